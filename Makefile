@@ -1,0 +1,33 @@
+# The two everyday commands: `make run` and `make test`. Both install what is missing
+# first, then build with CMake and Ninja in ./build.
+BUILD ?= build
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/glyphmill
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) --target glyphbench -j $(JOBS)
+	./$(BUILD)/bench/glyphbench
+
+clean:
+	rm -rf $(BUILD)

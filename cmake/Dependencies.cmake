@@ -1,0 +1,29 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf)
+pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+pkg_check_modules(MAGICK REQUIRED IMPORTED_TARGET GraphicsMagick++)
+# libcups ships no pkg-config file on Debian 12.
+find_library(CUPS_LIB cups REQUIRED)
+find_path(CUPS_INCLUDE cups/cups.h REQUIRED)
+add_library(cups UNKNOWN IMPORTED)
+set_target_properties(cups PROPERTIES IMPORTED_LOCATION ${CUPS_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES ${CUPS_INCLUDE})
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+find_library(FREEXL_LIB freexl REQUIRED)
+add_library(freexl UNKNOWN IMPORTED)
+set_target_properties(freexl PROPERTIES IMPORTED_LOCATION ${FREEXL_LIB})
+
+find_library(ZINT_LIB zint REQUIRED)
+find_path(ZINT_INCLUDE zint.h REQUIRED)
+add_library(zint UNKNOWN IMPORTED)
+set_target_properties(zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES ${ZINT_INCLUDE})
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(ZXing REQUIRED)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html aui)

@@ -1,0 +1,36 @@
+include(GNUInstallDirs)
+
+set(GLYPH_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Werror)
+
+# Warnings and the include root for every target built from our own sources.
+function(glyph_target_defaults target)
+  target_compile_options(${target} PRIVATE ${GLYPH_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# glyph_model_library(<name> [RECURSE <folders>] [FLAT <folders>])
+# A static library of every .cpp in the folders. RECURSE folders count with their
+# subfolders; FLAT folders without them, which keeps their wx/ GUI code out.
+function(glyph_model_library name)
+  cmake_parse_arguments(ARG "" "" "RECURSE;FLAT" ${ARGN})
+  set(sources "")
+  foreach(folder IN LISTS ARG_RECURSE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(folder IN LISTS ARG_FLAT)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    set(stub ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
+    file(WRITE ${stub} "// ${name} has no sources yet\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} STATIC ${sources})
+  glyph_target_defaults(${name})
+  target_compile_definitions(${name} PUBLIC
+    GLYPH_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/resources"
+    GLYPH_INSTALL_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/glyphmill"
+    GLYPH_VERSION="${PROJECT_VERSION}")
+endfunction()
