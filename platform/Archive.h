@@ -1,0 +1,178 @@
+// The archive of stored documents and clipboard data: the byte layout of the class
+// library our file format comes from. Little-endian integers; counts as a WORD or
+// 0xFFFF + DWORD; strings with a byte / 0xFF+WORD / 0xFF 0xFFFF+DWORD length prefix
+// (the wide form 0xFF 0xFFFE is read too); object references with class tags and one
+// index map per archive. Bad input raises CArchiveException, never undefined behaviour.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace glyph {
+
+class CArchive;
+class CGMDoc;
+class CObject;
+
+class CArchiveException : public std::runtime_error {
+public:
+    enum Cause {
+        generic,
+        readOnly,      // storing into a loading archive
+        writeOnly,     // loading from a storing archive
+        endOfFile,     // the data ended early
+        badIndex,      // an object or class index that the map does not hold, or a refused back-reference
+        badClass,      // an unknown class name, or a class of the wrong kind
+        badSchema,     // a schema other than the registered one
+        tooLarge,      // a length or count beyond what the input can hold
+    };
+    CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
+    Cause GetCause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
+// A serializable class: its name as stored in files, its schema and its factory.
+struct CRuntimeClass {
+    const char* m_lpszClassName;
+    std::uint16_t m_wSchema;
+    std::unique_ptr<CObject> (*m_pfnCreateObject)();
+    const CRuntimeClass* m_pBaseClass;
+
+    bool IsDerivedFrom(const CRuntimeClass* base) const;
+    // The registered class of that name, or nullptr.
+    static const CRuntimeClass* FromName(std::string_view name);
+    // Adds the class to the registry (by name); registering a name twice keeps the first.
+    static void Register(const CRuntimeClass* cls);
+};
+
+class CObject {
+public:
+    virtual ~CObject() = default;
+    virtual const CRuntimeClass* GetRuntimeClass() const = 0;
+    virtual void Serialize(CArchive& ar) = 0;
+    bool IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+};
+
+class CArchive {
+public:
+    enum Mode { store, load };
+
+    // A storing archive that collects its bytes in memory.
+    CArchive();
+    // A loading archive over the given bytes.
+    explicit CArchive(std::vector<std::uint8_t> bytes);
+
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+
+    // The bytes written so far (storing).
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::vector<std::uint8_t> TakeBytes();
+    // Loading: bytes not yet read.
+    std::size_t Remaining() const { return m_bytes.size() - m_pos; }
+    std::size_t Position() const { return m_pos; }
+
+    // The document being stored or loaded; objects take their owner from it.
+    CGMDoc* m_pDocument = nullptr;
+
+    // Raw bytes.
+    void Write(const void* data, std::size_t size);
+    // Reads up to size bytes; answers how many were read.
+    std::size_t Read(void* data, std::size_t size);
+    // Reads exactly size bytes or raises endOfFile.
+    void ReadExact(void* data, std::size_t size);
+
+    // Integers, little-endian.
+    CArchive& operator<<(std::uint8_t v);
+    CArchive& operator<<(std::int8_t v);
+    CArchive& operator<<(std::uint16_t v);
+    CArchive& operator<<(std::int16_t v);
+    CArchive& operator<<(std::uint32_t v);
+    CArchive& operator<<(std::int32_t v);
+    CArchive& operator<<(std::int64_t v);
+    CArchive& operator<<(double v);
+    CArchive& operator>>(std::uint8_t& v);
+    CArchive& operator>>(std::int8_t& v);
+    CArchive& operator>>(std::uint16_t& v);
+    CArchive& operator>>(std::int16_t& v);
+    CArchive& operator>>(std::uint32_t& v);
+    CArchive& operator>>(std::int32_t& v);
+    CArchive& operator>>(std::int64_t& v);
+    CArchive& operator>>(double& v);
+
+    // Counts: a WORD, or 0xFFFF and a DWORD for 0xFFFF and above.
+    void WriteCount(std::uint32_t count);
+    std::uint32_t ReadCount();
+
+    // Strings: UTF-8 in memory, the code page (GB18030) in the archive.
+    CArchive& operator<<(const std::string& utf8);
+    CArchive& operator>>(std::string& utf8);
+    // Strings whose bytes are stored unconverted.
+    void WriteByteString(std::string_view bytes);
+    std::string ReadByteString();
+    // A count, then each string.
+    void WriteStringList(const std::vector<std::string>& list);
+    std::vector<std::string> ReadStringList();
+
+    // Object references. Writing an object met before in this archive writes a
+    // back-reference; nullptr writes the null tag.
+    void WriteObject(const CObject* object);
+    // Reads a reference to a new object of the given base class (or any class when
+    // base is nullptr). The null tag gives nullptr. A back-reference to an object read
+    // earlier raises badIndex: our files never hold one, and accepting it would let a
+    // group contain itself.
+    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* base);
+    // Like ReadObject, but a back-reference is answered with the earlier object
+    // (not owned by the caller) in `existing`.
+    struct ObjectRef {
+        std::unique_ptr<CObject> created;
+        CObject* existing = nullptr;
+        CObject* get() const { return created ? created.get() : existing; }
+    };
+    ObjectRef ReadObjectRef(const CRuntimeClass* base);
+
+private:
+    void Need(std::size_t size) const;
+    void CheckStoring() const;
+    void CheckLoading() const;
+    void WriteClassTag(const CRuntimeClass* cls);
+    const CRuntimeClass* ReadClassTag(std::uint32_t& objectIndex, bool& isBackReference,
+                                      const CRuntimeClass* base);
+
+    Mode m_mode;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+
+    // One index map per archive; classes and objects share the numbering from 1.
+    std::unordered_map<const void*, std::uint32_t> m_storeMap;
+    std::vector<const void*> m_loadMap; // index -> class or object; [0] unused
+    std::vector<bool> m_loadIsClass;
+    std::uint32_t m_nextIndex = 1;
+};
+
+// Declares and defines the run-time class record of a serializable class.
+#define GLYPH_DECLARE_SERIAL(cls)                                          \
+public:                                                                    \
+    static const ::glyph::CRuntimeClass classRecord;                      \
+    const ::glyph::CRuntimeClass* GetRuntimeClass() const override { return &classRecord; } \
+    static std::unique_ptr<::glyph::CObject> CreateObject();
+
+#define GLYPH_IMPLEMENT_SERIAL(cls, base, schema)                          \
+    std::unique_ptr<::glyph::CObject> cls::CreateObject() { return std::make_unique<cls>(); } \
+    const ::glyph::CRuntimeClass cls::classRecord = {#cls, schema, &cls::CreateObject, base}; \
+    namespace {                                                            \
+    const bool registered_##cls = (::glyph::CRuntimeClass::Register(&cls::classRecord), true); \
+    }
+
+} // namespace glyph

@@ -1,0 +1,30 @@
+// Text is UTF-8 in memory. The "ANSI" code page of stored files, printer streams and
+// barcode data is GB18030 (a superset of GBK with the same bytes for every GBK
+// character); conversion happens only at those byte boundaries.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+// UTF-8 -> GB18030 bytes. Invalid UTF-8 sequences become '?'.
+std::string ToCodePage(std::string_view utf8);
+// GB18030 bytes -> UTF-8. Bytes that form no character become U+FFFD.
+std::string FromCodePage(std::string_view bytes);
+// Length in bytes of the text in the code page.
+std::size_t CodePageLength(std::string_view utf8);
+// The longest prefix of the text whose code-page form has at most maxBytes bytes;
+// never splits a character.
+std::string CutToCodePageBytes(std::string_view utf8, std::size_t maxBytes);
+
+// UTF-8 helpers that never split a character.
+std::size_t Utf8CharCount(std::string_view utf8);
+// Byte length of the character starting at utf8[pos] (1 for a stray byte).
+std::size_t Utf8CharLength(std::string_view utf8, std::size_t pos);
+// The first / last n characters.
+std::string Utf8Left(std::string_view utf8, std::size_t n);
+std::string Utf8Right(std::string_view utf8, std::size_t n);
+
+} // namespace glyph
