@@ -64,11 +64,20 @@ public:
 class CArchive {
 public:
     enum Mode { store, load };
+    static constexpr int kMaxObjectDepth = 256;
 
     // A storing archive that collects its bytes in memory.
     CArchive();
     // A loading archive over the given bytes.
     explicit CArchive(std::vector<std::uint8_t> bytes);
+
+    // Largest file LoadFile accepts unless told otherwise.
+    static constexpr std::size_t kDefaultMaxFileBytes = std::size_t{256} << 20;
+    // A loading archive over the whole file; raises CFileException (platform/FileUtil.h).
+    static CArchive LoadFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
+    // Writes the stored bytes over the file atomically (WriteFileAtomically): a failed
+    // write leaves the old file as it was. Raises CFileException.
+    void StoreToFile(const std::string& path) const;
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -111,7 +120,9 @@ public:
     CArchive& operator>>(std::int64_t& v);
     CArchive& operator>>(double& v);
 
-    // Counts: a WORD, or 0xFFFF and a DWORD for 0xFFFF and above.
+    // Counts: a WORD, or 0xFFFF and a DWORD for 0xFFFF and above. Every counted item
+    // takes at least one byte, so ReadCount raises tooLarge for a count beyond the
+    // bytes left: a forged count never drives a huge allocation or loop.
     void WriteCount(std::uint32_t count);
     std::uint32_t ReadCount();
 
@@ -129,7 +140,8 @@ public:
     // back-reference; nullptr writes the null tag.
     void WriteObject(const CObject* object);
     // Reads a reference to a new object of the given base class (or any class when
-    // base is nullptr). The null tag gives nullptr. A back-reference to an object read
+    // base is nullptr). The null tag gives nullptr. Objects nested more than
+    // kMaxObjectDepth deep raise tooLarge. A back-reference to an object read
     // earlier raises badIndex: our files never hold one, and accepting it would let a
     // group contain itself.
     std::unique_ptr<CObject> ReadObject(const CRuntimeClass* base);
@@ -141,8 +153,24 @@ public:
         CObject* get() const { return created ? created.get() : existing; }
     };
     ObjectRef ReadObjectRef(const CRuntimeClass* base);
+    // ReadObject for a class T with a run-time class record (GLYPH_DECLARE_SERIAL).
+    template <class T>
+    std::unique_ptr<T> ReadObjectOf()
+    {
+        std::unique_ptr<CObject> object = ReadObject(&T::classRecord);
+        return std::unique_ptr<T>(static_cast<T*>(object.release()));
+    }
 
 private:
+    enum class StringWidth { narrow, wide };
+    // Reads a length prefix; a wide prefix marks UTF-16LE text of that many units.
+    std::uint32_t ReadStringLength(StringWidth& width);
+    // Reads a stored string: the code-page bytes, or the wide text as UTF-8.
+    std::string ReadStoredString(StringWidth& width);
+    void WriteStringLength(std::size_t length);
+    void WriteIndexTag(std::uint32_t index, std::uint32_t flag);
+    std::uint32_t AddToLoadMap(const void* entry, bool isClass);
+    void AddToStoreMap(const void* entry);
     void Need(std::size_t size) const;
     void CheckStoring() const;
     void CheckLoading() const;
@@ -159,6 +187,9 @@ private:
     std::vector<const void*> m_loadMap; // index -> class or object; [0] unused
     std::vector<bool> m_loadIsClass;
     std::uint32_t m_nextIndex = 1;
+    // Objects being read inside one another; bounded so that forged nesting cannot
+    // exhaust the stack.
+    int m_loadDepth = 0;
 };
 
 // Declares and defines the run-time class record of a serializable class.

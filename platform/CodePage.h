@@ -19,12 +19,17 @@ std::size_t CodePageLength(std::string_view utf8);
 // never splits a character.
 std::string CutToCodePageBytes(std::string_view utf8, std::size_t maxBytes);
 
-// UTF-8 helpers that never split a character.
+// UTF-8 helpers that never split a character. A byte that does not start a valid
+// UTF-8 sequence (a stray continuation byte, an overlong form, a surrogate, a cut-off
+// sequence) counts as one character of its own.
 std::size_t Utf8CharCount(std::string_view utf8);
-// Byte length of the character starting at utf8[pos] (1 for a stray byte).
+// Byte length of the character starting at utf8[pos] (1 for a stray byte, 0 at the end).
 std::size_t Utf8CharLength(std::string_view utf8, std::size_t pos);
 // The first / last n characters.
 std::string Utf8Left(std::string_view utf8, std::size_t n);
 std::string Utf8Right(std::string_view utf8, std::size_t n);
+
+// UTF-16LE bytes -> UTF-8. Unpaired surrogates become U+FFFD; an odd last byte is dropped.
+std::string Utf16LeToUtf8(std::string_view bytes);
 
 } // namespace glyph
