@@ -1,0 +1,153 @@
+#include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CFileException::Cause ReadCause(const std::string& path, std::size_t maxBytes)
+{
+    try {
+        ReadWholeFile(path, maxBytes);
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetFileName(), path);
+        return e.GetCause();
+    }
+    ADD_FAILURE() << "no exception for " << path;
+    return CFileException::generic;
+}
+
+TEST(FileUtil, ReplacesAFileAndKeepsItsPermissions)
+{
+    TempFolder dir;
+    const std::string path = dir / "label.gmd";
+    WriteFileAtomically(path, std::string_view("first"));
+    ::chmod(path.c_str(), 0640);
+    WriteFileAtomically(path, std::string_view("second, longer"));
+    EXPECT_EQ(Slurp(path), "second, longer");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"label.gmd"}) << "no temporary file left";
+
+    const std::vector<std::uint8_t> back = ReadWholeFile(path, 14);
+    EXPECT_EQ(std::string(back.begin(), back.end()), "second, longer");
+}
+
+TEST(FileUtil, WritesThroughASymbolicLink)
+{
+    TempFolder dir;
+    Spit(dir / "real.ini", "old");
+    fs::create_symlink(dir / "real.ini", dir / "link.ini");
+    WriteFileAtomically(dir / "link.ini", std::string_view("new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(Slurp(dir / "real.ini"), "new");
+}
+
+TEST(FileUtil, FailedRenameLeavesNoTrace)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "target");
+    Spit(dir / "target/inside", "keep");
+    EXPECT_THROW(WriteFileAtomically(dir / "target", std::string_view("bytes")), CFileException);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(Slurp(dir / "target/inside"), "keep");
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk).
+TEST(FileUtil, FailedWriteKeepsTheOldFile)
+{
+    TempFolder dir;
+    const std::string path = dir / "doc.gmd";
+    Spit(path, "the old document");
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+        WriteFileAtomically(path, std::string(1000, 'x'));
+        ADD_FAILURE() << "the write should fail";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetCause(), CFileException::diskFull);
+        EXPECT_EQ(e.GetFileName(), path);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Slurp(path), "the old document");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"doc.gmd"});
+}
+
+TEST(FileUtil, ReadRefusals)
+{
+    TempFolder dir;
+    Spit(dir / "eleven", "01234567890");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case { std::string path; std::size_t maxBytes; CFileException::Cause cause; };
+    const Case cases[] = {
+        {dir / "missing", 100, CFileException::fileNotFound},
+        {dir / "eleven", 10, CFileException::tooLarge},
+        {dir / "eleven/x", 100, CFileException::badPath},
+        {dir.Path(), 100, CFileException::invalidFile},
+        {dir / "fifo", 100, CFileException::invalidFile}, // and does not block
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadCause(c.path, c.maxBytes), c.cause) << c.path;
+    EXPECT_EQ(ReadWholeFile(dir / "eleven", 11).size(), 11u);
+}
+
+TEST(FileUtil, ArchiveFileRoundTrip)
+{
+    TempFolder dir;
+    const std::string path = dir / "a.gmd";
+    CArchive out;
+    out << std::string("标签") << std::int32_t{42};
+    out.StoreToFile(path);
+
+    CArchive in = CArchive::LoadFile(path);
+    std::string text;
+    std::int32_t value;
+    in >> text >> value;
+    EXPECT_EQ(text, "标签");
+    EXPECT_EQ(value, 42);
+    EXPECT_THROW(CArchive::LoadFile(path, 3), CFileException);
+}
+
+} // namespace
+} // namespace glyph
