@@ -1,0 +1,216 @@
+#include "platform/Paths.h"
+
+#include "platform/FileUtil.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+constexpr const char* kDataFolderVariable = "GLYPHMILL_DATA";
+constexpr const char* kInstalledDataBelowProgram = "../share/glyphmill";
+constexpr const char* kPrivateFolderName = "glyphmill";
+constexpr const char* kUserDirsFile = "user-dirs.dirs";
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
+constexpr mode_t kPrivateMode = 0700;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An XDG base-folder variable counts only when it holds an absolute path.
+std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
+{
+    const std::string value = Env(variable);
+    if (!value.empty() && value.front() == '/')
+        return WithoutTrailingSlash(value);
+    return GetHomeFolder() + "/" + fallbackBelowHome;
+}
+
+// The value of `key` in user-dirs.dirs: lines KEY="$HOME/sub" or KEY="/abs", with
+// backslash escapes inside the quotes. Empty when absent or malformed.
+std::string UserDir(const std::string& key)
+{
+    std::string text;
+    try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(GetConfigFolder() + "/" + kUserDirsFile, kMaxUserDirsBytes);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const CFileException&) {
+        return {};
+    }
+    std::string found;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.substr(0, key.size()) != key)
+            continue;
+        line.remove_prefix(key.size());
+        if (line.substr(0, 2) != "=\"")
+            continue;
+        line.remove_prefix(2);
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                value += line[++i];
+            } else if (line[i] == '"') {
+                closed = true;
+                break;
+            } else {
+                value += line[i];
+            }
+        }
+        if (!closed)
+            continue;
+        if (value == "$HOME" || value.starts_with("$HOME/"))
+            found = WithoutTrailingSlash(GetHomeFolder() + value.substr(5));
+        else if (value.starts_with("/"))
+            found = WithoutTrailingSlash(value);
+        // The last valid line wins, as in the shell that sources the file.
+    }
+    return found;
+}
+
+// Creates the folder and its missing parents with mode 0700.
+void MakeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        ::mkdir(part.c_str(), kPrivateMode);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+// A folder (a link to one counts) owned by this user.
+bool IsOwnFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+std::string GetExecutableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return exe.parent_path().string();
+}
+
+std::string GetDataFolder()
+{
+    const std::string fromEnvironment = Env(kDataFolderVariable);
+    if (!fromEnvironment.empty())
+        return WithoutTrailingSlash(fromEnvironment);
+    const std::string programFolder = GetExecutableFolder();
+    if (!programFolder.empty()) {
+        const std::string installed =
+            (std::filesystem::path(programFolder) / kInstalledDataBelowProgram).lexically_normal().string();
+        if (IsFolder(installed))
+            return WithoutTrailingSlash(installed);
+    }
+    if (IsFolder(GLYPH_INSTALL_DATA_DIR))
+        return GLYPH_INSTALL_DATA_DIR;
+    return GLYPH_SOURCE_DATA_DIR;
+}
+
+std::string GetHomeFolder()
+{
+    const std::string home = Env("HOME");
+    if (!home.empty() && home.front() == '/')
+        return WithoutTrailingSlash(home);
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* result = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+        result->pw_dir != nullptr && result->pw_dir[0] == '/')
+        return WithoutTrailingSlash(result->pw_dir);
+    return "/";
+}
+
+std::string GetConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string GetCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string GetDocumentsFolder()
+{
+    const std::string configured = UserDir("XDG_DOCUMENTS_DIR");
+    return configured.empty() ? GetHomeFolder() + "/Documents" : configured;
+}
+
+std::string GetDesktopFolder()
+{
+    const std::string configured = UserDir("XDG_DESKTOP_DIR");
+    return configured.empty() ? GetHomeFolder() + "/Desktop" : configured;
+}
+
+std::string GetTempFolder()
+{
+    const std::string tmp = Env("TMPDIR");
+    if (!tmp.empty() && tmp.front() == '/' && IsFolder(tmp))
+        return WithoutTrailingSlash(tmp);
+    return "/tmp";
+}
+
+bool EnsurePrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), kPrivateMode) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), kPrivateMode) != 0)
+        return false;
+    return true;
+}
+
+std::string GetPrivateFolder()
+{
+    // The parent must be this user's own too: whoever owns it could swap our folder.
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/') {
+        const std::string parent = WithoutTrailingSlash(runtime);
+        const std::string folder = parent + "/" + kPrivateFolderName;
+        if (IsOwnFolder(parent) && EnsurePrivateFolder(folder))
+            return folder;
+    }
+    const std::string cache = GetCacheFolder();
+    MakeFolders(cache);
+    const std::string folder = cache + "/" + kPrivateFolderName;
+    if (IsOwnFolder(cache) && EnsurePrivateFolder(folder))
+        return folder;
+    return {};
+}
+
+} // namespace glyph

@@ -1,0 +1,41 @@
+// Where the program finds its own data and where the user's files go. Every answer is
+// an absolute folder path without a trailing '/', computed afresh from the
+// environment on each call.
+#pragma once
+
+#include <string>
+
+namespace glyph {
+
+// The read-only data folder (string tables, scripts, presets, the fontconfig file):
+// $GLYPHMILL_DATA when set; else <program folder>/../share/glyphmill when it exists
+// (an installed program); else the data folder of the configured install prefix when
+// it exists; else the source tree's resources/ (a program run from its build tree).
+std::string GetDataFolder();
+// The folder of the running program, from /proc/self/exe; empty when unknown.
+std::string GetExecutableFolder();
+
+// $HOME, else the home folder of the user in the password database, else "/".
+std::string GetHomeFolder();
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+std::string GetConfigFolder();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::string GetCacheFolder();
+// The user's documents and desktop folders as user-dirs.dirs in the config folder
+// names them (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR), else ~/Documents and ~/Desktop.
+// The folders may not exist.
+std::string GetDocumentsFolder();
+std::string GetDesktopFolder();
+// $TMPDIR when it names an existing folder, else /tmp.
+std::string GetTempFolder();
+
+// A folder that only this user can reach, for files the program later loads as code:
+// "glyphmill" in $XDG_RUNTIME_DIR, else in the cache folder; created when missing.
+// Empty when neither gives a safe folder.
+std::string GetPrivateFolder();
+// Makes `path` a private folder: creates it with mode 0700 when missing; accepts an
+// existing one only when it is a real folder (not a symbolic link) owned by this
+// user, and takes group and other access away from it. False when refused.
+bool EnsurePrivateFolder(const std::string& path);
+
+} // namespace glyph

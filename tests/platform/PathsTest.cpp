@@ -1,0 +1,137 @@
+#include "platform/Paths.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedEnv;
+using test::TempFolder;
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(Paths, DataFolder)
+{
+    {
+        ScopedEnv data("GLYPHMILL_DATA", "/opt/glyph/data/");
+        EXPECT_EQ(GetDataFolder(), "/opt/glyph/data");
+    }
+    ScopedEnv data("GLYPHMILL_DATA", std::nullopt);
+    EXPECT_TRUE(fs::is_directory(GetDataFolder()));
+    // The test program lives in the build tree, where no share/glyphmill sits above it.
+    if (!fs::exists(GLYPH_INSTALL_DATA_DIR)) {
+        EXPECT_EQ(GetDataFolder(), GLYPH_SOURCE_DATA_DIR);
+    }
+    EXPECT_EQ(GetExecutableFolder(), fs::path(GLYPH_BUILD_DIR "/tests").lexically_normal().string());
+}
+
+TEST(Paths, XdgBaseFolders)
+{
+    ScopedEnv home("HOME", "/home/tester");
+    struct Case { std::optional<std::string> config, cache; std::string expectConfig, expectCache; };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "/home/tester/.config", "/home/tester/.cache"},
+        {"/xdg/conf/", "/xdg/cache", "/xdg/conf", "/xdg/cache"},
+        {"relative/conf", "", "/home/tester/.config", "/home/tester/.cache"}, // relative values are ignored
+    };
+    for (const auto& c : cases) {
+        ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        ScopedEnv cache("XDG_CACHE_HOME", c.cache);
+        EXPECT_EQ(GetConfigFolder(), c.expectConfig);
+        EXPECT_EQ(GetCacheFolder(), c.expectCache);
+    }
+}
+
+TEST(Paths, DocumentsAndDesktopFromUserDirs)
+{
+    TempFolder config;
+    ScopedEnv home("HOME", "/home/tester");
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+
+    EXPECT_EQ(GetDocumentsFolder(), "/home/tester/Documents") << "no user-dirs.dirs";
+    EXPECT_EQ(GetDesktopFolder(), "/home/tester/Desktop");
+
+    struct Case { std::string file, documents, desktop; };
+    const Case cases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"/srv/desk top/\"\n",
+         "/home/tester/Dokumente", "/srv/desk top"},
+        {"# XDG_DOCUMENTS_DIR=\"/commented\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n",
+         "/home/tester/Documents", "/home/tester"}, // "$HOME/" turns the folder off: home itself
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\nXDG_DESKTOP_DIR=relative\n",
+         "/home/tester/My \"Docs\"", "/home/tester/Desktop"},
+        {"XDG_DOCUMENTS_DIR=\"no/home\"\nXDG_DESKTOP_DIR=\"$HOME/Unclosed\n",
+         "/home/tester/Documents", "/home/tester/Desktop"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(config / "user-dirs.dirs") << c.file;
+        EXPECT_EQ(GetDocumentsFolder(), c.documents) << c.file;
+        EXPECT_EQ(GetDesktopFolder(), c.desktop) << c.file;
+    }
+}
+
+TEST(Paths, TempFolder)
+{
+    TempFolder tmp;
+    struct Case { std::optional<std::string> value; std::string expected; };
+    const Case cases[] = {
+        {tmp.Path() + "/", tmp.Path()},
+        {tmp / "missing", "/tmp"},
+        {"", "/tmp"},
+        {std::nullopt, "/tmp"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv env("TMPDIR", c.value);
+        EXPECT_EQ(GetTempFolder(), c.expected) << c.value.value_or("(unset)");
+    }
+}
+
+TEST(Paths, PrivateFolderIsCreatedOwnedAndClosed)
+{
+    TempFolder runtime;
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path());
+    const std::string folder = GetPrivateFolder();
+    EXPECT_EQ(folder, runtime / "glyphmill");
+    EXPECT_EQ(ModeOf(folder), 0700u);
+
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_EQ(GetPrivateFolder(), folder);
+    EXPECT_EQ(ModeOf(folder), 0700u) << "group and other access are taken away";
+}
+
+TEST(Paths, PrivateFolderRefusesWhatIsNotOurs)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "link");
+    EXPECT_FALSE(EnsurePrivateFolder(dir / "link")) << "a symbolic link";
+    std::ofstream(dir / "file") << "x";
+    EXPECT_FALSE(EnsurePrivateFolder(dir / "file")) << "a file";
+    EXPECT_FALSE(EnsurePrivateFolder(dir / "no/such/parent"));
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    fs::create_directory(dir / "foreign");
+    ASSERT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(dir / "foreign"));
+
+    // A runtime folder owned by someone else is passed over for the cache folder.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir / "foreign");
+    ScopedEnv cache("XDG_CACHE_HOME", dir / "cache");
+    EXPECT_EQ(GetPrivateFolder(), dir / "cache/glyphmill");
+    EXPECT_EQ(ModeOf(dir / "cache"), 0700u);
+}
+
+} // namespace
+} // namespace glyph
