@@ -1,0 +1,111 @@
+#include "app/ConnectString.h"
+#include "app/DefaultValues.h"
+#include "app/PathUtil.h"
+#include "app/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace glyph {
+namespace {
+
+TEST(Paths, FileNameFolderAndRoot)
+{
+    struct Case { const char* path; const char* name; const char* folder; const char* root; };
+    const Case cases[] = {
+        {"C:\\labels\\a.gmd", "a.gmd", "C:\\labels\\", "C:\\"},
+        {"a.gmd", "a.gmd", "", "a.gmd"},
+        {"C:a.gmd", "a.gmd", "C:", "C:a.gmd"},          // ':' separates names but ends no root
+        {"/home/u/a.gmd", "a.gmd", "/home/u/", "/"},
+        {"/home/u/", "", "/home/u/", "/"},
+        {"\\\\srv\\share\\dir\\a.gmd", "a.gmd", "\\\\srv\\share\\dir\\", "\\\\srv\\share\\"},
+        {"//srv/share/a.gmd", "a.gmd", "//srv/share/", "//srv/share/"},
+        {"\\\\srv\\share", "share", "\\\\srv\\", "\\\\srv\\share"}, // no separator after the share
+        {"\\\\srv", "srv", "\\\\", "\\\\srv"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFileNameFromPath(c.path), c.name) << c.path;
+        EXPECT_EQ(GetFolderFromPath(c.path), c.folder) << c.path;
+        EXPECT_EQ(GetPathRoot(c.path), c.root) << c.path;
+    }
+}
+
+TEST(Strings, SplitKeepsEmptyFields)
+{
+    EXPECT_EQ(SplitString("a,,b", ','), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitString("", ','), (std::vector<std::string>{""}));
+    EXPECT_EQ(SplitString(",", ','), (std::vector<std::string>{"", ""}));
+}
+
+TEST(Strings, IdentifierAndHexTests)
+{
+    struct Case { const char* text; bool identifier; };
+    const Case identifiers[] = {
+        {"a_1", true}, {"Serial", true}, {"_a", false}, {"1a", false}, {"", false},
+        {"a b", false}, {"a-b", false}, {"变量", false}, {"aé", false},
+    };
+    for (const auto& c : identifiers)
+        EXPECT_EQ(IsValidIdentifier(c.text), c.identifier) << c.text;
+
+    EXPECT_TRUE(IsHexString("aB3f", 4));
+    EXPECT_FALSE(IsHexString("aB3f", 3));
+    EXPECT_TRUE(IsHexString("aB3f", 0));
+    EXPECT_TRUE(IsHexString("", 0));
+    EXPECT_FALSE(IsHexString("", 1));
+    EXPECT_FALSE(IsHexString("12G4", 4));
+}
+
+TEST(Strings, NumbersReadLikeTheCLibrary)
+{
+    EXPECT_EQ(AtoI(" 12ab"), 12);
+    EXPECT_EQ(AtoI("-7"), -7);
+    EXPECT_EQ(AtoI("+7"), 7);
+    EXPECT_EQ(AtoI("x1"), 0);
+    EXPECT_EQ(AtoI("99999999999"), INT_MAX);
+    EXPECT_EQ(AtoI("-99999999999"), INT_MIN);
+    EXPECT_DOUBLE_EQ(AtoF("5.5abc"), 5.5);
+    EXPECT_DOUBLE_EQ(AtoF(" -1.25"), -1.25);
+    EXPECT_DOUBLE_EQ(AtoF(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(AtoF("1e2"), 100.0);
+    EXPECT_DOUBLE_EQ(AtoF("inf"), 0.0);
+    EXPECT_DOUBLE_EQ(AtoF(""), 0.0);
+}
+
+TEST(ConnectString, ItemValues)
+{
+    struct Case { const char* connection; const char* key; const char* value; };
+    const Case cases[] = {
+        {"DSN=Stock;UID=sa", "DSN=", "Stock"},
+        {"DSN=Stock;UID=sa", "UID=", "sa"},      // the last item runs to the end of the text
+        {"DSN=Stock;UID=sa", "PWD=", ""},
+        {"DSN=Stock;UID=sa", "dsn=", ""},        // case counts
+        {"FILEDSN=a.dsn;DSN=Stock;", "DSN=", "Stock"}, // a key inside another key is no item
+        {"DSN=;DBQ=x", "DSN=", ""},
+        {"", "DSN=", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetConnectStringItem(c.connection, c.key), c.value) << c.connection << " " << c.key;
+}
+
+TEST(ConnectString, KeepsTheKnownItemsInOrder)
+{
+    EXPECT_EQ(ParseConnectString("ODBC;PWD=pw;DSN=Stock;Extra=1;DBQ=C:\\s.mdb;UID=sa;FIL=MS Access;DriverId=25"),
+              "DSN=Stock;DBQ=C:\\s.mdb;DriverId=25;FIL=MS Access;UID=sa;PWD=pw;");
+    EXPECT_EQ(ParseConnectString("DBQ=C:\\s.xls;DefaultDir=C:\\"), "DBQ=C:\\s.xls;DefaultDir=C:\\");
+    EXPECT_EQ(ParseConnectString("DSN=;DBQ=x"), "DSN=;DBQ=x");
+    EXPECT_EQ(ParseConnectString(""), "");
+}
+
+TEST(DefaultValues, LanguageRowsFallBackToEnglish)
+{
+    EXPECT_EQ(GetDefaultStringForRow(DEFVAL_FONT_FACE, 0), "宋体");
+    EXPECT_EQ(GetDefaultStringForRow(DEFVAL_FONT_FACE, 1), "Arial");
+    EXPECT_EQ(GetDefaultIntForRow(DEFVAL_FONT_SIZE, 1), 1000);
+    EXPECT_EQ(GetDefaultIntForRow(DEFVAL_FONT_SIZE, 5), 900);
+    EXPECT_EQ(GetDefaultStringForRow(99, 0), "");
+}
+
+} // namespace
+} // namespace glyph
