@@ -1,11 +1,16 @@
+#include "app/AppOptions.h"
 #include "app/ConnectString.h"
 #include "app/DefaultValues.h"
 #include "app/PathUtil.h"
 #include "app/StringUtil.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace glyph {
 namespace {
@@ -105,6 +110,57 @@ TEST(DefaultValues, LanguageRowsFallBackToEnglish)
     EXPECT_EQ(GetDefaultIntForRow(DEFVAL_FONT_SIZE, 1), 1000);
     EXPECT_EQ(GetDefaultIntForRow(DEFVAL_FONT_SIZE, 5), 900);
     EXPECT_EQ(GetDefaultStringForRow(99, 0), "");
+}
+
+// A settings file in a fresh temporary folder, removed afterwards.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glyph-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        m_path = m_folder + "/Glyphmill.ini";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void Write(const std::string& text) { std::ofstream(m_path) << text; }
+
+    std::string m_folder;
+    std::string m_path;
+};
+
+TEST_F(SettingsFile, OptionsReadTheSettingsSection)
+{
+    Write("[settings]\nEnableScript=1\nUnit=1\nSPrintDlg=1\n2DBarcodeCode=1\nDontSelectNoprintObject=0\n"
+          "OutFileName=/tmp/out.prn\n[Other]\nPrintOnly=1\n");
+    CSettingsStore store(m_path);
+    CAppOptions options;
+    options.m_bPrintOnly = true; // absent values read as 0, whatever was there
+    options.Load(store);
+    EXPECT_TRUE(options.m_bEnableScript);
+    EXPECT_EQ(options.m_nUnit, 1);
+    EXPECT_TRUE(options.m_bQuickPrintDialog);
+    EXPECT_EQ(options.m_n2DBarcodeCode, 1);
+    EXPECT_FALSE(options.m_bDontSelectNoPrintObjects);
+    EXPECT_FALSE(options.m_bPrintOnly) << "a value of another section is not an option";
+    EXPECT_FALSE(options.m_bShowTemplateOnNew);
+    EXPECT_FALSE(options.m_bSetOutFileOnPrint);
+
+    EXPECT_EQ(ReadRegistryString(store, "Settings", "OutFileName"), "/tmp/out.prn");
+    EXPECT_EQ(ReadRegistryString(store, "Settings", "Missing"), "");
+    EXPECT_EQ(ReadRegistryString(store, "Nowhere", "OutFileName"), "");
+}
+
+TEST(DefaultValues, FollowTheLanguageRowsOfTheOptions)
+{
+    auto& options = AppOptions();
+    const CAppOptions saved = options;
+    options.m_nLanguage = 0;
+    options.m_nSystemLanguage = 1;
+    EXPECT_EQ(GetDefaultString(DEFVAL_FONT_FACE, false), "宋体");
+    EXPECT_EQ(GetDefaultString(DEFVAL_FONT_FACE, true), "Arial");
+    EXPECT_EQ(GetDefaultInt(DEFVAL_FONT_SIZE, true), 1000);
+    options = saved;
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// Printer look-ups over CUPS: the port of a queue (its device URI, never with a user
+// name or password in it) and a DEVMODE-shaped record of the queue's defaults, which
+// documents carry as their printer settings.
+#pragma once
+
+#include "document/DevMode.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace glyph {
+
+// Windows paper ids of the sizes that have one; others are user-defined (256).
+inline constexpr int DMPAPER_LETTER = 1;
+inline constexpr int DMPAPER_LEGAL = 5;
+inline constexpr int DMPAPER_A3 = 8;
+inline constexpr int DMPAPER_A4 = 9;
+inline constexpr int DMPAPER_A5 = 11;
+inline constexpr int DMPAPER_B5 = 13;
+inline constexpr int DMPAPER_USER = 256;
+
+// The device URI of the queue with any user name and password taken out of it
+// (the port shown to users and stored in documents). Empty when there is no such
+// queue or it names no device.
+std::string GetPrinterPortName(std::string_view printerName);
+
+// The queue's current defaults as a DEVMODE-shaped record: device name, paper,
+// orientation, copies, resolution, colour and duplex. Nothing when there is no such
+// queue.
+std::optional<CDevMode> GetPrinterDevMode(std::string_view printerName);
+
+// "scheme://user:password@host/path" -> "scheme://host/path"; other texts unchanged.
+std::string StripUriCredentials(std::string_view uri);
+
+// The record for a queue from its default options as CUPS names them ("media",
+// "orientation-requested", "copies", "printer-resolution", "print-color-mode",
+// "sides").
+using PrinterOptions = std::vector<std::pair<std::string, std::string>>;
+CDevMode MakeDevModeFromOptions(std::string_view printerName, const PrinterOptions& options);
+
+} // namespace glyph
