@@ -16,6 +16,8 @@ public:
     // An all-space row of the given width.
     explicit BarRow(int width) { Space(width); }
 
+    // Room for a row of the given width, so that appending does not reallocate.
+    void Reserve(int width) { m_bits.reserve(static_cast<std::size_t>((width + 15) / 16) * 2); }
     // Appends an element of the given number of dots.
     void Bar(int dots) { Append(dots, true); }
     void Space(int dots) { Append(dots, false); }

@@ -1,0 +1,136 @@
+// The linear renderer: validates a text for its symbology, encodes it, repeats the
+// bar row over the bar height, draws the EAN/UPC digits, and turns the result.
+#include "barcode/Code128.h"
+#include "barcode/LinearCodec.h"
+#include "barcode/SymbolChecks.h"
+#include "barcode/SymbolRender.h"
+#include "barcode/SymbolText.h"
+#include "barcode/SymbologyTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace glyph {
+namespace {
+
+bool WantsDigits(int flags) { return (flags & SYM_TEXT_DIGITS) == SYM_TEXT_DIGITS; }
+
+// Rows of an EAN/UPC symbol with digits: all bars above the text zone, the long bars
+// down to `guardEnd`, white below. An add-on's bars run from below its digits down to
+// the same line.
+void FillRows(CMonoBitmap& bitmap, const BarRows& rows, const DigitLayout* layout, int n)
+{
+    const int h = bitmap.Height();
+    const int textTop = (31 * n) / 3;
+    const int guardEnd = h - (16 * n) / 3;
+    if (layout == nullptr) {
+        for (int y = 0; y < h; ++y)
+            rows.bars.PaintInto(bitmap, y);
+        return;
+    }
+    if (layout->addOn) {
+        for (int y = textTop; y < guardEnd; ++y)
+            rows.bars.PaintInto(bitmap, y);
+        return;
+    }
+    const int barEnd = h - textTop;
+    for (int y = 0; y < barEnd; ++y)
+        rows.bars.PaintInto(bitmap, y);
+    const BarRow& guards = rows.guards ? *rows.guards : rows.bars;
+    for (int y = std::max(barEnd, 0); y < guardEnd; ++y)
+        guards.PaintInto(bitmap, y);
+}
+
+void DrawDigits(CMonoBitmap& bitmap, const std::string& text, const DigitLayout& layout, int n)
+{
+    if (layout.addOn) {
+        const DigitText whole[] = {{0, 0, text, true}};
+        DrawSymbolDigits(bitmap, whole, 12 * n);
+        return;
+    }
+    const int y = bitmap.Height() - (31 * n) / 3;
+    const auto count = static_cast<std::size_t>(std::clamp(layout.groupCount, 0, kMaxDigitGroups));
+    std::array<DigitText, kMaxDigitGroups> groups{};
+    for (std::size_t g = 0; g < count; ++g) {
+        const DigitGroup& group = layout.groups[g];
+        groups[g] = {group.xModules * n, y,
+                     std::string_view(text).substr(static_cast<std::size_t>(group.first),
+                                                   static_cast<std::size_t>(group.count))};
+    }
+    DrawSymbolDigits(bitmap, std::span(groups.data(), count), 12 * n);
+}
+
+} // namespace
+
+SymbolBitmap RenderLinearSymbol(int symbology, std::string text, int n, int /*reduction*/, int w,
+                                int h, int rotation, int mirror, int flags)
+{
+    const SymbologyEntry* entry = FindSymbology(symbology);
+    const LinearCodec* codec = entry ? entry->linear : nullptr;
+    if (codec == nullptr)
+        return std::nullopt;
+    const auto length = static_cast<int>(text.size());
+    if (length < codec->minLength || length > codec->maxLength)
+        return std::nullopt;
+    if (!IsValidRotation(rotation) || !IsValidDots(n) || !IsValidDots(h))
+        return std::nullopt;
+    if (codec->twoWidths && !IsValidWideRatio(n, w))
+        return std::nullopt;
+    if (!codec->validText(text))
+        return std::nullopt;
+
+    std::optional<BarRows> rows = codec->encode(text, n, w);
+    if (!rows || !FitsSymbolBitmap(rows->bars.Width(), h))
+        return std::nullopt;
+
+    // Digits need a cell of 12 modules; a lower symbol uses its whole height for bars.
+    const DigitLayout* layout = WantsDigits(flags) && h >= 12 * n ? codec->digits : nullptr;
+    CMonoBitmap bitmap(rows->bars.Width(), h);
+    FillRows(bitmap, *rows, layout, n);
+    if (layout != nullptr)
+        DrawDigits(bitmap, text, *layout, n);
+    return FinishSymbol(std::move(bitmap), rotation, mirror);
+}
+
+SymbolBitmap SymRenderLinear(int symbology, const char* text, int narrow, int reduction, int wide,
+                             int height, int rotation, int mirror, int flags, int* /*status*/)
+{
+    std::optional<std::string> copy = CopySymbolText(text);
+    if (!copy)
+        return std::nullopt;
+    // An EAN/UPC number given without its check digit gets a provisional one, which
+    // the encoder replaces with the computed digit.
+    const SymbologyEntry* entry = FindSymbology(symbology);
+    const LinearCodec* codec = entry ? entry->linear : nullptr;
+    if (codec != nullptr && codec->digits != nullptr && !codec->digits->addOn &&
+        static_cast<int>(copy->size()) == codec->maxLength - 1)
+        *copy += '0';
+    return RenderLinearSymbol(symbology, std::move(*copy), narrow, reduction, wide, height, rotation,
+                              mirror, flags);
+}
+
+int SymMeasureLinear(CSize* size, int symbology, const char* text, int narrow, int reduction,
+                     int wide, int height, int rotation, int flags, int* status)
+{
+    return MeasureResult(size, SymRenderLinear(symbology, text, narrow, reduction, wide, height,
+                                               rotation, 0, flags, status));
+}
+
+SymbolBitmap SymRenderCode128(int mode, const char* text, int narrow, int reduction, int height,
+                              int rotation, int mirror, int flags, int* status)
+{
+    const std::optional<std::string> annotated = SymConvertCode128Text(text, mode);
+    if (!annotated)
+        return std::nullopt;
+    return SymRenderLinear(SYM_CODE128_ANNOTATED, annotated->c_str(), narrow, reduction, 0, height,
+                           rotation, mirror, flags, status);
+}
+
+int SymMeasureCode128(CSize* size, int mode, const char* text, int narrow, int reduction,
+                      int height, int rotation, int flags, int* status)
+{
+    return MeasureResult(size, SymRenderCode128(mode, text, narrow, reduction, height, rotation, 0,
+                                                flags, status));
+}
+
+} // namespace glyph
