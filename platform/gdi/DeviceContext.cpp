@@ -1,0 +1,807 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/RasterOps.h"
+
+#include <cairo-pdf.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace glyph {
+
+namespace {
+
+// Dash patterns of the styled pens, in device units.
+struct DashPattern {
+    int style;
+    double lengths[6];
+    int count;
+};
+constexpr DashPattern kDashPatterns[] = {
+    {PS_DASH, {18, 6}, 2},
+    {PS_DOT, {3, 3}, 2},
+    {PS_DASHDOT, {9, 6, 3, 6}, 4},
+    {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}, 6},
+};
+
+const DashPattern* DashesFor(int style)
+{
+    for (const DashPattern& p : kDashPatterns)
+        if (p.style == style)
+            return &p;
+    return nullptr;
+}
+
+enum Shape { kRectangle, kRoundRect, kEllipse };
+
+// A quarter-turn-free ellipse arc path: centre, radii, start and end angles.
+void EllipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double a0, double a1)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, a0, a1);
+    cairo_restore(cr);
+}
+
+void AddShapePath(cairo_t* cr, double x, double y, double w, double h, int shape, double rx, double ry)
+{
+    constexpr double pi = std::numbers::pi;
+    if (shape == kEllipse && w > 0 && h > 0) {
+        cairo_new_sub_path(cr);
+        EllipseArc(cr, x + w / 2, y + h / 2, w / 2, h / 2, 0, 2 * pi);
+        cairo_close_path(cr);
+        return;
+    }
+    rx = std::min(rx, w / 2);
+    ry = std::min(ry, h / 2);
+    if (shape != kRoundRect || rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    EllipseArc(cr, x + w - rx, y + ry, rx, ry, -pi / 2, 0);
+    EllipseArc(cr, x + w - rx, y + h - ry, rx, ry, 0, pi / 2);
+    EllipseArc(cr, x + rx, y + h - ry, rx, ry, pi / 2, pi);
+    EllipseArc(cr, x + rx, y + ry, rx, ry, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+CRect Normalised(CRect r)
+{
+    r.NormalizeRect();
+    return r;
+}
+
+std::string Utf8Of(char32_t ch)
+{
+    gchar buffer[8] = {};
+    const gint n = g_unichar_to_utf8(static_cast<gunichar>(ch), buffer);
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+LOGFONT EffectiveFont(const CFont& font)
+{
+    if (!font.IsNull())
+        return font.GetLogFont();
+    LOGFONT lf;   // the stock font of a fresh context
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_NORMAL;
+    return lf;
+}
+
+} // namespace
+
+struct CDC::BlitSourceRef {
+    BlitSource source;
+    CPoint offset;   // logical-to-device shift of a source context
+};
+
+CDC::CDC() = default;
+
+CDC::CDC(Kind kind, CairoSurfacePtr surface, CairoPtr cr, cairo_t* borrowed, int width, int height, int dpiX, int dpiY)
+    : m_kind(kind), m_surface(std::move(surface)), m_cr(std::move(cr)), m_borrowed(borrowed), m_width(width),
+      m_height(height), m_dpiX(dpiX), m_dpiY(dpiY)
+{
+    if (m_borrowed)
+        cairo_get_matrix(m_borrowed, &m_base);
+    m_antialias = kind == Kind::Pdf || kind == Kind::Borrowed;
+}
+
+CDC::~CDC()
+{
+    if (m_kind == Kind::Pdf)
+        Close();
+}
+
+CDC::CDC(CDC&& other) noexcept { *this = std::move(other); }
+
+CDC& CDC::operator=(CDC&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (m_kind == Kind::Pdf)
+        Close();
+    m_kind = other.m_kind;
+    m_surface = std::move(other.m_surface);
+    m_cr = std::move(other.m_cr);
+    m_borrowed = other.m_borrowed;
+    m_base = other.m_base;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_dpiX = other.m_dpiX;
+    m_dpiY = other.m_dpiY;
+    m_paper = other.m_paper;
+    m_printableOffset = other.m_printableOffset;
+    m_closed = other.m_closed;
+    m_antialias = other.m_antialias;
+    m_viewportOrg = other.m_viewportOrg;
+    m_windowOrg = other.m_windowOrg;
+    m_position = other.m_position;
+    m_pen = other.m_pen;
+    m_brush = other.m_brush;
+    m_font = other.m_font;
+    m_bkMode = other.m_bkMode;
+    m_bkColor = other.m_bkColor;
+    m_textColor = other.m_textColor;
+    other.m_kind = Kind::None;
+    other.m_borrowed = nullptr;
+    return *this;
+}
+
+CDC CDC::CreateMono(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return CDC(Kind::Mono, nullptr, nullptr, nullptr, 0, 0, kScreenDpi, kScreenDpi);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A1, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return CDC(Kind::Mono, nullptr, nullptr, nullptr, 0, 0, kScreenDpi, kScreenDpi);
+    CairoPtr cr(cairo_create(surface.get()));
+    return CDC(Kind::Mono, std::move(surface), std::move(cr), nullptr, width, height, kScreenDpi, kScreenDpi);
+}
+
+CDC CDC::FromMonoBitmap(const CMonoBitmap& bitmap)
+{
+    CairoSurfacePtr surface = MonoToA1Surface(bitmap);
+    if (!surface)
+        return CDC(Kind::Mono, nullptr, nullptr, nullptr, 0, 0, kScreenDpi, kScreenDpi);
+    CairoPtr cr(cairo_create(surface.get()));
+    return CDC(Kind::Mono, std::move(surface), std::move(cr), nullptr, bitmap.Width(), bitmap.Height(), kScreenDpi,
+               kScreenDpi);
+}
+
+CDC CDC::CreateColor(int width, int height, COLORREF fill)
+{
+    if (width <= 0 || height <= 0)
+        return CDC(Kind::Color, nullptr, nullptr, nullptr, 0, 0, kScreenDpi, kScreenDpi);
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return CDC(Kind::Color, nullptr, nullptr, nullptr, 0, 0, kScreenDpi, kScreenDpi);
+    CairoPtr cr(cairo_create(surface.get()));
+    CDC dc(Kind::Color, std::move(surface), std::move(cr), nullptr, width, height, kScreenDpi, kScreenDpi);
+    dc.FillSolidRect(CRect(0, 0, width, height), fill);
+    return dc;
+}
+
+CDC CDC::CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY)
+{
+    dpiX = std::max(dpiX, 1);
+    dpiY = std::max(dpiY, 1);
+    CairoSurfacePtr surface(cairo_pdf_surface_create(path.c_str(), widthPt, heightPt));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return CDC(Kind::Pdf, nullptr, nullptr, nullptr, 0, 0, dpiX, dpiY);
+    CairoPtr cr(cairo_create(surface.get()));
+    const int width = static_cast<int>(std::lround(widthPt * dpiX / 72.0));
+    const int height = static_cast<int>(std::lround(heightPt * dpiY / 72.0));
+    CDC dc(Kind::Pdf, std::move(surface), std::move(cr), nullptr, width, height, dpiX, dpiY);
+    cairo_matrix_init_scale(&dc.m_base, 72.0 / dpiX, 72.0 / dpiY);
+    dc.m_paper = {width, height};
+    return dc;
+}
+
+CDC CDC::AttachCairo(cairo_t* cr, int dpiX, int dpiY)
+{
+    if (!cr)
+        return CDC();
+    return CDC(Kind::Borrowed, nullptr, nullptr, cr, 0, 0, std::max(dpiX, 1), std::max(dpiY, 1));
+}
+
+CDC CDC::CreateCompatibleDC(int width, int height) const
+{
+    CDC dc = m_kind == Kind::Mono ? CreateMono(width, height) : CreateColor(width, height);
+    dc.SetResolution(m_dpiX, m_dpiY);
+    return dc;
+}
+
+bool CDC::IsValid() const
+{
+    cairo_t* cr = Cr();
+    return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS && !m_closed;
+}
+
+bool CDC::IsMono() const { return m_kind == Kind::Mono; }
+
+bool CDC::IsVector() const { return m_kind == Kind::Pdf || m_kind == Kind::Borrowed; }
+
+cairo_t* CDC::Cr() const { return m_cr ? m_cr.get() : m_borrowed; }
+
+CPoint CDC::Offset() const { return {m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y}; }
+
+bool CDC::Begin() const
+{
+    cairo_t* cr = Cr();
+    if (!cr || m_closed)
+        return false;
+    cairo_save(cr);
+    cairo_matrix_t m = m_base;
+    const CPoint off = Offset();
+    cairo_matrix_translate(&m, off.x, off.y);
+    cairo_set_matrix(cr, &m);
+    cairo_set_antialias(cr, m_kind != Kind::Mono && m_antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    return true;
+}
+
+void CDC::End() const { cairo_restore(Cr()); }
+
+void CDC::SetSourceColor(COLORREF color) const
+{
+    cairo_t* cr = Cr();
+    if (m_kind == Kind::Mono) {
+        // A1 keeps coverage only: ink is drawn, white clears the covered pixels.
+        cairo_set_operator(cr, IsWhiteOnMono(color) ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        return;
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+}
+
+CMonoBitmap CDC::GetMonoBitmap() const
+{
+    if (!m_surface || IsVector())
+        return {};
+    if (m_kind == Kind::Mono)
+        return A1SurfaceToMono(m_surface.get());
+    CDC mono = CreateMono(m_width, m_height);
+    mono.BitBlt(0, 0, m_width, m_height, *this, -Offset().x, -Offset().y, SRCCOPY);
+    return A1SurfaceToMono(mono.m_surface.get());
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    const CPoint off = Offset();
+    x += off.x;
+    y += off.y;
+    if (!m_surface || IsVector() || x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return kWhite;
+    cairo_surface_flush(m_surface.get());
+    const unsigned char* row = cairo_image_surface_get_data(m_surface.get())
+        + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_surface.get());
+    std::uint32_t p;
+    if (m_kind == Kind::Mono) {
+        std::memcpy(&p, row + (x / 32) * 4, 4);
+        const std::uint32_t bit = std::endian::native == std::endian::little ? 1u << (x & 31) : 0x80000000u >> (x & 31);
+        return (p & bit) ? kBlack : kWhite;
+    }
+    std::memcpy(&p, row + x * 4, 4);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+bool CDC::EndPage()
+{
+    if (m_kind != Kind::Pdf || !IsValid())
+        return false;
+    cairo_show_page(Cr());
+    return cairo_status(Cr()) == CAIRO_STATUS_SUCCESS;
+}
+
+void CDC::SetPageSize(double widthPt, double heightPt)
+{
+    if (m_kind != Kind::Pdf || !m_surface)
+        return;
+    cairo_pdf_surface_set_size(m_surface.get(), widthPt, heightPt);
+    m_width = static_cast<int>(std::lround(widthPt * m_dpiX / 72.0));
+    m_height = static_cast<int>(std::lround(heightPt * m_dpiY / 72.0));
+    m_paper = {m_width, m_height};
+}
+
+bool CDC::Close()
+{
+    if (m_kind != Kind::Pdf || m_closed || !m_surface)
+        return false;
+    const bool drawn = cairo_status(Cr()) == CAIRO_STATUS_SUCCESS;
+    m_cr.reset();
+    cairo_surface_finish(m_surface.get());
+    m_closed = true;
+    return drawn && cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+int CDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX: return m_dpiX;
+    case LOGPIXELSY: return m_dpiY;
+    case HORZRES: return m_width;
+    case VERTRES: return m_height;
+    case PHYSICALWIDTH: return m_paper.cx ? m_paper.cx : m_width;
+    case PHYSICALHEIGHT: return m_paper.cy ? m_paper.cy : m_height;
+    case PHYSICALOFFSETX: return m_printableOffset.x;
+    case PHYSICALOFFSETY: return m_printableOffset.y;
+    case BITSPIXEL: return m_kind == Kind::Mono ? 1 : 32;
+    default: return 0;
+    }
+}
+
+void CDC::SetResolution(int dpiX, int dpiY)
+{
+    const int oldX = m_dpiX, oldY = m_dpiY;
+    m_dpiX = std::max(dpiX, 1);
+    m_dpiY = std::max(dpiY, 1);
+    // A PDF page keeps its size in points: its device units change with the resolution.
+    if (m_kind == Kind::Pdf) {
+        cairo_matrix_init_scale(&m_base, 72.0 / m_dpiX, 72.0 / m_dpiY);
+        m_width = static_cast<int>(std::lround(double(m_width) * m_dpiX / oldX));
+        m_height = static_cast<int>(std::lround(double(m_height) * m_dpiY / oldY));
+        m_paper = {m_width, m_height};
+    }
+}
+
+void CDC::SetPhysicalPage(CSize paper, CPoint printableOffset)
+{
+    m_paper = paper;
+    m_printableOffset = printableOffset;
+}
+
+CPoint CDC::SetViewportOrg(CPoint org) { return std::exchange(m_viewportOrg, org); }
+
+CPoint CDC::SetWindowOrg(CPoint org) { return std::exchange(m_windowOrg, org); }
+
+void CDC::LPtoDP(std::span<CPoint> points) const
+{
+    const CPoint off = Offset();
+    for (CPoint& p : points)
+        p.Offset(off.x, off.y);
+}
+
+void CDC::DPtoLP(std::span<CPoint> points) const
+{
+    const CPoint off = Offset();
+    for (CPoint& p : points)
+        p.Offset(-off.x, -off.y);
+}
+
+void CDC::LPtoDP(CRect& rect) const { rect.OffsetRect(Offset().x, Offset().y); }
+
+void CDC::DPtoLP(CRect& rect) const { rect.OffsetRect(-Offset().x, -Offset().y); }
+
+CPen CDC::SelectObject(const CPen& pen) { return std::exchange(m_pen, pen); }
+
+CBrush CDC::SelectObject(const CBrush& brush) { return std::exchange(m_brush, brush); }
+
+CFont CDC::SelectObject(const CFont& font) { return std::exchange(m_font, font); }
+
+int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE); }
+
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color & 0xFFFFFF); }
+
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color & 0xFFFFFF); }
+
+// ---- Lines and shapes ----
+
+void CDC::StrokeCurrentPath(const CPen& pen) const
+{
+    cairo_t* cr = Cr();
+    cairo_set_line_width(cr, std::max(1, pen.width));
+    const DashPattern* dashes = DashesFor(pen.style);
+    if (dashes && m_bkMode == OPAQUE) {
+        // Styled lines fill their gaps with the background colour in opaque mode.
+        SetSourceColor(m_bkColor);
+        cairo_stroke_preserve(cr);
+    }
+    if (dashes)
+        cairo_set_dash(cr, dashes->lengths, dashes->count, 0);
+    SetSourceColor(pen.color);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void CDC::StrokeSegment(CPoint a, CPoint b) const
+{
+    if (a == b || m_pen.style == PS_NULL)
+        return;
+    cairo_t* cr = Cr();
+    const int w = std::max(1, m_pen.width);
+    // Straight lines get whole-pixel bands: [start, end) along the line and
+    // w pixels across, centred on the line (the extra pixel of an even width
+    // below or to the right).
+    if (a.y == b.y) {
+        const double y = a.y - (w - 1) / 2 + w / 2.0;
+        cairo_move_to(cr, a.x < b.x ? a.x : a.x + 1, y);
+        cairo_line_to(cr, a.x < b.x ? b.x : b.x + 1, y);
+    } else if (a.x == b.x) {
+        const double x = a.x - (w - 1) / 2 + w / 2.0;
+        cairo_move_to(cr, x, a.y < b.y ? a.y : a.y + 1);
+        cairo_line_to(cr, x, a.y < b.y ? b.y : b.y + 1);
+    } else {
+        cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
+        cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
+    }
+    StrokeCurrentPath(m_pen);
+}
+
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_position, CPoint{x, y}); }
+
+bool CDC::LineTo(int x, int y)
+{
+    const CPoint from = m_position;
+    m_position = {x, y};
+    if (!Begin())
+        return false;
+    StrokeSegment(from, m_position);
+    End();
+    return true;
+}
+
+bool CDC::Polyline(std::span<const CPoint> points)
+{
+    if (points.size() < 2 || !Begin())
+        return false;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        StrokeSegment(points[i - 1], points[i]);
+    End();
+    return true;
+}
+
+bool CDC::Polygon(std::span<const CPoint> points)
+{
+    if (points.size() < 2 || !Begin())
+        return false;
+    cairo_t* cr = Cr();
+    if (m_brush.style != BS_NULL) {
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        for (const CPoint& p : points)
+            cairo_line_to(cr, p.x, p.y);
+        cairo_close_path(cr);
+        SetSourceColor(m_brush.color);
+        cairo_fill(cr);
+    }
+    if (m_pen.style != PS_NULL) {
+        for (const CPoint& p : points)
+            cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
+        cairo_close_path(cr);
+        StrokeCurrentPath(m_pen);
+    }
+    End();
+    return true;
+}
+
+bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
+{
+    const CRect r = Normalised(rect);
+    if (!Begin())
+        return false;
+    cairo_t* cr = Cr();
+    const double w = r.Width(), h = r.Height();
+    const double rx = std::abs(corner.x) / 2.0, ry = std::abs(corner.y) / 2.0;
+    if (m_brush.style != BS_NULL && !r.IsRectEmpty()) {
+        AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
+        SetSourceColor(m_brush.color);
+        cairo_fill(cr);
+    }
+    if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
+        const int penWidth = std::max(1, m_pen.width);
+        // An inside-frame stroke lies along a path set in by half its width;
+        // the others run through the centres of the shape's edge pixels.
+        const double inset = m_pen.style == PS_INSIDEFRAME ? penWidth / 2.0 : 0.5;
+        const double innerW = w - 2 * inset, innerH = h - 2 * inset;
+        if (innerW <= 0 || innerH <= 0) {
+            AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
+            SetSourceColor(m_pen.color);
+            cairo_fill(cr);
+        } else {
+            AddShapePath(cr, r.left + inset, r.top + inset, innerW, innerH, shape, std::max(0.0, rx - inset),
+                         std::max(0.0, ry - inset));
+            StrokeCurrentPath(m_pen);
+        }
+    }
+    End();
+    return true;
+}
+
+bool CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    return DrawShape(CRect(left, top, right, bottom), kRectangle, {});
+}
+
+bool CDC::RoundRect(const CRect& r, CPoint corner) { return DrawShape(r, kRoundRect, corner); }
+
+bool CDC::Ellipse(const CRect& r) { return DrawShape(r, kEllipse, {}); }
+
+void CDC::FillRect(const CRect& r, const CBrush& brush)
+{
+    if (brush.style == BS_NULL || r.IsRectEmpty() || !Begin())
+        return;
+    cairo_rectangle(Cr(), r.left, r.top, r.Width(), r.Height());
+    SetSourceColor(brush.color);
+    cairo_fill(Cr());
+    End();
+}
+
+void CDC::FillSolidRect(const CRect& r, COLORREF color) { FillRect(r, CBrush::Solid(color)); }
+
+bool CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    const CRect r = Normalised(CRect(x, y, x + width, y + height));
+    switch (rop) {
+    case PATCOPY: FillRect(r, m_brush); return IsValid();
+    case BLACKNESS: FillSolidRect(r, kBlack); return IsValid();
+    case WHITENESS: FillSolidRect(r, kWhite); return IsValid();
+    case DSTINVERT: return Transfer(r.left, r.top, r.Width(), r.Height(), nullptr, 0, 0, 0, 0, DSTINVERT, nullptr);
+    default: return false;
+    }
+}
+
+// ---- Text ----
+
+bool CDC::DrawText(int x, int y, std::string_view text, std::span<const int> dx)
+{
+    const LOGFONT lf = EffectiveFont(m_font);
+    const auto font = RealizeFont(lf);
+    const ShapedText shaped(*font, text);
+    std::vector<double> starts(static_cast<std::size_t>(shaped.CharCount()));
+    double pos = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        starts[i] = pos;
+        pos += i < dx.size() ? dx[i] : shaped.Advances()[i];
+    }
+    const double total = pos;
+    const TEXTMETRIC tm = GetRealizedMetrics(*font);
+
+    if (!Begin())
+        return false;
+    cairo_t* cr = Cr();
+    cairo_translate(cr, x, y);
+    if (lf.lfEscapement % 3600 != 0)
+        cairo_rotate(cr, -lf.lfEscapement * std::numbers::pi / 1800.0);
+    if (m_bkMode == OPAQUE && total != 0) {
+        cairo_rectangle(cr, std::min(0.0, total), 0, std::abs(total), tm.tmHeight);
+        SetSourceColor(m_bkColor);
+        cairo_fill(cr);
+    }
+    SetSourceColor(m_textColor);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, m_kind != Kind::Mono && m_antialias ? CAIRO_ANTIALIAS_GRAY
+                                                                                   : CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    shaped.Draw(cr, starts, tm.tmAscent, m_kind == Kind::Pdf && shaped.NeedsOutlinesInPdf());
+
+    double ulTop = 0, ulThick = 0, stTop = 0, stThick = 0;
+    GetDecorationBars(*font, ulTop, ulThick, stTop, stThick);
+    const bool raster = !IsVector();
+    auto bar = [&](double top, double thickness) {
+        if (raster) {
+            top = std::round(top);
+            thickness = std::max(1.0, std::round(thickness));
+        }
+        cairo_rectangle(cr, std::min(0.0, total), tm.tmAscent + top, std::abs(total), thickness);
+        cairo_fill(cr);
+    };
+    if (lf.lfUnderline)
+        bar(ulTop, ulThick);
+    if (lf.lfStrikeOut)
+        bar(stTop, stThick);
+    End();
+    return true;
+}
+
+bool CDC::TextOut(int x, int y, std::string_view text) { return DrawText(x, y, text, {}); }
+
+bool CDC::ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx)
+{
+    return DrawText(x, y, text, dx);
+}
+
+CSize CDC::GetTextExtent(std::string_view text) const
+{
+    const auto font = RealizeFont(EffectiveFont(m_font));
+    const ShapedText shaped(*font, text);
+    return {shaped.Width(), GetRealizedMetrics(*font).tmHeight};
+}
+
+bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
+{
+    tm = GetRealizedMetrics(*RealizeFont(EffectiveFont(m_font)));
+    return true;
+}
+
+int CDC::GetCharWidth(char32_t ch) const
+{
+    const auto font = RealizeFont(EffectiveFont(m_font));
+    return ShapedText(*font, Utf8Of(ch)).Width();
+}
+
+// ---- Transfers ----
+
+bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
+                   DWORD rop, const COLORREF* transparent)
+{
+    if (!IsValid())
+        return false;
+    if (src) {
+        sx += src->offset.x;
+        sy += src->offset.y;
+    }
+    const std::optional<COLORREF> clear = transparent ? std::optional<COLORREF>(*transparent) : std::nullopt;
+
+    if (!IsVector()) {
+        cairo_surface_flush(m_surface.get());
+        BlitTarget target;
+        target.mono = m_kind == Kind::Mono;
+        target.data = cairo_image_surface_get_data(m_surface.get());
+        target.width = m_width;
+        target.height = m_height;
+        target.stride = cairo_image_surface_get_stride(m_surface.get());
+        target.text = m_textColor;
+        target.background = m_bkColor;
+        const CPoint off = Offset();
+        const bool ok = SoftwareBlit(target, {x + off.x, y + off.y, width, height}, src ? &src->source : nullptr,
+                                     {sx, sy, sw, sh}, rop, clear);
+        cairo_surface_mark_dirty(m_surface.get());
+        return ok;
+    }
+
+    // PDF and borrowed contexts: the raster operations become blend modes, which
+    // give the same result on black and white and the nearest one on colours.
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    if (!transparent) {
+        switch (rop) {
+        case SRCCOPY:
+        case NOTSRCCOPY: op = CAIRO_OPERATOR_OVER; break;
+        case SRCAND: op = CAIRO_OPERATOR_MULTIPLY; break;
+        case SRCPAINT: op = CAIRO_OPERATOR_SCREEN; break;
+        case SRCINVERT:
+        case DSTINVERT: op = CAIRO_OPERATOR_DIFFERENCE; break;
+        default: return false;
+        }
+    }
+    const CRect r = Normalised(CRect(x, y, x + width, y + height));
+    if (r.IsRectEmpty())
+        return true;
+    if (rop == DSTINVERT && !transparent) {
+        if (!Begin())
+            return false;
+        cairo_rectangle(Cr(), r.left, r.top, r.Width(), r.Height());
+        cairo_set_operator(Cr(), op);
+        cairo_set_source_rgb(Cr(), 1, 1, 1);
+        cairo_fill(Cr());
+        End();
+        return true;
+    }
+    if (!src || sw == 0 || sh == 0)
+        return false;
+    CairoSurfacePtr image = SourceToArgb(src->source, {sx, sy, sw, sh}, m_textColor, m_bkColor,
+                                         rop == NOTSRCCOPY && !transparent, clear);
+    if (!image)
+        return false;
+    if (!Begin())
+        return false;
+    cairo_t* cr = Cr();
+    cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.get());
+    const double kx = double(std::abs(sw)) / r.Width(), ky = double(std::abs(sh)) / r.Height();
+    const bool mirrorX = (width < 0) != (sw < 0), mirrorY = (height < 0) != (sh < 0);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, mirrorX ? -kx : kx, 0, 0, mirrorY ? -ky : ky,
+                      mirrorX ? std::abs(sw) + r.left * kx : -r.left * kx,
+                      mirrorY ? std::abs(sh) + r.top * ky : -r.top * ky);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, pattern);
+    cairo_set_operator(cr, op);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    End();
+    return true;
+}
+
+bool CDC::BitBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, DWORD rop)
+{
+    return StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
+}
+
+bool CDC::StretchBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    if (src.IsVector() || !src.m_surface || src.m_closed)
+        return false;
+    cairo_surface_flush(src.m_surface.get());
+    BlitSourceRef ref;
+    ref.source.format = src.m_kind == Kind::Mono ? BlitSource::Format::A1 : BlitSource::Format::Argb;
+    ref.source.data = cairo_image_surface_get_data(src.m_surface.get());
+    ref.source.width = src.m_width;
+    ref.source.height = src.m_height;
+    ref.source.stride = cairo_image_surface_get_stride(src.m_surface.get());
+    ref.source.background = src.m_bkColor;
+    ref.offset = src.Offset();
+    if (&src == this) {
+        // Reading and writing one image: work from a snapshot of the source.
+        CDC copy = CreateCompatibleDC(m_width, m_height);
+        copy.SetBkColor(m_bkColor);
+        if (!copy.IsValid())
+            return false;
+        copy.StretchBlt(0, 0, m_width, m_height, *this, -Offset().x, -Offset().y, m_width, m_height, SRCCOPY);
+        copy.SetViewportOrg(Offset());
+        return StretchBlt(x, y, width, height, copy, sx, sy, sw, sh, rop);
+    }
+    return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
+}
+
+bool CDC::BitBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, DWORD rop)
+{
+    return StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
+}
+
+bool CDC::StretchBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, int sw, int sh,
+                     DWORD rop)
+{
+    BlitSourceRef ref;
+    ref.source.format = BlitSource::Format::MonoBitmap;
+    ref.source.data = src.Bits().data();
+    ref.source.width = src.Width();
+    ref.source.height = src.Height();
+    ref.source.stride = src.Stride();
+    if (src.IsEmpty())
+        return false;
+    return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
+}
+
+bool CDC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const CImagePixels& image,
+                        DWORD rop)
+{
+    if (!image.data || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4)
+        return false;
+    BlitSourceRef ref;
+    ref.source.format = BlitSource::Format::Argb;
+    ref.source.data = image.data;
+    ref.source.width = image.width;
+    ref.source.height = image.height;
+    ref.source.stride = image.stride;
+    ref.source.background = m_bkColor;
+    return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
+}
+
+bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh,
+                         COLORREF transparent)
+{
+    if (src.IsVector() || !src.m_surface || &src == this)
+        return false;
+    cairo_surface_flush(src.m_surface.get());
+    BlitSourceRef ref;
+    ref.source.format = src.m_kind == Kind::Mono ? BlitSource::Format::A1 : BlitSource::Format::Argb;
+    ref.source.data = cairo_image_surface_get_data(src.m_surface.get());
+    ref.source.width = src.m_width;
+    ref.source.height = src.m_height;
+    ref.source.stride = cairo_image_surface_get_stride(src.m_surface.get());
+    ref.source.background = src.m_bkColor;
+    ref.offset = src.Offset();
+    const COLORREF key = transparent & 0xFFFFFF;
+    return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, SRCCOPY, &key);
+}
+
+} // namespace glyph

@@ -1,0 +1,205 @@
+// A device context in the manner of GDI over cairo, pango and fontconfig. One class
+// draws on every target the program has: a monochrome bitmap (printer graphics,
+// 1 bit per pixel, no antialiasing), a colour image, a PDF file (driver-mode
+// printing) and a cairo context owned by someone else (the editor's window).
+//
+// Coordinates are logical units that map to device pixels one to one (MM_TEXT),
+// shifted by the window and viewport origins. A shape given by a rectangle covers
+// the pixels [left, right) x [top, bottom); a line excludes its last pixel.
+// Pens, brushes and fonts are values: SelectObject copies them into the context
+// and hands back the previous one for restoring.
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/MonoBitmap.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/MonoSurface.h"
+
+#include <cairo.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+class CDC {
+public:
+    // The resolution of a memory context "compatible with the screen".
+    static constexpr int kScreenDpi = 96;
+
+    // A context without a surface: measures text at the screen's resolution and
+    // draws nothing.
+    CDC();
+    ~CDC();
+    CDC(CDC&& other) noexcept;
+    CDC& operator=(CDC&& other) noexcept;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // A monochrome memory context of width x height pixels, all white.
+    static CDC CreateMono(int width, int height);
+    // A monochrome memory context holding a copy of the bitmap.
+    static CDC FromMonoBitmap(const CMonoBitmap& bitmap);
+    // A colour (ARGB32) memory context filled with `fill`.
+    static CDC CreateColor(int width, int height, COLORREF fill = kWhite);
+    // A PDF file whose device units are dots at dpiX x dpiY; the first page is
+    // widthPt x heightPt points. Check IsValid: a file that cannot be written fails.
+    static CDC CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY);
+    // Draws on a borrowed cairo context; its current transformation maps the
+    // context's device units. The context must outlive this object.
+    static CDC AttachCairo(cairo_t* cr, int dpiX = kScreenDpi, int dpiY = kScreenDpi);
+    // A memory context of the same kind as this one (monochrome stays monochrome,
+    // every other kind becomes colour), at this one's resolution, filled white.
+    CDC CreateCompatibleDC(int width, int height) const;
+
+    bool IsValid() const;
+    bool IsMono() const;
+    bool IsVector() const;   // PDF or a borrowed cairo context: pixels cannot be read back
+    // Pixel size of a memory context; 0 for other kinds.
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // The pixels of a memory context as a monochrome bitmap: a monochrome context
+    // as it stands, a colour one by the colour-to-monochrome rule (pixels of the
+    // background colour become white). Empty for vector contexts.
+    CMonoBitmap GetMonoBitmap() const;
+    // The colour at a device pixel of a memory context; white outside or for vector contexts.
+    COLORREF GetPixel(int x, int y) const;
+    // The image surface of a memory context (owned by the context), else null.
+    cairo_surface_t* GetSurface() const { return m_surface.get(); }
+
+    // PDF pages: EndPage finishes the current page; a later page may take a new size.
+    bool EndPage();
+    void SetPageSize(double widthPt, double heightPt);
+    // Finishes a PDF file; false when it could not be written completely.
+    bool Close();
+
+    // Device capabilities (LOGPIXELSX, LOGPIXELSY, HORZRES, VERTRES, PHYSICALWIDTH,
+    // PHYSICALHEIGHT, PHYSICALOFFSETX, PHYSICALOFFSETY, BITSPIXEL); 0 for others.
+    int GetDeviceCaps(int index) const;
+    void SetResolution(int dpiX, int dpiY);
+    // The paper and the printable area's offset on it, for printer contexts.
+    void SetPhysicalPage(CSize paper, CPoint printableOffset);
+
+    // Logical to device: device = logical - window origin + viewport origin.
+    CPoint SetViewportOrg(CPoint org);
+    CPoint SetWindowOrg(CPoint org);
+    CPoint GetViewportOrg() const { return m_viewportOrg; }
+    CPoint GetWindowOrg() const { return m_windowOrg; }
+    void LPtoDP(std::span<CPoint> points) const;
+    void DPtoLP(std::span<CPoint> points) const;
+    void LPtoDP(CRect& rect) const;
+    void DPtoLP(CRect& rect) const;
+
+    CPen SelectObject(const CPen& pen);
+    CBrush SelectObject(const CBrush& brush);
+    CFont SelectObject(const CFont& font);
+    const CPen& GetCurrentPen() const { return m_pen; }
+    const CBrush& GetCurrentBrush() const { return m_brush; }
+    const CFont& GetCurrentFont() const { return m_font; }
+
+    int SetBkMode(int mode);
+    int GetBkMode() const { return m_bkMode; }
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_bkColor; }
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
+    // Smooth edges; off for monochrome and memory contexts unless asked, on for the others.
+    void SetAntialias(bool on) { m_antialias = on; }
+
+    CPoint MoveTo(int x, int y);
+    CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
+    CPoint GetCurrentPosition() const { return m_position; }
+    bool LineTo(int x, int y);
+    bool LineTo(CPoint p) { return LineTo(p.x, p.y); }
+    bool Polyline(std::span<const CPoint> points);
+    // Filled with the brush (alternate filling) and outlined with the pen.
+    bool Polygon(std::span<const CPoint> points);
+    bool Rectangle(int left, int top, int right, int bottom);
+    bool Rectangle(const CRect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
+    // `corner` is the width and height of the ellipse that rounds the corners.
+    bool RoundRect(const CRect& r, CPoint corner);
+    bool Ellipse(const CRect& r);
+    bool Ellipse(int left, int top, int right, int bottom) { return Ellipse(CRect(left, top, right, bottom)); }
+    // [left, right) x [top, bottom) in the brush; nothing for an empty rectangle.
+    void FillRect(const CRect& r, const CBrush& brush);
+    void FillSolidRect(const CRect& r, COLORREF color);
+    // PATCOPY (the current brush), BLACKNESS, WHITENESS or DSTINVERT.
+    bool PatBlt(int x, int y, int width, int height, DWORD rop);
+
+    // Text in the selected font with the reference point at the top-left corner of
+    // its cell, turned about it by the font's escapement. With OPAQUE the cell is
+    // first filled with the background colour.
+    bool TextOut(int x, int y, std::string_view text);
+    // As TextOut, character i starting dx[0] + ... + dx[i-1] after the reference
+    // point (a character per code point; missing entries take natural advances).
+    bool ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx);
+    // Width (sum of the characters' advances) and height (the cell) of a text, unrotated.
+    CSize GetTextExtent(std::string_view text) const;
+    bool GetTextMetrics(TEXTMETRIC& tm) const;
+    // Advance of one character.
+    int GetCharWidth(char32_t ch) const;
+
+    // Transfers with raster operations (SRCCOPY, SRCPAINT, SRCAND, SRCINVERT,
+    // NOTSRCCOPY, DSTINVERT). A negative width or height mirrors the transfer along
+    // that axis; the rectangle then runs from x + width to x. StretchBlt scales;
+    // shrinking keeps black (source pixels falling on one target pixel are ANDed).
+    // A source must be a memory context. False for an unknown operation or source.
+    bool BitBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, DWORD rop);
+    bool StretchBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh, DWORD rop);
+    bool BitBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, DWORD rop);
+    bool StretchBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, int sw, int sh,
+                    DWORD rop);
+    // A colour image; on a monochrome context, pixels of the background colour become white.
+    bool StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const CImagePixels& image,
+                       DWORD rop);
+    // Copies the source except its pixels of the colour `transparent`.
+    bool TransparentBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh,
+                        COLORREF transparent);
+
+private:
+    enum class Kind { None, Mono, Color, Pdf, Borrowed };
+    struct BlitSourceRef;
+
+    CDC(Kind kind, CairoSurfacePtr surface, CairoPtr cr, cairo_t* borrowed, int width, int height, int dpiX, int dpiY);
+
+    cairo_t* Cr() const;
+    // Saves the cairo state and sets the logical transformation; false without a target.
+    bool Begin() const;
+    void End() const;
+    void SetSourceColor(COLORREF color) const;
+    CPoint Offset() const;
+    void StrokeCurrentPath(const CPen& pen) const;
+    void StrokeSegment(CPoint from, CPoint to) const;
+    bool DrawShape(const CRect& r, int shape, CPoint corner);
+    bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
+                  DWORD rop, const COLORREF* transparent);
+    bool DrawText(int x, int y, std::string_view text, std::span<const int> dx);
+
+    Kind m_kind = Kind::None;
+    CairoSurfacePtr m_surface;
+    CairoPtr m_cr;
+    cairo_t* m_borrowed = nullptr;
+    cairo_matrix_t m_base{1, 0, 0, 1, 0, 0};
+    int m_width = 0;
+    int m_height = 0;
+    int m_dpiX = kScreenDpi;
+    int m_dpiY = kScreenDpi;
+    CSize m_paper;
+    CPoint m_printableOffset;
+    bool m_closed = false;
+    bool m_antialias = false;
+
+    CPoint m_viewportOrg;
+    CPoint m_windowOrg;
+    CPoint m_position;
+    CPen m_pen;
+    CBrush m_brush;
+    CFont m_font;
+    int m_bkMode = OPAQUE;
+    COLORREF m_bkColor = kWhite;
+    COLORREF m_textColor = kBlack;
+};
+
+} // namespace glyph

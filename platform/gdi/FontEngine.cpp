@@ -1,0 +1,418 @@
+#include "platform/gdi/FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <strings.h>
+#include <tuple>
+
+namespace glyph {
+
+namespace {
+
+constexpr int kMaxFontUnits = 16384;
+// Metrics are read once at this size (device units) and scaled: without
+// hinting, pango's metrics are linear in the size.
+constexpr double kReferenceSize = 1000.0;
+constexpr const char* kDefaultFace = "Arial";
+constexpr int kDefaultCellHeight = 16;
+// Characters advance by their own widths, as on a GDI device: no kerning and no
+// ligatures, so that a text's extent is the sum of its characters' widths.
+constexpr const char* kFontFeatures = "kern=0,liga=0,clig=0";
+// cairo 1.16 embeds these faces in PDF files wrongly; their glyphs go in as outlines.
+constexpr const char* kOutlineFamiliesInPdf[] = {"OCR B"};
+constexpr std::size_t kFontCacheLimit = 512;
+
+// The average character width of a face: the advances of the lowercase letters
+// and the space weighted by their frequency in English text (per thousand), the
+// definition that GDI's average character width of classic fonts follows.
+struct CharWeight {
+    char ch;
+    int weight;
+};
+constexpr CharWeight kAverageWidthWeights[] = {
+    {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14},
+    {'h', 42}, {'i', 63}, {'j', 3},  {'k', 6},  {'l', 35},  {'m', 20}, {'n', 56},
+    {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49}, {'s', 56},  {'t', 71}, {'u', 31},
+    {'v', 10}, {'w', 18}, {'x', 3},  {'y', 18}, {'z', 2},   {' ', 166},
+};
+
+struct GObjectDeleter {
+    void operator()(void* p) const { g_object_unref(p); }
+};
+template <class T> using GPtr = std::unique_ptr<T, GObjectDeleter>;
+
+struct DescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using DescriptionPtr = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
+
+struct MetricsDeleter {
+    void operator()(PangoFontMetrics* m) const { pango_font_metrics_unref(m); }
+};
+using MetricsPtr = std::unique_ptr<PangoFontMetrics, MetricsDeleter>;
+
+void LoadProgramFontConfig()
+{
+    static const bool loaded = [] {
+        const std::string path = GdiDataFolder() + "/fontconfig/glyphmill.conf";
+        FcConfig* config = FcConfigGetCurrent();
+        return config && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcFalse);
+    }();
+    (void)loaded;
+}
+
+// One context serves measuring and drawing: metrics are unhinted and glyph
+// positions unrounded, so that sizes scale linearly and do not depend on the target.
+PangoContext* Context()
+{
+    static GPtr<PangoContext> context = [] {
+        LoadProgramFontConfig();
+        PangoFontMap* map = pango_cairo_font_map_new();
+        GPtr<PangoContext> ctx(pango_font_map_create_context(map));
+        g_object_unref(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(ctx.get(), options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(ctx.get(), FALSE);
+        // Han characters take the Simplified Chinese forms.
+        pango_context_set_language(ctx.get(), pango_language_from_string("zh-cn"));
+        pango_context_set_base_dir(ctx.get(), PANGO_DIRECTION_LTR);
+        return ctx;
+    }();
+    return context.get();
+}
+
+DescriptionPtr BaseDescription(const LOGFONT& lf)
+{
+    DescriptionPtr desc(pango_font_description_new());
+    pango_font_description_set_family(desc.get(), lf.lfFaceName.empty() ? kDefaultFace : lf.lfFaceName.c_str());
+    const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(desc.get(), static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(desc.get(), lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return desc;
+}
+
+void SetAbsoluteSize(PangoFontDescription* desc, double size)
+{
+    pango_font_description_set_absolute_size(desc, std::max(1.0, size * PANGO_SCALE));
+}
+
+std::string MakeValidUtf8(std::string_view text)
+{
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
+// A one-line layout of the text in the description, with the character index of
+// every byte.
+GPtr<PangoLayout> ShapeLayout(const PangoFontDescription* desc, const std::string& text,
+                              std::vector<int>& charOfByte, int& charCount)
+{
+    GPtr<PangoLayout> layout(pango_layout_new(Context()));
+    pango_layout_set_font_description(layout.get(), desc);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kFontFeatures));
+    pango_layout_set_attributes(layout.get(), attrs);
+    pango_attr_list_unref(attrs);
+    pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+
+    charOfByte.assign(text.size() + 1, 0);
+    charCount = 0;
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        const char* next = g_utf8_next_char(p);
+        for (const char* q = p; q < next; ++q)
+            charOfByte[static_cast<std::size_t>(q - text.c_str())] = charCount;
+        ++charCount;
+    }
+    charOfByte[text.size()] = charCount;
+    return layout;
+}
+
+// Calls f(run, glyph index, character index) for every glyph of the layout.
+template <class F> void ForEachGlyph(PangoLayout* layout, const std::vector<int>& charOfByte, F&& f)
+{
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        const auto* line = static_cast<PangoLayoutLine*>(l->data);
+        for (GSList* r = line->runs; r; r = r->next) {
+            const auto* run = static_cast<PangoGlyphItem*>(r->data);
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const std::size_t byte = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
+                f(run, i, charOfByte[std::min(byte, charOfByte.size() - 1)]);
+            }
+        }
+    }
+}
+
+// Natural advance of each character in pango units.
+std::vector<double> NaturalAdvances(PangoLayout* layout, const std::vector<int>& charOfByte, int charCount)
+{
+    std::vector<double> advances(static_cast<std::size_t>(charCount), 0.0);
+    ForEachGlyph(layout, charOfByte, [&](const PangoGlyphItem* run, int i, int ci) {
+        if (ci < charCount)
+            advances[static_cast<std::size_t>(ci)] += run->glyphs->glyphs[i].geometry.width;
+    });
+    return advances;
+}
+
+bool IsOutlineFamily(PangoFont* font)
+{
+    DescriptionPtr desc(pango_font_describe(font));
+    const char* family = pango_font_description_get_family(desc.get());
+    if (!family)
+        return false;
+    for (const char* name : kOutlineFamiliesInPdf)
+        if (strcasecmp(family, name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+struct RealizedFont {
+    DescriptionPtr desc;
+    double scale = 1.0;
+    TEXTMETRIC tm;
+    double underlineTop = 0;
+    double underlineThickness = 1;
+    double strikeTop = 0;
+    double strikeThickness = 1;
+};
+
+namespace {
+
+std::shared_ptr<RealizedFont> Realize(const LOGFONT& lf)
+{
+    auto font = std::make_shared<RealizedFont>();
+    font->desc = BaseDescription(lf);
+    SetAbsoluteSize(font->desc.get(), kReferenceSize);
+
+    GPtr<PangoFont> primary(pango_context_load_font(Context(), font->desc.get()));
+    double ascent = 0.8 * kReferenceSize, descent = 0.2 * kReferenceSize;
+    double ulPos = -0.1 * kReferenceSize, ulThick = 0.05 * kReferenceSize;
+    double stPos = 0.3 * kReferenceSize, stThick = 0.05 * kReferenceSize;
+    if (primary) {
+        MetricsPtr metrics(pango_font_get_metrics(primary.get(), nullptr));
+        ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
+        descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
+        ulPos = pango_font_metrics_get_underline_position(metrics.get()) / double(PANGO_SCALE);
+        ulThick = pango_font_metrics_get_underline_thickness(metrics.get()) / double(PANGO_SCALE);
+        stPos = pango_font_metrics_get_strikethrough_position(metrics.get()) / double(PANGO_SCALE);
+        stThick = pango_font_metrics_get_strikethrough_thickness(metrics.get()) / double(PANGO_SCALE);
+    }
+    const double cell = std::max(ascent + descent, 1.0);
+
+    // Negative heights ask for the character height, positive ones for the cell.
+    const int requested = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
+    const double em = requested < 0 ? -requested : requested * kReferenceSize / cell;
+    const double k = em / kReferenceSize;
+
+    TEXTMETRIC& tm = font->tm;
+    tm.tmAscent = static_cast<int>(std::lround(ascent * k));
+    tm.tmDescent = requested > 0 ? requested - tm.tmAscent : static_cast<int>(std::lround(descent * k));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - static_cast<int>(std::lround(em)));
+    tm.tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
+    tm.tmItalic = lf.lfItalic;
+    tm.tmUnderlined = lf.lfUnderline;
+    tm.tmStruckOut = lf.lfStrikeOut;
+
+    std::string sample;
+    for (const CharWeight& w : kAverageWidthWeights)
+        sample += w.ch;
+    std::vector<int> charOfByte;
+    int count = 0;
+    GPtr<PangoLayout> layout = ShapeLayout(font->desc.get(), sample, charOfByte, count);
+    const std::vector<double> widths = NaturalAdvances(layout.get(), charOfByte, count);
+    double weighted = 0;
+    for (std::size_t i = 0; i < widths.size() && i < std::size(kAverageWidthWeights); ++i)
+        weighted += widths[i] / PANGO_SCALE * kAverageWidthWeights[i].weight;
+    const int naturalAverage = std::max(1, static_cast<int>(std::lround(weighted / 1000.0 * k)));
+    const int requestedWidth = std::abs(lf.lfWidth);
+    font->scale = requestedWidth == 0 ? 1.0 : double(requestedWidth) / naturalAverage;
+    tm.tmAveCharWidth = requestedWidth == 0 ? naturalAverage : requestedWidth;
+
+    // Pango gives decoration positions above the baseline; keep them below it.
+    font->underlineTop = -ulPos * k;
+    font->underlineThickness = std::max(1.0, ulThick * k);
+    font->strikeTop = -stPos * k;
+    font->strikeThickness = std::max(1.0, stThick * k);
+
+    SetAbsoluteSize(font->desc.get(), em);
+    return font;
+}
+
+} // namespace
+
+bool CFont::CreateFontIndirect(const LOGFONT& lf)
+{
+    if (std::abs(static_cast<long long>(lf.lfHeight)) > kMaxFontUnits
+        || std::abs(static_cast<long long>(lf.lfWidth)) > kMaxFontUnits) {
+        DeleteObject();
+        return false;
+    }
+    m_lf = lf;
+    m_created = true;
+    return true;
+}
+
+std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf)
+{
+    using Key = std::tuple<std::string, int, int, int, bool, bool, bool>;
+    static std::map<Key, std::shared_ptr<const RealizedFont>> cache;
+    // The escapement is applied when drawing, so it is not part of the key.
+    const Key key{lf.lfFaceName, lf.lfHeight, std::abs(lf.lfWidth), lf.lfWeight, lf.lfItalic != 0,
+                  lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= kFontCacheLimit)
+        cache.clear();
+    LOGFONT request = lf;
+    request.lfHeight = std::clamp(lf.lfHeight, -kMaxFontUnits, kMaxFontUnits);
+    request.lfWidth = std::clamp(lf.lfWidth, -kMaxFontUnits, kMaxFontUnits);
+    std::shared_ptr<const RealizedFont> font = Realize(request);
+    cache.emplace(key, font);
+    return font;
+}
+
+TEXTMETRIC GetRealizedMetrics(const RealizedFont& font) { return font.tm; }
+
+double GetRealizedScale(const RealizedFont& font) { return font.scale; }
+
+void GetDecorationBars(const RealizedFont& font, double& underlineTop, double& underlineThickness,
+                       double& strikeTop, double& strikeThickness)
+{
+    underlineTop = font.underlineTop;
+    underlineThickness = font.underlineThickness;
+    strikeTop = font.strikeTop;
+    strikeThickness = font.strikeThickness;
+}
+
+struct ShapedText::Impl {
+    std::string text;
+    std::vector<int> charOfByte;
+    GPtr<PangoLayout> layout;
+    double scale = 1.0;
+};
+
+ShapedText::ShapedText(const RealizedFont& font, std::string_view utf8) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->text = MakeValidUtf8(utf8);
+    m_impl->scale = font.scale;
+    int count = 0;
+    m_impl->layout = ShapeLayout(font.desc.get(), m_impl->text, m_impl->charOfByte, count);
+    const std::vector<double> natural = NaturalAdvances(m_impl->layout.get(), m_impl->charOfByte, count);
+    m_advances.reserve(natural.size());
+    for (double a : natural)
+        m_advances.push_back(static_cast<int>(std::lround(a / PANGO_SCALE * font.scale)));
+}
+
+ShapedText::~ShapedText() = default;
+
+int ShapedText::Width() const
+{
+    int width = 0;
+    for (int a : m_advances)
+        width += a;
+    return width;
+}
+
+bool ShapedText::NeedsOutlinesInPdf() const
+{
+    bool outlines = false;
+    for (GSList* l = pango_layout_get_lines_readonly(m_impl->layout.get()); l; l = l->next)
+        for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next)
+            outlines = outlines || IsOutlineFamily(static_cast<PangoGlyphItem*>(r->data)->item->analysis.font);
+    return outlines;
+}
+
+void ShapedText::Draw(cairo_t* cr, const std::vector<double>& starts, double baseline, bool outlines) const
+{
+    const double scale = m_impl->scale;
+    cairo_save(cr);
+    cairo_scale(cr, scale, 1.0);
+    if (outlines)
+        cairo_new_path(cr);
+
+    std::vector<cairo_glyph_t> glyphs;
+    const auto* lines = pango_layout_get_lines_readonly(m_impl->layout.get());
+    for (const GSList* l = lines; l; l = l->next) {
+        for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+            const auto* run = static_cast<PangoGlyphItem*>(r->data);
+            glyphs.clear();
+            // Glyphs of one cluster after its first keep their natural offsets from it.
+            int clusterChar = -1;
+            double inCluster = 0;
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+                const std::size_t byte = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
+                const int ci = m_impl->charOfByte[std::min(byte, m_impl->charOfByte.size() - 1)];
+                if (ci != clusterChar) {
+                    clusterChar = ci;
+                    inCluster = 0;
+                }
+                const bool drawable = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY;
+                if (drawable && ci < static_cast<int>(starts.size())) {
+                    const double x = starts[static_cast<std::size_t>(ci)] / scale
+                        + (inCluster + info.geometry.x_offset) / PANGO_SCALE;
+                    const double y = baseline + double(info.geometry.y_offset) / PANGO_SCALE;
+                    glyphs.push_back({info.glyph, x, y});
+                }
+                inCluster += info.geometry.width;
+            }
+            if (glyphs.empty())
+                continue;
+            cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+            if (!scaled)
+                continue;
+            cairo_matrix_t fontMatrix;
+            cairo_scaled_font_get_font_matrix(scaled, &fontMatrix);
+            cairo_set_font_face(cr, cairo_scaled_font_get_font_face(scaled));
+            cairo_set_font_matrix(cr, &fontMatrix);
+            if (outlines)
+                cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+            else
+                cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+    }
+    if (outlines)
+        cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+std::string ResolveFontFamily(const std::string& face)
+{
+    LOGFONT lf;
+    lf.lfFaceName = face;
+    DescriptionPtr desc = BaseDescription(lf);
+    SetAbsoluteSize(desc.get(), 12);
+    GPtr<PangoFont> font(pango_context_load_font(Context(), desc.get()));
+    if (!font)
+        return {};
+    DescriptionPtr used(pango_font_describe(font.get()));
+    const char* family = pango_font_description_get_family(used.get());
+    return family ? family : std::string();
+}
+
+std::string GdiDataFolder()
+{
+    if (const char* env = std::getenv("GLYPHMILL_DATA"); env && *env)
+        return env;
+    std::error_code ec;
+    if (std::filesystem::is_directory(GLYPH_SOURCE_DATA_DIR, ec))
+        return GLYPH_SOURCE_DATA_DIR;
+    return GLYPH_INSTALL_DATA_DIR;
+}
+
+} // namespace glyph

@@ -1,0 +1,66 @@
+// Fonts for the device context: LOGFONT requests turned into pango fonts with
+// GDI metrics, text shaped into per-character advances in whole device units,
+// and glyph runs drawn on a cairo context. Faces are found through fontconfig
+// with the program's alias file (fontconfig/glyphmill.conf in the data folder)
+// loaded on top of the system configuration before the first lookup.
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+// A LOGFONT made concrete: the pango description, the horizontal scale that
+// lfWidth asks for, and the metrics in whole device units.
+struct RealizedFont;
+
+// Text shaped in one font: its characters (code points of the text, invalid
+// UTF-8 replaced by U+FFFD) with their natural advances.
+class ShapedText {
+public:
+    ShapedText(const RealizedFont& font, std::string_view utf8);
+    ~ShapedText();
+    ShapedText(const ShapedText&) = delete;
+    ShapedText& operator=(const ShapedText&) = delete;
+
+    int CharCount() const { return static_cast<int>(m_advances.size()); }
+    // Advance of each character in device units, scaled and rounded.
+    const std::vector<int>& Advances() const { return m_advances; }
+    int Width() const;
+
+    // Draws the glyphs with the baseline at user-space y `baseline`, character i
+    // starting at x = starts[i] (device units before the font's horizontal scale,
+    // which this applies). `outlines` fills glyph paths in place of font glyphs.
+    void Draw(cairo_t* cr, const std::vector<double>& starts, double baseline, bool outlines) const;
+    // True when a run of this text uses a face that must be drawn as outlines in PDF.
+    bool NeedsOutlinesInPdf() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::vector<int> m_advances;
+};
+
+// The realized font for a request; shared and cached. Never null.
+std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf);
+TEXTMETRIC GetRealizedMetrics(const RealizedFont& font);
+double GetRealizedScale(const RealizedFont& font);
+// Underline and strike-out bars: top offset below the baseline and thickness, device units.
+void GetDecorationBars(const RealizedFont& font, double& underlineTop, double& underlineThickness,
+                       double& strikeTop, double& strikeThickness);
+
+// The family fontconfig and pango actually use for a face name (after aliases),
+// e.g. "Liberation Sans" for "Arial".
+std::string ResolveFontFamily(const std::string& face);
+
+// The program's read-only data folder: $GLYPHMILL_DATA, else the source tree's
+// resources folder when it exists, else the installed one.
+std::string GdiDataFolder();
+
+} // namespace glyph

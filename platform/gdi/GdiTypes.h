@@ -1,0 +1,151 @@
+// The drawing records that label code hands to a device context: pens, brushes,
+// fonts in LOGFONT form, text metrics, and the constants for modes, raster
+// operations and device capabilities. Values follow the Windows numbering, so
+// that numbers kept in documents and tables keep their meaning.
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace glyph {
+
+using DWORD = std::uint32_t;
+
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_DASHDOT = 3;
+constexpr int PS_DASHDOTDOT = 4;
+constexpr int PS_NULL = 5;
+// The stroke stays inside the shape's bounding rectangle.
+constexpr int PS_INSIDEFRAME = 6;
+
+// Brush styles.
+constexpr int BS_SOLID = 0;
+constexpr int BS_NULL = 1;
+constexpr int BS_HOLLOW = BS_NULL;
+
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+// Raster operations of BitBlt, StretchBlt, PatBlt and StretchDIBits.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+
+// GetDeviceCaps indexes.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
+
+// Font weights.
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+struct CPen {
+    int style = PS_SOLID;
+    // Device units; 0 and 1 both give a one-pixel line.
+    int width = 1;
+    COLORREF color = kBlack;
+
+    static CPen Null() { return {PS_NULL, 0, kBlack}; }
+    friend bool operator==(const CPen&, const CPen&) = default;
+};
+
+struct CBrush {
+    int style = BS_SOLID;
+    COLORREF color = kWhite;
+
+    static CBrush Solid(COLORREF color) { return {BS_SOLID, color}; }
+    static CBrush Hollow() { return {BS_NULL, kWhite}; }
+    friend bool operator==(const CBrush&, const CBrush&) = default;
+};
+
+// A font request. lfHeight < 0: the character height (em) in logical units;
+// lfHeight > 0: the cell height (ascent + descent); 0: a default size.
+// lfWidth: the average character width (sign ignored; 0 = the face's natural
+// width), which scales the glyphs horizontally. lfEscapement: the angle of the
+// baseline in tenths of a degree, counter-clockwise. The face name is UTF-8.
+struct LOGFONT {
+    int lfHeight = 0;
+    int lfWidth = 0;
+    int lfEscapement = 0;
+    int lfOrientation = 0;
+    int lfWeight = FW_DONTCARE;
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    std::string lfFaceName;
+
+    friend bool operator==(const LOGFONT&, const LOGFONT&) = default;
+};
+
+// A font object: a LOGFONT that was accepted. A default-constructed CFont holds
+// no font; selected into a device context it stands for the context's default font.
+class CFont {
+public:
+    CFont() = default;
+    // False (and no font) for sizes no device can use: |lfHeight| or |lfWidth|
+    // above 16384 units.
+    bool CreateFontIndirect(const LOGFONT& lf);
+    void DeleteObject() { m_created = false; m_lf = LOGFONT{}; }
+    bool IsNull() const { return !m_created; }
+    const LOGFONT& GetLogFont() const { return m_lf; }
+
+    friend bool operator==(const CFont&, const CFont&) = default;
+
+private:
+    bool m_created = false;
+    LOGFONT m_lf;
+};
+
+struct TEXTMETRIC {
+    int tmHeight = 0;            // ascent + descent
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;   // height - character height
+    int tmExternalLeading = 0;
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+    int tmWeight = 0;
+    int tmOverhang = 0;          // always 0: outline fonts need no overhang
+    std::uint8_t tmItalic = 0;
+    std::uint8_t tmUnderlined = 0;
+    std::uint8_t tmStruckOut = 0;
+};
+
+// Read-only view of opaque 32-bit pixels in cairo's ARGB32 layout (one native
+// 0xAARRGGBB word per pixel; alpha is ignored), as a picture decoder hands them over.
+struct CImagePixels {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;   // bytes per row
+};
+
+} // namespace glyph

@@ -1,0 +1,242 @@
+#include "platform/gdi/RasterOps.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace glyph {
+
+namespace {
+
+constexpr std::uint32_t kColorMask = 0xFFFFFF;
+constexpr std::uint32_t kMonoMask = 1;
+
+// 0x00RRGGBB, the layout of cairo's pixel words without alpha.
+std::uint32_t PixelOf(COLORREF c)
+{
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8)
+        | static_cast<std::uint32_t>(GetBValue(c));
+}
+
+std::uint32_t A1Bit(int x)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::uint32_t{1} << (x & 31);
+    else
+        return std::uint32_t{0x80000000u} >> (x & 31);
+}
+
+std::uint32_t LoadWord(const std::uint8_t* p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+void StoreWord(std::uint8_t* p, std::uint32_t w) { std::memcpy(p, &w, 4); }
+
+// A source pixel: 0/1 (1 = white) for monochrome sources, 0x00RRGGBB for colour ones.
+std::uint32_t ReadSource(const BlitSource& s, int x, int y)
+{
+    const std::uint8_t* row = s.data + static_cast<std::size_t>(y) * s.stride;
+    switch (s.format) {
+    case BlitSource::Format::MonoBitmap:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case BlitSource::Format::A1:
+        return (LoadWord(row + (x >> 5) * 4) & A1Bit(x)) ? 0u : 1u;
+    case BlitSource::Format::Argb:
+        return LoadWord(row + x * 4) & kColorMask;
+    }
+    return 0;
+}
+
+std::uint32_t ReadTarget(const BlitTarget& t, int x, int y)
+{
+    const std::uint8_t* row = t.data + static_cast<std::size_t>(y) * t.stride;
+    if (t.mono)
+        return (LoadWord(row + (x >> 5) * 4) & A1Bit(x)) ? 0u : 1u;
+    return LoadWord(row + x * 4) & kColorMask;
+}
+
+void WriteTarget(const BlitTarget& t, int x, int y, std::uint32_t v)
+{
+    std::uint8_t* row = t.data + static_cast<std::size_t>(y) * t.stride;
+    if (t.mono) {
+        std::uint8_t* p = row + (x >> 5) * 4;
+        const std::uint32_t w = LoadWord(p);
+        StoreWord(p, v ? (w & ~A1Bit(x)) : (w | A1Bit(x)));
+    } else {
+        StoreWord(row + x * 4, 0xFF000000u | v);
+    }
+}
+
+bool NeedsSource(DWORD rop) { return rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS; }
+
+bool ApplyRop(DWORD rop, std::uint32_t s, std::uint32_t d, std::uint32_t mask, std::uint32_t& out)
+{
+    switch (rop) {
+    case SRCCOPY: out = s; return true;
+    case SRCPAINT: out = s | d; return true;
+    case SRCAND: out = s & d; return true;
+    case SRCINVERT: out = (s ^ d) & mask; return true;
+    case NOTSRCCOPY: out = ~s & mask; return true;
+    case DSTINVERT: out = ~d & mask; return true;
+    case BLACKNESS: out = 0; return true;
+    case WHITENESS: out = mask; return true;
+    default: return false;
+    }
+}
+
+// For each target index along one axis, the source span [first, last) it reads,
+// clipped to the source; an empty span reads white.
+struct Span {
+    int first;
+    int last;
+};
+
+std::vector<Span> MapAxis(int dstStart, int dstLen, int clipLo, int clipHi, int srcStart, int srcLen, int srcLimit,
+                          bool mirror)
+{
+    std::vector<Span> spans;
+    spans.reserve(static_cast<std::size_t>(std::max(0, clipHi - clipLo)));
+    for (int d = clipLo; d < clipHi; ++d) {
+        const long long i = mirror ? dstLen - 1 - (d - dstStart) : d - dstStart;
+        long long a = static_cast<long long>(srcLen) * i / dstLen;
+        long long b = std::max(a + 1, static_cast<long long>(srcLen) * (i + 1) / dstLen);
+        a = std::clamp<long long>(srcStart + a, 0, srcLimit);
+        b = std::clamp<long long>(srcStart + b, 0, srcLimit);
+        spans.push_back({static_cast<int>(a), static_cast<int>(b)});
+    }
+    return spans;
+}
+
+void Normalise(BlitRect& r, bool& mirrorX, bool& mirrorY)
+{
+    mirrorX = mirrorX != (r.w < 0);
+    mirrorY = mirrorY != (r.h < 0);
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+}
+
+} // namespace
+
+bool IsWhiteOnMono(COLORREF c)
+{
+    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000 >= 128;
+}
+
+bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src, BlitRect from, DWORD rop,
+                  std::optional<COLORREF> transparent)
+{
+    std::uint32_t probe = 0;
+    if (!transparent && !ApplyRop(rop, 0, 0, 1, probe))
+        return false;
+    const bool withSource = transparent || NeedsSource(rop);
+    if (withSource && (!src || !src->data))
+        return false;
+
+    bool mirrorX = false, mirrorY = false;
+    Normalise(dst, mirrorX, mirrorY);
+    if (withSource)
+        Normalise(from, mirrorX, mirrorY);
+    if (dst.w == 0 || dst.h == 0 || (withSource && (from.w == 0 || from.h == 0)))
+        return true;
+
+    const int x0 = std::max(dst.x, 0), x1 = static_cast<int>(std::min<long long>(0LL + dst.x + dst.w, target.width));
+    const int y0 = std::max(dst.y, 0), y1 = static_cast<int>(std::min<long long>(0LL + dst.y + dst.h, target.height));
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+
+    const std::uint32_t mask = target.mono ? kMonoMask : kColorMask;
+    if (!withSource) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t out = 0;
+                ApplyRop(rop, 0, ReadTarget(target, x, y), mask, out);
+                WriteTarget(target, x, y, out);
+            }
+        return true;
+    }
+
+    const std::vector<Span> cols = MapAxis(dst.x, dst.w, x0, x1, from.x, from.w, src->width, mirrorX);
+    const std::vector<Span> rows = MapAxis(dst.y, dst.h, y0, y1, from.y, from.h, src->height, mirrorY);
+    const bool srcMono = src->IsMono();
+    const std::uint32_t white = srcMono ? kMonoMask : kColorMask;
+    const std::uint32_t srcBackground = PixelOf(src->background);
+    const std::uint32_t targetText = PixelOf(target.text);
+    const std::uint32_t targetBackground = PixelOf(target.background);
+    const std::uint32_t transparentPixel = transparent ? PixelOf(*transparent) : 0;
+
+    for (int y = y0; y < y1; ++y) {
+        const Span& rs = rows[static_cast<std::size_t>(y - y0)];
+        for (int x = x0; x < x1; ++x) {
+            const Span& cs = cols[static_cast<std::size_t>(x - x0)];
+            std::uint32_t s = white;
+            for (int sy = rs.first; sy < rs.last; ++sy)
+                for (int sx = cs.first; sx < cs.last; ++sx)
+                    s &= ReadSource(*src, sx, sy);
+            if (transparent) {
+                const std::uint32_t raw = srcMono ? (s ? kColorMask : 0u) : s;
+                if (raw == transparentPixel)
+                    continue;
+            }
+            if (srcMono && !target.mono)
+                s = s ? targetBackground : targetText;
+            else if (!srcMono && target.mono)
+                s = s == srcBackground ? 1u : 0u;
+            std::uint32_t out = s;
+            if (!transparent)
+                ApplyRop(rop, s, ReadTarget(target, x, y), mask, out);
+            WriteTarget(target, x, y, out);
+        }
+    }
+    return true;
+}
+
+CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background, bool invert,
+                             std::optional<COLORREF> transparent)
+{
+    bool mx = false, my = false;
+    Normalise(from, mx, my);
+    if (from.w <= 0 || from.h <= 0 || from.w > 32767 || from.h > 32767 || !src.data)
+        return nullptr;
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, from.w, from.h));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_surface_flush(surface.get());
+    std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const bool mono = src.IsMono();
+    const std::uint32_t textPixel = PixelOf(text);
+    const std::uint32_t backgroundPixel = PixelOf(background);
+    for (int y = 0; y < from.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        const int sy = from.y + y;
+        for (int x = 0; x < from.w; ++x) {
+            const int sx = from.x + x;
+            const bool inside = sx >= 0 && sy >= 0 && sx < src.width && sy < src.height;
+            std::uint32_t s = inside ? ReadSource(src, sx, sy) : (mono ? 1u : kColorMask);
+            const std::uint32_t raw = mono ? (s ? kColorMask : 0u) : s;
+            if (transparent && raw == PixelOf(*transparent)) {
+                row[x] = 0;
+                continue;
+            }
+            std::uint32_t colour = mono ? (s ? backgroundPixel : textPixel) : s;
+            if (invert)
+                colour ^= kColorMask;
+            row[x] = 0xFF000000u | colour;
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+} // namespace glyph

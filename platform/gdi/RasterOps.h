@@ -1,0 +1,71 @@
+// Pixel transfers with raster operations between monochrome and colour images,
+// following the GDI rules: a monochrome source on a colour target takes the
+// target's text colour for 0 bits and its background colour for 1 bits; a colour
+// source on a monochrome target gives 1 (white) where a pixel equals the source's
+// background colour and 0 elsewhere. Shrinking ANDs the source pixels that fall
+// on one target pixel, so thin black lines survive.
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/MonoSurface.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace glyph {
+
+struct BlitSource {
+    enum class Format {
+        MonoBitmap,   // 16-bit rows, MSB leftmost, 1 = white
+        A1,           // cairo A1: native 32-bit words, 1 = ink
+        Argb,         // cairo ARGB32 words, alpha ignored
+    };
+    Format format = Format::Argb;
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    // Colour sources on a monochrome target: this colour becomes white.
+    COLORREF background = kWhite;
+
+    bool IsMono() const { return format != Format::Argb; }
+};
+
+struct BlitTarget {
+    bool mono = false;   // cairo A1, else ARGB32
+    std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    // Monochrome sources on a colour target: 0 bits take `text`, 1 bits `background`.
+    COLORREF text = kBlack;
+    COLORREF background = kWhite;
+};
+
+// A rectangle whose negative width or height mirrors the transfer along that axis;
+// it covers [min(x, x + w), max(x, x + w)) and the same for y.
+struct BlitRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Transfers src (or nothing, for the operations without a source: DSTINVERT,
+// BLACKNESS, WHITENESS) onto the target image, clipped to both. With `transparent`
+// the operation is a copy that skips source pixels of that colour (black or white
+// for monochrome sources). False for an unknown raster operation.
+bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src, BlitRect from, DWORD rop,
+                  std::optional<COLORREF> transparent = std::nullopt);
+
+// The source rectangle `from` (normalised, clipped; outside pixels white) as an
+// opaque ARGB32 image in colours: monochrome pixels take `text` (0) and
+// `background` (1). With `transparent`, pixels of that colour get alpha 0;
+// with `invert`, every colour is inverted.
+CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background,
+                             bool invert, std::optional<COLORREF> transparent);
+
+// The colour a monochrome target gives to a drawing colour: the nearer of black and white.
+bool IsWhiteOnMono(COLORREF color);
+
+} // namespace glyph

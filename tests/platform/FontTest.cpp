@@ -1,0 +1,213 @@
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FontEngine.h"
+
+#include "support/BitmapText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace glyph {
+namespace {
+
+using test::InkBounds;
+
+LOGFONT Font(const char* face, int height, int escapement = 0)
+{
+    LOGFONT lf;
+    lf.lfFaceName = face;
+    lf.lfHeight = height;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfWeight = FW_NORMAL;
+    return lf;
+}
+
+CFont Make(const LOGFONT& lf)
+{
+    CFont font;
+    EXPECT_TRUE(font.CreateFontIndirect(lf));
+    return font;
+}
+
+TEST(Font, FacesResolveThroughTheProgramAliases)
+{
+    struct Case {
+        const char* face;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"宋体", "Noto Serif CJK SC"},
+        {"SimSun", "Noto Serif CJK SC"},
+        {"黑体", "Noto Sans CJK SC"},
+        {"SimHei", "Noto Sans CJK SC"},
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"OCR-B 10 Pitch BT", "OCR B"},
+        {"OCR-B-10 BT", "OCR B"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveFontFamily(c.face), c.family) << c.face;
+}
+
+TEST(Font, HeightSignChoosesCharacterOrCellHeight)
+{
+    for (const char* face : {"Arial", "宋体", "OCR-B 10 Pitch BT"}) {
+        CDC dc;
+        TEXTMETRIC tm;
+        dc.SelectObject(Make(Font(face, -40)));
+        dc.GetTextMetrics(tm);
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 40) << face << ": negative asks for the character height";
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        dc.SelectObject(Make(Font(face, 40)));
+        dc.GetTextMetrics(tm);
+        EXPECT_EQ(tm.tmHeight, 40) << face << ": positive asks for the cell";
+        EXPECT_GT(tm.tmInternalLeading, 0);
+    }
+}
+
+TEST(Font, ExtentsGrowWithSizeAndAddUpPerCharacter)
+{
+    CDC dc;
+    CSize previous;
+    for (const int height : {-10, -20, -40, -80}) {
+        dc.SelectObject(Make(Font("Arial", height)));
+        const CSize w = dc.GetTextExtent("W");
+        const CSize ww = dc.GetTextExtent("WW");
+        EXPECT_GT(w.cx, previous.cx);
+        EXPECT_GT(w.cy, previous.cy);
+        EXPECT_NEAR(ww.cx, 2 * w.cx, 1) << height;
+        EXPECT_EQ(dc.GetTextExtent("AV").cx, dc.GetCharWidth('A') + dc.GetCharWidth('V')) << "no kerning";
+        previous = w;
+    }
+    dc.SelectObject(Make(Font("Arial", -20)));
+    const CSize han = dc.GetTextExtent("中文");
+    EXPECT_NEAR(han.cx, 40, 2) << "Han characters fall back to a CJK face, one em each";
+    EXPECT_GT(dc.GetTextExtent("\xff\xfe").cx, 0) << "bad UTF-8 becomes replacement characters";
+}
+
+TEST(Font, WidthRequestScalesGlyphsHorizontally)
+{
+    CDC dc;
+    LOGFONT lf = Font("Arial", -40);
+    dc.SelectObject(Make(lf));
+    TEXTMETRIC natural;
+    dc.GetTextMetrics(natural);
+    const int naturalWidth = dc.GetTextExtent("Label 123").cx;
+
+    lf.lfWidth = -natural.tmAveCharWidth / 2;   // the sign is ignored
+    dc.SelectObject(Make(lf));
+    TEXTMETRIC narrow;
+    dc.GetTextMetrics(narrow);
+    EXPECT_EQ(narrow.tmAveCharWidth, natural.tmAveCharWidth / 2);
+    EXPECT_EQ(narrow.tmHeight, natural.tmHeight);
+    EXPECT_NEAR(dc.GetTextExtent("Label 123").cx, naturalWidth / 2.0, naturalWidth * 0.08);
+
+    CFont huge;
+    EXPECT_FALSE(huge.CreateFontIndirect(Font("Arial", 100000)));
+}
+
+// Text drawn as one line into a bitmap of its extent, turned by its escapement
+// about the reference point that keeps it inside (the human-readable line of a symbol).
+TEST(Font, RotatedTextStaysInItsTurnedBox)
+{
+    struct Case {
+        int escapement;
+        bool upright;   // the line runs up or down the bitmap
+    };
+    const Case cases[] = {{0, false}, {900, true}, {1800, false}, {2700, true}};
+    for (const Case& c : cases) {
+        CDC measure;
+        measure.SelectObject(Make(Font("Arial", -24, c.escapement)));
+        const CSize ext = measure.GetTextExtent("HELLO 12");
+        const int w = c.upright ? ext.cy : ext.cx, h = c.upright ? ext.cx : ext.cy;
+        CDC dc = CDC::CreateMono(w, h);
+        dc.SelectObject(measure.GetCurrentFont());
+        const CPoint reference[] = {{0, 0}, {0, ext.cx}, {ext.cx, ext.cy}, {ext.cy, 0}};
+        const CPoint at = reference[c.escapement / 900];
+        dc.TextOut(at.x, at.y, "HELLO 12");
+        const CRect ink = InkBounds(dc.GetMonoBitmap());
+        ASSERT_FALSE(ink.IsRectEmpty()) << c.escapement;
+        if (c.upright) {
+            EXPECT_GT(ink.Height(), 3 * ink.Width()) << c.escapement;
+            EXPECT_GT(ink.Height(), h * 8 / 10) << "the whole line is inside";
+        } else {
+            EXPECT_GT(ink.Width(), 3 * ink.Height()) << c.escapement;
+            EXPECT_GT(ink.Width(), w * 8 / 10) << "the whole line is inside";
+        }
+    }
+}
+
+TEST(Font, OpaqueTextFillsItsCellWithTheBackground)
+{
+    CDC dc = CDC::CreateMono(80, 40);
+    dc.SelectObject(Make(Font("Arial", -20)));
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    dc.TextOut(2, 3, "Ab");
+    const CSize ext = dc.GetTextExtent("Ab");
+    const CMonoBitmap bmp = dc.GetMonoBitmap();
+    EXPECT_EQ(InkBounds(bmp), CRect(2, 3, 2 + ext.cx, 3 + ext.cy));
+    int letters = 0;
+    for (int y = 3; y < 3 + ext.cy; ++y)
+        for (int x = 2; x < 2 + ext.cx; ++x)
+            letters += !bmp.IsBlack(x, y);
+    EXPECT_GT(letters, 20) << "white letters cut into the black cell";
+
+    dc.SetBkMode(TRANSPARENT);
+    CDC plain = CDC::CreateMono(80, 40);
+    plain.SelectObject(dc.GetCurrentFont());
+    plain.SetBkMode(TRANSPARENT);
+    plain.TextOut(2, 3, "Ab");
+    const CRect ink = InkBounds(plain.GetMonoBitmap());
+    EXPECT_TRUE(CRect(2, 3, 2 + ext.cx, 3 + ext.cy).PtInRect(ink.TopLeft())) << "transparent draws only glyphs";
+    EXPECT_LT(ink.Height(), ext.cy);
+}
+
+TEST(Font, ExtTextOutPlacesCharactersByTheGivenAdvances)
+{
+    CDC dc = CDC::CreateMono(100, 30);
+    dc.SelectObject(Make(Font("Arial", -20)));
+    dc.SetBkMode(TRANSPARENT);
+    const int dx[] = {40, 25};
+    dc.ExtTextOut(5, 0, "III", dx);
+    const CMonoBitmap bmp = dc.GetMonoBitmap();
+    std::vector<int> starts;
+    for (int x = 0; x < bmp.Width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < bmp.Height(); ++y)
+            ink = ink || bmp.IsBlack(x, y);
+        const bool before = x > 0 && !starts.empty() && [&] {
+            for (int y = 0; y < bmp.Height(); ++y)
+                if (bmp.IsBlack(x - 1, y))
+                    return true;
+            return false;
+        }();
+        if (ink && !before)
+            starts.push_back(x);
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1] - starts[0], 40);
+    EXPECT_EQ(starts[2] - starts[1], 25);
+}
+
+TEST(Font, UnderlineAddsABarUnderTheGlyphs)
+{
+    LOGFONT lf = Font("Arial", -30);
+    CDC plain = CDC::CreateMono(60, 40);
+    plain.SelectObject(Make(lf));
+    plain.SetBkMode(TRANSPARENT);
+    plain.TextOut(0, 0, "ace");
+    lf.lfUnderline = 1;
+    CDC underlined = CDC::CreateMono(60, 40);
+    underlined.SelectObject(Make(lf));
+    underlined.SetBkMode(TRANSPARENT);
+    underlined.TextOut(0, 0, "ace");
+    const CRect a = InkBounds(plain.GetMonoBitmap()), b = InkBounds(underlined.GetMonoBitmap());
+    EXPECT_GT(b.bottom, a.bottom);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.right, plain.GetTextExtent("ace").cx);
+}
+
+} // namespace
+} // namespace glyph
