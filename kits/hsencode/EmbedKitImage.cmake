@@ -1,0 +1,28 @@
+# cmake -DINPUT=<library> -DOUTPUT=<source.cpp> -P EmbedKitImage.cmake
+# Writes a C++ source that defines glyph::HanXinKitImage() over the library's bytes.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_length)
+set(lines "")
+set(line_chars 32) # 16 bytes per line
+foreach(offset RANGE 0 ${hex_length} ${line_chars})
+  string(SUBSTRING "${hex}" ${offset} ${line_chars} chunk)
+  if(chunk STREQUAL "")
+    break()
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," chunk "${chunk}")
+  string(APPEND lines "    ${chunk}\n")
+endforeach()
+file(WRITE "${OUTPUT}"
+"// Generated from ${INPUT}; do not edit.
+#include \"barcode/HanXin.h\"
+
+namespace glyph {
+namespace {
+const std::uint8_t kImage[] = {
+${lines}};
+} // namespace
+
+std::span<const std::uint8_t> HanXinKitImage() { return kImage; }
+
+} // namespace glyph
+")
