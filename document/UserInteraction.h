@@ -1,0 +1,44 @@
+// How the model speaks to the user. The model never opens a window: it reports a
+// message by its string-table id and arguments through this interface, which the
+// GUI shows as a message box, the command line prints, and tests fake.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace glyph {
+
+// Message ids of the string table that the model reports.
+inline constexpr int MSG_NEWER_FILE_VERSION = 11009; // "%s" program, "%s" program, "%d" major version
+
+// An argument for the message's printf-style placeholders, in order.
+using MessageArg = std::variant<int, std::string>;
+
+enum class MessageButtons { ok, okCancel, yesNo, yesNoCancel };
+enum class MessageIcon { none, information, warning, error, question };
+enum class MessageAnswer { ok, cancel, yes, no };
+
+class IUserInteraction {
+public:
+    virtual ~IUserInteraction() = default;
+    // Shows the message and answers the button chosen.
+    virtual MessageAnswer ShowMessage(int messageId, const std::vector<MessageArg>& args,
+                                      MessageButtons buttons, MessageIcon icon) = 0;
+};
+
+// The interaction in use. Without one installed, messages go nowhere and every
+// question is answered with its safe choice (OK for a notice, else Cancel or No).
+IUserInteraction& UserInteraction();
+// Installs an interaction (not owned); nullptr goes back to the silent one.
+void SetUserInteraction(IUserInteraction* interaction);
+
+// A failure that has already been reported to the user: whoever catches it shows
+// nothing more.
+class CUserException : public std::exception {
+public:
+    const char* what() const noexcept override { return "failure already reported to the user"; }
+};
+
+} // namespace glyph
