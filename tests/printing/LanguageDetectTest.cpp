@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -64,7 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Names, DetectLanguageTest, testing::Values(
     DetectCase{"EasyCoder PD41", PL_WINDOWS, "", 0, 0, 0, 0, 0, "the easycoder rule is lower case"},
     DetectCase{"FARS 200", PL_FASA, "", 0, 0, 0, 0, 0, "rule"},
     DetectCase{"Generic PDF Printer", PL_WINDOWS, "", 0, 0, 0, 0, 0, "nothing matches"},
-    DetectCase{"", PL_WINDOWS, "", 0, 0, 0, 0, 0, "empty name"}));
+    DetectCase{"", PL_WINDOWS, "", 0, 0, 0, 0, 0, "empty name"}),
+    [](const testing::TestParamInfo<DetectCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.driverName; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(DpiFromDriverName, ReadsTheNumberBeforeDpi)
 {

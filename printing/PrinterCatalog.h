@@ -1,0 +1,44 @@
+// The application's printer catalogue: the queues of the CUPS scheduler, local ones
+// before those of other servers, followed by the printers built into the program.
+#pragma once
+
+#include "printing/CatalogPrinter.h"
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+class CPrinterEnum {
+public:
+    // Appends the scheduler's queues and the built-in printers; it does not empty
+    // the catalogue first. Always true: the built-in printers are never missing.
+    bool Refresh();
+    // Appends these queues, local ones first, each group in the given order.
+    void AddQueues(const std::vector<CupsQueueInfo>& queues);
+    void AddBuiltInPrinters();
+    // Appends the stand-in entry used when no printer is installed.
+    void AddPlaceholderPrinter();
+
+    int GetCount() const { return static_cast<int>(m_printers.size()); }
+    // Nothing outside the catalogue.
+    CGMPrn* GetAt(int index);
+    // The entry of the scheduler's default destination, else the first entry;
+    // nothing when the catalogue is empty.
+    CGMPrn* GetDefaultPrinter();
+    CGMPrn* GetDefaultPrinter(std::string_view defaultName);
+    // The entry of that queue name (case-sensitive). When no queue has the name, the
+    // one queue whose description equals it, so that a document naming its printer
+    // by the description still finds it; nothing when none or several do.
+    CGMPrn* FindPrinter(std::string_view name);
+
+    // Set by the application when it found no printer installed.
+    bool m_bNoPrinterInstalled = false;
+
+private:
+    // A deque keeps entries in place, so pointers handed out stay valid as it grows.
+    std::deque<CGMPrn> m_printers;
+};
+
+} // namespace glyph

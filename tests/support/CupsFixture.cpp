@@ -1,0 +1,346 @@
+#include "CupsFixture.h"
+
+#include <cups/cups.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace glyph::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr auto kStartTimeout = std::chrono::seconds(15);
+constexpr auto kStopTimeout = std::chrono::seconds(10);
+
+// A loopback socket bound to a port the system chose.
+int BindLoopback(int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::optional<std::string> GetEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void RestoreEnv(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+bool WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+CupsScheduler::CupsScheduler()
+{
+    std::string pattern = (fs::temp_directory_path() / "glyph-cups-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+        m_folder = pattern;
+    // The scheduler runs its backends as another user, who must reach the spool.
+    std::error_code ignored;
+    fs::permissions(m_folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                  | fs::perms::others_read | fs::perms::others_exec, ignored);
+}
+
+CupsScheduler::~CupsScheduler()
+{
+    Stop();
+    std::error_code ignored;
+    if (!m_folder.empty())
+        fs::remove_all(m_folder, ignored);
+}
+
+void CupsScheduler::AddQueue(CupsQueueSpec queue) { m_queues.push_back(std::move(queue)); }
+
+void CupsScheduler::SetDefault(std::string name) { m_default = std::move(name); }
+
+std::string CupsScheduler::Server() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string CupsScheduler::ErrorLog() const
+{
+    std::string text;
+    for (const char* name : {"cupsd.out", "error_log"}) {
+        std::ifstream in(m_folder / name);
+        std::stringstream content;
+        content << in.rdbuf();
+        text += content.str();
+    }
+    return text;
+}
+
+bool CupsScheduler::WriteConfiguration()
+{
+    const std::string root = m_folder.string();
+    for (const char* sub : {"ppd", "spool", "tmp", "cache", "state"})
+        fs::create_directories(m_folder / sub);
+
+    std::ostringstream conf;
+    conf << "Listen 127.0.0.1:" << m_port << "\n"
+         << "Browsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
+         << "LogLevel warn\nWebInterface No\nJobRetryInterval 1\n"
+         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+         << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+
+    std::ostringstream files;
+    files << "ServerRoot " << root << "\n"
+          << "RequestRoot " << root << "/spool\n"
+          << "TempDir " << root << "/tmp\n"
+          << "CacheDir " << root << "/cache\n"
+          << "StateDir " << root << "/state\n"
+          << "ErrorLog " << root << "/error_log\n"
+          << "AccessLog " << root << "/access_log\n"
+          << "PageLog " << root << "/page_log\n"
+          << "FileDevice Yes\nSandboxing Relaxed\n";
+
+    std::ostringstream printers;
+    for (const auto& queue : m_queues) {
+        const char* tag = queue.name == m_default ? "DefaultPrinter" : "Printer";
+        printers << "<" << tag << " " << queue.name << ">\n";
+        if (!queue.info.empty())
+            printers << "Info " << queue.info << "\n";
+        if (!queue.makeAndModel.empty())
+            printers << "MakeModel " << queue.makeAndModel << "\n";
+        printers << "DeviceURI " << queue.deviceUri << "\n"
+                 << "State Idle\n"
+                 << "Accepting " << (queue.accepting ? "Yes" : "No") << "\n"
+                 << "Shared No\n"
+                 << "</" << tag << ">\n";
+        if (!queue.ppd.empty() && !WriteFile(m_folder / "ppd" / (queue.name + ".ppd"), queue.ppd))
+            return false;
+    }
+    return WriteFile(m_folder / "cupsd.conf", conf.str()) && WriteFile(m_folder / "cups-files.conf", files.str())
+        && WriteFile(m_folder / "printers.conf", printers.str());
+}
+
+bool CupsScheduler::Start()
+{
+    if (m_pid > 0)
+        return true;
+    if (m_folder.empty()) {
+        m_error = "no folder for the scheduler";
+        return false;
+    }
+    // Take a free port and give it up for the scheduler to bind.
+    const int probe = BindLoopback(m_port);
+    if (probe < 0) {
+        m_error = "no free loopback port";
+        return false;
+    }
+    close(probe);
+    if (!WriteConfiguration()) {
+        m_error = "cannot write the scheduler's configuration in " + m_folder.string();
+        return false;
+    }
+
+    const std::string conf = (m_folder / "cupsd.conf").string();
+    const std::string files = (m_folder / "cups-files.conf").string();
+    const std::string output = (m_folder / "cupsd.out").string();
+    std::vector<std::string> args{kCupsd, "-f", "-c", conf, "-s", files};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int spawned = posix_spawn(&m_pid, kCupsd, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_pid = -1;
+        m_error = std::string("cannot start ") + kCupsd;
+        return false;
+    }
+    if (!WaitUntilAnswering()) {
+        Stop();
+        return false;
+    }
+    PointClientsAtScheduler();
+    return true;
+}
+
+bool CupsScheduler::WaitUntilAnswering()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_error = "cupsd exited at start:\n" + ErrorLog();
+            return false;
+        }
+        http_t* http = httpConnect2("127.0.0.1", m_port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 250, nullptr);
+        if (http) {
+            ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
+            // Any IPP answer, even "no printers", means the scheduler is up.
+            const bool answered = response != nullptr;
+            ippDelete(response);
+            httpClose(http);
+            if (answered)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    m_error = "cupsd did not answer on " + Server() + ":\n" + ErrorLog();
+    return false;
+}
+
+void CupsScheduler::PointClientsAtScheduler()
+{
+    m_savedServerEnv = GetEnv("CUPS_SERVER");
+    m_savedPrinterEnv = GetEnv("PRINTER");
+    m_savedLpdestEnv = GetEnv("LPDEST");
+    setenv("CUPS_SERVER", Server().c_str(), 1);
+    // A default destination named in the environment would hide the scheduler's.
+    unsetenv("PRINTER");
+    unsetenv("LPDEST");
+    cupsSetServer(Server().c_str());
+    m_clientsPointed = true;
+}
+
+void CupsScheduler::RestoreClients()
+{
+    if (!m_clientsPointed)
+        return;
+    RestoreEnv("CUPS_SERVER", m_savedServerEnv);
+    RestoreEnv("PRINTER", m_savedPrinterEnv);
+    RestoreEnv("LPDEST", m_savedLpdestEnv);
+    cupsSetServer(nullptr);
+    m_clientsPointed = false;
+}
+
+void CupsScheduler::Stop()
+{
+    RestoreClients();
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+    int status = 0;
+    while (waitpid(m_pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    m_pid = -1;
+}
+
+RawJobListener::RawJobListener()
+{
+    m_socket = BindLoopback(m_port);
+    if (m_socket >= 0 && listen(m_socket, 8) == 0)
+        m_thread = std::thread([this] { Run(); });
+}
+
+RawJobListener::~RawJobListener()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_socket >= 0)
+        close(m_socket);
+}
+
+std::string RawJobListener::DeviceUri() const
+{
+    return "socket://127.0.0.1:" + std::to_string(m_port);
+}
+
+void RawJobListener::Run()
+{
+    while (!m_stop) {
+        pollfd wait{m_socket, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0)
+            continue;
+        const int connection = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        std::string job;
+        char buffer[4096];
+        while (!m_stop) {
+            pollfd data{connection, POLLIN, 0};
+            if (poll(&data, 1, 100) <= 0)
+                continue;
+            const ssize_t got = read(connection, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            job.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(connection);
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_received.notify_all();
+    }
+}
+
+std::optional<std::string> RawJobListener::WaitForJob(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_received.wait_for(lock, timeout, [this] { return !m_jobs.empty(); }))
+        return std::nullopt;
+    std::string job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    return job;
+}
+
+CupsQueueSpec SocketQueue(std::string name, const RawJobListener& listener, std::string info)
+{
+    CupsQueueSpec queue;
+    queue.name = std::move(name);
+    queue.info = std::move(info);
+    queue.deviceUri = listener.DeviceUri();
+    return queue;
+}
+
+} // namespace glyph::test

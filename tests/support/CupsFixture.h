@@ -1,0 +1,113 @@
+// A private CUPS scheduler for tests, and a listener that receives raw print jobs.
+//
+//   CupsScheduler cups;
+//   RawJobListener printer;
+//   cups.AddQueue({.name = "zm400", .info = "Zebra ZM400 (203 dpi)"});  // raw queue
+//   cups.AddQueue(SocketQueue("label", printer));                        // jobs reach `printer`
+//   cups.SetDefault("zm400");
+//   ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+//   ... libcups in this thread (and child processes through CUPS_SERVER) now talk
+//   ... to the private scheduler; send a raw job to "label", then:
+//   auto bytes = printer.WaitForJob();
+//
+// The scheduler runs cupsd in the foreground on a free loopback port with its own
+// configuration folder (no browsing, file: devices allowed). Queues are written into
+// its configuration before it starts. The destructor stops it, removes the folder
+// and points libcups back at the default server.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace glyph::test {
+
+struct CupsQueueSpec {
+    std::string name;
+    std::string info;                       // printer-info, the queue's description
+    std::string deviceUri = "file:/dev/null";
+    std::string ppd;                        // PPD text; empty for a raw queue
+    std::string makeAndModel;               // with a PPD: its nick name
+    bool accepting = true;
+};
+
+class CupsScheduler {
+public:
+    CupsScheduler();
+    ~CupsScheduler();
+    CupsScheduler(const CupsScheduler&) = delete;
+    CupsScheduler& operator=(const CupsScheduler&) = delete;
+
+    // Before Start.
+    void AddQueue(CupsQueueSpec queue);
+    void SetDefault(std::string name);
+
+    // Starts the scheduler and waits until it answers; points libcups of the calling
+    // thread (cupsSetServer) and child processes (CUPS_SERVER) at it. False, with
+    // ErrorText, when it does not come up.
+    bool Start();
+    void Stop();
+
+    int Port() const { return m_port; }
+    std::string Server() const;   // "127.0.0.1:<port>"
+    const std::filesystem::path& Folder() const { return m_folder; }
+    const std::string& ErrorText() const { return m_error; }
+    std::string ErrorLog() const;
+
+private:
+    bool WriteConfiguration();
+    bool WaitUntilAnswering();
+    void PointClientsAtScheduler();
+    void RestoreClients();
+
+    std::filesystem::path m_folder;
+    std::vector<CupsQueueSpec> m_queues;
+    std::string m_default;
+    int m_port = 0;
+    pid_t m_pid = -1;
+    std::string m_error;
+    std::optional<std::string> m_savedServerEnv;
+    std::optional<std::string> m_savedPrinterEnv;
+    std::optional<std::string> m_savedLpdestEnv;
+    bool m_clientsPointed = false;
+};
+
+// Listens on a free loopback port; every connection's bytes, up to its end, are one job.
+class RawJobListener {
+public:
+    RawJobListener();
+    ~RawJobListener();
+    RawJobListener(const RawJobListener&) = delete;
+    RawJobListener& operator=(const RawJobListener&) = delete;
+
+    int Port() const { return m_port; }
+    // The device URI of a socket queue that delivers here.
+    std::string DeviceUri() const;
+    // The next job received, in arrival order; nothing when none comes in time.
+    std::optional<std::string> WaitForJob(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+private:
+    void Run();
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_received;
+    std::deque<std::string> m_jobs;
+    std::thread m_thread;
+};
+
+// A raw queue whose jobs reach the listener.
+CupsQueueSpec SocketQueue(std::string name, const RawJobListener& listener, std::string info = {});
+
+} // namespace glyph::test
