@@ -68,7 +68,7 @@ TEST(Maxicode, ZXingReadsTheData)
     const std::string cases[] = {
         "Glyphmill label 42",
         "Mixed CASE, digits 1234567890123 and symbols !@#$%^&*()[]{}",
-        std::string("ctrl\x01\x1b tab\t and Latin-1 \xC4\xD6\xDC\xE4\xF6\xFC\xA9\x85\x9f", 48),
+        "ctrl\x01\x1b tab\t and Latin-1 \xC4\xD6\xDC\xE4\xF6\xFC\xA9\x85\x9f",
         ToCodePage("汉信码和条码打印"), // GB18030 bytes travel as bytes
     };
     for (const std::string& data : cases) {
