@@ -90,13 +90,10 @@ std::string Utf8Of(char32_t ch)
 
 LOGFONT EffectiveFont(const CFont& font)
 {
-    if (!font.IsNull())
-        return font.GetLogFont();
-    LOGFONT lf;   // the stock font of a fresh context
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_NORMAL;
-    return lf;
+    return font.IsNull() ? CFont::GetStockFont(SYSTEM_FONT).GetLogFont() : font.GetLogFont();
 }
+
+constexpr const char* kEllipsis = "...";
 
 } // namespace
 
@@ -251,6 +248,10 @@ bool CDC::Begin() const
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_new_path(cr);
+    if (m_clip) {
+        cairo_rectangle(cr, m_clip->left, m_clip->top, m_clip->Width(), m_clip->Height());
+        cairo_clip(cr);
+    }
     return true;
 }
 
@@ -556,7 +557,7 @@ bool CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 
 // ---- Text ----
 
-bool CDC::DrawText(int x, int y, std::string_view text, std::span<const int> dx)
+bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx)
 {
     const LOGFONT lf = EffectiveFont(m_font);
     const auto font = RealizeFont(lf);
@@ -610,11 +611,42 @@ bool CDC::DrawText(int x, int y, std::string_view text, std::span<const int> dx)
     return true;
 }
 
-bool CDC::TextOut(int x, int y, std::string_view text) { return DrawText(x, y, text, {}); }
+bool CDC::TextOut(int x, int y, std::string_view text) { return WriteText(x, y, text, {}); }
 
 bool CDC::ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx)
 {
-    return DrawText(x, y, text, dx);
+    return WriteText(x, y, text, dx);
+}
+
+int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
+{
+    std::string shown(text);
+    CSize ext = GetTextExtent(shown);
+    if ((format & DT_END_ELLIPSIS) && ext.cx > rect.Width()) {
+        // Drop whole characters from the end until the rest and the ellipsis fit.
+        std::string head = shown;
+        do {
+            const char* prev = g_utf8_find_prev_char(head.c_str(), head.c_str() + head.size());
+            head.resize(prev ? static_cast<std::size_t>(prev - head.c_str()) : 0);
+            shown = head + kEllipsis;
+            ext = GetTextExtent(shown);
+        } while (!head.empty() && ext.cx > rect.Width());
+    }
+    int x = rect.left;
+    if (format & DT_CENTER)
+        x = rect.left + (rect.Width() - ext.cx) / 2;
+    else if (format & DT_RIGHT)
+        x = rect.right - ext.cx;
+    int y = rect.top;
+    if (format & DT_VCENTER)
+        y = rect.top + (rect.Height() - ext.cy) / 2;
+    else if (format & DT_BOTTOM)
+        y = rect.bottom - ext.cy;
+    if (!(format & DT_NOCLIP))
+        m_clip = Normalised(rect);
+    const bool drawn = WriteText(x, y, shown, {});
+    m_clip.reset();
+    return drawn ? ext.cy : 0;
 }
 
 CSize CDC::GetTextExtent(std::string_view text) const

@@ -17,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -135,6 +136,11 @@ public:
     // As TextOut, character i starting dx[0] + ... + dx[i-1] after the reference
     // point (a character per code point; missing entries take natural advances).
     bool ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx);
+    // One line in a rectangle (the text's line breaks are not followed): aligned by
+    // DT_LEFT, DT_CENTER, DT_RIGHT and DT_TOP, DT_VCENTER, DT_BOTTOM; DT_END_ELLIPSIS
+    // ends a text that is too wide with "..."; clipped to the rectangle unless
+    // DT_NOCLIP. Answers the text height, 0 when nothing could be drawn.
+    int DrawText(std::string_view text, const CRect& rect, unsigned format);
     // Width (sum of the characters' advances) and height (the cell) of a text, unrotated.
     CSize GetTextExtent(std::string_view text) const;
     bool GetTextMetrics(TEXTMETRIC& tm) const;
@@ -175,7 +181,7 @@ private:
     bool DrawShape(const CRect& r, int shape, CPoint corner);
     bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
                   DWORD rop, const COLORREF* transparent);
-    bool DrawText(int x, int y, std::string_view text, std::span<const int> dx);
+    bool WriteText(int x, int y, std::string_view text, std::span<const int> dx);
 
     Kind m_kind = Kind::None;
     CairoSurfacePtr m_surface;
@@ -190,6 +196,7 @@ private:
     CPoint m_printableOffset;
     bool m_closed = false;
     bool m_antialias = false;
+    std::optional<CRect> m_clip;   // logical clip of the drawing in progress
 
     CPoint m_viewportOrg;
     CPoint m_windowOrg;

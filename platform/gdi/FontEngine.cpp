@@ -1,5 +1,7 @@
 #include "platform/gdi/FontEngine.h"
 
+#include "platform/Paths.h"
+
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pangocairo.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <strings.h>
 #include <tuple>
@@ -61,7 +62,7 @@ using MetricsPtr = std::unique_ptr<PangoFontMetrics, MetricsDeleter>;
 void LoadProgramFontConfig()
 {
     static const bool loaded = [] {
-        const std::string path = GdiDataFolder() + "/fontconfig/glyphmill.conf";
+        const std::string path = GetDataFolder() + "/fontconfig/glyphmill.conf";
         FcConfig* config = FcConfigGetCurrent();
         return config && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcFalse);
     }();
@@ -267,6 +268,21 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf)
     return true;
 }
 
+CFont CFont::GetStockFont(int id)
+{
+    LOGFONT lf;
+    lf.lfWeight = FW_NORMAL;
+    if (id == SYSTEM_FONT)
+        lf.lfHeight = kDefaultCellHeight;
+    else if (id == DEFAULT_GUI_FONT)
+        lf.lfHeight = -12;
+    else
+        return CFont();
+    CFont font;
+    font.CreateFontIndirect(lf);
+    return font;
+}
+
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf)
 {
     using Key = std::tuple<std::string, int, int, int, bool, bool, bool>;
@@ -403,16 +419,6 @@ std::string ResolveFontFamily(const std::string& face)
     DescriptionPtr used(pango_font_describe(font.get()));
     const char* family = pango_font_description_get_family(used.get());
     return family ? family : std::string();
-}
-
-std::string GdiDataFolder()
-{
-    if (const char* env = std::getenv("GLYPHMILL_DATA"); env && *env)
-        return env;
-    std::error_code ec;
-    if (std::filesystem::is_directory(GLYPH_SOURCE_DATA_DIR, ec))
-        return GLYPH_SOURCE_DATA_DIR;
-    return GLYPH_INSTALL_DATA_DIR;
 }
 
 } // namespace glyph

@@ -59,8 +59,4 @@ void GetDecorationBars(const RealizedFont& font, double& underlineTop, double& u
 // e.g. "Liberation Sans" for "Arial".
 std::string ResolveFontFamily(const std::string& face);
 
-// The program's read-only data folder: $GLYPHMILL_DATA, else the source tree's
-// resources folder when it exists, else the installed one.
-std::string GdiDataFolder();
-
 } // namespace glyph

@@ -43,6 +43,22 @@ constexpr DWORD PATCOPY = 0x00F00021;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
 
+// DrawText formats.
+constexpr unsigned DT_TOP = 0x0000;
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_RIGHT = 0x0002;
+constexpr unsigned DT_VCENTER = 0x0004;
+constexpr unsigned DT_BOTTOM = 0x0008;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_NOCLIP = 0x0100;
+constexpr unsigned DT_NOPREFIX = 0x0800;
+constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+
+// Stock fonts.
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+
 // GetDeviceCaps indexes.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
@@ -110,6 +126,9 @@ struct LOGFONT {
 class CFont {
 public:
     CFont() = default;
+    // SYSTEM_FONT (the font of a fresh context) or DEFAULT_GUI_FONT (small
+    // interface text); a null font for other ids.
+    static CFont GetStockFont(int id);
     // False (and no font) for sizes no device can use: |lfHeight| or |lfWidth|
     // above 16384 units.
     bool CreateFontIndirect(const LOGFONT& lf);

@@ -209,5 +209,43 @@ TEST(Font, UnderlineAddsABarUnderTheGlyphs)
     EXPECT_EQ(b.right, plain.GetTextExtent("ace").cx);
 }
 
+TEST(Font, DrawTextAlignsClipsAndEndsWithAnEllipsis)
+{
+    const char* text = "A remark that is far too long";
+    struct Case {
+        unsigned format;
+        int inkLeftMin, inkRightMax;   // limits of the ink's columns
+        const char* why;
+    };
+    const Case cases[] = {
+        {DT_SINGLELINE | DT_END_ELLIPSIS, 10, 70, "shortened to fit"},
+        {DT_SINGLELINE, 10, 70, "clipped to the rectangle"},
+        {DT_SINGLELINE | DT_NOCLIP, 10, 200, "runs past the rectangle"},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateMono(200, 30);
+        dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));
+        dc.SetBkMode(TRANSPARENT);
+        EXPECT_GT(dc.DrawText(text, CRect(10, 5, 70, 25), c.format), 0);
+        const CRect ink = InkBounds(dc.GetMonoBitmap());
+        EXPECT_GE(ink.left, c.inkLeftMin) << c.why;
+        EXPECT_LE(ink.right, c.inkRightMax) << c.why;
+        if (c.format & DT_NOCLIP)
+            EXPECT_GT(ink.right, 70) << c.why;
+        else
+            EXPECT_GT(ink.right, 60) << c.why << ": the text reaches the end";
+    }
+
+    CDC dc = CDC::CreateMono(100, 30);
+    dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));
+    dc.SetBkMode(TRANSPARENT);
+    const int cx = dc.GetTextExtent("HH").cx;
+    dc.DrawText("HH", CRect(0, 0, 100, 30), DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    const CRect ink = InkBounds(dc.GetMonoBitmap());
+    EXPECT_NEAR(ink.left + ink.right, 100, 4) << "centred across";
+    EXPECT_NEAR(ink.top + ink.bottom, 30, 6) << "centred down";
+    EXPECT_LE(ink.Width(), cx);
+}
+
 } // namespace
 } // namespace glyph

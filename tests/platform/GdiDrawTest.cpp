@@ -106,6 +106,20 @@ TEST(GdiDraw, ShapesCoverTheirRectangleExactly)
          "01111000\n"
          "00000000\n"
          "00000000\n"},
+        {"PatBlt inverts, blackens and paints with the brush",
+         [](CDC& dc) {
+             dc.FillSolidRect(CRect(0, 0, 4, 6), kBlack);
+             dc.PatBlt(2, 1, 4, 2, DSTINVERT);
+             dc.PatBlt(7, 0, 1, 6, BLACKNESS);
+             dc.SelectObject(CBrush::Solid(kBlack));
+             dc.PatBlt(5, 5, -2, -2, PATCOPY);
+         },
+         "11110001\n"
+         "11001101\n"
+         "11001101\n"
+         "11111001\n"
+         "11111001\n"
+         "11110001\n"},
         {"viewport origin shifts the drawing",
          [](CDC& dc) {
              dc.SetViewportOrg({3, 2});
@@ -247,6 +261,14 @@ TEST(GdiDraw, MonochromeAndColourConvertByTheContextColours)
     CDC mono = CDC::CreateMono(3, 1);
     mono.BitBlt(0, 0, 3, 1, src, 0, 0, SRCCOPY);
     EXPECT_EQ(BitmapToText(mono.GetMonoBitmap()), "011\n") << "green is the background; white is not";
+
+    // A decoded picture onto monochrome: the target's background colour becomes white.
+    const std::uint32_t pixels[] = {0xFFFFFFFF, 0xFFFFFFFE, 0xFF000000};
+    const CImagePixels image{reinterpret_cast<const std::uint8_t*>(pixels), 3, 1, 12};
+    CDC mask = CDC::CreateMono(3, 1);
+    mask.SetBkColor(kWhite);
+    EXPECT_TRUE(mask.StretchDIBits(0, 0, 3, 1, 0, 0, 3, 1, image, SRCCOPY));
+    EXPECT_EQ(BitmapToText(mask.GetMonoBitmap()), "011\n") << "only exact white is background";
 }
 
 TEST(GdiDraw, RasterOperationsOnColourWorkBitwise)
