@@ -27,6 +27,8 @@ ZXingResult DecodeWithZXing(const CMonoBitmap& bitmap, const ZXingOptions& optio
     hints.setTryHarder(true);
     hints.setTryRotate(true);
     hints.setIsPure(options.pure);
+    hints.setTryCode39ExtendedMode(options.code39FullAscii);
+    hints.setReturnCodabarStartEnd(true);
     hints.setEanAddOnSymbol(options.readAddOn ? ZXing::EanAddOnSymbol::Require
                                               : ZXing::EanAddOnSymbol::Ignore);
     const ZXing::ImageView image(pixels.data(), width, height, ZXing::ImageFormat::Lum);

@@ -17,11 +17,12 @@ struct ZXingOptions {
     int scale = 1;         // each bitmap dot becomes scale x scale pixels
     bool readAddOn = false; // EAN/UPC: require a two- or five-digit add-on
     bool pure = false;     // the image holds nothing but the symbol
+    bool code39FullAscii = false; // read Code 39 shift pairs as full ASCII
 };
 
 struct ZXingResult {
     bool valid = false;
-    std::string text;                // decoded text, UTF-8
+    std::string text;                // decoded text, UTF-8 (Codabar with its start and stop)
     std::string bytes;               // the raw content bytes
     std::string symbologyIdentifier; // "]C1", "]E0", ...
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
