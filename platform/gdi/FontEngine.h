@@ -3,6 +3,7 @@
 // and glyph runs drawn on a cairo context. Faces are found through fontconfig
 // with the program's alias file (fontconfig/glyphmill.conf in the data folder)
 // loaded on top of the system configuration before the first lookup.
+// The font cache and the pango context are shared and unlocked: one thread draws.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
