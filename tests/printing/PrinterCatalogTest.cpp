@@ -3,7 +3,11 @@
 #include "app/Resources.h"
 #include "support/CupsFixture.h"
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -278,6 +282,27 @@ TEST_F(SchedulerCatalog, RawJobReachesTheListener)
     const auto received = s_listener->WaitForJob();
     ASSERT_TRUE(received.has_value()) << s_cups->ErrorLog();
     EXPECT_EQ(*received, data);
+}
+
+// With no scheduler to ask, the built-in printer still fills the catalogue.
+TEST(PrinterCatalog, WithoutASchedulerTheBuiltInPrinterRemains)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(fd);
+    const std::string server = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    cupsSetServer(server.c_str());
+    CPrinterEnum catalog;
+    EXPECT_TRUE(catalog.Refresh());
+    cupsSetServer(nullptr);
+    ASSERT_EQ(catalog.GetCount(), 1);
+    EXPECT_EQ(catalog.GetDefaultPrinter(""), catalog.GetAt(0));
+    EXPECT_EQ(catalog.GetAt(0)->GetName(), kPictures);
 }
 
 CupsQueueInfo Queue(std::string name, std::string makeAndModel, std::string info, int dpi = 0, bool remote = false)
