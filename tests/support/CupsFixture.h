@@ -13,7 +13,10 @@
 // The scheduler runs cupsd in the foreground on a free loopback port with its own
 // configuration folder (no browsing, file: devices allowed). Queues are written into
 // its configuration before it starts. The destructor stops it, removes the folder
-// and points libcups back at the default server.
+// and points libcups back at the default server. A queue without a description is
+// described by its name. A raw queue with a file: device writes a one-document job
+// only when the document is sent with compression=gzip; socket queues have no such
+// catch.
 #pragma once
 
 #include <sys/types.h>
