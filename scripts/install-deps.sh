@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config make git
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # reading the PDF files our drawing layer writes, in tests
+  poppler-utils
   # drawing, text and fonts
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   fonts-noto-cjk fonts-liberation2 fonts-ocr-b
