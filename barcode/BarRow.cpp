@@ -16,17 +16,31 @@ void BarRow::Append(int dots, bool bar)
         SetBars(x0, m_width);
 }
 
-void BarRow::Modules(const char* pattern, int module)
+void BarRow::Modules(std::string_view pattern, int module)
 {
-    // Runs of equal modules become one element, which keeps wide modules cheap.
-    while (*pattern != '\0') {
-        const char kind = *pattern;
-        int run = 0;
-        while (*pattern == kind) {
-            ++run;
-            ++pattern;
+    if (module <= 0 || pattern.empty())
+        return;
+    int x = m_width;
+    Space(static_cast<int>(pattern.size()) * module);
+    if (module == 1) {
+        for (char kind : pattern) {
+            if (kind == '1')
+                m_bits[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            ++x;
         }
-        Append(run * module, kind == '1');
+        return;
+    }
+    // Runs of equal modules become one element, which keeps wide modules cheap.
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char kind = pattern[i];
+        std::size_t j = i;
+        while (j < pattern.size() && pattern[j] == kind)
+            ++j;
+        const int width = static_cast<int>(j - i) * module;
+        if (kind == '1')
+            SetBars(x, x + width);
+        x += width;
+        i = j;
     }
 }
 
@@ -52,12 +66,30 @@ void BarRow::SetBars(int x0, int x1)
     bits[lastByte] |= mask(0, ((x1 - 1) & 7) + 1);
 }
 
-void BarRow::PaintInto(CMonoBitmap& bitmap, int y) const
+void BarRow::PaintRows(CMonoBitmap& bitmap, int y0, int y1) const
 {
-    std::uint8_t* target = bitmap.Row(y);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, bitmap.Height());
+    if (y0 >= y1)
+        return;
+    // Invert once into the first row, then copy that row down.
+    std::uint8_t* first = bitmap.Row(y0);
     const std::size_t bytes = std::min(m_bits.size(), static_cast<std::size_t>(bitmap.Stride()));
+    const std::uint8_t* bits = m_bits.data();
     for (std::size_t i = 0; i < bytes; ++i)
-        target[i] = static_cast<std::uint8_t>(~m_bits[i]);
+        first[i] = static_cast<std::uint8_t>(~bits[i]);
+    // Rows are contiguous: copy the rows made so far onto the next ones, doubling.
+    const auto stride = static_cast<std::size_t>(bitmap.Stride());
+    if (bytes != stride) {
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(bitmap.Row(y), first, bytes);
+        return;
+    }
+    for (int done = 1; done < y1 - y0;) {
+        const int copy = std::min(done, y1 - y0 - done);
+        std::memcpy(first + done * stride, first, static_cast<std::size_t>(copy) * stride);
+        done += copy;
+    }
 }
 
 } // namespace glyph

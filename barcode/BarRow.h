@@ -6,6 +6,7 @@
 #include "platform/MonoBitmap.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace glyph {
@@ -24,7 +25,7 @@ public:
     void Append(int dots, bool bar);
     // Appends one element per character of a module pattern such as "1011" (1 bar,
     // 0 space), each module `module` dots wide.
-    void Modules(const char* pattern, int module);
+    void Modules(std::string_view pattern, int module);
     // Marks [x0, x1) as bar in a row already that wide.
     void SetBars(int x0, int x1);
 
@@ -33,8 +34,10 @@ public:
     bool IsBar(int x) const { return (m_bits[static_cast<std::size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0; }
     const std::vector<std::uint8_t>& Bits() const { return m_bits; }
 
-    // Writes the row into bitmap row y, bars black; the bitmap is at least as wide.
-    void PaintInto(CMonoBitmap& bitmap, int y) const;
+    // Writes the row into bitmap rows [y0, y1), bars black; the bitmap is at least as
+    // wide as the row.
+    void PaintRows(CMonoBitmap& bitmap, int y0, int y1) const;
+    void PaintInto(CMonoBitmap& bitmap, int y) const { PaintRows(bitmap, y, y + 1); }
 
 private:
     int m_width = 0;

@@ -7,7 +7,8 @@
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbologyTable.h"
 
-#include <cstring>
+#include <array>
+#include <string_view>
 
 namespace glyph {
 namespace {
@@ -40,19 +41,20 @@ constexpr const char* kAddOnSeparator = "01";
 
 int Digit(char c) { return c - '0'; }
 
-// Builds the module strings of both rows: `Put` adds modules to the bar row and, when
-// they are drawn long, to the guard row as well.
+// Builds the modules of both rows ('1' bar, '0' space): `Put` adds modules to the
+// bar row and, when they are drawn long, to the guard row as well; elsewhere the
+// guard row gets spaces. The widest symbol has 113 modules.
 class EanModules {
 public:
-    void Put(const char* modules, bool longBars = false)
+    void Put(std::string_view modules, bool longBars = false)
     {
-        m_bars += modules;
-        if (longBars)
-            m_guards += modules;
-        else
-            m_guards.append(std::strlen(modules), '0');
+        for (char m : modules) {
+            m_bars[m_count] = m;
+            m_guards[m_count] = longBars ? m : '0';
+            ++m_count;
+        }
     }
-    void Margin(int modules) { Put(std::string(static_cast<std::size_t>(modules), '0').c_str()); }
+    void Margin(int modules) { Put(std::string_view(kSpaces, static_cast<std::size_t>(modules))); }
     void Digit(char digit, char set, bool longBars = false)
     {
         const int d = digit - '0';
@@ -60,22 +62,22 @@ public:
     }
     BarRows Rows(int n) const
     {
-        BarRows rows;
-        rows.bars.Modules(m_bars.c_str(), n);
-        rows.guards.emplace();
-        rows.guards->Modules(m_guards.c_str(), n);
+        BarRows rows{BarsOnly(n), BarRow()};
+        rows.guards->Modules(std::string_view(m_guards.data(), m_count), n);
         return rows;
     }
     BarRow BarsOnly(int n) const
     {
         BarRow row;
-        row.Modules(m_bars.c_str(), n);
+        row.Modules(std::string_view(m_bars.data(), m_count), n);
         return row;
     }
 
 private:
-    std::string m_bars;
-    std::string m_guards;
+    static constexpr char kSpaces[] = "000000000";
+    std::array<char, 128> m_bars{};
+    std::array<char, 128> m_guards{};
+    std::size_t m_count = 0;
 };
 
 // The modules of an add-on: guard, then the digits in the sets of `parity`,

@@ -70,8 +70,9 @@ SymbolBitmap RenderItf14Symbol(std::string_view text, int n, int /*reduction*/, 
 
     CMonoBitmap bitmap(bars->Width(), h);
     const int bearer = HasBearers(k) ? static_cast<int>(bearerDots) : 0;
-    for (int y = 0; y < h; ++y)
-        (y < bearer || y >= h - bearer ? solid : *bars).PaintInto(bitmap, y);
+    solid.PaintRows(bitmap, 0, bearer);
+    bars->PaintRows(bitmap, bearer, h - bearer);
+    solid.PaintRows(bitmap, h - bearer, h);
     return FinishSymbol(std::move(bitmap), rotation, mirror);
 }
 

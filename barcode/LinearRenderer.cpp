@@ -24,21 +24,16 @@ void FillRows(CMonoBitmap& bitmap, const BarRows& rows, const DigitLayout* layou
     const int textTop = (31 * n) / 3;
     const int guardEnd = h - (16 * n) / 3;
     if (layout == nullptr) {
-        for (int y = 0; y < h; ++y)
-            rows.bars.PaintInto(bitmap, y);
+        rows.bars.PaintRows(bitmap, 0, h);
         return;
     }
     if (layout->addOn) {
-        for (int y = textTop; y < guardEnd; ++y)
-            rows.bars.PaintInto(bitmap, y);
+        rows.bars.PaintRows(bitmap, textTop, guardEnd);
         return;
     }
     const int barEnd = h - textTop;
-    for (int y = 0; y < barEnd; ++y)
-        rows.bars.PaintInto(bitmap, y);
-    const BarRow& guards = rows.guards ? *rows.guards : rows.bars;
-    for (int y = std::max(barEnd, 0); y < guardEnd; ++y)
-        guards.PaintInto(bitmap, y);
+    rows.bars.PaintRows(bitmap, 0, barEnd);
+    (rows.guards ? *rows.guards : rows.bars).PaintRows(bitmap, barEnd, guardEnd);
 }
 
 void DrawDigits(CMonoBitmap& bitmap, const std::string& text, const DigitLayout& layout, int n)

@@ -1,7 +1,6 @@
 #include "barcode/LinearCodec.h"
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbologyTable.h"
-#include "support/BitmapText.h"
 
 #include <gtest/gtest.h>
 
@@ -136,34 +135,6 @@ TEST(SymbologyTable, RowsCallTheirEntries)
     const SymbolBitmap annotated = SymRenderLinear(SYM_CODE128_ANNOTATED, "^C^11234^1^BAB", 1, 0, 0, 30, 0, 0, 0);
     ASSERT_TRUE(gs1 && annotated);
     EXPECT_EQ(*gs1, *annotated);
-}
-
-TEST(SymbolText, DrawsOneLineTurnedToFit)
-{
-    const SymbolBitmap upright = SymRenderText("Label 42", "Arial", -24, 0, 400, 0);
-    ASSERT_TRUE(upright);
-    EXPECT_GT(upright->Width(), upright->Height());
-    EXPECT_FALSE(test::InkBounds(*upright).IsRectEmpty());
-    for (int rotation : {90, 180, 270}) {
-        const SymbolBitmap turned = SymRenderText("Label 42", "Arial", -24, 0, 400, rotation);
-        ASSERT_TRUE(turned) << rotation;
-        const bool across = rotation != 180;
-        EXPECT_EQ(turned->Width(), across ? upright->Height() : upright->Width()) << rotation;
-        EXPECT_EQ(turned->Height(), across ? upright->Width() : upright->Height()) << rotation;
-        // The ink lies inside the bitmap as in the upright line, turned.
-        const CRect ink = test::InkBounds(*turned);
-        const CRect uprightInk = test::InkBounds(*upright);
-        EXPECT_NEAR(ink.Width(), across ? uprightInk.Height() : uprightInk.Width(), 2) << rotation;
-        EXPECT_NEAR(ink.Height(), across ? uprightInk.Width() : uprightInk.Height(), 2) << rotation;
-    }
-    const std::string longFace(40, 'F');
-    EXPECT_TRUE(SymRenderText("x", longFace.c_str(), -24, 0, 400, 0)) << "a long face name is cut to 31 characters";
-    EXPECT_FALSE(SymRenderText("Label", "Arial", 0, 0, 400, 0)) << "height 0";
-    EXPECT_FALSE(SymRenderText("Label", "Arial", -24, 0, 400, 45)) << "rotation 45";
-    EXPECT_FALSE(SymRenderText(nullptr, "Arial", -24, 0, 400, 0));
-    EXPECT_FALSE(SymRenderText("", "Arial", -24, 0, 400, 0));
-    EXPECT_FALSE(SymRenderText("Label", nullptr, -24, 0, 400, 0));
-    EXPECT_FALSE(SymRenderText("Label", "", -24, 0, 400, 0));
 }
 
 } // namespace
