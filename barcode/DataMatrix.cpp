@@ -3,6 +3,7 @@
 #include "barcode/ReedSolomon.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace glyph {
 
@@ -185,6 +186,59 @@ private:
     std::vector<int> m_cells;
 };
 
+constexpr int kFixedLight = -1;
+constexpr int kFixedDark = -2;
+
+// What each module of a symbol size shows, row-major: codeword bit number (0-based
+// codeword x 8 + bit, bit 0 the most significant) or kFixedDark / kFixedLight for the
+// finder edges, clock tracks and the fixed corner pattern.
+std::vector<int> BuildSymbolLayout(const DmSize& size)
+{
+    const int mapSide = size.regionsPerSide * size.region;
+    const CPlacement placement(mapSide, mapSide);
+    const int side = size.symbol;
+    const int frame = size.region + 2;
+    std::vector<int> layout(static_cast<std::size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+        const int localRow = y % frame;
+        for (int x = 0; x < side; ++x) {
+            const int localCol = x % frame;
+            bool dark = false;
+            if (localCol == 0 || localRow == frame - 1) {
+                dark = true;                        // solid finder edges: left, bottom
+            } else if (localRow == 0) {
+                dark = localCol % 2 == 0;           // clock track along the top
+            } else if (localCol == frame - 1) {
+                dark = localRow % 2 == 1;           // clock track along the right
+            } else {
+                const int row = (y / frame) * size.region + localRow - 1;
+                const int col = (x / frame) * size.region + localCol - 1;
+                const int cell = placement.Cell(row, col);
+                if (cell >= 0) {
+                    layout[static_cast<std::size_t>(y) * side + x] = cell - 8; // codewords count from 1
+                    continue;
+                }
+                // Corner left unfilled: its fixed pattern, dark on the diagonal.
+                dark = (row == mapSide - 1 && col == mapSide - 1) || (row == mapSide - 2 && col == mapSide - 2);
+            }
+            layout[static_cast<std::size_t>(y) * side + x] = dark ? kFixedDark : kFixedLight;
+        }
+    }
+    return layout;
+}
+
+// Layouts depend on the size alone; each is built once, when first needed.
+const std::vector<int>& SymbolLayout(const DmSize& size)
+{
+    static std::mutex lock;
+    static std::vector<int> layouts[std::size(kSizes)];
+    const std::size_t index = static_cast<std::size_t>(&size - kSizes);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (layouts[index].empty())
+        layouts[index] = BuildSymbolLayout(size);
+    return layouts[index];
+}
+
 class CDataEncoder {
 public:
     CDataEncoder(std::vector<std::uint8_t>& out, const std::uint8_t* data, int length)
@@ -307,38 +361,15 @@ bool DataMatrixEncode(const std::uint8_t* data, int length, DataMatrixSymbol& ou
                 ecc[static_cast<std::size_t>(j)];
     }
 
-    // Codewords onto the mapping matrix, then the regions with their finder and clock.
-    const int mapSide = size->regionsPerSide * size->region;
-    const CPlacement placement(mapSide, mapSide);
+    // Modules: each cell of the size's layout is a codeword bit or fixed.
+    const std::vector<int>& layout = SymbolLayout(*size);
     const int side = size->symbol;
-    const int frame = size->region + 2;
     out.size = side;
     out.modules = ModuleGrid(side, side);
-    for (int y = 0; y < side; ++y) {
-        const int localRow = y % frame;
-        for (int x = 0; x < side; ++x) {
-            const int localCol = x % frame;
-            bool dark;
-            if (localCol == 0 || localRow == frame - 1)
-                dark = true;                        // solid finder edges: left, bottom
-            else if (localRow == 0)
-                dark = localCol % 2 == 0;           // clock track along the top
-            else if (localCol == frame - 1)
-                dark = localRow % 2 == 1;           // clock track along the right
-            else {
-                const int row = (y / frame) * size->region + localRow - 1;
-                const int col = (x / frame) * size->region + localCol - 1;
-                const int cell = placement.Cell(row, col);
-                if (cell < 0) {
-                    // Corner left unfilled: its fixed pattern, dark on the diagonal.
-                    dark = (row == mapSide - 1 && col == mapSide - 1) || (row == mapSide - 2 && col == mapSide - 2);
-                } else {
-                    const int cw = codewords[static_cast<std::size_t>(cell / 8 - 1)];
-                    dark = ((cw >> (7 - cell % 8)) & 1) != 0;
-                }
-            }
-            out.modules.Set(x, y, dark);
-        }
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const int cell = layout[i];
+        out.modules.cells[i] = cell >= 0 ? static_cast<std::uint8_t>((codewords[static_cast<std::size_t>(cell >> 3)] >> (7 - (cell & 7))) & 1)
+                                         : static_cast<std::uint8_t>(cell == kFixedDark ? 1 : 0);
     }
     return true;
 }

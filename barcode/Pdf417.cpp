@@ -301,16 +301,10 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 int RowModules(int columns, bool compact) { return 17 * columns + (compact ? 35 : 69); }
 
-void PutBits(std::uint8_t* row, int& pos, std::uint32_t bits, int count)
-{
-    for (int i = count - 1; i >= 0; --i)
-        row[pos++] = static_cast<std::uint8_t>((bits >> i) & 1U);
-}
-
-void PutCodeword(std::uint8_t* row, int& pos, int cluster, int codeword)
+void PutCodeword(CModuleRowWriter& row, int cluster, int codeword)
 {
     // Every pattern begins with a bar; the table holds the 16 modules after it.
-    PutBits(row, pos, 0x10000U | kPdf417Patterns[cluster][codeword], 17);
+    row.Put(0x10000U | kPdf417Patterns[cluster][codeword], 17);
 }
 
 } // namespace
@@ -423,7 +417,7 @@ bool Pdf417SymbolCodewords(const std::uint8_t* data, int length, Pdf417Layout& l
 }
 
 bool Pdf417EncodeSymbol(const std::uint8_t* data, int length, Pdf417Layout& layout, int module, int rowHeight,
-                        bool compact, ModuleGrid& out)
+                        bool compact, PackedModules& out)
 {
     std::vector<int> codewords;
     if (!Pdf417SymbolCodewords(data, length, layout, module, rowHeight, compact, codewords))
@@ -432,7 +426,7 @@ bool Pdf417EncodeSymbol(const std::uint8_t* data, int length, Pdf417Layout& layo
     const int r = layout.rows;
     const int c = layout.columns;
     const int levelPart = 3 * layout.level + (r - 1) % 3;
-    out = ModuleGrid(RowModules(c, compact), r);
+    out = PackedModules(RowModules(c, compact), r);
     for (int i = 0; i < r; ++i) {
         const int cluster = i % 3;
         const int base = 30 * (i / 3);
@@ -443,17 +437,16 @@ bool Pdf417EncodeSymbol(const std::uint8_t* data, int length, Pdf417Layout& layo
         case 1: left = levelPart; right = (r - 1) / 3; break;
         default: left = c - 1; right = levelPart; break;
         }
-        std::uint8_t* row = out.cells.data() + static_cast<std::size_t>(i) * out.columns;
-        int pos = 0;
-        PutBits(row, pos, kStartPattern, 17);
-        PutCodeword(row, pos, cluster, base + left);
+        CModuleRowWriter row(out.Row(i));
+        row.Put(kStartPattern, 17);
+        PutCodeword(row, cluster, base + left);
         for (int j = 0; j < c; ++j)
-            PutCodeword(row, pos, cluster, codewords[static_cast<std::size_t>(i) * c + j]);
+            PutCodeword(row, cluster, codewords[static_cast<std::size_t>(i) * c + j]);
         if (compact) {
-            row[pos++] = 1;
+            row.Put(1, 1);
         } else {
-            PutCodeword(row, pos, cluster, base + right);
-            PutBits(row, pos, kStopPattern, 18);
+            PutCodeword(row, cluster, base + right);
+            row.Put(kStopPattern, 18);
         }
     }
     return true;

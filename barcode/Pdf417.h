@@ -51,7 +51,7 @@ void Pdf417ChooseRowsColumns(int total, int module, int rowHeight, bool compact,
 // Encodes the data with the layout (chosen values written back) into module rows,
 // 1 = bar. False when the layout values are out of range or the data does not fit.
 bool Pdf417EncodeSymbol(const std::uint8_t* data, int length, Pdf417Layout& layout, int module, int rowHeight,
-                        bool compact, ModuleGrid& out);
+                        bool compact, PackedModules& out);
 
 // Codewords of the finished symbol: data (codeword 0 = the length descriptor), padding
 // and correction; rows x columns of them. Used by the module rows and by tests.

@@ -16,11 +16,11 @@ SymbolBitmap RenderPdf417(const char* data, int length, Pdf417Layout& layout, in
         return std::nullopt;
     if (!IsValidDots(moduleWidth) || !IsValidDots(rowHeight))
         return std::nullopt;
-    ModuleGrid grid;
+    PackedModules modules;
     if (!Pdf417EncodeSymbol(reinterpret_cast<const std::uint8_t*>(data), length, layout, moduleWidth, rowHeight,
-                            compact != 0, grid))
+                            compact != 0, modules))
         return std::nullopt;
-    SymbolBitmap symbol = DrawModuleGrid(grid, moduleWidth, rowHeight);
+    SymbolBitmap symbol = DrawPackedModules(modules, moduleWidth, rowHeight);
     if (!symbol)
         return std::nullopt;
     return FinishSymbol(std::move(*symbol), rotation, mirror);

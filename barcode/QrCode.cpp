@@ -1,5 +1,6 @@
 #include "barcode/QrCode.h"
 
+#include "barcode/QrCodeMask.h"
 #include "barcode/ReedSolomon.h"
 
 #include <algorithm>
@@ -56,9 +57,6 @@ constexpr std::array<std::int8_t, 256> MakeAlnumValues()
     return values;
 }
 constexpr auto kAlnumValue = MakeAlnumValues();
-
-// Format information: level bits of L, M, Q, H.
-constexpr int kLevelBits[4] = {1, 0, 3, 2};
 
 int CharMode(std::uint8_t byte)
 {
@@ -146,8 +144,8 @@ void WriteSegment(CBitWriter& out, const QrSegment& segment, const std::uint8_t*
 
 // ---- module matrix -------------------------------------------------------------
 
-constexpr std::uint8_t kDark = 1;
-constexpr std::uint8_t kFunction = 2;
+constexpr std::uint8_t kDark = kQrDark;
+constexpr std::uint8_t kFunction = kQrFunction;
 
 class CQrMatrix {
 public:
@@ -182,19 +180,19 @@ public:
         }
     }
 
-    // XORs the data modules with the mask pattern and writes its format information;
-    // applying the same mask twice restores the data.
+    // XORs the data modules with the mask pattern and writes its format information.
     void ApplyMask(int mask, int level)
     {
-        for (int y = 0; y < m_size; ++y) {
-            for (int x = 0; x < m_size; ++x) {
-                std::uint8_t& cell = At(x, y);
-                if (!(cell & kFunction) && MaskBit(mask, x, y))
-                    cell ^= kDark;
-            }
-        }
+        std::uint8_t* cell = m_cells.data();
+        for (int y = 0; y < m_size; ++y)
+            for (int x = 0; x < m_size; ++x, ++cell)
+                if (!(*cell & kFunction) && QrMaskBit(mask, x, y))
+                    *cell ^= kDark;
         PlaceFormatInfo(level, mask);
     }
+
+    // Cells as they stand: bit 0 dark, bit 1 function pattern.
+    const std::vector<std::uint8_t>& Cells() const { return m_cells; }
 
     ModuleGrid ToGrid() const
     {
@@ -208,20 +206,6 @@ private:
     std::uint8_t& At(int x, int y) { return m_cells[static_cast<std::size_t>(y) * m_size + x]; }
     std::uint8_t At(int x, int y) const { return m_cells[static_cast<std::size_t>(y) * m_size + x]; }
     void SetFunction(int x, int y, bool dark) { At(x, y) = static_cast<std::uint8_t>(kFunction | (dark ? kDark : 0)); }
-
-    static bool MaskBit(int mask, int x, int y)
-    {
-        switch (mask) {
-        case 0: return (x + y) % 2 == 0;
-        case 1: return y % 2 == 0;
-        case 2: return x % 3 == 0;
-        case 3: return (x + y) % 3 == 0;
-        case 4: return (x / 3 + y / 2) % 2 == 0;
-        case 5: return x * y % 2 + x * y % 3 == 0;
-        case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
-        default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
-        }
-    }
 
     void PlaceFunctionPatterns()
     {
@@ -268,28 +252,10 @@ private:
                 SetFunction(cx + dx, cy + dy, std::max(std::abs(dx), std::abs(dy)) != 1);
     }
 
-    // 15 bits: level and mask, BCH(15,5) with generator 0x537, XOR 0x5412.
     void PlaceFormatInfo(int level, int mask)
     {
-        const int data = kLevelBits[level] << 3 | mask;
-        int rem = data;
-        for (int i = 0; i < 10; ++i)
-            rem = (rem << 1) ^ ((rem >> 9) * 0x537);
-        const int bits = (data << 10 | rem) ^ 0x5412;
-        auto bit = [bits](int i) { return ((bits >> i) & 1) != 0; };
-
-        for (int i = 0; i <= 5; ++i)
-            SetFunction(8, i, bit(i));
-        SetFunction(8, 7, bit(6));
-        SetFunction(8, 8, bit(7));
-        SetFunction(7, 8, bit(8));
-        for (int i = 9; i < 15; ++i)
-            SetFunction(14 - i, 8, bit(i));
-        for (int i = 0; i < 8; ++i)
-            SetFunction(m_size - 1 - i, 8, bit(i));
-        for (int i = 8; i < 15; ++i)
-            SetFunction(8, m_size - 15 + i, bit(i));
-        SetFunction(8, m_size - 8, true);
+        QrForEachFormatModule(m_size, QrFormatBits(level, mask), [this](int x, int y, bool dark) { SetFunction(x, y, dark); });
+        SetFunction(8, m_size - 8, true); // the dark module
     }
 
     // Versions 7 and up: 18 bits, BCH(18,6) with generator 0x1F25, twice.
@@ -314,38 +280,6 @@ private:
     int m_size;
     std::vector<std::uint8_t> m_cells;
 };
-
-// Penalty of runs of five or more modules of one colour along a line, plus the
-// finder-like patterns 1011101 with four light modules on either side.
-template <typename Get>
-int LinePenalty(int size, Get get)
-{
-    int score = 0;
-    int run = 0;
-    bool runColour = false;
-    for (int i = 0; i < size; ++i) {
-        const bool dark = get(i);
-        if (i > 0 && dark == runColour) {
-            ++run;
-        } else {
-            if (run >= 5)
-                score += run - 2;
-            run = 1;
-            runColour = dark;
-        }
-    }
-    if (run >= 5)
-        score += run - 2;
-
-    // 10111010000 and 00001011101 as 11-bit windows.
-    unsigned window = 0;
-    for (int i = 0; i < size; ++i) {
-        window = ((window << 1) | (get(i) ? 1U : 0U)) & 0x7FFU;
-        if (i >= 10 && (window == 0x5D0 || window == 0x05D))
-            score += 40;
-    }
-    return score;
-}
 
 } // namespace
 
@@ -457,29 +391,6 @@ int QrDataCodewords(int version, int level)
     return TotalCodewords(version) - kEccPerBlock[level][version] * kBlockCount[level][version];
 }
 
-int QrScorePenalty(const ModuleGrid& modules)
-{
-    const int size = modules.columns;
-    int score = 0;
-    for (int y = 0; y < size; ++y)
-        score += LinePenalty(size, [&](int x) { return modules.IsDark(x, y); });
-    for (int x = 0; x < size; ++x)
-        score += LinePenalty(size, [&](int y) { return modules.IsDark(x, y); });
-    int dark = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const bool d = modules.IsDark(x, y);
-            dark += d ? 1 : 0;
-            if (x + 1 < size && y + 1 < size && d == modules.IsDark(x + 1, y) && d == modules.IsDark(x, y + 1)
-                && d == modules.IsDark(x + 1, y + 1))
-                score += 3;
-        }
-    }
-    const int percent = dark * 100 / (size * size);
-    score += 10 * (std::abs(50 - percent) / 5);
-    return score;
-}
-
 bool QrEncode(const std::uint8_t* data, int length, int level, int mask, QrSymbol& out)
 {
     if (data == nullptr || length < 1 || length > kMaxDataLength || level < 0 || level > 3 || mask < -1
@@ -549,18 +460,8 @@ bool QrEncode(const std::uint8_t* data, int length, int level, int mask, QrSymbo
 
     CQrMatrix matrix(version);
     matrix.PlaceCodewords(codewords);
-    if (mask < 0) {
-        int best = -1;
-        for (int m = 0; m < 8; ++m) {
-            matrix.ApplyMask(m, level);
-            const int score = QrScorePenalty(matrix.ToGrid());
-            if (best < 0 || score < best) {
-                best = score;
-                mask = m;
-            }
-            matrix.ApplyMask(m, level); // undo
-        }
-    }
+    if (mask < 0)
+        mask = QrChooseMask(matrix.Cells(), matrix.Size(), level);
     matrix.ApplyMask(mask, level);
     out.version = version;
     out.mask = mask;

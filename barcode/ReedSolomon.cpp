@@ -9,7 +9,7 @@
 namespace glyph {
 
 CGaloisField::CGaloisField(int bits, unsigned poly)
-    : m_size(1 << bits), m_exp(2 * static_cast<std::size_t>(m_size)), m_log(m_size, 0)
+    : m_size(1 << bits), m_exp(4 * static_cast<std::size_t>(m_size), 0), m_log(m_size, 0)
 {
     int value = 1;
     for (int i = 0; i < m_size - 1; ++i) {
@@ -19,7 +19,7 @@ CGaloisField::CGaloisField(int bits, unsigned poly)
         if (value & m_size)
             value ^= static_cast<int>(poly);
     }
-    for (int i = m_size - 1; i < 2 * m_size; ++i)
+    for (int i = m_size - 1; i < 2 * (m_size - 1); ++i)
         m_exp[i] = m_exp[i - (m_size - 1)];
 }
 
@@ -39,25 +39,20 @@ CReedSolomon::CReedSolomon(const CGaloisField& field, int eccCount, int first) :
     }
     m_logGen.resize(eccCount);
     for (int i = 0; i < eccCount; ++i)
-        m_logGen[i] = gen[i + 1] ? field.Log(gen[i + 1]) : -1;
+        m_logGen[i] = field.LogOrZero(gen[i + 1]);
 }
 
 template <typename T>
 void CReedSolomon::EncodeImpl(const T* data, int count, T* ecc) const
 {
     const int k = EccCount();
+    const int* logGen = m_logGen.data();
     std::fill(ecc, ecc + k, T(0));
     for (int i = 0; i < count; ++i) {
-        const int feedback = static_cast<int>(data[i]) ^ static_cast<int>(ecc[0]);
-        std::copy(ecc + 1, ecc + k, ecc);
-        ecc[k - 1] = 0;
-        if (feedback == 0)
-            continue;
-        const int logFeedback = m_field.Log(feedback);
-        for (int j = 0; j < k; ++j) {
-            if (m_logGen[j] >= 0)
-                ecc[j] = static_cast<T>(ecc[j] ^ m_field.Exp(m_logGen[j] + logFeedback));
-        }
+        const int logFeedback = m_field.LogOrZero(static_cast<int>(data[i]) ^ static_cast<int>(ecc[0]));
+        for (int j = 0; j < k - 1; ++j)
+            ecc[j] = static_cast<T>(ecc[j + 1] ^ m_field.ExpOfSum(logFeedback, logGen[j]));
+        ecc[k - 1] = static_cast<T>(m_field.ExpOfSum(logFeedback, logGen[k - 1]));
     }
 }
 
@@ -132,14 +127,41 @@ const std::vector<int>& CachedPdf417Generator(int k)
 
 void Pdf417ReedSolomon(const int* data, int count, int eccCount, int* ecc)
 {
+    // Multiplication through logarithms to the base 3, which generates GF(929). A
+    // zero factor has the logarithm kZeroLog, whose sums land in the zero tail of exp.
+    constexpr int kOrder = kPdfPrime - 1;
+    constexpr int kZeroLog = 2 * kOrder;
+    struct Tables {
+        int exp[4 * kOrder + 1];
+        int log[kPdfPrime];
+    };
+    static const Tables tables = [] {
+        Tables t{};
+        int value = 1;
+        for (int i = 0; i < 2 * kOrder; ++i) {
+            t.exp[i] = value;
+            if (i < kOrder)
+                t.log[value] = i;
+            value = value * 3 % kPdfPrime;
+        }
+        t.log[0] = kZeroLog;
+        return t;
+    }();
     const std::vector<int>& gen = CachedPdf417Generator(eccCount);
+    // Logarithms of the negated generator coefficients.
+    int negGenLog[512];
+    for (int j = 0; j < eccCount; ++j)
+        negGenLog[j] = tables.log[(kPdfPrime - gen[j]) % kPdfPrime];
+
     // Remainder of data(x) * x^k divided by the generator; the codewords are its negation.
     std::fill(ecc, ecc + eccCount, 0);
     for (int i = 0; i < count; ++i) {
-        const int feedback = (data[i] + ecc[0]) % kPdfPrime;
-        for (int j = 0; j < eccCount - 1; ++j)
-            ecc[j] = (ecc[j + 1] + kPdfPrime * kPdfPrime - feedback * gen[j]) % kPdfPrime;
-        ecc[eccCount - 1] = (kPdfPrime * kPdfPrime - feedback * gen[eccCount - 1]) % kPdfPrime;
+        const int* product = tables.exp + tables.log[(data[i] + ecc[0]) % kPdfPrime];
+        for (int j = 0; j < eccCount - 1; ++j) {
+            const int v = ecc[j + 1] + product[negGenLog[j]];
+            ecc[j] = v >= kPdfPrime ? v - kPdfPrime : v;
+        }
+        ecc[eccCount - 1] = product[negGenLog[eccCount - 1]];
     }
     for (int j = 0; j < eccCount; ++j)
         ecc[j] = (kPdfPrime - ecc[j]) % kPdfPrime;

@@ -25,10 +25,15 @@ public:
     // a^n for the field's generator a.
     int Exp(int n) const { return m_exp[n % (m_size - 1)]; }
     int Log(int v) const { return m_log[v]; }
+    // The product of two field elements given by logarithms; ZeroLog() stands for 0.
+    int ExpOfSum(int logA, int logB) const { return m_exp[logA + logB]; }
+    int ZeroLog() const { return 2 * (m_size - 1); }
+    int LogOrZero(int v) const { return v == 0 ? ZeroLog() : m_log[v]; }
 
 private:
     int m_size;
-    // m_exp is twice the period long so that Multiply needs no modulo.
+    // Two periods of powers, so that a sum of two logarithms needs no modulo, then
+    // zeros for sums that involve ZeroLog().
     std::vector<int> m_exp;
     std::vector<int> m_log;
 };
@@ -48,8 +53,8 @@ private:
     void EncodeImpl(const T* data, int count, T* ecc) const;
 
     const CGaloisField& m_field;
-    // Logarithms of the generator's coefficients below the leading 1, highest first;
-    // -1 stands for a zero coefficient.
+    // Logarithms of the generator's coefficients below the leading 1, highest first
+    // (the field's ZeroLog() for a zero coefficient).
     std::vector<int> m_logGen;
 };
 

@@ -81,14 +81,14 @@ TEST(Pdf417, MatchesZintModuleForModule)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pdf417Layout layout{c.rows, c.columns, c.level};
-        ModuleGrid ours;
+        PackedModules ours;
         ASSERT_TRUE(Pdf417EncodeSymbol(Bytes(c.data), Length(c.data), layout, 1, 3, c.compact, ours));
         ASSERT_EQ(layout.rows, c.rows);
         ASSERT_EQ(layout.columns, c.columns);
         const auto zint = test::ZintModules(
             {c.compact ? BARCODE_PDF417COMP : BARCODE_PDF417, c.level, c.columns, c.rows}, c.data);
         ASSERT_TRUE(zint);
-        EXPECT_EQ(test::GridText(ours), test::GridText(*zint));
+        EXPECT_EQ(test::GridText(ours.ToGrid()), test::GridText(*zint));
     }
 }
 

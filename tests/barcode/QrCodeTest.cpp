@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,75 @@ TEST(QrCode, MatchesZintForNumericAndAlphanumericData)
         const auto zint = test::ZintModules({BARCODE_QRCODE, 1, 0, (ours.mask + 1) << 8}, data);
         ASSERT_TRUE(zint);
         EXPECT_EQ(test::GridText(ours.modules), test::GridText(*zint)) << data;
+    }
+}
+
+// The four penalty rules written plainly, module by module, as the judge of the
+// line-at-a-time scoring that picks the mask.
+int PlainPenalty(const ModuleGrid& g)
+{
+    const int n = g.columns;
+    int score = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int line = 0; line < n; ++line) {
+            auto at = [&](int i) { return pass == 0 ? g.IsDark(i, line) : g.IsDark(line, i); };
+            int run = 1;
+            for (int i = 1; i <= n; ++i) {
+                if (i < n && at(i) == at(i - 1)) {
+                    ++run;
+                    continue;
+                }
+                if (run >= 5)
+                    score += run - 2;
+                run = 1;
+            }
+            for (int i = 0; i + 11 <= n; ++i) {
+                std::string window;
+                for (int k = 0; k < 11; ++k)
+                    window += at(i + k) ? '1' : '0';
+                if (window == "10111010000" || window == "00001011101")
+                    score += 40;
+            }
+        }
+    }
+    int dark = 0;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            dark += g.IsDark(x, y) ? 1 : 0;
+            if (x + 1 < n && y + 1 < n && g.IsDark(x, y) == g.IsDark(x + 1, y) && g.IsDark(x, y) == g.IsDark(x, y + 1)
+                && g.IsDark(x, y) == g.IsDark(x + 1, y + 1))
+                score += 3;
+        }
+    }
+    return score + 10 * (std::abs(50 - dark * 100 / (n * n)) / 5);
+}
+
+TEST(QrCode, ChoosesTheMaskOfLowestPenalty)
+{
+    // Sides of up to 64, 128 and 177 modules: one, two and three 64-bit words per line.
+    struct Case {
+        std::string data;
+        int minSide, maxSide;
+    };
+    const Case cases[] = {{"MASK", 21, 21}, {std::string(276, 'm') + "0123", 65, 128}, {std::string(1500, 'z'), 129, 177}};
+    for (const auto& [data, minSide, maxSide] : cases) {
+        QrSymbol chosen;
+        ASSERT_TRUE(QrEncode(Bytes(data), static_cast<int>(data.size()), kQrLevelM, -1, chosen));
+        ASSERT_GE(chosen.modules.columns, minSide);
+        ASSERT_LE(chosen.modules.columns, maxSide);
+        int best = -1;
+        int bestMask = -1;
+        for (int mask = 0; mask < 8; ++mask) {
+            QrSymbol forced;
+            ASSERT_TRUE(QrEncode(Bytes(data), static_cast<int>(data.size()), kQrLevelM, mask, forced));
+            const int plain = PlainPenalty(forced.modules);
+            EXPECT_EQ(QrScorePenalty(forced.modules), plain) << "version " << forced.version << " mask " << mask;
+            if (best < 0 || plain < best) {
+                best = plain;
+                bestMask = mask;
+            }
+        }
+        EXPECT_EQ(chosen.mask, bestMask) << "version " << chosen.version;
     }
 }
 
