@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 namespace glyph {
@@ -143,6 +144,28 @@ TEST(Code128Symbol, DecodesToItsData)
         ASSERT_TRUE(result.valid) << c.text;
         EXPECT_EQ(result.text, c.decoded) << c.text;
         EXPECT_EQ(result.symbologyIdentifier, c.identifier) << c.text;
+    }
+}
+
+// Texts mixing control characters, lower case and digit runs of every length: the
+// optimiser's choice always encodes, and the symbol reads back as the text.
+TEST(Code128Symbol, EveryAsciiTextRoundTrips)
+{
+    std::mt19937 random(128);
+    const std::string pieces[] = {"\x01", "\x1F", "a", "~", "\x7F", "A", "^", " ", "1", "12", "123", "1234", "12345"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 12);
+    for (int i = 0; i < 150; ++i) {
+        std::string text;
+        for (int n = count(random); n > 0; --n)
+            text += pieces[pick(random)];
+        const std::optional<std::string> annotated = OptimizeCode128Text(text);
+        ASSERT_TRUE(annotated) << text;
+        const SymbolBitmap symbol = SymRenderLinear(SYM_CODE128_ANNOTATED, annotated->c_str(), 2, 0, 0, 30, 0, 0, 0);
+        ASSERT_TRUE(symbol) << *annotated;
+        const test::ZXingResult result = test::DecodeWithZXing(*symbol, {ZXing::BarcodeFormat::Code128});
+        ASSERT_TRUE(result.valid) << *annotated;
+        EXPECT_EQ(result.text, text) << *annotated;
     }
 }
 

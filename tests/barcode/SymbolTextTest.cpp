@@ -1,6 +1,7 @@
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbolText.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FontEngine.h"
 #include "support/BitmapText.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ TEST(SymbolText, DrawsOneLineTurnedToFit)
     EXPECT_FALSE(SymRenderText("", "Arial", -24, 0, 400, 0));
     EXPECT_FALSE(SymRenderText("Label", nullptr, -24, 0, 400, 0));
     EXPECT_FALSE(SymRenderText("Label", "", -24, 0, 400, 0));
+}
+
+TEST(SymbolText, DigitFaceIsOcrB)
+{
+    EXPECT_EQ(ResolveFontFamily(kSymbolDigitFace), "OCR B");
 }
 
 // The digits under EAN/UPC symbols come out exactly as drawing the text in the digit
