@@ -316,6 +316,12 @@ private:
 
 int DmEncodeData(std::vector<std::uint8_t>& codewords, const std::uint8_t* data, int length)
 {
+    // No codeword carries more than two bytes (a digit pair), so longer data cannot
+    // fit and is refused before any work.
+    if (length > 2 * kDmMaxDataCodewords) {
+        codewords.clear();
+        return kDmMaxDataCodewords + 1;
+    }
     CDataEncoder encoder(codewords, data, length);
     if (!encoder.Run())
         return kDmMaxDataCodewords + 1;

@@ -313,6 +313,12 @@ Pdf417Class Pdf417CharClass(std::uint8_t byte) { return static_cast<Pdf417Class>
 
 int Pdf417EncodeCodewords(const std::uint8_t* data, int length, std::vector<int>& codewords)
 {
+    // No codeword carries more than three bytes (numeric compaction packs 44 digits
+    // into 15), so longer data cannot fit and is refused before any work.
+    if (length > 3 * kPdf417MaxDataCodewords) {
+        codewords.assign(1, 0);
+        return kPdf417MaxDataCodewords + 1;
+    }
     CHighLevelEncoder encoder(data, length, codewords);
     if (!encoder.Run())
         return kPdf417MaxDataCodewords + 1;

@@ -41,6 +41,8 @@ TEST(Pdf417, ZXingReadsTheBytesBack)
         {"twelve digits stay text", "123456789012", 0, 0, -1, 0},
         {"long digit runs go numeric", "Serial 12345678901234567890123456789012345678901234567890 ok", 0, 0, 2, 0},
         {"one high byte inside text", std::string("Caf\xe9 au lait"), 0, 0, -1, 0},
+        {"byte shift keeps the lower-case sub-mode", std::string("abcde\x80" "fghij klmno\x81" "pq"), 0, 0, -1, 0},
+        {"byte shift after mixed sub-mode", std::string("12ab#%\x80" "34+=56"), 0, 0, -1, 0},
         {"every byte value", allBytes, 0, 0, -1, 0},
         {"Chinese in GBK", ToCodePage(chinese), 0, 0, -1, 0},
         {"Chinese in UTF-8", chinese, 0, 0, 4, 0},
