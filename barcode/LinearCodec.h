@@ -80,6 +80,10 @@ SymbolBitmap RenderLinearSymbol(int symbology, std::string text, int narrow, int
 // bearer kind 1, vertical bearers of b modules; empty when too wide for a symbol.
 std::optional<BarRow> EncodeItf14(std::string_view text, int n, int w, int k, int b, int q);
 
+// The ITF-14 renderer behind SymRenderItf14, on its copy of the text.
+SymbolBitmap RenderItf14Symbol(std::string_view text, int narrow, int reduction, int wide, int height,
+                               int bearerKind, int bearerWidth, int bearerQuiet, int rotation, int mirror);
+
 // The interleaved pairs of Interleaved 2 of 5, shared with ITF-14: start, the digits
 // (an even count), stop.
 void AppendInterleaved25(BarRow& row, std::string_view evenDigits, int n, int w);

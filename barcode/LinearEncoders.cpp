@@ -95,13 +95,13 @@ void AppendCode39Char(BarRow& row, int value, int n, int w)
     AppendWidths(row, kCode39Patterns[value], 9, n, w);
 }
 
-BarRow EncodeCode39Values(const int* values, std::size_t count, int n, int w)
+BarRow EncodeCode39Values(std::string_view values, int n, int w)
 {
     BarRow row;
     AppendCode39Char(row, kCode39Star, n, w);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (char value : values) {
         row.Space(n);
-        AppendCode39Char(row, values[i], n, w);
+        AppendCode39Char(row, value, n, w);
     }
     row.Space(n);
     AppendCode39Char(row, kCode39Star, n, w);
@@ -206,28 +206,25 @@ std::optional<BarRows> Code128AnnotatedRows(std::string& t, int n, int)
 
 BarRow EncodeCode39(std::string& text, int n, int w)
 {
-    int values[128];
-    std::size_t count = 0;
+    std::string values;
     for (char& c : text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        if (count < std::size(values))
-            values[count++] = Code39Value(c);
+        values += static_cast<char>(Code39Value(c));
     }
-    return EncodeCode39Values(values, count, n, w);
+    return EncodeCode39Values(values, n, w);
 }
 
 BarRow EncodeCode39FullAscii(std::string_view text, int n, int w)
 {
-    int values[256];
-    std::size_t count = 0;
+    std::string values;
     for (char c : text) {
         char form[3];
         FullAsciiForm(static_cast<unsigned char>(c) & 0x7F, form);
-        for (const char* f = form; *f != '\0' && count < std::size(values); ++f)
-            values[count++] = Code39Value(*f);
+        for (const char* f = form; *f != '\0'; ++f)
+            values += static_cast<char>(Code39Value(*f));
     }
-    return EncodeCode39Values(values, count, n, w);
+    return EncodeCode39Values(values, n, w);
 }
 
 BarRow EncodeCode93(std::string_view text, int n)

@@ -117,6 +117,15 @@ int MaxicodeMeasure(CSize* size, const SymbolRequest& r)
     return SymMeasureMaxicode(size, r.data, r.length, 0, r.narrow, r.rotation);
 }
 
+SymbolBitmap HanXinEntry(const SymbolRequest& r)
+{
+    return SymRenderHanXin(r.data, r.length, r.level, 0, 0, 0, r.version, r.narrow, r.rotation, r.mirror, 0);
+}
+int HanXinMeasure(CSize* size, const SymbolRequest& r)
+{
+    return SymMeasureHanXin(size, r.data, r.length, r.level, 0, 0, 0, r.version, r.narrow, r.rotation);
+}
+
 SymbolBitmap DataBarEntry(const SymbolRequest& r)
 {
     return SymRenderDataBar(r.data, r.narrow, 0, r.height, r.dataBarOptions, r.rotation, r.mirror, r.flags);
@@ -168,7 +177,7 @@ constexpr SymbologyEntry kSymbologies[] = {
     Linear<SYM_CHINAPOST>(&kChinaPostCodec),
     {SYM_DATAMATRIX, NameOf(SYM_DATAMATRIX), DataMatrixEntry, DataMatrixMeasure, nullptr},
     {SYM_MAXICODE, NameOf(SYM_MAXICODE), MaxicodeEntry, MaxicodeMeasure, nullptr},
-    {SYM_HANXIN, NameOf(SYM_HANXIN), nullptr, nullptr, nullptr},
+    {SYM_HANXIN, NameOf(SYM_HANXIN), HanXinEntry, HanXinMeasure, nullptr},
     {SYM_ITF14, NameOf(SYM_ITF14), Itf14Entry, Itf14Measure, nullptr},
     {SYM_DATABAR, NameOf(SYM_DATABAR), DataBarEntry, DataBarMeasure, nullptr},
 };

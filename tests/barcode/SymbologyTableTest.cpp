@@ -78,15 +78,17 @@ std::vector<std::pair<int, SymbolRequest>> GoodRequests()
         {SYM_CHINAPOST, Request("123", 2, 5, 40)},
         {SYM_DATAMATRIX, Request("Data Matrix", 3, 0, 0)},
         {SYM_MAXICODE, Request("Maxicode", 1, 0, 0)},
+        {SYM_HANXIN, Request("Han Xin 12345", 2, 0, 0)},
         {SYM_ITF14, Request("15400141288763", 2, 5, 40)},
         {SYM_DATABAR, Request("0950110153000", 2, 0, 40)},
     };
     requests[2].second.flags = SYM_TEXT_DIGITS;
     requests[6].second.flags = SYM_TEXT_DIGITS;
-    requests[21].second.bearerKind = 1;
-    requests[21].second.bearerWidth = 2;
-    requests[21].second.bearerQuiet = 10;
     requests[9].second.level = -1;
+    requests[21].second.level = 1;
+    requests[22].second.bearerKind = 1;
+    requests[22].second.bearerWidth = 2;
+    requests[22].second.bearerQuiet = 10;
     return requests;
 }
 
