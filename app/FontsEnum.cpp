@@ -1,0 +1,338 @@
+#include "app/FontsEnum.h"
+
+#include "document/Document.h"
+#include "document/LabelFormat.h"
+#include "objects/ObjectFonts.h"
+#include "platform/Paths.h"
+#include "platform/gdi/DeviceContext.h"
+#include "printing/PrinterFonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace glyph {
+
+namespace {
+
+// The character sets a system font offers, derived from the languages fontconfig
+// finds covered: a set is listed when the font covers its language. The far-east
+// sets come first, so that a Chinese face's first (default) set is its own script.
+struct CharSetLanguage {
+    int charSet;
+    const char* scriptName;
+    // fontconfig language tags; covering any of them is enough (fonts with a plain
+    // Latin alphabet cover German without covering all of English's letters).
+    const char* languages[3];
+};
+constexpr CharSetLanguage kCharSetLanguages[] = {
+    {GB2312_CHARSET, "CHINESE_GB2312", {"zh-cn"}},
+    {CHINESEBIG5_CHARSET, "CHINESE_BIG5", {"zh-tw"}},
+    {SHIFTJIS_CHARSET, "Japanese", {"ja"}},
+    {HANGUL_CHARSET, "Hangul", {"ko"}},
+    {ANSI_CHARSET, "Western", {"en", "de", "fr"}},
+    {HEBREW_CHARSET, "Hebrew", {"he"}},
+    {ARABIC_CHARSET, "Arabic", {"ar"}},
+    {GREEK_CHARSET, "Greek", {"el"}},
+    {TURKISH_CHARSET, "Turkish", {"tr"}},
+    {BALTIC_CHARSET, "Baltic", {"lt"}},
+    {EASTEUROPE_CHARSET, "Central European", {"pl", "cs"}},
+    {RUSSIAN_CHARSET, "Cyrillic", {"ru"}},
+    {VIETNAMESE_CHARSET, "Vietnamese", {"vi"}},
+    {THAI_CHARSET, "Thai", {"th"}},
+};
+// A font that covers none of those languages holds symbols.
+constexpr const char* kSymbolScriptName = "Symbol";
+
+// Font formats that count as system fonts: TrueType outlines, and OpenType with
+// PostScript (CFF) outlines. Type 1, bitmap and other formats stay out.
+constexpr const char* kTrueTypeFormat = "TrueType";
+constexpr const char* kOpenTypeCffFormat = "CFF";
+
+constexpr int kDefaultDpi = 600;
+
+struct SystemFace {
+    int type = FONTTYPE_TRUETYPE;
+    int pitchAndFamily = VARIABLE_PITCH;
+    std::vector<CFontCharSet> charSets;
+};
+
+struct LangSetDeleter {
+    void operator()(FcLangSet* ls) const { FcLangSetDestroy(ls); }
+};
+using LangSetPtr = std::unique_ptr<FcLangSet, LangSetDeleter>;
+
+// What the files of one family add up to.
+struct FamilyFiles {
+    bool trueType = false;
+    bool mono = true;
+    LangSetPtr langs{FcLangSetCreate()};
+};
+
+std::vector<CFontCharSet> CharSetsOf(const FcLangSet* langs)
+{
+    std::vector<CFontCharSet> sets;
+    for (const auto& entry : kCharSetLanguages) {
+        for (const char* language : entry.languages) {
+            if (language && FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual) {
+                sets.emplace_back(entry.charSet, entry.scriptName);
+                break;
+            }
+        }
+    }
+    if (sets.empty())
+        sets.emplace_back(SYMBOL_CHARSET, kSymbolScriptName);
+    return sets;
+}
+
+// Every family name of every outline font file in TrueType or CFF form.
+std::map<std::string, FamilyFiles> ListFamilies()
+{
+    std::map<std::string, FamilyFiles> families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_LANG, FC_SPACING, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return families;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcBool outline = FcFalse;
+        FcChar8* format = nullptr;
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline)
+            continue;
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch)
+            continue;
+        const std::string formatName(reinterpret_cast<const char*>(format));
+        if (formatName != kTrueTypeFormat && formatName != kOpenTypeCffFormat)
+            continue;
+        FcLangSet* langs = nullptr;
+        FcPatternGetLangSet(font, FC_LANG, 0, &langs);
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            FamilyFiles& files = families[reinterpret_cast<const char*>(family)];
+            files.trueType = files.trueType || formatName == kTrueTypeFormat;
+            files.mono = files.mono && spacing == FC_MONO;
+            if (langs)
+                files.langs.reset(FcLangSetUnion(files.langs.get(), langs));
+        }
+    }
+    FcFontSetDestroy(set);
+    return families;
+}
+
+// The faces the program's alias file maps to an installed family (documents name
+// them), as (alias, preferred family) pairs.
+std::vector<std::pair<std::string, std::string>> ReadAliases()
+{
+    std::vector<std::pair<std::string, std::string>> aliases;
+    pugi::xml_document doc;
+    const std::string path = GetDataFolder() + "/fontconfig/glyphmill.conf";
+    if (!doc.load_file(path.c_str()))
+        return aliases;
+    for (const auto& alias : doc.child("fontconfig").children("alias")) {
+        const std::string face = alias.child("family").text().as_string();
+        const std::string preferred = alias.child("prefer").child("family").text().as_string();
+        if (!face.empty() && !preferred.empty())
+            aliases.emplace_back(face, preferred);
+    }
+    return aliases;
+}
+
+// The system faces, read once: the installed fonts do not change while the program runs.
+const std::map<std::string, SystemFace>& SystemFaces()
+{
+    static const std::map<std::string, SystemFace> faces = [] {
+        std::map<std::string, SystemFace> result;
+        for (const auto& [name, files] : ListFamilies()) {
+            SystemFace& face = result[name];
+            face.type = files.trueType ? FONTTYPE_TRUETYPE : FONTTYPE_OPENTYPE;
+            face.pitchAndFamily = files.mono ? (FIXED_PITCH | FF_MODERN) : VARIABLE_PITCH;
+            face.charSets = CharSetsOf(files.langs.get());
+        }
+        for (const auto& [alias, preferred] : ReadAliases()) {
+            const auto target = result.find(preferred);
+            if (target != result.end() && !result.contains(alias))
+                result.emplace(alias, SystemFace(target->second));
+        }
+        return result;
+    }();
+    return faces;
+}
+
+// The average character width of a font in its own units (0 when it cannot be made).
+int AverageCharWidth(const LOGFONT& lf)
+{
+    CFont font;
+    if (!font.CreateFontIndirect(lf))
+        return 0;
+    CDC measure;
+    measure.SelectObject(font);
+    TEXTMETRIC tm;
+    measure.GetTextMetrics(tm);
+    return tm.tmAveCharWidth;
+}
+
+// Rounded, so that a resident font's cell comes back to the dots it started from.
+int DeviceUnits(int dpi, int hundredthsOfPoint)
+{
+    return MulDiv(dpi, hundredthsOfPoint, 7200);
+}
+
+// The catalogue of a document, when it has one of ours.
+const CFontsEnum* CatalogOf(const CGMDoc* doc)
+{
+    return doc ? dynamic_cast<const CFontsEnum*>(doc->GetFontCatalog()) : nullptr;
+}
+
+class CCatalogFontService final : public IObjectFontService {
+public:
+    bool CreateObjectFont(const CGMDoc* doc, CFont& font, const LOGFONT& objectFont, const CDC* dc,
+                          int zoom) const override
+    {
+        if (const CFontsEnum* catalog = CatalogOf(doc))
+            return catalog->CreateObjectFont(font, objectFont, dc, zoom);
+        // No catalogue: every face is a system font at the label's resolution.
+        const CFontsEnum empty(doc ? &doc->GetLabelFormat() : nullptr);
+        return empty.CreateObjectFont(font, objectFont, dc, zoom);
+    }
+
+    std::optional<CSize> GetPrinterFontExtent(const CGMDoc* doc, std::string_view text,
+                                              const LOGFONT& objectFont) const override
+    {
+        const CFontsEnum* catalog = CatalogOf(doc);
+        const CGMFont* font = catalog ? catalog->FindFont(objectFont.lfFaceName) : nullptr;
+        if (!font || !font->IsPrinterFont())
+            return std::nullopt;
+        return font->GetTextExtent(objectFont.lfWidth, objectFont.lfHeight, text, catalog->GetLabelFormat());
+    }
+};
+
+} // namespace
+
+void RegisterCatalogFontService()
+{
+    static const CCatalogFontService service;
+    SetObjectFontService(&service);
+}
+
+CFontsEnum::CFontsEnum(const CLabelFormat* format) : m_format(format) {}
+
+const CLabelFormat& CFontsEnum::GetLabelFormat() const
+{
+    if (m_format)
+        return *m_format;
+    static const CLabelFormat defaults;
+    return defaults;
+}
+
+void CFontsEnum::Enumerate(const CDC* /*dc*/)
+{
+    m_fonts.clear();
+    for (const auto& [name, face] : SystemFaces())
+        for (const auto& set : face.charSets)
+            AddEnumeratedFont(name, face.type, face.pitchAndFamily, set.GetCharSet(), set.GetName());
+}
+
+void CFontsEnum::AddEnumeratedFont(std::string_view face, int type, int pitchAndFamily, int charSet,
+                                   std::string_view scriptName)
+{
+    if (charSet == MAC_CHARSET || scriptName.empty())
+        return;
+    for (auto& font : m_fonts) {
+        if (font.IsWindowsFont() && font.GetFaceName() == face) {
+            font.AddCharSet(charSet, std::string(scriptName));
+            return;
+        }
+    }
+    m_fonts.emplace_back(std::string(face), type, pitchAndFamily, charSet, std::string(scriptName));
+}
+
+void CFontsEnum::AddPrinterFont(const PRINTERFONT& row, std::string_view prefix)
+{
+    m_fonts.emplace_back(row, prefix);
+}
+
+void CFontsEnum::RemovePrinterFonts()
+{
+    std::erase_if(m_fonts, [](const CGMFont& font) { return !font.IsWindowsFont(); });
+}
+
+void CFontsEnum::AddPrinterFonts(PRINTLANGUAGE language, int dpi, std::string_view brand)
+{
+    glyph::AddPrinterFonts(language, dpi, brand,
+                           [&](const PRINTERFONT& row, const std::string&) { AddPrinterFont(row, brand); });
+}
+
+bool CFontsEnum::IsPrinterFont(std::string_view face) const
+{
+    const CGMFont* font = FindFont(face);
+    return font && font->IsPrinterFont();
+}
+
+const CGMFont& CFontsEnum::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        throw std::out_of_range("font index");
+    return m_fonts[static_cast<std::size_t>(index)];
+}
+
+int CFontsEnum::FindFontIndex(std::string_view face) const
+{
+    for (std::size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i].GetFaceName() == face)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const CGMFont* CFontsEnum::FindFont(std::string_view face) const
+{
+    const int index = FindFontIndex(face);
+    return index < 0 ? nullptr : &m_fonts[static_cast<std::size_t>(index)];
+}
+
+bool CFontsEnum::CreateObjectFont(CFont& font, const LOGFONT& objectFont, const CDC* dc, int zoom) const
+{
+    font.DeleteObject();
+    LOGFONT lf = objectFont;
+    const int widthScale = objectFont.lfWidth;
+    int height = 0;
+    int cellWidth = 0;
+    const CGMFont* entry = FindFont(objectFont.lfFaceName);
+    if (entry && !entry->IsWindowsFont()) {
+        // A resident font shows in its display face at its cell size.
+        const CPrinterFontInfo& pf = entry->GetPrinterFont();
+        const CSize cell = entry->GetCellSizeLogical(widthScale, objectFont.lfHeight, zoom, GetLabelFormat());
+        lf.lfFaceName = pf.face;
+        lf.lfWeight = pf.weight;
+        lf.lfItalic = lf.lfUnderline = lf.lfStrikeOut = 0;
+        height = cell.cy;
+        cellWidth = cell.cx;
+    } else {
+        height = MulDiv(objectFont.lfHeight, zoom, 100);
+    }
+
+    const int dpiX = dc ? dc->GetDeviceCaps(LOGPIXELSX) : GetLabelFormat().m_nDpiX;
+    const int dpiY = dc ? dc->GetDeviceCaps(LOGPIXELSY) : dpiX;
+    lf.lfHeight = -std::abs(DeviceUnits(dpiY > 0 ? dpiY : kDefaultDpi, height));
+    lf.lfWidth = -std::abs(DeviceUnits(dpiX > 0 ? dpiX : kDefaultDpi, cellWidth));
+
+    if (cellWidth == 0) {
+        if (widthScale != 10000)
+            lf.lfWidth = -MulDiv(AverageCharWidth(lf), widthScale, 10000);
+    } else if (cellWidth < 0) {
+        lf.lfWidth = 0;
+        lf.lfWidth = -MulDiv(std::abs(cellWidth), AverageCharWidth(lf), 10000);
+    }
+    return font.CreateFontIndirect(lf);
+}
+
+} // namespace glyph
