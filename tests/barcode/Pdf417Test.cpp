@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,26 @@ TEST(Pdf417, ZXingReadsTheBytesBack)
         const test::ZXingResult read = test::DecodeWithZXing(*bitmap, {.formats = ZXing::BarcodeFormat::PDF417});
         ASSERT_TRUE(read.valid);
         EXPECT_EQ(read.bytes, c.data);
+    }
+}
+
+// Random mixes of every character class (sub-mode switches, shifts, short and long
+// digit runs, bytes outside the text set) must read back unchanged.
+TEST(Pdf417, RandomMixesReadBack)
+{
+    const std::string pieces[] = {"ABC", "xyz", "0123456789012345", "42", "#%&", ";<>", "$*,-./:", " ", "\r\n\t",
+                                  "\x80", "\xc4\xe3", "\x01", "Q", "q", "~"};
+    std::mt19937 random(417);
+    for (int i = 0; i < 60; ++i) {
+        std::string data;
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            data += pieces[random() % std::size(pieces)];
+        const SymbolBitmap bitmap = SymRenderPdf417(data.data(), Length(data), 0, 0, -1, 0, 0, 2, 6, 0, 0);
+        ASSERT_TRUE(bitmap) << i;
+        const test::ZXingResult read = test::DecodeWithZXing(*bitmap, {.formats = ZXing::BarcodeFormat::PDF417});
+        ASSERT_TRUE(read.valid) << i;
+        EXPECT_EQ(read.bytes, data) << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ TEST(QrCode, ZXingReadsTheBytesBack)
         const test::ZXingResult read = test::DecodeWithZXing(*bitmap, {.formats = ZXing::BarcodeFormat::QRCode});
         ASSERT_TRUE(read.valid);
         EXPECT_EQ(read.bytes, c.data);
+    }
+}
+
+// Random mixes of digits, alphanumerics and other bytes exercise every way of
+// joining segments; each symbol must read back unchanged.
+TEST(QrCode, RandomMixesReadBack)
+{
+    const std::string pieces[] = {"0", "12", "345678", "A", "BC", "HELLO ", "$%*+-./:", "a", "xyz", "\x88\x9f", "\xff"};
+    std::mt19937 random(18004);
+    for (int i = 0; i < 60; ++i) {
+        std::string data;
+        const int count = 1 + static_cast<int>(random() % 14);
+        for (int k = 0; k < count; ++k)
+            data += pieces[random() % std::size(pieces)];
+        const SymbolBitmap bitmap = Render(data, static_cast<int>(random() % 4));
+        ASSERT_TRUE(bitmap) << i;
+        const test::ZXingResult read = test::DecodeWithZXing(*bitmap, {.formats = ZXing::BarcodeFormat::QRCode});
+        ASSERT_TRUE(read.valid) << i;
+        EXPECT_EQ(read.bytes, data) << i;
     }
 }
 
