@@ -70,7 +70,8 @@ SymbolBitmap SymRenderPdf417(const char* data, int length, int rows, int columns
 int SymMeasurePdf417(CSize* size, const char* data, int length, int rows, int columns, int level,
                      int rotation, int moduleWidth, int rowHeight, int compact,
                      int* status = nullptr);
-// Leaves in rows, columns and level what SymRenderPdf417 would use; always 1.
+// Leaves in rows, columns and level what SymRenderPdf417 would use and answers 1;
+// answers 0, leaving them unchanged, when the symbol cannot be made.
 int SymQueryPdf417Layout(const char* data, int length, int* rows, int* columns, int* level,
                          int rotation, int moduleWidth, int rowHeight, int compact,
                          int* status = nullptr);
