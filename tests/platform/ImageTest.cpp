@@ -1,0 +1,255 @@
+#include "platform/image/Dib.h"
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
+
+#include "support/BitmapText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace glyph {
+namespace {
+
+const std::string kPictures = std::string(GLYPH_TEST_FIXTURES) + "/pictures/";
+
+// The fixtures show a 32 x 16 picture: white, a black square at (8..15, 0..7), a
+// light grey square at (0..7, 8..15) and a red one at (24..31, 8..15).
+struct Probe {
+    int x, y;
+    COLORREF color;
+};
+constexpr Probe kProbes[] = {
+    {2, 2, RGB(255, 255, 255)},   {12, 3, RGB(0, 0, 0)},   {3, 12, RGB(220, 220, 220)},
+    {28, 12, RGB(255, 0, 0)},     {20, 12, RGB(255, 255, 255)},
+};
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+TEST(ImageTypes, ExtensionsAndTypes)
+{
+    EXPECT_EQ(GetFileExtension("a.b.PNG"), "PNG");
+    EXPECT_EQ(GetFileExtension("folder.d/name"), "d/name");
+    EXPECT_EQ(GetFileExtension("name"), "");
+    EXPECT_EQ(ImageTypeFromExtension("JPEG"), IMAGE_FORMAT_JPG);
+    EXPECT_EQ(ImageTypeFromExtension("Tiff"), IMAGE_FORMAT_TIF);
+    EXPECT_EQ(ImageTypeFromExtension("ppm"), IMAGE_FORMAT_PNM);
+    EXPECT_EQ(ImageTypeFromExtension("svg"), IMAGE_FORMAT_UNKNOWN);
+}
+
+// Every fixture type decodes to the same picture, and the BMP file image made of
+// it holds the same colours at the depth its kind asks for.
+TEST(Image, FixturesDecodeToTheSameBmp)
+{
+    struct Case {
+        const char* file;
+        int bitCount;
+        int tolerance; // JPEG is lossy
+    };
+    const Case cases[] = {
+        {"pattern.bmp", 4, 0}, {"pattern.gif", 4, 0}, {"pattern.png", 24, 0},
+        {"pattern.jpg", 24, 24}, {"pattern.tif", 24, 0}, {"pattern.pcx", 24, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CImage image;
+        ASSERT_TRUE(image.Load(kPictures + c.file, ImageTypeFromExtension(GetFileExtension(c.file))))
+            << image.GetLastError();
+        EXPECT_EQ(image.GetWidth(), 32);
+        EXPECT_EQ(image.GetHeight(), 16);
+        const std::vector<std::uint8_t> bmp = image.EncodeBmp();
+        const std::optional<DibLayout> layout = ParseDib(bmp);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->bitCount, c.bitCount);
+        for (const Probe& p : kProbes) {
+            const COLORREF got = DibValueToColor(*layout, bmp.data(), GetDibPixel(*layout, bmp.data(), p.x, p.y));
+            EXPECT_TRUE(Near(got, p.color, c.tolerance)) << p.x << "," << p.y << " " << std::hex << got;
+        }
+    }
+}
+
+TEST(Image, ResolutionTravelsIntoTheBmpHeader)
+{
+    CImage image;
+    ASSERT_TRUE(image.Load(kPictures + "pattern.bmp", IMAGE_FORMAT_BMP));
+    EXPECT_EQ(image.GetXDPI(), 300);
+    const std::optional<DibLayout> layout = ParseDib(image.EncodeBmp());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->xPelsPerMeter, 11811);
+    // A PNG that states no resolution gives none.
+    ASSERT_TRUE(image.Load(kPictures + "pattern.png", IMAGE_FORMAT_PNG));
+    EXPECT_EQ(ParseDib(image.EncodeBmp())->xPelsPerMeter, 0);
+}
+
+TEST(Image, TransparentPartsBecomeWhite)
+{
+    CImage image;
+    ASSERT_TRUE(image.Load(kPictures + "transparent.png", IMAGE_FORMAT_PNG));
+    ASSERT_TRUE(image.HasTransparency());
+    image.MakeTransparentWhite();
+    EXPECT_FALSE(image.HasTransparency());
+    EXPECT_EQ(image.GetPixelColor(28, 12), RGB(255, 255, 255));
+    EXPECT_EQ(image.GetPixelColor(12, 3), RGB(0, 0, 0));
+}
+
+// Only picture coders are reachable: content that would select a script, a vector
+// format reading other files or plain text is refused, as is damaged data.
+TEST(Image, RefusesWhatIsNotAPicture)
+{
+    const std::string inputs[] = {
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>",
+        "<?xml version=\"1.0\"?><image><read filename=\"/etc/passwd\"/></image>",
+        "push graphic-context\nviewbox 0 0 4 4\nimage over 0,0 4,4 '/etc/passwd'\n",
+        "just some text",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+        std::string("BM\x10\0\0\0", 6),
+    };
+    for (const std::string& input : inputs) {
+        CImage image;
+        EXPECT_FALSE(image.Decode(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()),
+                                  IMAGE_FORMAT_UNKNOWN))
+            << input;
+        EXPECT_FALSE(image.IsValid());
+    }
+    CImage image;
+    EXPECT_FALSE(image.Load(kPictures + "missing.png", IMAGE_FORMAT_PNG));
+    EXPECT_FALSE(image.GetLastError().empty());
+}
+
+// A label bitmap written in each savable type reads back with the same pixels and
+// resolution; JPEG after the grey conversion stays close.
+TEST(Image, MonoBitmapRoundTripsThroughEverySavedType)
+{
+    // Blocks of 8 x 8 pixels, which JPEG keeps.
+    const CMonoBitmap pattern = test::BitmapFromText("0110000001\n"
+                                                     "1001000011\n"
+                                                     "1111111111\n");
+    CMonoBitmap bitmap(pattern.Width() * 8, pattern.Height() * 8);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.SetBlack(x, y, pattern.IsBlack(x / 8, y / 8));
+    for (int type : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_GIF, IMAGE_FORMAT_PNG, IMAGE_FORMAT_TIF, IMAGE_FORMAT_PCX,
+                     IMAGE_FORMAT_JPG}) {
+        SCOPED_TRACE(type);
+        CImage image;
+        ASSERT_TRUE(image.CreateFromMonoBitmap(bitmap));
+        image.SetXDPI(203);
+        image.SetYDPI(203);
+        if (type == IMAGE_FORMAT_JPG) {
+            ASSERT_TRUE(image.IncreaseBpp(8));
+            ASSERT_TRUE(image.GrayScale());
+        }
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(image.Encode(type, bytes)) << image.GetLastError();
+        CImage back;
+        ASSERT_TRUE(back.Decode(bytes, type)) << back.GetLastError();
+        if (type != IMAGE_FORMAT_JPG) {
+            EXPECT_EQ(back.GetBpp(), 1);
+            if (type != IMAGE_FORMAT_GIF) {
+                EXPECT_EQ(back.GetXDPI(), 203);
+            }
+        }
+        CMonoBitmap decoded(bitmap.Width(), bitmap.Height());
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                decoded.SetBlack(x, y, GetRValue(back.GetPixelColor(x, y)) < 128);
+        EXPECT_EQ(test::BitmapToText(decoded), test::BitmapToText(bitmap));
+    }
+    CImage image;
+    ASSERT_TRUE(image.CreateFromMonoBitmap(bitmap));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(image.Encode(IMAGE_FORMAT_ICO, bytes));
+}
+
+TEST(Image, SaveReplacesThroughATemporaryFile)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "glyph-image-save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    CImage image;
+    ASSERT_TRUE(image.CreateFromMonoBitmap(test::BitmapFromText("10\n01\n")));
+    ASSERT_TRUE(image.Save((folder / "a.png").string(), IMAGE_FORMAT_PNG));
+    CImage back;
+    EXPECT_TRUE(back.Load((folder / "a.png").string(), IMAGE_FORMAT_PNG));
+    EXPECT_FALSE(image.Save((folder / "missing" / "a.png").string(), IMAGE_FORMAT_PNG));
+    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    std::filesystem::remove_all(folder);
+}
+
+// ---- BMP file images ----
+
+std::vector<std::uint8_t> ValidDib() { return MakeDib(5, 3, 8, std::vector<COLORREF>{RGB(1, 2, 3)}); }
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST(Dib, RefusesDamagedHeaders)
+{
+    struct Case {
+        const char* why;
+        void (*damage)(std::vector<std::uint8_t>&);
+    };
+    const Case cases[] = {
+        {"short", [](std::vector<std::uint8_t>& b) { b.resize(50); }},
+        {"signature", [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }},
+        {"info header past the end", [](std::vector<std::uint8_t>& b) { Put32(b, 14, 0x7FFFFFF0); }},
+        {"info header too small", [](std::vector<std::uint8_t>& b) { Put32(b, 14, 12); }},
+        {"zero width", [](std::vector<std::uint8_t>& b) { Put32(b, 18, 0); }},
+        {"top-down rows", [](std::vector<std::uint8_t>& b) { Put32(b, 22, static_cast<std::uint32_t>(-3)); }},
+        {"two planes", [](std::vector<std::uint8_t>& b) { b[26] = 2; }},
+        {"depth 2", [](std::vector<std::uint8_t>& b) { b[28] = 2; }},
+        {"run-length coded", [](std::vector<std::uint8_t>& b) { Put32(b, 30, 1); }},
+        {"rows past the end", [](std::vector<std::uint8_t>& b) { b.pop_back(); }},
+        {"huge width", [](std::vector<std::uint8_t>& b) { Put32(b, 18, 0x40000000); }},
+        {"height times stride overflows", [](std::vector<std::uint8_t>& b) {
+             Put32(b, 18, 0x7FFFFFFF);
+             Put32(b, 22, 0x7FFFFFFF);
+         }},
+        {"rows placed past the end", [](std::vector<std::uint8_t>& b) { Put32(b, 10, 0xFFFFFFF0); }},
+    };
+    ASSERT_TRUE(ParseDib(ValidDib()));
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = ValidDib();
+        c.damage(bytes);
+        EXPECT_FALSE(ParseDib(bytes)) << c.why;
+    }
+}
+
+TEST(Dib, PixelsOfEveryDepth)
+{
+    for (int bitCount : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bitCount);
+        std::vector<std::uint8_t> dib = MakeDib(7, 3, bitCount, std::vector<COLORREF>{RGB(10, 20, 30), RGB(255, 255, 255)});
+        const std::optional<DibLayout> layout = ParseDib(dib);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->stride % 4, 0u);
+        const std::uint32_t mask = bitCount >= 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                SetDibPixel(*layout, dib.data(), x, y, static_cast<std::uint32_t>(x * 3 + y * 11 + 1) & mask);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(GetDibPixel(*layout, dib.data(), x, y), static_cast<std::uint32_t>(x * 3 + y * 11 + 1) & mask);
+        // Row 0 is the last row in the file.
+        SetDibPixel(*layout, dib.data(), 0, 0, 1);
+        EXPECT_EQ(layout->RowOffset(0), layout->pixelOffset + 2 * layout->stride);
+    }
+    std::vector<std::uint8_t> dib = MakeDib(1, 1, 24, {});
+    const DibLayout layout = *ParseDib(dib);
+    SetDibPixel(layout, dib.data(), 0, 0, DibColorToValue(24, RGB(1, 2, 3)));
+    EXPECT_EQ(dib[layout.pixelOffset], 3); // blue first
+    EXPECT_EQ(DibValueToColor(layout, dib.data(), GetDibPixel(layout, dib.data(), 0, 0)), RGB(1, 2, 3));
+}
+
+} // namespace
+} // namespace glyph
