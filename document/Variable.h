@@ -194,6 +194,7 @@ private:
 
     std::vector<CDrawObj*> m_boundObjects;   // not owned, not stored
     CGMDoc* m_pDoc = nullptr;                // not stored
+    bool m_bResizingObjects = false;         // StoreClockValue is telling the objects
     std::map<int, std::string> m_properties;
 };
 

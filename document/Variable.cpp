@@ -1,0 +1,260 @@
+#include "document/Variable.h"
+
+#include "app/PrivateBase64.h"
+#include "app/Resources.h"
+#include "app/StringUtil.h"
+#include "document/DateTimeFormat.h"
+#include "document/Document.h"
+#include "objects/DrawObj.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+
+namespace glyph {
+
+GLYPH_IMPLEMENT_SERIAL(CVariable, nullptr, 0)
+
+namespace {
+
+void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
+
+int ReadInt(CArchive& ar)
+{
+    std::int32_t v = 0;
+    ar >> v;
+    return v;
+}
+
+std::string DefaultPrompt()
+{
+    std::string prompt = LoadResourceString(IDS_DEFAULT_PROMPT);
+    return prompt.empty() ? std::string("输入数据：") : prompt;
+}
+
+} // namespace
+
+void RegisterVariableClass() { CRuntimeClass::Register(&CVariable::classRecord); }
+
+CVariable::CVariable() { ResetToDefaults(); }
+
+CVariable::CVariable(int kind)
+{
+    ResetToDefaults();
+    m_nKind = kind;
+    if (kind == VARKIND_DATE)
+        m_strValue = CutBeforeLineFeed(FormatDateValue(0, DateFormatString(0), CurrentTime()));
+    else if (kind == VARKIND_TIME)
+        m_strValue = CutBeforeLineFeed(FormatTimeValue(TimeFormatString(0), CurrentTime()));
+    else if (kind >= VARKIND_CONSTANT && kind <= VARKIND_SCRIPT)
+        m_strValue = kNewVariableValue;
+}
+
+CVariable::CVariable(std::string_view value)
+{
+    ResetToDefaults();
+    m_strValue = value;
+}
+
+CVariable::~CVariable() = default;
+
+void CVariable::ResetToDefaults()
+{
+    m_nId = 0;
+    m_nKind = VARKIND_CONSTANT;
+    m_strName.clear();
+    m_strValue.clear();
+    m_pDoc = nullptr;
+    m_nSerialBase = SERIALBASE_DECIMAL;
+    m_nStep = 1;
+    m_nRepeat = 1;
+    m_nSerialMode = SERIALMODE_LABELS;
+    m_strAlphabet = "0123456789";
+    m_strReserved1.clear();
+    m_strReserved2.clear();
+    m_strField.clear();
+    m_nFormat = 0;
+    m_nOffset = 0;
+    m_strReserved3.clear();
+    m_strPrompt = DefaultPrompt();
+    m_strReserved4.clear();
+    m_nTextFlags = 0;
+    m_nMinLength = 1;
+    m_nPadSide = 0;
+    m_nPadChar = '0';
+    m_nMaxLength = 8;
+    m_nCutSide = 0;
+    m_nReserved = 0;
+    m_nDropLeft = 0;
+    m_nDropRight = 0;
+    m_nKeepMode = 0;
+    m_nKeepCount = 1;
+    m_nAllowedSet = 0;
+    m_strAllowedChars = "1234567890";
+    m_nIllegalAction = 0;
+    m_nReplaceChar = '0';
+    m_properties.clear();
+    m_properties[VARPROP_SCRIPT] = std::string(kSampleScript);
+}
+
+void CVariable::Assign(const CVariable& from)
+{
+    if (&from == this)
+        return;
+    m_nId = from.m_nId;
+    m_nKind = from.m_nKind;
+    m_strName = from.m_strName;
+    m_strValue = from.m_strValue;
+    m_pDoc = from.m_pDoc;
+    m_nSerialBase = from.m_nSerialBase;
+    m_nStep = from.m_nStep;
+    m_nRepeat = from.m_nRepeat;
+    m_nSerialMode = from.m_nSerialMode;
+    m_strAlphabet = from.m_strAlphabet;
+    m_strReserved1 = from.m_strReserved1;
+    m_strReserved2 = from.m_strReserved2;
+    m_strField = from.m_strField;
+    m_nFormat = from.m_nFormat;
+    m_nOffset = from.m_nOffset;
+    m_strReserved3 = from.m_strReserved3;
+    m_strPrompt = from.m_strPrompt;
+    m_strReserved4 = from.m_strReserved4;
+    m_nTextFlags = from.m_nTextFlags;
+    m_nMinLength = from.m_nMinLength;
+    m_nPadSide = from.m_nPadSide;
+    m_nPadChar = from.m_nPadChar;
+    m_nMaxLength = from.m_nMaxLength;
+    m_nCutSide = from.m_nCutSide;
+    m_nReserved = from.m_nReserved;
+    m_nDropLeft = from.m_nDropLeft;
+    m_nDropRight = from.m_nDropRight;
+    m_nKeepMode = from.m_nKeepMode;
+    m_nKeepCount = from.m_nKeepCount;
+    m_nAllowedSet = from.m_nAllowedSet;
+    m_strAllowedChars = from.m_strAllowedChars;
+    m_nIllegalAction = from.m_nIllegalAction;
+    m_nReplaceChar = from.m_nReplaceChar;
+    m_properties = from.m_properties;
+}
+
+bool CVariable::IsEqual(const CVariable& other) const
+{
+    if (&other == this)
+        return true;
+    const auto settings = [](const CVariable& v) {
+        return std::tie(v.m_nKind, v.m_strName, v.m_strValue, v.m_pDoc, v.m_nSerialBase, v.m_nStep, v.m_nRepeat,
+                        v.m_nSerialMode, v.m_strAlphabet, v.m_strReserved1, v.m_strReserved2, v.m_strField,
+                        v.m_nFormat, v.m_nOffset, v.m_strReserved3, v.m_strPrompt, v.m_strReserved4,
+                        v.m_nTextFlags, v.m_nMinLength, v.m_nPadSide, v.m_nPadChar, v.m_nMaxLength, v.m_nCutSide,
+                        v.m_nReserved, v.m_nDropLeft, v.m_nDropRight, v.m_nKeepMode, v.m_nKeepCount,
+                        v.m_nAllowedSet, v.m_strAllowedChars, v.m_nIllegalAction, v.m_nReplaceChar);
+    };
+    // Equal maps hold the same ids with the same values.
+    return settings(*this) == settings(other) && m_properties == other.m_properties;
+}
+
+std::unique_ptr<CVariable> CVariable::Clone() const
+{
+    auto clone = std::make_unique<CVariable>(std::string_view(m_strValue));
+    clone->Assign(*this);
+    return clone;
+}
+
+CVariable* CVariable::Clone(CGMDoc& doc) const { return doc.AddVariable(Clone()); }
+
+void CVariable::BindObject(CDrawObj* object) { m_boundObjects.push_back(object); }
+
+bool CVariable::UnbindObject(CDrawObj* object)
+{
+    const auto it = std::find(m_boundObjects.begin(), m_boundObjects.end(), object);
+    if (it != m_boundObjects.end())
+        m_boundObjects.erase(it);
+    if (!m_boundObjects.empty() || !m_pDoc)
+        return false;
+    // The document owns the variable: removing it there deletes it.
+    return m_pDoc->RemoveVariable(this);
+}
+
+void CVariable::NotifyBoundObjects() const
+{
+    // A copy: an object's reaction must not disturb the walk.
+    const std::vector<CDrawObj*> objects = m_boundObjects;
+    for (CDrawObj* object : objects)
+        object->OnContentChanged();
+}
+
+bool CVariable::IsPrompted() const
+{
+    return m_nKind == VARKIND_KEYBOARD || (m_nKind == VARKIND_SERIAL && (m_nTextFlags & VARFLAG_PROMPTSTART));
+}
+
+std::string CVariable::GetProperty(int id) const
+{
+    const auto it = m_properties.find(id);
+    return it == m_properties.end() ? std::string() : it->second;
+}
+
+std::string CVariable::SetProperty(int id, std::string_view value)
+{
+    std::string previous = GetProperty(id);
+    if (value.empty())
+        m_properties.erase(id);
+    else
+        m_properties[id] = std::string(value);
+    return previous;
+}
+
+void CVariable::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteInt(ar, m_nId);
+        WriteInt(ar, m_nKind);
+        ar << m_strName << m_strValue;
+        for (int v : {m_nSerialBase, m_nStep, m_nRepeat, m_nSerialMode})
+            WriteInt(ar, v);
+        ar << m_strAlphabet << m_strReserved1 << m_strReserved2 << m_strField;
+        WriteInt(ar, m_nFormat);
+        WriteInt(ar, m_nOffset);
+        ar << m_strReserved3 << m_strPrompt << m_strReserved4;
+        for (int v : {m_nTextFlags, m_nMinLength, m_nPadSide, m_nPadChar, m_nMaxLength, m_nCutSide, m_nReserved,
+                      m_nDropLeft, m_nDropRight, m_nKeepMode, m_nKeepCount, m_nAllowedSet})
+            WriteInt(ar, v);
+        ar << m_strAllowedChars;
+        WriteInt(ar, m_nIllegalAction);
+        WriteInt(ar, m_nReplaceChar);
+        std::vector<std::string> items;
+        items.reserve(m_properties.size());
+        for (const auto& [id, value] : m_properties)
+            items.push_back(EncodePrivateText(IntToText(id) + '=' + value));
+        ar.WriteStringList(items);
+        return;
+    }
+
+    m_nId = ReadInt(ar);
+    m_nKind = ReadInt(ar);
+    ar >> m_strName >> m_strValue;
+    for (int* v : {&m_nSerialBase, &m_nStep, &m_nRepeat, &m_nSerialMode})
+        *v = ReadInt(ar);
+    ar >> m_strAlphabet >> m_strReserved1 >> m_strReserved2 >> m_strField;
+    m_nFormat = ReadInt(ar);
+    m_nOffset = ReadInt(ar);
+    ar >> m_strReserved3 >> m_strPrompt >> m_strReserved4;
+    for (int* v : {&m_nTextFlags, &m_nMinLength, &m_nPadSide, &m_nPadChar, &m_nMaxLength, &m_nCutSide, &m_nReserved,
+                   &m_nDropLeft, &m_nDropRight, &m_nKeepMode, &m_nKeepCount, &m_nAllowedSet})
+        *v = ReadInt(ar);
+    ar >> m_strAllowedChars;
+    m_nIllegalAction = ReadInt(ar);
+    m_nReplaceChar = ReadInt(ar);
+    // Items are merged into the bag: the sample script stays unless the file has one.
+    for (const std::string& encoded : ar.ReadStringList()) {
+        const std::string item = DecodePrivateText(encoded);
+        const auto eq = item.find('=');
+        if (eq == std::string::npos)
+            SetProperty(0, item);
+        else
+            SetProperty(AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
+    }
+    m_pDoc = ar.m_pDocument;
+}
+
+} // namespace glyph
