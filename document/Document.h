@@ -1,0 +1,189 @@
+// The label document without any window: one label design with its label format,
+// objects, background shapes of the stock, variables, data records, font catalogue,
+// script engine and the printer driver that prints it. Objects and variables take
+// their ids from the label format's one counter, so ids are unique across both.
+// The editor's document class wraps it; views reach it through IDocumentView.
+#pragma once
+
+#include "document/LabelFormat.h"
+#include "platform/Geometry.h"
+#include "printing/PrintLanguage.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+class CDC;
+class CDrawObj;
+class CGMPrn;
+class CPrinterEnum;
+class CPrnProcessor;
+class CVariable;
+class IDataRecordSource;
+class IDocumentFonts;
+class IDocumentView;
+class IScriptEngine;
+
+// Record count while no data source is open, and after a failed load.
+inline constexpr int RECORDS_CLOSED = -1;
+inline constexpr int RECORDS_FAILED = -2;
+
+class CGMDoc {
+public:
+    CGMDoc();
+    ~CGMDoc();
+    CGMDoc(const CGMDoc&) = delete;
+    CGMDoc& operator=(const CGMDoc&) = delete;
+
+    CLabelFormat& GetLabelFormat() { return m_labelFormat; }
+    const CLabelFormat& GetLabelFormat() const { return m_labelFormat; }
+    // The font catalogue; nullptr until one is installed.
+    IDocumentFonts* GetFontCatalog() const { return m_fonts.get(); }
+    void SetFontCatalog(std::unique_ptr<IDocumentFonts> fonts);
+    bool GetShowObjectInfo() const { return m_bShowObjectInfo; }
+    // The show-object-information command: flips the flag and redraws every view.
+    void ToggleShowObjectInfo();
+
+    // Objects and variables. The document owns both lists; an added object or
+    // variable gets the document as owner and a new id.
+    int NewObjectId() { return m_labelFormat.NewId(); }
+    CDrawObj* AddObject(std::unique_ptr<CDrawObj> object);
+    // Inserts before the list position (appends when it is outside the list).
+    CDrawObj* InsertObjectBefore(std::unique_ptr<CDrawObj> object, int position);
+    CVariable* AddVariable(std::unique_ptr<CVariable> variable);
+    CVariable* InsertVariableBefore(std::unique_ptr<CVariable> variable, int position);
+    // Takes the object out of the list and out of every view's selection and hands
+    // it over; nullptr when it is not in the list.
+    std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object);
+    // Takes the variable out of the list and deletes it; false when it is not in it.
+    bool RemoveVariable(CVariable* variable);
+    int GetObjectIndex(const CDrawObj* object) const;
+    int GetVariableIndex(const CVariable* variable) const;
+    // The first variable of exactly that name (bytes compared); nullptr for an empty name.
+    CVariable* FindVariable(std::string_view name) const;
+    // Appends to `out` every variable bound to the objects, group members included,
+    // each once.
+    static void CollectVariables(std::span<CDrawObj* const> objects, std::vector<CVariable*>& out);
+    // The topmost object at the point (0.01 mm); nullptr when none.
+    CDrawObj* ObjectAt(CPoint point) const;
+    // Rebuilds the background shapes of the label stock from the label format.
+    bool RebuildStockShapes();
+    // Lists in drawing order (first = bottom); not owning.
+    std::vector<CDrawObj*> GetObjectList() const;
+    std::vector<CDrawObj*> GetStockShapes() const;
+    std::vector<CVariable*> GetVariableList() const;
+    // Deletes every object (through the variables' unbinding) and stock shape, and
+    // closes the data source.
+    void DeleteContents();
+
+    // Drawing and geometry.
+    // Draws the stock shapes, then the objects, each object with its tracker; the
+    // selection shows only in the active view and never while printing.
+    void Draw(CDC& dc, IDocumentView* view, bool printing = false) const;
+    // Turns the objects from the old display rotation to the new one about the
+    // centre of the label; false when both are the same.
+    bool RotateObjects(std::span<CDrawObj* const> objects, int newRotation, int oldRotation) const;
+    // 0.01 mm to 0.01 inch.
+    static CPoint MmToInch(CPoint point);
+    // 0.01 mm to device units of the context, or of the label format's resolution
+    // without one; rounded to the nearest unit.
+    CPoint MmToDevicePoint(CPoint point, const CDC* dc) const;
+    CSize MmToDevicePoint(CSize size, const CDC* dc) const;
+    CRect MmToDeviceRect(CRect rect, const CDC* dc) const;
+
+    // Printer.
+    CPrnProcessor* GetPrinterDriver() const { return m_pPrinter.get(); }
+    // The catalogue entry of the label format's printer; nullptr when the printer is
+    // not in the catalogue (or no catalogue is installed).
+    CGMPrn* FindPrinterRecord() const;
+    // The language the driver is made for: the label format's (0 in driver mode), and
+    // for 0 the printer's driver-mode language unless it has none.
+    PRINTLANGUAGE GetDriverLanguage() const { return ChooseDriverLanguage(m_labelFormat, FindPrinterRecord()); }
+    // The same for a label format and its printer's entry (nullptr: not in the catalogue).
+    static PRINTLANGUAGE ChooseDriverLanguage(const CLabelFormat& format, const CGMPrn* printer);
+    // Replaces the driver with one for the current printer and language.
+    bool CreatePrinterDriver();
+    // Applies the printer named in the label format: model, driver, print speed,
+    // resident fonts, format bar, objects.
+    void OnPrinterChanged();
+    int GetPrinterModel() const { return m_nPrinterModel; }
+    int GetMakerGroup() const { return m_nMakerGroup; }
+
+    // Scripts and data.
+    // The document's own script engine; nullptr when no engine can be made.
+    IScriptEngine* GetScriptEngine() const { return m_scriptEngine.get(); }
+    // Runs the document script once outside printing so that script variables show
+    // current values; objects whose value changed are appended to `changed`.
+    bool EvaluateScriptVariables(std::vector<CDrawObj*>* changed);
+    // Re-reads the database variables and re-evaluates the script variables.
+    void RefreshData(bool notify);
+    // The loaded records: the source and its count (RECORDS_FAILED after a failed load).
+    void SetDataSource(std::unique_ptr<IDataRecordSource> source);
+    void SetRecordCount(int count) { m_nRecordCount = count; }
+    void CloseDataSource();
+    int GetRecordCount() const { return m_nRecordCount; }
+    // The text of one field of a record; empty for a record outside 1..count.
+    std::string GetFieldValue(int record, std::string_view fieldName, int column) const;
+    // Print-only mode lets this document be edited.
+    bool IsEditableInPrintOnlyMode() const;
+
+    // The remark command: edits the remark through the shell and marks the
+    // document modified when it changed.
+    void OnDocRemark();
+
+    // Document state that the shell keeps in the framework's document.
+    const std::string& GetTitle() const { return m_strTitle; }
+    void SetTitle(std::string title) { m_strTitle = std::move(title); }
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(std::string path) { m_strPathName = std::move(path); }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsLocked() const { return m_bLocked; }
+    void SetLocked(bool locked) { m_bLocked = locked; }
+
+    // Views (not owned). A view removes itself before it goes.
+    void AddView(IDocumentView* view);
+    void RemoveView(IDocumentView* view);
+    const std::vector<IDocumentView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(IDocumentView* sender, int hint = 0, CDrawObj* hintObject = nullptr);
+
+private:
+    // Clamps the label format's print speed to the printer's range.
+    void ClampPrintSpeed(const CGMPrn& printer);
+
+    int m_nRecordCount = RECORDS_CLOSED;
+    std::string m_strPathName;
+    std::unique_ptr<CPrnProcessor> m_pPrinter;
+    int m_nPrinterModel = 0;
+    int m_nMakerGroup = 0;
+    std::unique_ptr<IScriptEngine> m_scriptEngine;
+    std::unique_ptr<IDataRecordSource> m_dataSource;
+    bool m_bLocked = false;
+    CLabelFormat m_labelFormat;
+    std::vector<std::unique_ptr<CDrawObj>> m_objects;
+    std::vector<std::unique_ptr<CDrawObj>> m_stockShapes;
+    std::vector<std::unique_ptr<CVariable>> m_variables;
+    std::unique_ptr<IDocumentFonts> m_fonts;
+    bool m_bShowObjectInfo = true;
+
+    std::string m_strTitle;
+    bool m_bModified = false;
+    std::vector<IDocumentView*> m_views;
+};
+
+// The application's printer catalogue, which documents look their printer up in
+// (not owned; installed at start-up).
+CPrinterEnum* ApplicationPrinters();
+void SetApplicationPrinters(CPrinterEnum* printers);
+
+// Makes the driver object for a document and a printer language. The printing
+// engine installs it; without one a document has no driver.
+using PrinterDriverFactory = std::function<std::unique_ptr<CPrnProcessor>(CGMDoc&, PRINTLANGUAGE)>;
+void SetPrinterDriverFactory(PrinterDriverFactory factory);
+
+} // namespace glyph
