@@ -13,6 +13,7 @@ inline constexpr std::string_view kProgramName = "Glyphmill";
 
 // String ids that model code asks for.
 inline constexpr int IDS_UNTITLED_LABEL = 14000; // default label name
+inline constexpr int IDS_USER_PAPER = 14007;     // the user-defined paper size
 inline constexpr int IDS_UNIT_MM = 14176;
 inline constexpr int IDS_UNIT_INCH = 14177;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/PrinterServices.h"
+#include "app/Resources.h"
 #include "document/DevMode.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace glyph {
-
-// The string that names the user-defined paper (DMPAPER_USER).
-inline constexpr int IDS_USER_PAPER = 14007;
 
 // Output modes of a catalogue printer.
 inline constexpr int PRNOUTPUT_SYSTEM = 0;    // a scheduler queue
