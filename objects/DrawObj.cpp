@@ -1,0 +1,359 @@
+#include "objects/DrawObj.h"
+
+#include "app/PrivateBase64.h"
+#include "app/StringUtil.h"
+#include "document/Document.h"
+#include "document/DocumentFonts.h"
+#include "document/DocumentView.h"
+#include "document/Variable.h"
+#include "objects/DrawGroup.h"
+#include "objects/ObjectFonts.h"
+#include "objects/ObjectUnits.h"
+#include "objects/ObjectView.h"
+#include "platform/CodePage.h"
+#include "platform/gdi/DeviceContext.h"
+#include "printing/PrnProcessor.h"
+
+#include <algorithm>
+
+namespace glyph {
+
+GLYPH_IMPLEMENT_SERIAL(CDrawObj, nullptr, 0)
+
+namespace {
+
+// Capability questions of the printer driver that objects ask.
+constexpr int kCapColours = 4; // objects print in their colours and fills
+constexpr int kCapShapes = 5;  // rounded rectangles and ellipses print as such
+
+void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
+int ReadInt(CArchive& ar)
+{
+    std::int32_t v;
+    ar >> v;
+    return v;
+}
+
+} // namespace
+
+// ---- lifetime, variables, properties ----
+
+void CDrawObj::Remove(std::unique_ptr<CDrawObj> object)
+{
+    if (!object)
+        return;
+    // Each occurrence in the list matches one on the variable's side.
+    const std::vector<CVariable*> bound = object->m_variables;
+    object->m_variables.clear();
+    for (CVariable* variable : bound)
+        variable->UnbindObject(object.get());
+}
+
+void CDrawObj::AddVariable(CVariable* variable)
+{
+    m_variables.push_back(variable);
+    variable->BindObject(this);
+}
+
+void CDrawObj::RemoveVariable(CVariable* variable)
+{
+    const auto it = std::find(m_variables.begin(), m_variables.end(), variable);
+    if (it != m_variables.end())
+        m_variables.erase(it);
+    variable->UnbindObject(this);
+}
+
+bool CDrawObj::HasSingleInputVariable() const
+{
+    return m_variables.size() == 1 && m_variables.front()->IsPrompted();
+}
+
+std::string CDrawObj::GetProperty(int id) const
+{
+    const auto it = m_properties.find(id);
+    return it == m_properties.end() ? std::string() : it->second;
+}
+
+std::string CDrawObj::SetProperty(int id, std::string_view text)
+{
+    std::string previous = GetProperty(id);
+    if (text.empty())
+        m_properties.erase(id);
+    else
+        m_properties[id] = std::string(text);
+    return previous;
+}
+
+int CDrawObj::SetPropertyInt(int id, int value)
+{
+    return AtoI(SetProperty(id, IntToText(value)));
+}
+
+void CDrawObj::UpdateViews()
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->UpdateAllViews(nullptr, VIEWHINT_OBJECT, this);
+}
+
+CSize CDrawObj::DotsToMm(CSize dots) const
+{
+    const CSize dpi = LabelDpi(m_pDocument);
+    return {glyph::DotsToMm(dots.cx, dpi.cx), glyph::DotsToMm(dots.cy, dpi.cy)};
+}
+
+void CDrawObj::AttachToDocument(CGMDoc& doc)
+{
+    m_pDocument = &doc;
+    m_nId = doc.NewObjectId();
+}
+
+// ---- stored form ----
+
+void CDrawObj::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteInt(ar, m_nId);
+        WriteInt(ar, m_nKind);
+        WriteInt(ar, m_dwFlags);
+        WriteInt(ar, m_rect.left);
+        WriteInt(ar, m_rect.top);
+        WriteInt(ar, m_rect.right);
+        WriteInt(ar, m_rect.bottom);
+        WriteInt(ar, m_nRotation);
+        WriteInt(ar, m_bTransparent);
+        ar << m_strRemark;
+        WriteInt(ar, m_nReserved);
+        ar.WriteCount(static_cast<std::uint32_t>(m_properties.size()));
+        for (const auto& [id, text] : m_properties)
+            ar.WriteByteString(EncodePrivateText(IntToText(id) + '=' + text));
+        return;
+    }
+    m_pDocument = ar.m_pDocument;
+    m_nId = ReadInt(ar);
+    // The class decides the kind, not the stored field: code that trusts the kind
+    // (kind 6 is a group) must never meet an object of another class carrying it.
+    ReadInt(ar);
+    m_dwFlags = ReadInt(ar);
+    m_rect.left = ReadInt(ar);
+    m_rect.top = ReadInt(ar);
+    m_rect.right = ReadInt(ar);
+    m_rect.bottom = ReadInt(ar);
+    // Quarter turns are used as an index everywhere: keep them in 0-3.
+    m_nRotation = ((ReadInt(ar) % 4) + 4) % 4;
+    m_bTransparent = ReadInt(ar);
+    ar >> m_strRemark;
+    m_nReserved = ReadInt(ar);
+    // Items are merged into the bag.
+    const std::uint32_t count = ar.ReadCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string item = DecodePrivateText(ar.ReadByteString());
+        const auto eq = item.find('=');
+        if (eq == std::string::npos)
+            m_properties[0] = item;
+        else
+            m_properties[AtoI(std::string_view(item).substr(0, eq))] = item.substr(eq + 1);
+    }
+}
+
+// ---- data text ----
+
+std::string CDrawObj::ApplyCharTemplate(std::string_view charTemplate, std::string_view data) const
+{
+    if (data.empty())
+        return {};
+    std::string out;
+    std::size_t pos = 0;
+    for (char c : charTemplate) {
+        if (c == '?') {
+            // A whole character of the data, never a part of one.
+            const std::size_t length = Utf8CharLength(data, pos);
+            out.append(data.substr(pos, length));
+            pos += length;
+        } else {
+            out.push_back(c);
+        }
+        if (pos >= data.size())
+            return out;
+    }
+    out.append(data.substr(pos));
+    return out;
+}
+
+std::string CDrawObj::GetDisplayText()
+{
+    std::string text;
+    for (CVariable* variable : m_variables)
+        text += variable->GetDisplayValue(this, 0);
+    if (text.empty())
+        text.push_back(' ');
+    return text;
+}
+
+std::string CDrawObj::GetPrintText(const CLabelNo* label, int clockMode)
+{
+    std::string text;
+    for (CVariable* variable : m_variables)
+        text += variable->GetValueAt(label, this, clockMode);
+    return text;
+}
+
+bool CDrawObj::UsesPrinterClock() const
+{
+    if (m_pDocument == nullptr || m_variables.size() != 1)
+        return false;
+    const CPrnProcessor* driver = m_pDocument->GetPrinterDriver();
+    if (driver == nullptr || driver->GetCapability(PRNCAP_PRINTER_CLOCK, 0) == 0)
+        return false;
+    const CVariable* variable = m_variables.front();
+    return (variable->m_nKind == VARKIND_DATE || variable->m_nKind == VARKIND_TIME) &&
+           AtoI(variable->GetProperty(VARPROP_PRINTERDATE)) == 1;
+}
+
+int CDrawObj::GetDataVariability()
+{
+    const int quantity = m_pDocument != nullptr ? m_pDocument->GetLabelFormat().m_nQuantity : 1;
+    int result = VARIABILITY_FIXED;
+    for (std::size_t i = 0; i < m_variables.size(); ++i) {
+        CVariable* variable = m_variables[i];
+        switch (variable->m_nKind) {
+        case VARKIND_SERIAL: {
+            int repeat = 1;
+            if (variable->m_nSerialMode == SERIALMODE_PRINTED) {
+                if (quantity != 1) {
+                    result = VARIABILITY_LABEL_COUNT_SERIAL;
+                    continue;
+                }
+            } else {
+                // The printer counts only a decimal serial that ends the data alone.
+                if (result != VARIABILITY_FIXED || i + 1 != m_variables.size() ||
+                    variable->m_nSerialBase != SERIALBASE_DECIMAL) {
+                    result = VARIABILITY_PER_LABEL;
+                    continue;
+                }
+                repeat = variable->GetPrinterRepeat();
+                if (repeat < 1) {
+                    result = VARIABILITY_PER_LABEL;
+                    continue;
+                }
+            }
+            m_nPrinterRepeat = repeat;
+            result = VARIABILITY_PRINTER_SERIAL;
+            break;
+        }
+        case VARKIND_DATABASE:
+        case VARKIND_SCRIPT:
+            result = quantity == 1 ? VARIABILITY_FIXED : VARIABILITY_PER_LABEL;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- text measurement ----
+
+CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont, int charSpacing) const
+{
+    const IObjectFontService& fonts = ObjectFontService();
+    if (const auto extent = fonts.GetPrinterFontExtent(m_pDocument, text, objectFont);
+        extent && extent->cx > 0 && extent->cy > 0)
+        return *extent;
+    CFont font;
+    if (!fonts.CreateObjectFont(m_pDocument, font, objectFont, nullptr, 100))
+        return {};
+    CDC measure;
+    measure.SelectObject(font);
+    CSize extent = measure.GetTextExtent(text);
+    const IDocumentFonts* catalog = m_pDocument != nullptr ? m_pDocument->GetFontCatalog() : nullptr;
+    if (catalog != nullptr && charSpacing != 0 && catalog->IsPrinterFont(objectFont.lfFaceName)) {
+        // A printer-resident font spaces its characters by the object's spacing.
+        const int extra = MulDiv(charSpacing, LabelDpi(m_pDocument).cx * 10, 25402);
+        extent.cx += extra * static_cast<int>(Utf8CharCount(text));
+    }
+    return extent;
+}
+
+CSize CDrawObj::MeasureText(std::string_view text, const LOGFONT& objectFont, int charSpacing) const
+{
+    const CSize dots = MeasureTextRaw(text, objectFont, charSpacing);
+    return DotsToMm(dots);
+}
+
+CMonoBitmap CDrawObj::CreateMonoBitmap(const CLabelNo* /*label*/, int /*clockMode*/)
+{
+    return {};
+}
+
+void CDrawObj::Invalidate()
+{
+    UpdateViews();
+    RecalcRect();
+    UpdateViews();
+}
+
+void CDrawObj::OnContentChanged()
+{
+    RecalcRect();
+    if (m_pGroup != nullptr)
+        m_pGroup->OnContentChanged();
+}
+
+bool CDrawObj::EditProperties(IObjectView* view)
+{
+    return view != nullptr && view->EditObjectProperties(this);
+}
+
+bool CDrawObj::PrinterHasColours() const
+{
+    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
+    return driver != nullptr && driver->GetCapability(kCapColours, 0) == 1;
+}
+
+bool CDrawObj::PrinterHasShapes() const
+{
+    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
+    return driver != nullptr && driver->GetCapability(kCapShapes, 0) == 1;
+}
+
+// ---- copies ----
+
+std::unique_ptr<CDrawObj> CDrawObj::Clone() const
+{
+    auto clone = std::make_unique<CDrawObj>(m_rect);
+    clone->CopyFrom(*this);
+    return clone;
+}
+
+CDrawObj* CDrawObj::Clone(CGMDoc& doc) const
+{
+    return doc.AddObject(Clone());
+}
+
+void CDrawObj::CopyFrom(const CDrawObj& source)
+{
+    if (&source == this)
+        return;
+    m_nId = source.m_nId;
+    m_nKind = source.m_nKind;
+    m_dwFlags = source.m_dwFlags;
+    m_rect = source.m_rect;
+    m_pDocument = source.m_pDocument;
+    m_nRotation = source.m_nRotation;
+    m_bTransparent = source.m_bTransparent;
+    m_strRemark = source.m_strRemark;
+    m_nReserved = source.m_nReserved;
+    m_properties = source.m_properties;
+}
+
+bool CDrawObj::IsEqual(const CDrawObj& other) const
+{
+    if (&other == this)
+        return true;
+    return m_nKind == other.m_nKind && m_dwFlags == other.m_dwFlags && m_rect == other.m_rect &&
+           m_pDocument == other.m_pDocument && m_nRotation == other.m_nRotation &&
+           m_bTransparent == other.m_bTransparent && m_strRemark == other.m_strRemark &&
+           m_nReserved == other.m_nReserved && m_properties == other.m_properties;
+}
+
+} // namespace glyph

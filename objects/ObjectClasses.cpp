@@ -1,0 +1,17 @@
+#include "objects/ObjectClasses.h"
+
+#include "objects/DrawGroup.h"
+#include "objects/DrawLine.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawRfid.h"
+
+namespace glyph {
+
+void RegisterObjectClasses()
+{
+    for (const CRuntimeClass* cls : {&CDrawObj::classRecord, &CDrawLine::classRecord, &CDrawRect::classRecord,
+                                     &CDrawGroup::classRecord, &CDrawRfid::classRecord})
+        CRuntimeClass::Register(cls);
+}
+
+} // namespace glyph
