@@ -18,6 +18,7 @@
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace glyph {
@@ -30,6 +31,12 @@ constexpr int kMmPerInchX1000 = 25402;
 std::mutex g_servicesMutex;
 CPrinterEnum* g_printers = nullptr;
 PrinterDriverFactory g_driverFactory;
+
+// dpi x 10 held inside int: a resolution read from a file must not overflow.
+int TenTimes(int dpi)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{dpi} * 10, INT32_MIN, INT32_MAX));
+}
 
 template <class T>
 int IndexOf(const std::vector<std::unique_ptr<T>>& list, const T* item)
@@ -95,7 +102,7 @@ void SetPrinterDriverFactory(PrinterDriverFactory factory)
     g_driverFactory = std::move(factory);
 }
 
-CGMDoc::CGMDoc() : m_scriptEngine(CreateScriptEngine()) {}
+CGMDoc::CGMDoc() = default;
 
 CGMDoc::~CGMDoc()
 {
@@ -281,7 +288,7 @@ CPoint CGMDoc::MmToDevicePoint(CPoint point, const CDC* dc) const
 {
     const int dpiX = dc ? dc->GetDeviceCaps(LOGPIXELSX) : m_labelFormat.m_nDpiX;
     const int dpiY = dc ? dc->GetDeviceCaps(LOGPIXELSY) : m_labelFormat.m_nDpiY;
-    return {MulDiv(point.x, dpiX * 10, kMmPerInchX1000), MulDiv(point.y, dpiY * 10, kMmPerInchX1000)};
+    return {MulDiv(point.x, TenTimes(dpiX), kMmPerInchX1000), MulDiv(point.y, TenTimes(dpiY), kMmPerInchX1000)};
 }
 
 CSize CGMDoc::MmToDevicePoint(CSize size, const CDC* dc) const
@@ -370,9 +377,18 @@ void CGMDoc::OnPrinterChanged()
 
 // --- scripts and data
 
+IScriptEngine* CGMDoc::GetScriptEngine()
+{
+    // Made on first use, so that a document made before the program installed its
+    // engine still gets one.
+    if (!m_scriptEngine)
+        m_scriptEngine = CreateScriptEngine();
+    return m_scriptEngine.get();
+}
+
 bool CGMDoc::EvaluateScriptVariables(std::vector<CDrawObj*>* changed)
 {
-    if (!m_scriptEngine || !m_scriptEngine->Start())
+    if (!GetScriptEngine() || !m_scriptEngine->Start())
         return false;
     IScriptEngine& engine = *m_scriptEngine;
     ScriptJobValues values;

@@ -116,7 +116,7 @@ public:
 
     // Scripts and data.
     // The document's own script engine; nullptr when no engine can be made.
-    IScriptEngine* GetScriptEngine() const { return m_scriptEngine.get(); }
+    IScriptEngine* GetScriptEngine();
     // Runs the document script once outside printing so that script variables show
     // current values; objects whose value changed are appended to `changed`.
     bool EvaluateScriptVariables(std::vector<CDrawObj*>* changed);

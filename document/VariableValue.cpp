@@ -137,8 +137,11 @@ int CVariable::GetPrinterStep(int n) const
         return m_nStep;
     // Copies of 0 or less from a file must not divide by zero: count as one label.
     const std::int64_t labels = std::max<std::int64_t>(static_cast<std::int64_t>(run.copies) * std::max(m_nRepeat, 1), 1);
-    const std::int64_t step = static_cast<std::int64_t>(run.columns) * m_nStep * n / labels;
-    return static_cast<int>(std::clamp<std::int64_t>(step, INT32_MIN, INT32_MAX));
+    // Columns x step x n can pass even 64 bits with values from a file: saturate.
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(std::int64_t{run.columns} * m_nStep, std::int64_t{n}, &product))
+        product = ((run.columns < 0) != (m_nStep < 0)) != (n < 0) ? INT64_MIN : INT64_MAX;
+    return static_cast<int>(std::clamp<std::int64_t>(product / labels, INT32_MIN, INT32_MAX));
 }
 
 // --- database

@@ -239,6 +239,9 @@ TEST(Document, DeviceUnitsRoundToTheNearestDot)
         EXPECT_EQ(doc.MmToDevicePoint(CSize{c.mm, 0}, nullptr), (CSize{c.dots, 0})) << c.mm << " at " << c.dpi;
     }
     EXPECT_EQ(CGMDoc::MmToInch({25402, 12701}), (CPoint{1000, 500}));
+    // A resolution from a file too large for dpi x 10 saturates instead of overflowing.
+    format.m_nDpiX = format.m_nDpiY = INT32_MAX;
+    EXPECT_EQ(doc.MmToDevicePoint(CPoint{25402, -25402}, nullptr), (CPoint{INT32_MAX, -INT32_MAX}));
 
     // A context's own resolutions, x for left and right, y for top and bottom.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);

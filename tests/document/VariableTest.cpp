@@ -399,6 +399,15 @@ TEST(VariableSerial, PrinterCounting)
         EXPECT_EQ(serial->GetPrinterStep(1), c.expectedStep)
             << c.copies << " copies, " << c.columns << " columns, repeat " << c.repeat;
     }
+    // Figures from a file whose product passes 64 bits saturate.
+    format.m_nCopies = 1;
+    format.m_nColumns = INT32_MAX;
+    serial->m_nRepeat = 1;
+    serial->m_nSerialMode = SERIALMODE_LABELS;
+    serial->m_nStep = INT32_MAX;
+    EXPECT_EQ(serial->GetPrinterStep(INT32_MAX), INT32_MAX);
+    serial->m_nStep = -INT32_MAX;
+    EXPECT_EQ(serial->GetPrinterStep(INT32_MAX), INT32_MIN);
 }
 
 // --- dates and times
