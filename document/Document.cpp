@@ -324,8 +324,8 @@ PRINTLANGUAGE CGMDoc::ChooseDriverLanguage(const CLabelFormat& format, const CGM
 void CGMDoc::ClampPrintSpeed(const CGMPrn& printer)
 {
     // A printer without a speed range (both ends 0) leaves the speed alone.
-    const auto& [lowest, highest, standard] = printer.GetSpeedRange();
-    (void)standard;
+    const int lowest = printer.GetSpeedRange()[0];
+    const int highest = printer.GetSpeedRange()[1];
     if (highest <= 0 || lowest > highest)
         return;
     m_labelFormat.m_nDplSpeed = std::clamp(m_labelFormat.m_nDplSpeed, lowest, highest);

@@ -141,6 +141,13 @@ TEST(Document, CollectVariablesDescendsIntoGroupsOnce)
     const std::vector<CDrawObj*> objects{top, grouped};
     CGMDoc::CollectVariables(objects, out);
     EXPECT_EQ(out, (std::vector<CVariable*>{a, b}));
+
+    // A group is known by its class: a kind number read from a damaged file is not enough.
+    RecordingObject forged({}, OBJKIND_GROUP);
+    out.clear();
+    const std::vector<CDrawObj*> alone{&forged};
+    CGMDoc::CollectVariables(alone, out);
+    EXPECT_TRUE(out.empty());
 }
 
 // --- hit test, drawing, turning
@@ -204,6 +211,7 @@ TEST(Document, RotateObjectsAboutTheLabelCentre)
         {1, 2, {1, 5000, 3500, CRect(0, 0, 10000, 7000)}},
         {2, 1, {3, 3500, 5000, CRect(0, 0, 7000, 10000)}},
         {0, 7, {3, 0, 0, CRect()}}, // no rotation of that number: an empty reference
+        {0, -5, {3, 0, 0, CRect()}}, // and the turns stay within 0-3
     };
     for (const auto& c : cases) {
         object->rotations.clear();
