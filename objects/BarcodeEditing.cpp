@@ -1,0 +1,380 @@
+// CDrawBarcode in the editor: drawing from the cached symbol, the selection frame,
+// the warning marker, and sizing by handles, which changes the module width, the
+// bar height or both and lets the content decide the rectangle.
+#include "objects/DrawBarcode.h"
+
+#include "document/Document.h"
+#include "document/DocumentFonts.h"
+#include "objects/ObjectText.h"
+#include "objects/ObjectUnits.h"
+#include "objects/ObjectView.h"
+#include "platform/gdi/DeviceContext.h"
+#include "printing/PrnProcessor.h"
+
+#include <algorithm>
+
+namespace glyph {
+
+namespace {
+
+// Capability questions of the printer driver.
+constexpr int kCapReverseText = 3; // reverse text in a resident font prints reversed
+constexpr int kCapMaxModule = 10;  // largest module in dots for a symbology
+
+constexpr int kModuleUnitsPerInch = 100000;
+// 1 mm: the lowest bar height sizing allows.
+constexpr int kMinimumBarHeight = 100;
+// Heights of GS1 DataBar symbols that keep the standard's proportions, in modules,
+// by variant.
+constexpr int kDataBarModuleHeights[] = {33, 13, 13, 69, 10, 34, 71};
+
+constexpr COLORREF kFrameColor = RGB(255, 0, 0);
+constexpr COLORREF kNoPrintFrameColor = RGB(160, 160, 160);
+
+bool IsTurned(int rotation) { return (rotation & 1) != 0; }
+
+CRect Normalized(CRect r)
+{
+    r.NormalizeRect();
+    return r;
+}
+
+// What a handle drag measures, and which corner stays in place while the content
+// decides the new size.
+enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+
+Corner KeptCorner(int handle)
+{
+    switch (handle) {
+    case 1:
+        return Corner::BottomRight;
+    case 5: case 6:
+        return Corner::TopLeft;
+    case 7: case 8:
+        return Corner::TopRight;
+    default: // 2, 3, 4
+        return Corner::BottomLeft;
+    }
+}
+
+CPoint CornerOf(const CRect& r, Corner corner)
+{
+    switch (corner) {
+    case Corner::TopLeft:
+        return {r.left, r.top};
+    case Corner::TopRight:
+        return {r.right, r.top};
+    case Corner::BottomRight:
+        return {r.right, r.bottom};
+    default:
+        return {r.left, r.bottom};
+    }
+}
+
+bool IsCornerHandle(int n) { return n == 1 || n == 3 || n == 5 || n == 7; }
+// Handles 2 and 6 move a horizontal edge, 4 and 8 a vertical one.
+bool MovesHorizontalEdge(int n) { return n == 2 || n == 6; }
+
+// The editor's symbol rectangle S inside R (0.01 mm), from the display bitmap's size.
+CRect SymbolRectInEditor(const CDrawBarcode& b, const CRect& r, CSize bitmap)
+{
+    const bool above = b.m_nTextPosition == BCTEXT_ABOVE;
+    const int offset = b.m_nSymbolOffset;
+    const int height = b.m_nHeight;
+    CRect s;
+    switch (b.m_nRotation & 3) {
+    case 1:
+        s.bottom = r.bottom - offset;
+        s.top = s.bottom - bitmap.cy;
+        s.left = above ? r.right - height : r.left;
+        s.right = s.left + height;
+        break;
+    case 2:
+        s.right = r.right - offset;
+        s.left = s.right - bitmap.cx;
+        s.top = above ? r.top : r.bottom - height;
+        s.bottom = s.top + height;
+        break;
+    case 3:
+        s.top = r.top + offset;
+        s.bottom = s.top + bitmap.cy;
+        s.left = above ? r.left : r.right - height;
+        s.right = s.left + height;
+        break;
+    default:
+        s.left = r.left + offset;
+        s.right = s.left + bitmap.cx;
+        s.top = above ? r.bottom - height : r.top;
+        s.bottom = s.top + height;
+        break;
+    }
+    return s;
+}
+
+// The editor's text rectangle inside R for a line of tw x th (0.01 mm).
+CRect TextRectInEditor(const CDrawBarcode& b, const CRect& r, int tw, int th)
+{
+    const bool above = b.m_nTextPosition == BCTEXT_ABOVE;
+    const int rotation = b.m_nRotation & 3;
+    const bool turned = IsTurned(rotation);
+    const int first = turned ? r.top : r.left;
+    const int last = turned ? r.bottom : r.right;
+    const bool fromFirst = rotation == 0 || rotation == 3;
+    int start = first;
+    int end = last;
+    switch (b.m_nTextAlign) {
+    case BCALIGN_START:
+        start = fromFirst ? first : last - tw;
+        end = start + tw;
+        break;
+    case BCALIGN_END:
+        start = fromFirst ? last - tw : first;
+        end = start + tw;
+        break;
+    case BCALIGN_SPREAD:
+        break;
+    default:
+        start = first + (last - tw - first) / 2;
+        end = start + tw;
+        break;
+    }
+    const int near = turned ? r.left : r.top;
+    const int far = turned ? r.right : r.bottom;
+    const bool textNear = above == (rotation == 0 || rotation == 1);
+    const int crossStart = textNear ? near : near + b.m_nTextGap + b.m_nHeight;
+    const int crossEnd = textNear ? near + th : far;
+    return turned ? CRect(crossStart, start, crossEnd, end) : CRect(start, crossStart, end, crossEnd);
+}
+
+} // namespace
+
+// ---- drawing ----
+
+void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
+{
+    if (view == nullptr)
+        return;
+    const CRect r = Normalized(m_rect);
+    if (m_hDisplayBitmap.IsEmpty()) {
+        // A placeholder, except while the barcode is being drawn.
+        if (view->GetCurrentToolShape() == SHAPE_BARCODE)
+            return;
+        const CRect v = view->DocToLogicalRect(r);
+        const CBrush oldBrush = dc.SelectObject(CBrush::Hollow());
+        dc.Rectangle(v);
+        dc.MoveTo(v.left, v.top);
+        dc.LineTo(v.right, v.bottom);
+        dc.MoveTo(v.right, v.top);
+        dc.LineTo(v.left, v.bottom);
+        dc.SelectObject(oldBrush);
+        return;
+    }
+
+    const CSize bitmap = DotsToMm({m_hDisplayBitmap.Width(), m_hDisplayBitmap.Height()});
+    BarcodeRects rects;
+    rects.whole = view->DocToLogicalRect(r);
+    rects.symbol = view->DocToLogicalRect(SymbolRectInEditor(*this, r, bitmap));
+
+    const COLORREF colour = PrinterHasColours() ? m_crColor : kBlack;
+    const int oldMode = dc.SetBkMode(m_bTransparent != 0 ? TRANSPARENT : OPAQUE);
+    const COLORREF oldText = dc.SetTextColor(colour);
+    const COLORREF oldBackground = dc.GetBkColor();
+
+    // Reverse is shown unless a resident font prints it plainly.
+    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
+    const IDocumentFonts* fonts = m_pDocument != nullptr ? m_pDocument->GetFontCatalog() : nullptr;
+    const bool residentFace = fonts != nullptr && fonts->IsPrinterFont(m_strFaceName);
+    const bool reverse = (m_nFontStyle & BCSTYLE_REVERSE) != 0 &&
+                         (!residentFace || (driver != nullptr && driver->GetCapability(kCapReverseText, 0) != 0));
+    COLORREF ink = colour;
+    if (reverse) {
+        // The block takes the drawing colour, as on the printer.
+        dc.FillSolidRect(rects.whole, colour);
+        dc.SetBkColor(colour);
+        dc.SetBkMode(TRANSPARENT);
+        ink = kWhite;
+        dc.SetTextColor(ink);
+    } else {
+        dc.SetBkColor(kWhite);
+    }
+
+    std::string readable;
+    if (HasTextLine()) {
+        readable = GetDisplayReadableText();
+        LOGFONT font = GetObjectFont();
+        font.lfEscapement = font.lfOrientation = 0;
+        const CSize extent = MeasureText(readable, font, m_nCharSpacing);
+        rects.text = view->DocToLogicalRect(TextRectInEditor(*this, r, extent.cx, extent.cy));
+    }
+    if (GetMirrorMode() == 2)
+        SwapAcrossReading(rects, m_nRotation);
+
+    const CRect& s = rects.symbol;
+    const int sw = m_hDisplayBitmap.Width();
+    const int sh = m_hDisplayBitmap.Height();
+    if (m_bTransparent == 0) {
+        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCCOPY);
+    } else if (ink == kBlack) {
+        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCAND);
+    } else {
+        const COLORREF background = dc.GetBkColor();
+        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCINVERT);
+        dc.SetTextColor(kBlack);
+        dc.SetBkColor(kWhite);
+        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCAND);
+        dc.SetBkColor(background);
+        dc.SetTextColor(ink);
+        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCINVERT);
+    }
+
+    if (HasTextLine()) {
+        ObjectTextStyle style = TextStyleOf(*this, view, dc);
+        style.reverse = reverse;
+        DrawTextLine(style, dc, readable, GetObjectFont(), rects.text,
+                     m_nTextAlign == BCALIGN_SPREAD ? TEXTFIT_FILL : TEXTFIT_NATURAL, TEXTDOCK_SPREAD);
+    }
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldText);
+    dc.SetBkColor(oldBackground);
+}
+
+void CDrawBarcode::DrawTracker(IObjectView* view, CDC& dc, int state)
+{
+    if (view != nullptr && (state == TRACKER_SELECTED || state == TRACKER_PRIMARY || state == TRACKER_SELECTED_ALT)) {
+        const COLORREF color = (m_dwFlags & OBJFLAG_NOPRINT) != 0 ? kNoPrintFrameColor : kFrameColor;
+        const CPen oldPen = dc.SelectObject(CPen{PS_DOT, 1, color});
+        const CBrush oldBrush = dc.SelectObject(CBrush::Hollow());
+        dc.Rectangle(view->DocToLogicalRect(m_rect));
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    }
+    CDrawObj::DrawTracker(view, dc, state);
+}
+
+int CDrawBarcode::GetWarningIcon() const
+{
+    // Characters the symbology cannot hold were replaced: the printed data differs
+    // from the data given.
+    if (m_bDataReplaced)
+        return BARCODE_WARNING_MARKER;
+    if ((m_nTextPosition != BCTEXT_ABOVE && m_nTextPosition != BCTEXT_BELOW) || m_nTextAlign != BCALIGN_SPREAD ||
+        m_pDocument == nullptr || m_pDocument->GetLabelFormat().IsDriverMode())
+        return -1;
+    const IDocumentFonts* fonts = m_pDocument->GetFontCatalog();
+    return fonts != nullptr && fonts->IsPrinterFont(m_strFaceName) ? BARCODE_WARNING_MARKER : -1;
+}
+
+// ---- sizing ----
+
+int CDrawBarcode::GetMinimumHeight(int module) const
+{
+    if (m_nSymbology != SYM_DATABAR || m_nDataBarOption4 != 1 || m_nDataBarVariant < 0 ||
+        m_nDataBarVariant >= static_cast<int>(std::size(kDataBarModuleHeights)))
+        return kMinimumBarHeight;
+    const int k = MulDiv(module, 25402, 1000000); // 0.00001 inch to 0.01 mm
+    return kDataBarModuleHeights[m_nDataBarVariant] * k;
+}
+
+void CDrawBarcode::RebuildAfterHeightChange()
+{
+    const bool eanUpcDigits = (m_nSymbology == SYM_EAN13 || m_nSymbology == SYM_UPCA || m_nSymbology == SYM_EAN8 ||
+                               m_nSymbology == SYM_UPCE) &&
+                              m_nTextPosition != BCTEXT_NONE;
+    const bool dataBarByHeight = m_nSymbology == SYM_DATABAR &&
+                                 (m_nDataBarVariant == 2 || m_nDataBarVariant == 3 || m_nDataBarVariant == 6);
+    if (eanUpcDigits || dataBarByHeight)
+        RebuildSymbolBitmap();
+}
+
+void CDrawBarcode::Rotate(int turns, int cx, int cy, const CRect* label)
+{
+    CDrawObj::Rotate(turns, cx, cy, label);
+    RecalcRect();
+}
+
+void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObjectView* view)
+{
+    if (IsLocked())
+        return;
+    if (view != nullptr && view->GetCurrentToolShape() == SHAPE_BARCODE) {
+        // Being drawn: the handle's corner follows the mouse.
+        CRect r = m_rect;
+        switch (n) {
+        case 3: r.right = point.x; r.top = point.y; break;
+        case 5: r.right = point.x; r.bottom = point.y; break;
+        case 7: r.left = point.x; r.bottom = point.y; break;
+        default: r.left = point.x; r.top = point.y; break;
+        }
+        MoveTo(r, view);
+        return;
+    }
+
+    const CRect current = Normalized(m_rect);
+    const CRect dragged = Normalized(MoveHandleEdge(m_rect, n, point));
+    const bool turned = IsTurned(m_nRotation);
+    const bool square2D = !IsLinear();
+    const bool fixedHeight =
+        square2D || (m_nSymbology == SYM_DATABAR && m_nDataBarVariant == 2 && m_nDataBarOption4 == 1);
+
+    // Which quantities this handle changes.
+    bool changesModule = fixedHeight || IsCornerHandle(n) || MovesHorizontalEdge(n) == turned;
+    bool changesHeight = !fixedHeight && (IsCornerHandle(n) || MovesHorizontalEdge(n) != turned);
+
+    // Module: scaled by the drag along the reading direction (2D: the smaller
+    // ratio, so an edge handle can only shrink them).
+    const int dpiX = SafeLabelDpi().cx;
+    const auto ratio = [](int now, int before) { return before == 0 ? 100 : MulDiv(100, now, before); };
+    int scale = turned ? ratio(dragged.Height(), current.Height()) : ratio(dragged.Width(), current.Width());
+    if (square2D)
+        scale = std::min(ratio(dragged.Width(), current.Width()), ratio(dragged.Height(), current.Height()));
+    const int oldDots = MulDiv(m_nModuleWidth, dpiX, kModuleUnitsPerInch);
+    bool moduleChanged = false;
+    if (changesModule) {
+        const int dots = MulDiv(MulDiv(m_nModuleWidth, scale, 100), dpiX, kModuleUnitsPerInch);
+        const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
+        const bool allowed =
+            dots >= 1 && (driver == nullptr || dots <= driver->GetCapability(kCapMaxModule, GetPrinterSymbology()));
+        if (allowed && dots != oldDots) {
+            m_nModuleWidth = MulDiv(dots, kModuleUnitsPerInch, dpiX);
+            moduleChanged = true;
+        }
+    }
+
+    // Bar height: the drag across the reading direction.
+    bool heightChanged = false;
+    if (changesHeight) {
+        const int h = turned ? dragged.Width() - current.Width() : dragged.Height() - current.Height();
+        if (h != 0 && m_nHeight + h >= GetMinimumHeight(m_nModuleWidth)) {
+            m_nHeight += h;
+            heightChanged = true;
+        }
+    }
+
+    if (moduleChanged) {
+        UpdateViews();
+        m_rect = dragged;
+        RecalcRect();
+        CRect r = Normalized(m_rect);
+        const Corner corner = KeptCorner(n);
+        const CPoint want = CornerOf(current, corner);
+        const CPoint have = CornerOf(r, corner);
+        r.OffsetRect(want.x - have.x, want.y - have.y);
+        m_rect = r;
+        UpdateViews();
+    } else if (heightChanged) {
+        RebuildAfterHeightChange();
+        // Only the bar height changed: the edges along the reading direction stay
+        // where they are, even when the drag also moved them.
+        CRect r = dragged;
+        if (turned) {
+            r.top = current.top;
+            r.bottom = current.bottom;
+        } else {
+            r.left = current.left;
+            r.right = current.right;
+        }
+        MoveTo(r, view);
+    }
+}
+
+} // namespace glyph
