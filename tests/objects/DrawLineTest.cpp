@@ -238,6 +238,27 @@ TEST(DrawLine, ShiftMakesASlantedLineFortyFiveDegrees)
     EXPECT_EQ(CRect(300, 0, 1000, 700), other->m_rect);
 }
 
+TEST(DrawLine, TheEditorShowsColoursOnlyForStockShapesAndColourPrinters)
+{
+    auto line = MakeLine(CRect(100, 100, 500, 150), LINEDIR_HORIZONTAL, 50); // pixels 10..50 x 10..15
+    line->m_crColor = RGB(255, 0, 0);
+    FakeView view;
+    auto draw = [&] {
+        CDC dc = CDC::CreateColor(60, 30);
+        line->Draw(dc, &view);
+        return std::pair{dc.GetPixel(30, 12), dc.GetPixel(30, 16)};
+    };
+    EXPECT_EQ(std::pair(kBlack, kWhite), draw());
+    line->m_dwFlags = OBJFLAG_STOCK;
+    EXPECT_EQ(std::pair(RGB(255, 0, 0), kWhite), draw());
+    line->m_dwFlags = 0;
+    CGMDoc doc;
+    test::GiveDriver(doc, {4});
+    line->m_pDocument = &doc;
+    EXPECT_EQ(std::pair(RGB(255, 0, 0), kWhite), draw());
+    line->m_pDocument = nullptr;
+}
+
 TEST(DrawLine, CopiesAndShapeText)
 {
     auto line = MakeLine(CRect(0, 0, 100, 100), LINEDIR_OTHER_DIAGONAL, 55);

@@ -308,5 +308,25 @@ TEST_F(DrawObjInDocument, DataVariability)
         keeper.RemoveVariable(v);
 }
 
+TEST_F(DrawObjInDocument, PrinterClockNeedsTheCapabilityAndOneMarkedDateOrTime)
+{
+    CVariable* date = AddVariable(VARKIND_DATE);
+    CVariable* constant = AddVariable(VARKIND_CONSTANT);
+    CDrawObj object;
+    object.m_pDocument = &doc;
+    object.AddVariable(date);
+    date->SetProperty(VARPROP_PRINTERDATE, "1");
+    EXPECT_FALSE(object.UsesPrinterClock()) << "no driver";
+    test::GiveDriver(doc, {PRNCAP_PRINTER_CLOCK});
+    EXPECT_TRUE(object.UsesPrinterClock());
+    date->SetProperty(VARPROP_PRINTERDATE, "0");
+    EXPECT_FALSE(object.UsesPrinterClock());
+    date->SetProperty(VARPROP_PRINTERDATE, "1");
+    object.AddVariable(constant);
+    EXPECT_FALSE(object.UsesPrinterClock()) << "two variables";
+    object.RemoveVariable(constant);
+    object.RemoveVariable(date);
+}
+
 } // namespace
 } // namespace glyph
