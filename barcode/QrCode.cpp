@@ -11,7 +11,6 @@ namespace glyph {
 
 namespace {
 
-constexpr int kMaxVersion = 40;
 // The most characters any symbol holds (numeric, version 40, level L); longer data
 // cannot fit and is refused before it is segmented.
 constexpr int kMaxDataLength = 7089;
