@@ -61,6 +61,51 @@ TEST(TextLayout, LinesBreakByCharacterAtTheLimit)
     }
 }
 
+TEST(TextLayout, ArcAnglesSpreadOverTheSpanAndDodgeTheAxes)
+{
+    struct Case {
+        int count, start, span, rotation;
+        bool ccw;
+        std::vector<double> angles;
+    };
+    const Case cases[] = {
+        {3, 0, 180, 0, true, {0.1, 90.1, 180.1}},
+        {3, 0, 0, 0, true, {0.1, 120, 240}},
+        {3, 0, 360, 0, true, {0.1, 120, 240}},
+        {3, 30, 60, 0, false, {30, 0.1, -30}},
+        {2, 0, 90, 1, true, {90.1, 180.1}},
+        {1, 45, 180, 0, true, {45}},
+    };
+    for (const auto& c : cases) {
+        const auto angles = ArcCharAngles(c.count, c.start, c.span, c.rotation, c.ccw);
+        ASSERT_EQ(angles.size(), c.angles.size());
+        for (std::size_t i = 0; i < angles.size(); ++i)
+            EXPECT_NEAR(angles[i], c.angles[i], 1e-9) << c.start << " " << c.span << " #" << i;
+    }
+}
+
+TEST(TextLayout, MirroredLinesSwapEndsOrTurnOver)
+{
+    const CRect object(0, 0, 100, 60);
+    struct Case {
+        int mirror, rotation;
+        CRect line, expected;
+    };
+    const Case cases[] = {
+        {1, 0, {0, 0, 40, 20}, {60, 0, 100, 20}},      // left end to right end
+        {1, 0, {60, 20, 100, 40}, {0, 20, 40, 40}},    // and back
+        {1, 0, {30, 0, 70, 20}, {30, 0, 70, 20}},      // centred stays
+        {1, 0, {0, 0, 100, 20}, {0, 0, 100, 20}},      // full length stays
+        {1, 1, {0, 0, 20, 40}, {0, 20, 20, 60}},       // turned: top end to bottom end
+        {2, 0, {0, 0, 40, 20}, {0, 40, 40, 60}},       // first line to the bottom
+        {2, 1, {0, 0, 20, 40}, {80, 0, 100, 40}},      // turned: to the right
+        {3, 0, {0, 0, 40, 20}, {0, 0, 40, 20}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MirrorLineRect(object, c.line, c.mirror, c.rotation), c.expected)
+            << "mirror " << c.mirror << " rotation " << c.rotation;
+}
+
 // ---- the object, in a 203 dpi document whose catalogue has a ZPL printer's fonts ----
 
 class DrawTextTest : public ::testing::Test {
