@@ -22,10 +22,6 @@ GLYPH_IMPLEMENT_SERIAL(CDrawObj, nullptr, 0)
 
 namespace {
 
-// Capability questions of the printer driver that objects ask.
-constexpr int kCapColours = 4; // objects print in their colours and fills
-constexpr int kCapShapes = 5;  // rounded rectangles and ellipses print as such
-
 void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
 int ReadInt(CArchive& ar)
 {
@@ -307,13 +303,13 @@ bool CDrawObj::EditProperties(IObjectView* view)
 bool CDrawObj::PrinterHasColours() const
 {
     const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-    return driver != nullptr && driver->GetCapability(kCapColours, 0) == 1;
+    return driver != nullptr && driver->GetCapability(PRNCAP_COLOURS, 0) == 1;
 }
 
 bool CDrawObj::PrinterHasShapes() const
 {
     const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-    return driver != nullptr && driver->GetCapability(kCapShapes, 0) == 1;
+    return driver != nullptr && driver->GetCapability(PRNCAP_SHAPES, 0) == 1;
 }
 
 // ---- copies ----

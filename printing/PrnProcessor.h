@@ -12,6 +12,8 @@ namespace glyph {
 class IScriptEngine;
 
 // Capability questions (the first argument of GetCapability).
+inline constexpr int PRNCAP_COLOURS = 4;             // objects print in their colours and fills
+inline constexpr int PRNCAP_SHAPES = 5;              // rounded rectangles and ellipses print as such
 inline constexpr int PRNCAP_DRIVER_MODE_OUTPUT = 16; // prints by itself even in driver mode
 inline constexpr int PRNCAP_PRINTER_CLOCK = 17;      // date and time may come from the printer's clock
 
