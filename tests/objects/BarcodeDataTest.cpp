@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace glyph {
@@ -110,6 +111,8 @@ const PrepareCase kCases[] = {
      "(01)12", "(01)12", "(01)12"},
     {"QR Code keeps every character", [](auto& s) { Sym(s, SYM_QRCODE); }, "汉字 A", "汉字 A", "汉字 A"},
 };
+
+void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
 
 class PrepareTable : public testing::TestWithParam<PrepareCase> {};
 
