@@ -3,6 +3,7 @@
 #include "DrawBarcodeTestSupport.h"
 #include "ObjectTestSupport.h"
 
+#include "app/FontsEnum.h"
 #include "printing/PrinterCatalog.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,21 @@ TEST(DrawBarcode, PrinterChangeRoundsTheModuleToWholeDotsWithinThePrinterLimit)
         EXPECT_EQ(b.m_nModuleWidth, row.wantModule) << row.why;
         EXPECT_EQ(b.m_nRatio, row.wantRatio) << row.why;
     }
+}
+
+TEST(DrawBarcode, PrinterChangeDropsTheWidthScaleOfAFaceTheCatalogueLacks)
+{
+    BarcodeDoc doc;
+    doc.doc.SetFontCatalog(std::make_unique<CFontsEnum>(&doc.doc.GetLabelFormat()));
+    CDrawBarcode& b = doc.Add(SYM_CODE39, "1");
+    b.m_strFaceName = "No Such Face";
+    b.m_nWidthScale = 5000;
+    b.m_nTextPosition = BCTEXT_NONE;
+    b.OnPrinterChanged(&doc.doc);
+    EXPECT_EQ(b.m_nWidthScale, 5000) << "no line, nothing to adapt";
+    b.m_nTextPosition = BCTEXT_BELOW;
+    b.OnPrinterChanged(&doc.doc);
+    EXPECT_EQ(b.m_nWidthScale, 0);
 }
 
 TEST(DrawBarcode, PrinterChangeAsksForTheLimitOfThePrinterSymbology)
