@@ -19,6 +19,9 @@
 namespace glyph {
 
 // m_nTextPosition
+// Module widths are held in 0.00001 inch.
+inline constexpr int kModuleUnitsPerInch = 100000;
+
 inline constexpr int BCTEXT_LIBRARY = 0; // EAN/UPC digits drawn by the symbology library
 inline constexpr int BCTEXT_NONE = 1;
 inline constexpr int BCTEXT_ABOVE = 2;

@@ -17,11 +17,6 @@ namespace glyph {
 
 namespace {
 
-// Capability questions of the printer driver.
-constexpr int kCapReverseText = 3; // reverse text in a resident font prints reversed
-constexpr int kCapMaxModule = 10;  // largest module in dots for a symbology
-
-constexpr int kModuleUnitsPerInch = 100000;
 // 1 mm: the lowest bar height sizing allows.
 constexpr int kMinimumBarHeight = 100;
 // Heights of GS1 DataBar symbols that keep the standard's proportions, in modules,
@@ -185,7 +180,7 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
     const IDocumentFonts* fonts = m_pDocument != nullptr ? m_pDocument->GetFontCatalog() : nullptr;
     const bool residentFace = fonts != nullptr && fonts->IsPrinterFont(m_strFaceName);
     const bool reverse = (m_nFontStyle & BCSTYLE_REVERSE) != 0 &&
-                         (!residentFace || (driver != nullptr && driver->GetCapability(kCapReverseText, 0) != 0));
+                         (!residentFace || (driver != nullptr && driver->GetCapability(PRNCAP_REVERSE_TEXT, 0) != 0));
     COLORREF ink = colour;
     if (reverse) {
         // The block takes the drawing colour, as on the printer.
@@ -333,7 +328,7 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
         const int dots = MulDiv(MulDiv(m_nModuleWidth, scale, 100), dpiX, kModuleUnitsPerInch);
         const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
         const bool allowed =
-            dots >= 1 && (driver == nullptr || dots <= driver->GetCapability(kCapMaxModule, GetPrinterSymbology()));
+            dots >= 1 && (driver == nullptr || dots <= driver->GetCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology()));
         if (allowed && dots != oldDots) {
             m_nModuleWidth = MulDiv(dots, kModuleUnitsPerInch, dpiX);
             moduleChanged = true;

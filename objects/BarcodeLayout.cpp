@@ -11,6 +11,7 @@
 #include "objects/ObjectText.h"
 #include "objects/ObjectUnits.h"
 #include "platform/gdi/DeviceContext.h"
+#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 
@@ -18,12 +19,6 @@ namespace glyph {
 
 namespace {
 
-// m_nPrintForm: how the printer receives the barcode.
-constexpr int kPrintFormWhole = 1;      // one graphic of symbol and text
-constexpr int kPrintFormTextGraphic = 2; // native symbol, text as a graphic
-constexpr int kPrintFormSymbolGraphic = 3; // symbol as a graphic, native text
-
-constexpr int kModuleUnitsPerInch = 100000;
 // Character height of the export's text line, in module widths.
 constexpr int kExportTextModules = 12;
 
@@ -400,18 +395,18 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
 
 CMonoBitmap CDrawBarcode::CreateMonoBitmap(const CLabelNo* label, int clockMode)
 {
-    if (m_nPrintForm != kPrintFormWhole && m_nPrintForm != kPrintFormTextGraphic &&
-        m_nPrintForm != kPrintFormSymbolGraphic)
+    if (m_nPrintForm != PRINTFORM_WHOLE && m_nPrintForm != PRINTFORM_TEXT_GRAPHIC &&
+        m_nPrintForm != PRINTFORM_SYMBOL_GRAPHIC)
         return {};
     const std::string prepared = GetPrintText(label, clockMode);
     if (prepared.empty())
         return {};
-    if (m_nPrintForm == kPrintFormSymbolGraphic)
+    if (m_nPrintForm == PRINTFORM_SYMBOL_GRAPHIC)
         return EncodeBitmap(prepared, 0, -1, -1, -1);
 
     const std::string readable = MakeReadableText(prepared);
     BarcodeRects rects = LayoutTexts(nullptr, prepared, readable);
-    if (m_nPrintForm == kPrintFormTextGraphic)
+    if (m_nPrintForm == PRINTFORM_TEXT_GRAPHIC)
         return HasTextLine() ? CreateTextBitmap(readable, GetObjectFont(), rects.text) : CMonoBitmap();
 
     const CRect& whole = rects.whole;

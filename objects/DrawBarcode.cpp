@@ -22,11 +22,6 @@ void RegisterDrawBarcodeClass() { CRuntimeClass::Register(&CDrawBarcode::classRe
 
 namespace {
 
-// Capability question: the largest module in dots a barcode may have on the printer.
-constexpr int kCapMaxModule = 10;
-
-// Module widths are in 0.00001 inch.
-constexpr int kModuleUnitsPerInch = 100000;
 constexpr int kDefaultModule = 1000;
 
 void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
@@ -245,7 +240,7 @@ void CDrawBarcode::OnPrinterChanged(CGMDoc* doc)
     // dot: later steps divide by it.
     int dots = std::max(MulDiv(m_nModuleWidth, dpiX, kModuleUnitsPerInch), 1);
     if (const CPrnProcessor* driver = DriverOf(m_pDocument))
-        dots = std::min(dots, driver->GetCapability(kCapMaxModule, GetPrinterSymbology()));
+        dots = std::min(dots, driver->GetCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology()));
     dots = std::max(dots, 1);
     m_nModuleWidth = MulDiv(dots, kModuleUnitsPerInch, dpiX);
     m_nRatio = MulDiv(MulDiv(dots, m_nRatio, 100), 100, dots);

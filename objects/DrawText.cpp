@@ -21,10 +21,6 @@ GLYPH_IMPLEMENT_SERIAL(CDrawText, &CDrawObj::classRecord, 0)
 
 namespace {
 
-// Capability questions of the printer driver that text drawing asks.
-constexpr int kCapReverseResidentFonts = 3; // resident fonts print white on black
-constexpr int kCapColours = 4;              // texts print in their own colours
-
 // Below this size (0.01 point) a drag does not change a font.
 constexpr int kSmallestDraggedSize = 299;
 // Below this width scale a drag along the text does not change it.
@@ -460,14 +456,14 @@ void CDrawText::Render(CDC& dc, IObjectView* view, const Placement& placement, s
         place.style.reverse = IsReverse();
     } else {
         const COLORREF colour =
-            driver != nullptr && driver->GetCapability(kCapColours, 0) == 1 ? m_crColor : kBlack;
+            driver != nullptr && driver->GetCapability(PRNCAP_COLOURS, 0) == 1 ? m_crColor : kBlack;
         dc.SetBkMode(m_bTransparent ? TRANSPARENT : OPAQUE);
         dc.SetTextColor(colour);
         // On screen a resident font shows reverse only where the printer prints it so;
         // printers always get it reverse.
         const bool reverse =
             IsReverse() && (place.target == Target::Printer || ResidentFont() == nullptr ||
-                            (driver != nullptr && driver->GetCapability(kCapReverseResidentFonts, 0) != 0));
+                            (driver != nullptr && driver->GetCapability(PRNCAP_REVERSE_TEXT, 0) != 0));
         if (reverse) {
             dc.FillRect(place.rect, CBrush::Solid(colour));
             dc.SetBkMode(TRANSPARENT);

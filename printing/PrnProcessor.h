@@ -11,9 +11,17 @@ namespace glyph {
 
 class IScriptEngine;
 
+// PRINTFORM: how the printer receives an object, written into it at the start of a job.
+inline constexpr int PRINTFORM_NATIVE = 0;         // printer commands of its own
+inline constexpr int PRINTFORM_WHOLE = 1;          // one graphic of symbol and text
+inline constexpr int PRINTFORM_TEXT_GRAPHIC = 2;   // native symbol, its text as a graphic
+inline constexpr int PRINTFORM_SYMBOL_GRAPHIC = 3; // symbol as a graphic, native text
+
 // Capability questions (the first argument of GetCapability).
+inline constexpr int PRNCAP_REVERSE_TEXT = 3;        // reverse text in a resident font prints reversed
 inline constexpr int PRNCAP_COLOURS = 4;             // objects print in their colours and fills
 inline constexpr int PRNCAP_SHAPES = 5;              // rounded rectangles and ellipses print as such
+inline constexpr int PRNCAP_MAX_MODULE = 10;         // largest module in dots for a symbology
 inline constexpr int PRNCAP_DRIVER_MODE_OUTPUT = 16; // prints by itself even in driver mode
 inline constexpr int PRNCAP_PRINTER_CLOCK = 17;      // date and time may come from the printer's clock
 
