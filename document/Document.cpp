@@ -9,9 +9,7 @@
 #include "document/ScriptHost.h"
 #include "document/Variable.h"
 #include "objects/DrawGroup.h"
-#include "objects/DrawLine.h"
 #include "objects/DrawObj.h"
-#include "objects/DrawRect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
@@ -205,22 +203,9 @@ CDrawObj* CGMDoc::ObjectAt(CPoint point) const
 
 bool CGMDoc::RebuildStockShapes()
 {
-    for (auto& shape : m_stockShapes)
-        CDrawObj::Remove(std::move(shape));
-    m_stockShapes.clear();
-    for (const CStockShapeItem& item : m_labelFormat.GetStockShapeItems()) {
-        std::unique_ptr<CDrawObj> shape;
-        if (item.kind == OBJKIND_LINE)
-            shape = std::make_unique<CDrawLine>(CRect());
-        else if (item.kind == OBJKIND_RECT)
-            shape = std::make_unique<CDrawRect>(CRect());
-        else
-            continue;
-        shape->SetRectFromString(item.text);
-        shape->m_dwFlags |= OBJFLAG_STOCK;
+    m_labelFormat.CreateStockShapes(m_stockShapes);
+    for (const auto& shape : m_stockShapes)
         shape->m_pDocument = this;
-        m_stockShapes.push_back(std::move(shape));
-    }
     return true;
 }
 

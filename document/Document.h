@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glyph {
@@ -143,8 +144,9 @@ public:
     void SetPathName(std::string path) { m_strPathName = std::move(path); }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    // Locked by its password; SetLocked answers the previous state.
     bool IsLocked() const { return m_bLocked; }
-    void SetLocked(bool locked) { m_bLocked = locked; }
+    bool SetLocked(bool locked) { return std::exchange(m_bLocked, locked); }
 
     // Views (not owned). A view removes itself before it goes.
     void AddView(IDocumentView* view);

@@ -1,9 +1,15 @@
 #include "document/LabelFormat.h"
 
+#include "app/PrinterServices.h"
 #include "app/PrivateBase64.h"
 #include "app/Resources.h"
 #include "app/StringUtil.h"
 #include "document/UserInteraction.h"
+#include "objects/DrawLine.h"
+#include "objects/DrawObj.h"
+#include "objects/DrawRect.h"
+#include "platform/gdi/DeviceContext.h"
+#include "printing/PortSettings.h"
 
 #include <algorithm>
 #include <climits>
@@ -374,11 +380,26 @@ CPoint CLabelFormat::GetLabelOrigin(int index) const
     return CPoint{ClampToInt(x), ClampToInt(y)};
 }
 
-CPoint CLabelFormat::GetLabelOriginOnDevice(int dpiX, int dpiY, CPoint physicalOffset, int index) const
+CPoint CLabelFormat::GetLabelOriginOnDevice(const CDC& dc, int index) const
 {
     const CPoint origin = GetLabelOrigin(index);
-    return CPoint{MulDiv(origin.x, dpiX * 10, 25402) - physicalOffset.x,
-                  MulDiv(origin.y, dpiY * 10, 25402) - physicalOffset.y};
+    // dpi x 10 in 64 bits: the product of MulDiv's first two factors is taken there.
+    const auto dots = [](int v, int dpi) {
+        return MulDiv(v, ClampToInt(static_cast<long long>(dpi) * 10), 25402);
+    };
+    return CPoint{dots(origin.x, dc.GetDeviceCaps(LOGPIXELSX)) - dc.GetDeviceCaps(PHYSICALOFFSETX),
+                  dots(origin.y, dc.GetDeviceCaps(LOGPIXELSY)) - dc.GetDeviceCaps(PHYSICALOFFSETY)};
+}
+
+// --- output port
+
+std::string CLabelFormat::GetOutputPortName() const
+{
+    PORTSETTINGS port;
+    port.Parse(GetProperty(LFPROP_PORTSETTINGS));
+    if (port.GetPortKind() == PORTKIND_SPOOLER)
+        return GetPrinterPortName(GetProperty(LFPROP_SPOOLERPRINTER));
+    return port.GetPortName();
 }
 
 // --- DEVMODE
@@ -406,18 +427,32 @@ bool CLabelFormat::MatchesPrinterDevMode(const CDevMode* printerDevMode) const
 
 // --- stock shapes
 
-std::vector<CStockShapeItem> CLabelFormat::GetStockShapeItems() const
+bool CLabelFormat::CreateStockShapes(std::vector<std::unique_ptr<CDrawObj>>& shapes) const
 {
-    std::vector<CStockShapeItem> items;
+    for (auto& shape : shapes)
+        CDrawObj::Remove(std::move(shape));
+    shapes.clear();
     const std::string text = GetProperty(LFPROP_STOCKSHAPES);
     if (text.empty())
-        return items;
-    for (auto& item : SplitString(text, '|')) {
-        const int kind = AtoI(item.substr(0, item.find(',')));
-        if (kind == 4 || kind == 5)
-            items.push_back({kind, std::move(item)});
+        return false;
+    for (const std::string& item : SplitString(text, '|')) {
+        std::unique_ptr<CDrawObj> shape;
+        switch (AtoI(item.substr(0, item.find(',')))) {
+        case OBJKIND_LINE:
+            shape = std::make_unique<CDrawLine>();
+            break;
+        case OBJKIND_RECT:
+            shape = std::make_unique<CDrawRect>();
+            break;
+        default:
+            continue;
+        }
+        // The whole item: the shape skips the kind and reads its rectangle and looks.
+        shape->SetRectFromString(item);
+        shape->m_dwFlags |= OBJFLAG_STOCK;
+        shapes.push_back(std::move(shape));
     }
-    return items;
+    return true;
 }
 
 } // namespace glyph

@@ -8,13 +8,18 @@
 #include "platform/Archive.h"
 #include "platform/Geometry.h"
 
+#include <climits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glyph {
+
+class CDC;
+class CDrawObj;
 
 // Property ids of the label format's bag (one numbering with objects and variables).
 inline constexpr int LFPROP_PAGENUMBER = 257;      // CPageNumberInfo text
@@ -38,14 +43,6 @@ inline constexpr int LFPROP_PRINTTOTAL = 313;      // running total of labels pr
 inline constexpr int LFPROP_PASSWORD = 314;        // password digest
 inline constexpr int LFPROP_STOCK318 = 318;        // opaque text of a label stock
 inline constexpr int LFPROP_MAGIC = 32767;         // the document magic line
-
-// One background shape of the label stock: its kind (4 line, 5 rectangle) and its
-// whole comma-separated item, from which the shape takes its rectangle.
-struct CStockShapeItem {
-    int kind = 0;
-    std::string text;
-    friend bool operator==(const CStockShapeItem&, const CStockShapeItem&) = default;
-};
 
 class CLabelFormat : public CObject {
     GLYPH_DECLARE_SERIAL(CLabelFormat)
@@ -76,7 +73,9 @@ public:
     void SetRotation(int quarterTurns);
 
     // The id for a new object or variable; objects and variables share the counter.
-    int NewId() { return m_nNextId++; }
+    // A counter read from a file may stand at the largest int: it stays there
+    // instead of overflowing.
+    int NewId() { return m_nNextId < INT_MAX ? m_nNextId++ : m_nNextId; }
 
     // rows x columns.
     int GetLabelsPerPage() const;
@@ -88,9 +87,13 @@ public:
     CPoint GetLabelCell(int index) const;
     // Top-left corner of that label from the page origin.
     CPoint GetLabelOrigin(int index) const;
-    // The same in device pixels at the given resolution, less the device's
-    // unprintable offset.
-    CPoint GetLabelOriginOnDevice(int dpiX, int dpiY, CPoint physicalOffset, int index) const;
+    // The same in device pixels of the context, less its unprintable offset.
+    CPoint GetLabelOriginOnDevice(const CDC& dc, int index) const;
+
+    // The port a built-in printer writes to: the port of the settings in property 301,
+    // or for a spooler printer used as a port (kind 4) the port of the printer named
+    // in property 302.
+    std::string GetOutputPortName() const;
 
     // DEVMODE block: nullptr releases it; otherwise a copy is stored.
     void SetDevMode(const CDevMode* devMode);
@@ -102,9 +105,11 @@ public:
     // Drops excluded positions from the end of the list that lie beyond the page.
     void TrimExclusions() { m_excludeInfo.DropOutOfRange(GetLabelsPerPage()); }
 
-    // The background shapes of property 285 that the stock draws (lines and
-    // rectangles), in order; other kinds are skipped.
-    std::vector<CStockShapeItem> GetStockShapeItems() const;
+    // Deletes every shape of the list, then builds the stock's background shapes
+    // from property 285 ('|'-separated items "kind,left,top,right,bottom,..."): a
+    // line for kind 4, a rectangle for kind 5, in order; other kinds are skipped.
+    // False when property 285 is empty.
+    bool CreateStockShapes(std::vector<std::unique_ptr<CDrawObj>>& shapes) const;
 
     // Fields, in stored order.
     int m_nVersion = kVersion;

@@ -539,6 +539,10 @@ TEST(Document, RemarkAndShowObjectInfoCommands)
     EXPECT_FALSE(doc.IsEditableInPrintOnlyMode());
     doc.GetLabelFormat().SetProperty(LFPROP_OUTPUTOPTIONS, "0,0,0,1,0,0");
     EXPECT_TRUE(doc.IsEditableInPrintOnlyMode());
+
+    EXPECT_FALSE(doc.SetLocked(true)) << "a new document starts unlocked";
+    EXPECT_TRUE(doc.IsLocked());
+    EXPECT_TRUE(doc.SetLocked(false)) << "the previous state comes back";
 }
 
 TEST(DocumentMenu, TrimsTheEntriesThisBuildDoesNotOffer)

@@ -3,6 +3,11 @@
 #include "app/PrivateBase64.h"
 #include "app/Resources.h"
 #include "document/UserInteraction.h"
+#include "objects/DrawLine.h"
+#include "objects/DrawRect.h"
+#include "platform/gdi/DeviceContext.h"
+#include "printing/PortSettings.h"
+#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +446,9 @@ TEST(LabelFormat, PropertiesDriverModeAndRotation)
 
     const int first = format.NewId();
     EXPECT_EQ(format.NewId(), first + 1) << "objects and variables draw from one counter";
+    format.m_nNextId = INT32_MAX; // as a damaged file may store it
+    EXPECT_EQ(format.NewId(), INT32_MAX);
+    EXPECT_EQ(format.NewId(), INT32_MAX) << "the counter stops instead of overflowing";
 }
 
 // --- layout
@@ -536,7 +544,10 @@ TEST(LabelLayout, OriginsWithAndWithoutBlocks)
     plain.m_ptOffset = CPoint{10, -20};
     EXPECT_EQ(plain.GetLabelOrigin(0), (CPoint{410, 530}));
     // (10610, 7730) hundredths of a mm at 600 x 300 dpi, less the unprintable offset.
-    EXPECT_EQ(plain.GetLabelOriginOnDevice(600, 300, CPoint{5, 7}, 3), (CPoint{2506 - 5, 913 - 7}));
+    CDC printer;
+    printer.SetResolution(600, 300);
+    printer.SetPhysicalPage(CSize{4960, 3508}, CPoint{5, 7});
+    EXPECT_EQ(plain.GetLabelOriginOnDevice(printer, 3), (CPoint{2506 - 5, 913 - 7}));
 
     // 3 columns of 10 mm, gap 1 mm, blocks of two columns with a 5 mm block gap.
     CLabelFormat f;
@@ -568,14 +579,35 @@ TEST(LabelLayout, PageContentSize)
     EXPECT_EQ(f.GetPageContentSize(), (CSize{5100, 5400}));
 }
 
-TEST(LabelFormat, StockShapesExclusionsAndDevModeMatch)
+TEST(LabelFormat, StockShapesFromTheirText)
 {
     CLabelFormat f;
-    EXPECT_TRUE(f.GetStockShapeItems().empty());
-    f.SetProperty(LFPROP_STOCKSHAPES, "4,0,0,1000,0|9,1,1,2,2|5,100,100,900,600");
-    EXPECT_EQ(f.GetStockShapeItems(),
-              (std::vector<CStockShapeItem>{{4, "4,0,0,1000,0"}, {5, "5,100,100,900,600"}}));
+    std::vector<std::unique_ptr<CDrawObj>> shapes;
+    shapes.push_back(std::make_unique<CDrawRect>());
+    EXPECT_FALSE(f.CreateStockShapes(shapes));
+    EXPECT_TRUE(shapes.empty()) << "the list is emptied even when there is nothing to build";
 
+    f.SetProperty(LFPROP_STOCKSHAPES, "4,0,0,1000,0,1,25,255|9,1,1,2,2|5,100,100,900,600,2,10,0,1,65280|x|");
+    shapes.push_back(std::make_unique<CDrawRect>());
+    ASSERT_TRUE(f.CreateStockShapes(shapes));
+    ASSERT_EQ(shapes.size(), 2u) << "kinds other than 4 and 5 are skipped; the old shape is gone";
+    const auto* line = dynamic_cast<const CDrawLine*>(shapes[0].get());
+    const auto* rect = dynamic_cast<const CDrawRect*>(shapes[1].get());
+    ASSERT_TRUE(line && rect);
+    EXPECT_EQ(line->m_rect, CRect(0, 0, 1000, 0));
+    EXPECT_EQ(line->m_nLineWidth, 25) << "the shape reads its own fields of the item";
+    EXPECT_EQ(rect->m_rect, CRect(100, 100, 900, 600));
+    EXPECT_EQ(rect->m_nShape, 2);
+    EXPECT_EQ(rect->m_crFillColor, 0x00FF00u);
+    for (const auto& shape : shapes) {
+        EXPECT_TRUE(shape->m_dwFlags & OBJFLAG_STOCK);
+        EXPECT_EQ(shape->m_nId, 0) << "stock shapes take no id";
+    }
+}
+
+TEST(LabelFormat, ExclusionsAndDevModeMatch)
+{
+    CLabelFormat f;
     f.m_nRows = 2;
     f.m_nColumns = 2;
     f.m_excludeInfo.m_positions = {1, 5, 4};
@@ -604,6 +636,63 @@ TEST(LabelFormat, StockShapesExclusionsAndDevModeMatch)
     EXPECT_EQ(*f.GetDevMode(), stored);
     f.SetDevMode(nullptr);
     EXPECT_FALSE(f.GetDevMode());
+}
+
+// --- output port
+
+TEST(OutputPort, SettingsTextAndPortNames)
+{
+    PORTSETTINGS serial;
+    serial.Parse("65537,0,8,0,0,1");
+    EXPECT_EQ(serial, (PORTSETTINGS{65537, 0, 8, 0, 0, PORTFLOW_HARDWARE, 0, 0, 0})) << "missing fields are 0";
+    EXPECT_EQ(serial.GetPortKind(), PORTKIND_COM);
+    EXPECT_EQ(serial.GetPortName(), "COM2");
+    EXPECT_EQ(serial.Format(), "65537,0,8,0,0,1,0,0,0");
+
+    PORTSETTINGS full{2 * 65536, 19200, 7, 2, 1, PORTFLOW_XONXOFF, static_cast<int>(0xC0A80001u), 0, 1};
+    PORTSETTINGS back;
+    back.m_nSpare = 5;
+    back.Parse(full.Format() + ",99");
+    EXPECT_EQ(back, full) << "every field survives its text; a tenth field is ignored";
+
+    struct Case { int code; int address; const char* name; };
+    const Case cases[] = {
+        {0, 0, "LPT1"},
+        {65536 + 1, 0, "COM2"},
+        {2 * 65536, static_cast<int>(0xC0A80001u), "IP_192.168.0.1"},
+        {3 * 65536 + 4, 0, "USB0005"},
+        {4 * 65536, 0, ""},     // a spooler printer: named by the label format
+        {7 * 65536, 0, ""},
+        {-1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        PORTSETTINGS port;
+        port.m_nAddress = c.address;
+        EXPECT_EQ(port.FormatPortName(c.code), c.name) << c.code;
+
+        CLabelFormat format;
+        port.m_nPortCode = c.code;
+        format.SetProperty(LFPROP_PORTSETTINGS, port.Format());
+        EXPECT_EQ(format.GetOutputPortName(), c.name) << c.code;
+    }
+    CLabelFormat none;
+    EXPECT_EQ(none.GetOutputPortName(), "LPT1") << "no settings read as port code 0";
+}
+
+TEST(OutputPort, SpoolerPrinterUsedAsAPort)
+{
+    test::CupsScheduler cups;
+    cups.AddQueue({.name = "Office", .deviceUri = "socket://bob:secret@127.0.0.1:9100"});
+    if (!cups.Start())
+        GTEST_SKIP() << "no private CUPS scheduler: " << cups.ErrorText();
+
+    CLabelFormat format;
+    format.SetProperty(LFPROP_PORTSETTINGS, "262144,9600,8,0,0,0,0,0,0");
+    EXPECT_EQ(format.GetOutputPortName(), "") << "no printer named";
+    format.SetProperty(LFPROP_SPOOLERPRINTER, "Office");
+    EXPECT_EQ(format.GetOutputPortName(), "socket://127.0.0.1:9100") << "its port, without the credentials";
+    format.SetProperty(LFPROP_SPOOLERPRINTER, "Gone");
+    EXPECT_EQ(format.GetOutputPortName(), "");
 }
 
 } // namespace
