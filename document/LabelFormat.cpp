@@ -276,7 +276,13 @@ bool CLabelFormat::IsDriverMode() const
     return m_nPrinterLanguage == 0 || GetProperty(LFPROP_USEDRIVER) == "Y";
 }
 
-int CLabelFormat::GetRotation() const { return AtoI(GetProperty(LFPROP_ROTATION)); }
+int CLabelFormat::GetRotation() const
+{
+    // A stored value outside 0-3 (a damaged file or preset line) is taken as the same
+    // number of quarter turns within one turn: turning the objects to the display
+    // rotation on opening and back on saving must cancel out.
+    return ((AtoI(GetProperty(LFPROP_ROTATION)) % 4) + 4) % 4;
+}
 
 void CLabelFormat::SetRotation(int quarterTurns) { SetProperty(LFPROP_ROTATION, IntToText(quarterTurns)); }
 
@@ -284,7 +290,9 @@ void CLabelFormat::SetRotation(int quarterTurns) { SetProperty(LFPROP_ROTATION, 
 
 int CLabelFormat::GetLabelsPerPage() const
 {
-    return ClampToInt(static_cast<long long>(m_nRows) * m_nColumns);
+    // As the layout counts them: a page has at least one row and one column, so that
+    // callers may divide by the answer.
+    return ClampToInt(static_cast<long long>(AtLeastOne(m_nRows)) * AtLeastOne(m_nColumns));
 }
 
 CSize CLabelFormat::GetPageContentSize() const

@@ -69,6 +69,7 @@ public:
     // True when the label prints through the system driver: printer language 0, or
     // property 259 exactly "Y".
     bool IsDriverMode() const;
+    // The display rotation in quarter turns, 0-3 (0 when property 266 is empty).
     int GetRotation() const;
     void SetRotation(int quarterTurns);
 
@@ -77,7 +78,7 @@ public:
     // instead of overflowing.
     int NewId() { return m_nNextId < INT_MAX ? m_nNextId++ : m_nNextId; }
 
-    // rows x columns.
+    // rows x columns, each counted as at least 1.
     int GetLabelsPerPage() const;
     CRect GetLabelRect() const { return CRect(0, 0, m_sizeLabel.cx, m_sizeLabel.cy); }
     CSize GetLabelSize() const { return m_sizeLabel; }

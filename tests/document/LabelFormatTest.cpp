@@ -433,6 +433,12 @@ TEST(LabelFormat, PropertiesDriverModeAndRotation)
     format.SetRotation(3);
     EXPECT_EQ(format.GetProperty(LFPROP_ROTATION), "3");
     EXPECT_EQ(format.GetRotation(), 3);
+    // Values outside 0-3 from a damaged file or preset stay within one turn, so that
+    // turning to the display rotation and back cancels out.
+    for (const auto& [text, rotation] : {std::pair{"5", 1}, {"-1", 3}, {"8", 0}, {"x", 0}}) {
+        format.SetProperty(LFPROP_ROTATION, text);
+        EXPECT_EQ(format.GetRotation(), rotation) << text;
+    }
 
     struct Case { int language; const char* useDriver; bool driverMode; };
     const Case cases[] = {
@@ -531,6 +537,10 @@ TEST(LabelLayout, ZeroCountsCountAsOne)
     EXPECT_EQ(f.GetPageContentSize().cx, 2 * 10000 + 200 + 800 - 200) << "block column gap 0 at each column";
 
     CLabelFormat empty;
+    SetGrid(empty, 0, 0, 1, 2, CLabelBlockInfo{1, 1, 0, 0, 500, 500});
+    EXPECT_EQ(empty.GetLabelsPerPage(), 1) << "callers divide by it";
+    SetGrid(empty, 3, -2, 1, 2, CLabelBlockInfo{1, 1, 0, 0, 500, 500});
+    EXPECT_EQ(empty.GetLabelsPerPage(), 3);
     SetGrid(empty, 0, 0, 1, 2, CLabelBlockInfo{1, 1, 0, 0, 500, 500});
     EXPECT_EQ(empty.GetLabelCell(3), (CPoint{0, 0}));
     EXPECT_EQ(empty.GetLabelOrigin(0), (CPoint{400, 550}));
