@@ -14,14 +14,17 @@ std::string GetConnectStringItem(std::string_view connection, std::string_view k
 {
     if (key.empty())
         return {};
-    // Keys count only at the start of an item, so that "DSN=" is not found inside
-    // "FILEDSN=" or inside another item's value.
+    // Keys count only at the start of an item (blanks after the ';' allowed), so that
+    // "DSN=" is not found inside "FILEDSN=" or inside another item's value.
     std::size_t pos = 0;
     for (;;) {
         pos = connection.find(key, pos);
         if (pos == std::string_view::npos)
             return {};
-        if (pos == 0 || connection[pos - 1] == ';')
+        std::size_t before = pos;
+        while (before > 0 && (connection[before - 1] == ' ' || connection[before - 1] == '\t'))
+            --before;
+        if (before == 0 || connection[before - 1] == ';')
             break;
         ++pos;
     }

@@ -87,6 +87,8 @@ TEST(ConnectString, ItemValues)
         {"DSN=Stock;UID=sa", "PWD=", ""},
         {"DSN=Stock;UID=sa", "dsn=", ""},        // case counts
         {"FILEDSN=a.dsn;DSN=Stock;", "DSN=", "Stock"}, // a key inside another key is no item
+        {"DSN=Stock; UID=sa;", "UID=", "sa"},           // blanks may start an item
+        {"PWD=xUID=y;UID=sa", "UID=", "sa"},            // ...but a key inside a value is no item
         {"DSN=;DBQ=x", "DSN=", ""},
         {"", "DSN=", ""},
     };
