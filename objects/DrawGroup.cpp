@@ -79,9 +79,16 @@ void CDrawGroup::UnionOfMembers()
 {
     if (m_members.empty())
         return;
-    CRect united = m_members.front()->m_rect;
+    // Members' corners may come in reverse order (a line keeps its direction in
+    // them): such a rectangle counts as empty for the union and would drop out, or
+    // leave the group with no area at all when every member is stored so.
+    auto normalized = [](CRect r) {
+        r.NormalizeRect();
+        return r;
+    };
+    CRect united = normalized(m_members.front()->m_rect);
     for (const auto& member : m_members)
-        united.UnionRect(united, member->m_rect);
+        united.UnionRect(united, normalized(member->m_rect));
     m_rect = united;
 }
 

@@ -42,6 +42,26 @@ TEST(DrawGroup, ItsRectangleIsTheUnionOfItsMembers)
     EXPECT_TRUE(group->Intersects(CRect(1500, 500, 1501, 501)));
 }
 
+// Lines keep their direction in the order of their corners: a rising drag leaves
+// the rectangle with one axis reversed.
+TEST(DrawGroup, MembersWithReversedCornersCountForItsArea)
+{
+    CDrawGroup lines;
+    auto rising = std::make_unique<CDrawLine>(CRect(0, 2000, 1000, 1000));
+    rising->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+    lines.AddMember(std::move(rising));
+    auto back = std::make_unique<CDrawLine>(CRect(3000, 500, 2000, 1500));
+    back->m_nDirection = LINEDIR_OTHER_DIAGONAL;
+    lines.AddMember(std::move(back));
+    lines.RecalcRect();
+    EXPECT_EQ(CRect(0, 500, 3000, 2000), lines.m_rect);
+    EXPECT_TRUE(lines.Intersects(CRect(2500, 1000, 2501, 1001)));
+
+    lines.AddMember(std::make_unique<CDrawRect>(CRect(5000, 5000, 6000, 6000)));
+    lines.RecalcRect();
+    EXPECT_EQ(CRect(0, 500, 6000, 6000), lines.m_rect);
+}
+
 TEST(DrawGroup, HandlesOnlyMoveItByTheTopLeftCorner)
 {
     auto group = MakeGroup();
