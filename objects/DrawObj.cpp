@@ -139,15 +139,16 @@ void CDrawObj::Serialize(CArchive& ar)
     m_bTransparent = ReadInt(ar);
     ar >> m_strRemark;
     m_nReserved = ReadInt(ar);
-    // Items are merged into the bag.
+    // Items are merged into the bag, as SetProperty would: an empty text ("270=")
+    // removes the id, so the bag never holds an empty string.
     const std::uint32_t count = ar.ReadCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string item = DecodePrivateText(ar.ReadByteString());
         const auto eq = item.find('=');
         if (eq == std::string::npos)
-            m_properties[0] = item;
+            SetProperty(0, item);
         else
-            m_properties[AtoI(std::string_view(item).substr(0, eq))] = item.substr(eq + 1);
+            SetProperty(AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "objects/ObjectClasses.h"
 
+#include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
+#include "objects/DrawText.h"
 
 namespace glyph {
 
@@ -12,6 +14,8 @@ void RegisterObjectClasses()
     for (const CRuntimeClass* cls : {&CDrawObj::classRecord, &CDrawLine::classRecord, &CDrawRect::classRecord,
                                      &CDrawGroup::classRecord, &CDrawRfid::classRecord})
         CRuntimeClass::Register(cls);
+    RegisterDrawBarcodeClass();
+    RegisterDrawTextClass();
 }
 
 } // namespace glyph

@@ -58,14 +58,16 @@ TEST(DrawObj, LoadingMergesItemsAndTakesAnItemWithoutEqualsAsIdZero)
 {
     Bytes bytes;
     bytes.I32(1).I32(0).I32(0).I32(0).I32(0).I32(10).I32(10).I32(0).I32(1).Str("").I32(0);
-    bytes.U16(2).Str(EncodePrivateText("270=1=x")).Str(EncodePrivateText("plain"));
+    bytes.U16(3).Str(EncodePrivateText("270=1=x")).Str(EncodePrivateText("plain")).Str(EncodePrivateText("271="));
     CArchive ar(bytes.Get());
     CDrawObj object;
     object.SetProperty(300, "kept");
+    object.SetProperty(271, "gone");
     object.Serialize(ar);
     EXPECT_EQ("1=x", object.GetProperty(270)); // split at the first '='
     EXPECT_EQ("plain", object.GetProperty(0));
     EXPECT_EQ("kept", object.GetProperty(300));
+    EXPECT_EQ(0u, object.Properties().count(271)) << "an empty text is never held";
 }
 
 TEST(DrawObj, LoadingKeepsTheClassKindAndQuarterTurns)
@@ -169,7 +171,8 @@ TEST(DrawObj, CharacterTemplate)
 TEST(DrawObj, RegistrationMakesTheClassesKnownByName)
 {
     RegisterObjectClasses();
-    for (const char* name : {"CDrawObj", "CDrawLine", "CDrawRect", "CDrawGroup", "CDrawRfid"})
+    for (const char* name :
+         {"CDrawObj", "CDrawBarcode", "CDrawText", "CDrawLine", "CDrawRect", "CDrawGroup", "CDrawRfid"})
         EXPECT_NE(nullptr, CRuntimeClass::FromName(name)) << name;
 }
 
