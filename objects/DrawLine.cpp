@@ -7,6 +7,7 @@
 #include "platform/gdi/Region.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace glyph {
@@ -28,6 +29,10 @@ constexpr int kThinViewLine = 4;
 // Below this width (1 mm) a straight line may print as a pen stroke.
 constexpr int kThinPrintLine = 100;
 
+// The longest diagonal a band is made for (about 10 km in 0.01 mm): twice it must
+// still be an int.
+constexpr double kLongestBand = 1 << 30;
+
 void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
 int ReadInt(CArchive& ar)
 {
@@ -47,9 +52,14 @@ CRect Normalized(CRect r)
 CLineBand CLineBand::Make(const CRect& n, int width, bool rising)
 {
     CLineBand band;
-    const double w = n.Width();
-    const double h = n.Height();
-    const int length = static_cast<int>(std::sqrt(w * w + h * h));
+    // Measured in 64 bits: corners from a damaged file may lie further apart than an
+    // int reaches. Such a line has no band rather than one of wrapped figures.
+    const double w = static_cast<double>(static_cast<std::int64_t>(n.right) - n.left);
+    const double h = static_cast<double>(static_cast<std::int64_t>(n.bottom) - n.top);
+    const double diagonal = std::sqrt(w * w + h * h);
+    if (diagonal >= kLongestBand)
+        return band;
+    const int length = static_cast<int>(diagonal);
     if (length == 0)
         return band;
     band.dx = MulDiv(n.Height(), width, 2 * length);

@@ -194,6 +194,14 @@ TEST(DrawLine, AZeroLengthSlantedLineDrawsNothing)
     EXPECT_TRUE(test::InkBounds(dc.GetMonoBitmap()).IsRectEmpty());
 }
 
+// Corners from a damaged file further apart than an int reaches.
+TEST(DrawLine, ALineBeyondTheArithmeticHasNoBand)
+{
+    const auto line = MakeLine(CRect(-2000000000, -2000000000, 2000000000, 2000000000), LINEDIR_FIRST_DIAGONAL, 40);
+    EXPECT_FALSE(line->Intersects(CRect(0, 0, 1, 1)));
+    EXPECT_EQ(line->m_rect, line->GetRect());
+}
+
 TEST(DrawLine, HitsFollowTheBand)
 {
     const auto falling = MakeLine(CRect(0, 0, 1000, 1000), LINEDIR_FIRST_DIAGONAL, 40);
