@@ -9,30 +9,41 @@ namespace glyph {
 
 namespace {
 
-// Driver-name prefixes of vendor drivers, first match wins. The vendors' drivers
-// also carry settings-block versions that tell them apart; a queue has none, so
-// each prefix keeps only its first row.
-constexpr std::array<DRIVERSIGNATURE, 20> kSignatures{{
-    {"Zebra ", PL_ZPL, "Zebra"},
-    {"LG828", PL_LEDEN, "Leden"},
-    {"Leden LG", PL_LEDEN, "Leden"},
-    {"LG6", PL_LEDEN, "Leden"},
-    {"Argox ", PL_PPLB, "Argox"},
-    {"Label Dr ", PL_PPLB, "Argox"},
-    {"Farsun Label Printer", PL_FARSUN, "Farsun"},
-    {"Farson Label Printer", PL_FARSUN, "Farsun"},
-    {"Label Printer", PL_FARSUN, "Farsun"},
-    {"BP4000 Printer", PL_FARSUN, "Farsun"},
-    {"Wep TH", PL_FARSUN, "Wep"},
-    {"MLP650 Label", PL_FARSUN, "Marvel"},
-    {"200DPI", PL_PPL, "Postek"},
-    {"300DPI", PL_PPL, "Postek"},
-    {"TSC ", PL_TSPL, "Tsc"},
-    {"TEC B-", PL_TEC, "TEC"},
-    {"TOSHIBA B-", PL_TEC, "TEC"},
-    {"ZMIN ", PL_EPL, "ZMIN"},
-    {"EasyBar ", PL_EPL, "ZMIN"},
-    {"CODE SOFT EasyBar ", PL_EPL, "ZMIN"},
+// The vendor drivers, first match wins. Their settings-block versions tell some of
+// them apart; a queue has no such block, so the first row of each prefix decides.
+constexpr std::array<DRIVERSIGNATURE, 32> kSignatures{{
+    {"Zebra ", 1025, 1793, 156, 1288, PL_ZPL, "Zebra"},
+    {"Zebra ", 1025, 1794, 156, 1288, PL_ZPL, "Zebra"},
+    {"Zebra ", 1025, 1794, 156, 1316, PL_ZPL, "Zebra"},
+    {"LG828", 1025, 1280, 156, 588, PL_LEDEN, "Leden"},
+    {"LG828", 1025, 1280, 156, 688, PL_LEDEN, "Leden"},
+    {"LG828", 1025, 1536, 156, 904, PL_LEDEN, "Leden"},
+    {"Leden LG", 1025, 1024, 156, 1497, PL_LEDEN, "Leden"},
+    {"LG6", 1025, 1536, 156, 1024, PL_LEDEN, "Leden"},
+    {"Argox ", 1025, 1024, 156, 1276, PL_PPLB, "Argox"},
+    {"Label Dr ", 1025, 1280, 156, 588, PL_PPLB, "Argox"},
+    {"Argox ", 1025, 1793, 156, 1320, PL_PPLB, "Argox"},
+    {"Farsun Label Printer", 1025, 1280, 156, 1148, PL_FARSUN, "Farsun"},
+    {"Farson Label Printer", 1025, 1280, 156, 1148, PL_FARSUN, "Farsun"},
+    {"Label Printer", 1025, 1280, 156, 1148, PL_FARSUN, "Farsun"},
+    {"BP4000 Printer", 1025, 1280, 156, 1148, PL_FARSUN, "Farsun"},
+    {"Wep TH", 1025, 1280, 156, 1148, PL_FARSUN, "Wep"},
+    {"MLP650 Label", 1025, 1280, 156, 1148, PL_FARSUN, "Marvel"},
+    {"200DPI", 1025, 769, 156, 112, PL_PPL, "Postek"},
+    {"300DPI", 1025, 769, 156, 112, PL_PPL, "Postek"},
+    {"200DPI", 1025, 1536, 156, 788, PL_PPL, "Postek"},
+    {"300DPI", 1025, 1536, 156, 788, PL_PPL, "Postek"},
+    {"200DPI", 1025, 1280, 156, 564, PL_PPL, "Postek"},
+    {"300DPI", 1025, 1280, 156, 564, PL_PPL, "Postek"},
+    {"TSC ", 1025, 1793, 156, 1292, PL_TSPL, "Tsc"},
+    {"TEC B-", 1025, 1793, 156, 1320, PL_TEC, "TEC"},
+    {"TEC B-", 1025, 1794, 156, 1332, PL_TEC, "TEC"},
+    {"TOSHIBA B-", 1025, 1794, 156, 1332, PL_TEC, "TEC"},
+    {"ZMIN ", 1025, 1536, 156, 788, PL_EPL, "ZMIN"},
+    {"ZMIN ", 1025, 1536, 156, 808, PL_EPL, "ZMIN"},
+    {"EasyBar ", 1025, 1536, 156, 808, PL_EPL, "ZMIN"},
+    {"EasyBar ", 1025, 1539, 156, 840, PL_EPL, "ZMIN"},
+    {"CODE SOFT EasyBar ", 1025, 1536, 156, 832, PL_EPL, "ZMIN"},
 }};
 
 // Rules on the beginning of the name, tried in order after the signatures.

@@ -10,10 +10,16 @@
 
 namespace glyph {
 
-// A driver-name prefix (compared without regard to case) with the language and the
-// brand of the printers whose drivers begin with it.
+// A vendor driver: its name prefix (compared without regard to case), the versions
+// and private size its settings block carries, and the language and brand of the
+// printers it drives. Queues carry no vendor settings block, so only the prefix is
+// compared; the first row of a prefix decides.
 struct DRIVERSIGNATURE {
     const char* prefix;
+    int specVersion;
+    int driverVersion;
+    int size;
+    int driverExtra;
     PRINTLANGUAGE language;
     const char* brand;
 };
