@@ -1,0 +1,143 @@
+#include "document/BindingText.h"
+
+#include "document/Variable.h"
+#include "objects/DrawGroup.h"
+#include "objects/DrawObj.h"
+#include "platform/Archive.h"
+
+#include <charconv>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+[[noreturn]] void Unreadable(const std::string& why)
+{
+    throw CArchiveException(CArchiveException::generic, "binding text: " + why);
+}
+
+int ParseId(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        Unreadable("'" + std::string(text) + "' is not an id");
+    return value;
+}
+
+CDrawObj* FindById(std::span<CDrawObj* const> objects, int id)
+{
+    for (CDrawObj* object : objects)
+        if (object->m_nId == id)
+            return object;
+    return nullptr;
+}
+
+std::vector<CDrawObj*> MemberList(const CDrawGroup& group)
+{
+    std::vector<CDrawObj*> members;
+    for (const auto& member : group.GetMembers())
+        members.push_back(member.get());
+    return members;
+}
+
+void Build(std::span<CDrawObj* const> objects, std::string& out)
+{
+    for (const CDrawObj* object : objects) {
+        const std::string id = std::to_string(object->m_nId);
+        // By class: a stored kind number does not make an object a group.
+        if (const auto* group = dynamic_cast<const CDrawGroup*>(object)) {
+            out += ":;" + id;
+            Build(MemberList(*group), out);
+            out += ";" + id;
+            continue;
+        }
+        out += ":" + id;
+        for (const CVariable* variable : object->GetVariables())
+            out += "," + std::to_string(variable->m_nId);
+    }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The closing marker ';' + id at or after `from`, not followed by a digit.
+std::size_t FindClosingMarker(std::string_view text, std::string_view id, std::size_t from)
+{
+    const std::string marker = ";" + std::string(id);
+    for (std::size_t at = text.find(marker, from); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+        const std::size_t after = at + marker.size();
+        if (after == text.size() || !IsDigit(text[after]))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+void BindEntry(std::string_view entry, std::span<CDrawObj* const> objects, const std::map<int, CVariable*>& variables)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = entry.find(',', start);
+        pieces.push_back(entry.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    CDrawObj* object = FindById(objects, ParseId(pieces.front()));
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const int id = ParseId(pieces[i]);
+        // A group has no bound data of its own.
+        if (object == nullptr || dynamic_cast<CDrawGroup*>(object) != nullptr)
+            continue;
+        if (const auto it = variables.find(id); it != variables.end())
+            object->AddVariable(it->second);
+    }
+}
+
+void Parse(std::string_view text, std::span<CDrawObj* const> objects, const std::map<int, CVariable*>& variables,
+           int depth)
+{
+    if (depth > CArchive::kMaxObjectDepth)
+        Unreadable("groups nested too deep");
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != ':')
+            Unreadable("an entry does not begin with ':'");
+        if (text.compare(pos, 2, ":;") == 0) {
+            const std::size_t idStart = pos + 2;
+            const std::size_t idEnd = std::min(text.find(':', idStart), text.find(';', idStart));
+            const std::string_view id = text.substr(idStart, idEnd == std::string_view::npos ? text.npos : idEnd - idStart);
+            const int groupId = ParseId(id);
+            const std::size_t close = FindClosingMarker(text, id, idStart + id.size());
+            if (close == std::string_view::npos)
+                Unreadable("group " + std::string(id) + " is not closed");
+            const std::string_view members = text.substr(idStart + id.size(), close - idStart - id.size());
+            if (auto* group = dynamic_cast<CDrawGroup*>(FindById(objects, groupId)))
+                Parse(members, MemberList(*group), variables, depth + 1);
+            pos = close + 1 + id.size();
+            continue;
+        }
+        const std::size_t next = text.find(':', pos + 1);
+        const std::string_view entry = text.substr(pos + 1, next == std::string_view::npos ? text.npos : next - pos - 1);
+        BindEntry(entry, objects, variables);
+        pos = next == std::string_view::npos ? text.size() : next;
+    }
+}
+
+} // namespace
+
+std::string BuildBindingText(std::span<CDrawObj* const> objects)
+{
+    std::string out;
+    Build(objects, out);
+    return out;
+}
+
+void ParseBindingText(std::string_view text, std::span<CDrawObj* const> objects,
+                      const std::map<int, CVariable*>& variables)
+{
+    if (text.empty() || text.front() != ':')
+        return;
+    Parse(text, objects, variables, 0);
+}
+
+} // namespace glyph
