@@ -67,12 +67,6 @@ std::string TenthsText(int tenths)
     return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10));
 }
 
-std::string CharSetName(int id, std::string_view builtIn)
-{
-    std::string name = LoadResourceString(id);
-    return name.empty() ? std::string(builtIn) : name;
-}
-
 } // namespace
 
 CGMFont::CGMFont(std::string face, int type, int pitchAndFamily, int charSet, std::string scriptName)
@@ -103,9 +97,9 @@ CGMFont::CGMFont(const PRINTERFONT& row, std::string_view prefix)
     m_printer.minHeight = row.minHeight;
     m_printer.maxHeight = row.maxHeight;
     if (m_printer.charsetKind == PRINTERFONT_WESTERN)
-        AddCharSet(ANSI_CHARSET, CharSetName(IDS_CHARSET_WESTERN, "西方语言"));
+        AddCharSet(ANSI_CHARSET, LoadResourceString(IDS_CHARSET_WESTERN));
     else if (m_printer.charsetKind == PRINTERFONT_SYMBOL)
-        AddCharSet(SYMBOL_CHARSET, CharSetName(IDS_CHARSET_SYMBOL, "符号"));
+        AddCharSet(SYMBOL_CHARSET, LoadResourceString(IDS_CHARSET_SYMBOL));
 }
 
 void CGMFont::AddCharSet(int charSet, std::string scriptName)

@@ -47,10 +47,6 @@ inline constexpr int FIXED_PITCH = 0x01;
 inline constexpr int VARIABLE_PITCH = 0x02;
 inline constexpr int FF_MODERN = 0x30;
 
-// String ids of the character-set names of resident fonts.
-inline constexpr int IDS_CHARSET_WESTERN = 14005;
-inline constexpr int IDS_CHARSET_SYMBOL = 14006;
-
 // A character set a font covers: its Windows id and the script's name.
 class CFontCharSet {
 public:

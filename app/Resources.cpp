@@ -8,8 +8,10 @@ namespace glyph {
 namespace {
 
 // The program's own texts that the model needs before any language pack is loaded.
-constexpr std::array<std::pair<int, std::string_view>, 4> kBuiltInStrings{{
+constexpr std::array<std::pair<int, std::string_view>, 6> kBuiltInStrings{{
     {IDS_UNTITLED_LABEL, "未命名"},
+    {IDS_CHARSET_WESTERN, "西方语言"},
+    {IDS_CHARSET_SYMBOL, "符号"},
     {IDS_USER_PAPER, "自定义大小"},
     {IDS_UNIT_MM, "毫米"},
     {IDS_UNIT_INCH, "英寸"},

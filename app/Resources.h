@@ -13,6 +13,8 @@ inline constexpr std::string_view kProgramName = "Glyphmill";
 
 // String ids that model code asks for.
 inline constexpr int IDS_UNTITLED_LABEL = 14000; // default label name
+inline constexpr int IDS_CHARSET_WESTERN = 14005; // the Western character set's name
+inline constexpr int IDS_CHARSET_SYMBOL = 14006;  // the symbol character set's name
 inline constexpr int IDS_USER_PAPER = 14007;     // the user-defined paper size
 inline constexpr int IDS_UNIT_MM = 14176;
 inline constexpr int IDS_UNIT_INCH = 14177;
