@@ -3,6 +3,7 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
+#include "objects/DrawPicture.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
@@ -16,6 +17,7 @@ void RegisterObjectClasses()
         CRuntimeClass::Register(cls);
     RegisterDrawBarcodeClass();
     RegisterDrawTextClass();
+    RegisterPictureClass();
 }
 
 } // namespace glyph

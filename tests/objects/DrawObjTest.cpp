@@ -172,7 +172,7 @@ TEST(DrawObj, RegistrationMakesTheClassesKnownByName)
 {
     RegisterObjectClasses();
     for (const char* name :
-         {"CDrawObj", "CDrawBarcode", "CDrawText", "CDrawLine", "CDrawRect", "CDrawGroup", "CDrawRfid"})
+         {"CDrawObj", "CDrawBarcode", "CDrawText", "CDrawPicture", "CDrawLine", "CDrawRect", "CDrawGroup", "CDrawRfid"})
         EXPECT_NE(nullptr, CRuntimeClass::FromName(name)) << name;
 }
 
