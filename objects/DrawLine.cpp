@@ -6,6 +6,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Region.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -100,10 +102,14 @@ void CDrawLine::Serialize(CArchive& ar)
     if (m_nDirection < LINEDIR_VERTICAL || m_nDirection > LINEDIR_OTHER_DIAGONAL)
         m_nDirection = LINEDIR_HORIZONTAL;
     m_nLineWidth = std::max(m_nLineWidth, 1);
+    // Summed in 64 bits: figures from a damaged file must not wrap past the int range.
+    auto edge = [this](int from) {
+        return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(from) + m_nLineWidth, INT_MAX));
+    };
     if (IsVertical())
-        m_rect.right = m_rect.left + m_nLineWidth;
+        m_rect.right = edge(m_rect.left);
     else if (IsHorizontal())
-        m_rect.bottom = m_rect.top + m_nLineWidth;
+        m_rect.bottom = edge(m_rect.top);
 }
 
 bool CDrawLine::SetRectFromString(std::string_view text)

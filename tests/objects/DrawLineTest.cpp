@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace glyph {
 namespace {
@@ -60,6 +61,10 @@ TEST(DrawLine, LoadingFitsStraightLinesToTheirWidth)
         EXPECT_EQ(c.loaded, line->m_rect) << c.direction << " " << c.width;
         EXPECT_EQ(c.loadedWidth, line->m_nLineWidth);
     }
+    // A damaged file: the edge stops at the end of the int range instead of wrapping.
+    Bytes far;
+    far.Base(1, OBJKIND_LINE, 0, CRect(0, INT_MAX - 10, 900, 0), 0, 1, "").I32(LINEDIR_HORIZONTAL).I32(40).I32(0).U32(0);
+    EXPECT_EQ(INT_MAX, Loaded<CDrawLine>(far.Get())->m_rect.bottom);
 }
 
 TEST(DrawLine, HandlesByDirection)
