@@ -8,6 +8,7 @@
 #include "objects/ObjectView.h"
 #include "platform/gdi/DeviceContext.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace glyph {
@@ -147,25 +148,46 @@ void CDrawPicture::Serialize(CArchive& ar)
     }
 }
 
+namespace {
+
+// Codes the picture into a zero-filled buffer of `capacity` bytes; the stored bytes
+// (header, coded bits and the tail after them), or nothing when they do not fit.
+std::vector<std::uint8_t> CodePicture(const std::vector<std::uint8_t>& dib, int kind, std::size_t capacity)
+{
+    std::vector<std::uint8_t> work(capacity, 0);
+    std::unique_ptr<CCompressedFile> stream = CCompressedFile::Create("", kind);
+    if (!stream->OpenMemory(work.data(), work.size(), CCompressedFile::modeWrite) ||
+        !stream->WriteData(dib.data(), dib.size()))
+        return {};
+    // The count before Close: the end code lands in the tail that follows.
+    const auto coded = static_cast<std::size_t>(stream->GetCompressedSize());
+    stream->Close();
+    const std::size_t length = kStreamHeader + coded + kStreamTail;
+    if (stream->IsDamaged() || length > work.size())
+        return {};
+    work.resize(length);
+    return work;
+}
+
+} // namespace
+
 void CDrawPicture::StorePicture(CArchive& ar)
 {
     const std::vector<std::uint8_t>& dib = m_pImage->GetDib();
     if (m_nCompression >= CCompressedFile::kindLzw && m_nCompression <= CCompressedFile::kindHuffman && !dib.empty()) {
-        std::vector<std::uint8_t> work(kWorkBufferSize, 0);
-        std::unique_ptr<CCompressedFile> stream = CCompressedFile::Create("", m_nCompression);
-        if (stream->OpenMemory(work.data(), work.size(), CCompressedFile::modeWrite) &&
-            stream->WriteData(dib.data(), dib.size())) {
-            // The count before Close: the end code lands in the tail that follows.
-            const auto coded = static_cast<std::size_t>(stream->GetCompressedSize());
-            stream->Close();
-            const std::size_t length = kStreamHeader + coded + kStreamTail;
-            if (!stream->IsDamaged() && length <= work.size()) {
-                WriteInt(ar, m_nCompression);
-                WriteInt(ar, static_cast<int>(length));
-                ar.Write(work.data(), length);
-                m_nStoredLength = static_cast<int>(length);
-                return;
-            }
+        // Pictures code to far less than twice their size: a buffer of that size
+        // first, the full work buffer only when that is not enough. The result is
+        // the same as with the full buffer alone.
+        const std::size_t first = std::min(kWorkBufferSize, 2 * dib.size() + 4096);
+        std::vector<std::uint8_t> stored = CodePicture(dib, m_nCompression, first);
+        if (stored.empty() && first < kWorkBufferSize)
+            stored = CodePicture(dib, m_nCompression, kWorkBufferSize);
+        if (!stored.empty()) {
+            WriteInt(ar, m_nCompression);
+            WriteInt(ar, static_cast<int>(stored.size()));
+            ar.Write(stored.data(), stored.size());
+            m_nStoredLength = static_cast<int>(stored.size());
+            return;
         }
         // The coded form does not fit the work buffer: the picture goes uncompressed.
         WriteInt(ar, CCompressedFile::kindPlain);

@@ -96,6 +96,24 @@ TEST(DrawPicture, EmbeddedPictureInEveryCompressionKind)
     }
 }
 
+// A picture whose coded form would not fit the work buffer is stored uncompressed.
+TEST(DrawPicture, PictureTooLargeToCodeIsStoredPlain)
+{
+    std::vector<std::uint8_t> dib = MakeDib(1600, 1600, 24, {});
+    const DibLayout layout = *ParseDib(dib);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = layout.pixelOffset; i < dib.size(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        dib[i] = static_cast<std::uint8_t>(noise >> 24);
+    }
+    auto picture = Embedded(dib, 1);
+    const std::vector<std::uint8_t> bytes = Stored(*picture);
+    EXPECT_EQ(static_cast<int>(dib.size()), picture->m_nStoredLength);
+    const auto loaded = Loaded<CDrawPicture>(bytes);
+    EXPECT_EQ(0, loaded->m_nCompression);
+    EXPECT_EQ(dib, loaded->GetImage().GetDib());
+}
+
 TEST(DrawPicture, LinkedPictureStoresNoPictureBytes)
 {
     CDrawPicture picture(CRect(0, 0, 500, 500));
