@@ -1,7 +1,8 @@
 // The two-dimensional symbologies against libzint, in one run: each benchmark times
 // our renderer (data to finished bitmap) and zint (data to module matrix, with the
 // symbol created and deleted as a caller would) on the same data, alternately, and
-// reports both mean times and the ratio ours / zint.
+// reports both mean times and the ratio ours / zint. Like the linear comparisons
+// their names end in _Ratio: `glyphbench --benchmark_filter=Ratio` runs them all.
 #include "barcode/SymbolRender.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void Compare(benchmark::State& state, const std::function<bool()>& ours, const s
     state.counters["ratio"] = oursUs / zintUs;
 }
 
-void BM_QrCode100BytesLevelM(benchmark::State& state)
+void BM_QrCode100BytesLevelM_Ratio(benchmark::State& state)
 {
     const std::string data = SampleText(100);
     Compare(
@@ -76,9 +77,9 @@ void BM_QrCode100BytesLevelM(benchmark::State& state)
         [&] { return SymRenderQrCode(data.data(), static_cast<int>(data.size()), 1, 1, 0, 0, 0).has_value(); },
         [&] { return ZintEncode(BARCODE_QRCODE, 2, 0, 0, data); });
 }
-BENCHMARK(BM_QrCode100BytesLevelM);
+BENCHMARK(BM_QrCode100BytesLevelM_Ratio);
 
-void BM_DataMatrix50Bytes(benchmark::State& state)
+void BM_DataMatrix50Bytes_Ratio(benchmark::State& state)
 {
     const std::string data = SampleText(50);
     Compare(
@@ -86,9 +87,9 @@ void BM_DataMatrix50Bytes(benchmark::State& state)
         [&] { return SymRenderDataMatrix(data.data(), static_cast<int>(data.size()), 0, 1, 0, 0, 0).has_value(); },
         [&] { return ZintEncode(BARCODE_DATAMATRIX, -1, 0, DM_SQUARE, data); });
 }
-BENCHMARK(BM_DataMatrix50Bytes);
+BENCHMARK(BM_DataMatrix50Bytes_Ratio);
 
-void BM_Pdf417200Bytes(benchmark::State& state)
+void BM_Pdf417200Bytes_Ratio(benchmark::State& state)
 {
     const std::string data = SampleText(200);
     Compare(
@@ -99,7 +100,7 @@ void BM_Pdf417200Bytes(benchmark::State& state)
         },
         [&] { return ZintEncode(BARCODE_PDF417, -1, 0, 0, data); });
 }
-BENCHMARK(BM_Pdf417200Bytes);
+BENCHMARK(BM_Pdf417200Bytes_Ratio);
 
 } // namespace
 } // namespace glyph
