@@ -156,7 +156,9 @@ Message EncodeMessage(std::string_view data)
     std::vector<std::uint8_t>& out = m.codewords;
     int& set = m.finalSet;
     std::size_t i = 0;
-    while (i < data.size()) {
+    // Past the capacity of mode 4 the rest of the data cannot matter: stop, so that
+    // a long block costs no more than a short one.
+    while (i < data.size() && out.size() <= static_cast<std::size_t>(kMaxiMode4Message)) {
         // Nine digits take six codewords after NS, in any set.
         if (DigitRun(data, i) >= 9) {
             std::uint32_t number = 0;
