@@ -172,6 +172,10 @@ TEST_F(HanXinTest, KitStaysLoadedAfterAFailedEncodingOnly)
     EXPECT_TRUE(KitLoaded());
     EXPECT_TRUE(Render("ok", 1, 0, 1));
     EXPECT_FALSE(KitLoaded());
+    // Encode succeeds but the bitmap would be too large: the matrix still goes back
+    // and the kit is unloaded.
+    EXPECT_FALSE(Render("ok", 1, 84, 200));
+    EXPECT_FALSE(KitLoaded());
 }
 
 TEST_F(HanXinTest, RefusedRequests)
