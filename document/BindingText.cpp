@@ -60,13 +60,21 @@ void Build(std::span<CDrawObj* const> objects, std::string& out)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The closing marker ';' + id at or after `from`, not followed by a digit.
+// The closing marker ';' + id at or after `from`, not followed by a digit. A group of
+// the same id opened inside (":;" + id) takes the next marker of its own, so that the
+// text of nested groups with one id (a damaged file can give two groups one id) still
+// reads back.
 std::size_t FindClosingMarker(std::string_view text, std::string_view id, std::size_t from)
 {
     const std::string marker = ";" + std::string(id);
+    int open = 0;
     for (std::size_t at = text.find(marker, from); at != std::string_view::npos; at = text.find(marker, at + 1)) {
         const std::size_t after = at + marker.size();
-        if (after == text.size() || !IsDigit(text[after]))
+        if (after < text.size() && IsDigit(text[after]))
+            continue;
+        if (at > 0 && text[at - 1] == ':')
+            ++open;
+        else if (open-- == 0)
             return at;
     }
     return std::string_view::npos;

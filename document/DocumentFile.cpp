@@ -11,7 +11,6 @@
 #include "document/Variable.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
-#include "objects/DrawPicture.h"
 #include "objects/ObjectClasses.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
@@ -50,7 +49,6 @@ void RegisterDocumentClasses()
     RegisterLabelFormatClass();
     RegisterVariableClass();
     RegisterObjectClasses();
-    RegisterPictureClass();
 }
 
 void ShowText(const std::string& text)

@@ -124,6 +124,8 @@ TEST(BindingText, TolerantAndStrictReading)
         {":3,1;", false, {1}, {}},
         {":3,99999999999", false, {}, {}},
         {":;:3,1;", false, {}, {}},
+        {":;9:;9:70,1;9:7,4;9:3,1", true, {1}, {}}, // two groups of one id, nested
+        {":;9:;9:70,1;9:7,4", false, {}, {}},
     };
     for (const Case& c : cases) {
         Scene scene;

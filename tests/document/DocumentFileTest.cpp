@@ -2,11 +2,13 @@
 
 #include "app/FontsEnum.h"
 #include "document/Variable.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawPicture.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
+#include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 
@@ -50,8 +52,8 @@ CDrawPicture* AddPicture(CGMDoc& doc, int source, int compression, CRect rect)
     return static_cast<CDrawPicture*>(doc.AddObject(std::move(picture)));
 }
 
-// A label for the ZPL queue shown turned by a quarter, with variables shared between
-// objects, a group inside a group, and pictures embedded in every compression kind
+// A label for the ZPL queue shown turned by a quarter, with every kind of object,
+// variables shared between objects, a group inside a group, and pictures embedded in every compression kind
 // and linked.
 void BuildSample(CGMDoc& doc, DocumentFileEnvironment& environment, const std::string& linkedPicture)
 {
@@ -72,6 +74,10 @@ void BuildSample(CGMDoc& doc, DocumentFileEnvironment& environment, const std::s
     first->AddVariable(shared);
     first->AddVariable(serial);
     doc.AddObject(std::make_unique<CDrawRfid>(CRect(100, 500, 900, 800)))->AddVariable(shared);
+    doc.AddObject(std::make_unique<CDrawText>(CRect(100, 900, 2000, 1400)))->AddVariable(shared);
+    CDrawObj* barcode = doc.AddObject(std::make_unique<CDrawBarcode>(CRect(2500, 100, 5000, 1500)));
+    barcode->AddVariable(serial);
+    barcode->AddVariable(shared);
 
     auto inner = std::make_unique<CDrawGroup>();
     CDrawObj* innerRfid = inner->AddMember(std::make_unique<CDrawRfid>(CRect(1000, 1000, 1500, 1300)));
@@ -86,6 +92,8 @@ void BuildSample(CGMDoc& doc, DocumentFileEnvironment& environment, const std::s
     for (int kind : {0, 1, 2, 3})
         AddPicture(doc, PICSOURCE_EMBEDDED, kind, CRect(3000 + 600 * kind, 2000, 3500 + 600 * kind, 2300));
     AddPicture(doc, PICSOURCE_LINKED, 2, CRect(3000, 3000, 4000, 3500))->m_strFileName = linkedPicture;
+    // As the editor holds a document: fitted to its printer, every object sized.
+    doc.OnPrinterChanged();
     for (CDrawObj* object : doc.GetObjectList())
         object->RecalcRect();
 }
@@ -132,7 +140,11 @@ TEST(DocumentFile, SaveOpenSaveGivesTheSameBytes)
     ASSERT_TRUE(OnOpenDocument(reopened, folder / "a.gmd"));
     EXPECT_TRUE(messages.messages.empty());
     ASSERT_TRUE(OnSaveDocument(reopened, folder / "b.gmd"));
-    EXPECT_EQ(ReadBytes(folder / "a.gmd"), ReadBytes(folder / "b.gmd"));
+    const std::vector<std::uint8_t> a = ReadBytes(folder / "a.gmd"), b = ReadBytes(folder / "b.gmd");
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(ia == a.end() && ib == b.end()) << "the files differ from byte " << (ia - a.begin()) << " of "
+                                                << a.size() << " and " << b.size();
+
 
     // The same objects at the same display rotation, the same ids and bindings.
     ASSERT_EQ(shown.size(), reopened.GetObjectList().size());
