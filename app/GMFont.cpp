@@ -6,7 +6,9 @@
 #include "printing/PrinterFonts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ constexpr int kKind6Sizes[] = {6, 8, 10, 12, 14, 18, 24, 30};
 
 // Multipliers of the table sizes of kinds 4 to 6.
 constexpr int kMaxTableMultiplier = 24;
-// Distances start beyond anything a size or scale comparison can give.
+// Width scales of table-sized fonts: the nearest candidate closer than this wins.
 constexpr int kNoDistance = 32768;
 
 // Width scales of scalable resident fonts (kind 7): 10 % to 1000 %.
@@ -60,6 +62,27 @@ bool IsTableSized(int kind) { return kind >= 4 && kind <= 6; }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 int EffectiveScale(int widthScale) { return widthScale == 0 ? kNormalScale : widthScale; }
+
+__extension__ typedef __int128 Wide;
+
+int ClampToInt(Wide v)
+{
+    return static_cast<int>(std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// a x b / c rounded like MulDiv, with the product held exactly and the result held
+// within int: sizes and scales read from a document may be anything.
+int WideMulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
+{
+    if (c == 0)
+        return -1;
+    const Wide product = static_cast<Wide>(a) * b;
+    const bool negative = (product < 0) != (c < 0);
+    const Wide num = product < 0 ? -product : product;
+    const Wide den = c < 0 ? -static_cast<Wide>(c) : static_cast<Wide>(c);
+    const Wide q = (num + den / 2) / den;
+    return ClampToInt(negative ? -q : q);
+}
 
 // "12.5" for 125 tenths of a point; no locale involved.
 std::string TenthsText(int tenths)
@@ -146,7 +169,7 @@ CSize CGMFont::GetCellSize(int widthScale, int size, const CLabelFormat& format)
         return {m * pf.cellWidth, height};
     }
     if (IsScalable(pf.sizeKind)) {
-        int width = widthScale != 0 ? MulDiv(h * widthScale, pf.cellWidth, pf.cellHeight * 10000)
+        int width = widthScale != 0 ? WideMulDiv(std::int64_t{h} * widthScale, pf.cellWidth, pf.cellHeight * 10000)
                                     : MulDiv(h, pf.cellWidth, pf.cellHeight);
         if (width < pf.minWidth)
             width = pf.minWidth;
@@ -182,13 +205,13 @@ CSize CGMFont::GetTextExtent(int widthScale, int size, std::string_view text, co
         return {};
     const CSize cell = GetCellSize(widthScale, size, format);
     // The printer takes the text as code-page bytes, one cell each.
-    const int n = static_cast<int>(CodePageLength(text));
+    const std::int64_t n = static_cast<std::int64_t>(CodePageLength(text));
     if (n == 0)
         return {0, cell.cy};
-    int width = n * cell.cx;
+    Wide width = static_cast<Wide>(n) * cell.cx;
     if (pf.cellWidth > 0)
-        width += (n - 1) * pf.gap * cell.cx / pf.cellWidth;
-    return {width, cell.cy};
+        width += static_cast<Wide>(n - 1) * pf.gap * cell.cx / pf.cellWidth;
+    return {ClampToInt(width), cell.cy};
 }
 
 int CGMFont::MatchSize(int tenths, const CLabelFormat& format, int* index) const
@@ -221,7 +244,7 @@ int CGMFont::MatchSize(int tenths, const CLabelFormat& format, int* index) const
         }
         const int lowest = MulDiv(pf.minHeight, 7200, format.m_nDpiY);
         const int highest = MulDiv(pf.maxHeight, 7200, format.m_nDpiY);
-        return std::min(std::max(tenths * 10, lowest), highest);
+        return ClampToInt(std::min<Wide>(std::max<Wide>(Wide{tenths} * 10, lowest), highest));
     }
     if (IsTableSized(pf.sizeKind))
         return MatchTableSize(tenths, index);
@@ -238,11 +261,13 @@ int CGMFont::MatchTableSize(int tenths, int* index) const
             return sizes[i] * 100;
         }
     }
-    // The nearest of the table sizes and their whole multiples, in 0.1 point.
-    int best = kNoDistance;
+    // The nearest of the table sizes and their whole multiples, in 0.1 point. Every
+    // request has a nearest one: a request far beyond them all still gets the largest
+    // (or smallest), never a size of 0.
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
     int nearest = 0;
     auto consider = [&](int candidate) {
-        const int distance = std::abs(candidate - tenths);
+        const std::int64_t distance = std::llabs(std::int64_t{candidate} - tenths);
         if (distance < best) {
             best = distance;
             nearest = candidate;
@@ -316,18 +341,18 @@ int CGMFont::LimitScalableScale(int size, int widthScale, const CLabelFormat& fo
     const int h = MulDiv(size, format.m_nDpiY, 7200);
     if (h <= 0 || pf.cellWidth <= 0 || pf.cellHeight <= 0)
         return scale;
-    const int width = MulDiv(h, scale * pf.cellWidth, pf.cellHeight * 10000);
+    const int width = WideMulDiv(h, std::int64_t{scale} * pf.cellWidth, pf.cellHeight * 10000);
     if (width < pf.minWidth)
-        return MulDiv(pf.minWidth, pf.cellHeight * 10000, h * pf.cellWidth);
+        return WideMulDiv(pf.minWidth, pf.cellHeight * 10000, std::int64_t{h} * pf.cellWidth);
     if (width > pf.maxWidth)
-        return MulDiv(pf.maxWidth, pf.cellHeight * 10000, h * pf.cellWidth);
+        return WideMulDiv(pf.maxWidth, pf.cellHeight * 10000, std::int64_t{h} * pf.cellWidth);
     return scale;
 }
 
 int CGMFont::StepTableScale(int size, int widthScale, int d) const
 {
     const int points = size / 100;
-    int best = kNoDistance;
+    std::int64_t best = kNoDistance;
     int result = widthScale;
     for (const int s : SizeTable(m_printer.sizeKind)) {
         if (points <= 0 || points % s != 0)
@@ -339,7 +364,7 @@ int CGMFont::StepTableScale(int size, int widthScale, int d) const
             return candidate;
         if ((d > 0 && candidate <= widthScale) || (d < 0 && candidate >= widthScale))
             continue;
-        const int distance = std::abs(candidate - widthScale);
+        const std::int64_t distance = std::llabs(std::int64_t{candidate} - widthScale);
         if (distance < best) {
             best = distance;
             result = candidate;

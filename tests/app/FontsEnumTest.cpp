@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 
 namespace glyph {
@@ -167,6 +168,7 @@ TEST_F(FontsEnumTest, CellSizesByKind)
         {&kKind4, 0, 1200, {10000, 34}, "kinds 4-6 give the scale as width"},
         {&kKind4, 20000, 1200, {20000, 34}, ""},
         {&kKind7, 0, 1000, {14, 28}, ""},
+        {&kKind3, 100000, INT_MAX, {1500, MulDiv(INT_MAX, 203, 7200)}, "a damaged file's size at 1000 %: widest"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row->name) + " " + c.why);
@@ -209,6 +211,8 @@ TEST_F(FontsEnumTest, MatchSizeByKind)
         {&kKind4, 70, 800, -1, "7 pt: 8 pt is as near as 6 pt and comes first"},
         {&kKind4, 250, 2400, -1, "nearest of table sizes and multiples"},
         {&kKind5, 290, 2800, -1, "29 pt: 2 x 14 pt"},
+        {&kKind4, 50000, 115200, -1, "far beyond every multiple: the largest, not 0"},
+        {&kKind3, INT_MAX, MulDiv(1500, 7200, 203), -1, "a damaged file's size: the largest height"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row->name) + " " + c.why);
