@@ -204,23 +204,7 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
     if (GetMirrorMode() == 2)
         SwapAcrossReading(rects, m_nRotation);
 
-    const CRect& s = rects.symbol;
-    const int sw = m_hDisplayBitmap.Width();
-    const int sh = m_hDisplayBitmap.Height();
-    if (m_bTransparent == 0) {
-        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCCOPY);
-    } else if (ink == kBlack) {
-        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCAND);
-    } else {
-        const COLORREF background = dc.GetBkColor();
-        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCINVERT);
-        dc.SetTextColor(kBlack);
-        dc.SetBkColor(kWhite);
-        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCAND);
-        dc.SetBkColor(background);
-        dc.SetTextColor(ink);
-        dc.StretchBlt(s.left, s.top, s.Width(), s.Height(), m_hDisplayBitmap, 0, 0, sw, sh, SRCINVERT);
-    }
+    DrawSymbolBitmap(dc, m_hDisplayBitmap, rects.symbol, ink, m_bTransparent != 0);
 
     if (HasTextLine()) {
         ObjectTextStyle style = TextStyleOf(*this, view, dc);

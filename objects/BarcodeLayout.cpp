@@ -107,37 +107,13 @@ bool BuildRequest(const CDrawBarcode& b, std::string_view prepared, int dpi, int
     return true;
 }
 
+CSize SizeOf(const CMonoBitmap& bitmap) { return {bitmap.Width(), bitmap.Height()}; }
+
 CSize ScaleToDevice(CSize size, CSize from, CSize to)
 {
     if (from == to)
         return size;
     return {MulDiv(size.cx, to.cx, from.cx), MulDiv(size.cy, to.cy, from.cy)};
-}
-
-// Stretches the symbol into r: opaque objects copy it; transparent ones keep the
-// ground around the bars, in black with one AND, in another ink through a mask.
-void BlitSymbol(CDC& dc, const CMonoBitmap& symbol, const CRect& r, COLORREF ink, bool transparent)
-{
-    const int w = r.Width();
-    const int h = r.Height();
-    const int sw = symbol.Width();
-    const int sh = symbol.Height();
-    if (!transparent) {
-        dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCCOPY);
-        return;
-    }
-    if (ink == kBlack) {
-        dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCAND);
-        return;
-    }
-    const COLORREF background = dc.GetBkColor();
-    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCINVERT);
-    dc.SetTextColor(kBlack);
-    dc.SetBkColor(kWhite);
-    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCAND);
-    dc.SetBkColor(background);
-    dc.SetTextColor(ink);
-    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCINVERT);
 }
 
 } // namespace
@@ -224,6 +200,30 @@ void SwapAcrossReading(BarcodeRects& rects, int rotation)
         else
             r->SetRect(r->left, w.top + w.bottom - r->bottom, r->right, w.top + w.bottom - r->top);
     }
+}
+
+void DrawSymbolBitmap(CDC& dc, const CMonoBitmap& symbol, const CRect& r, COLORREF ink, bool transparent)
+{
+    const int w = r.Width();
+    const int h = r.Height();
+    const int sw = symbol.Width();
+    const int sh = symbol.Height();
+    if (!transparent) {
+        dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCCOPY);
+        return;
+    }
+    if (ink == kBlack) {
+        dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCAND);
+        return;
+    }
+    const COLORREF background = dc.GetBkColor();
+    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCINVERT);
+    dc.SetTextColor(kBlack);
+    dc.SetBkColor(kWhite);
+    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCAND);
+    dc.SetBkColor(background);
+    dc.SetTextColor(ink);
+    dc.StretchBlt(r.left, r.top, w, h, symbol, 0, 0, sw, sh, SRCINVERT);
 }
 
 // ---- encoding ----
@@ -317,10 +317,10 @@ void CDrawBarcode::RecalcRect()
 BarcodeRects CDrawBarcode::CalcLayout(const CDC* dc, const CLabelNo* label, int clockMode)
 {
     const std::string prepared = GetPrintText(label, clockMode);
-    return LayoutTexts(dc, prepared, MakeReadableText(prepared));
+    return LayoutTexts(dc, EncodeGeometry(prepared, 0, -1, -1, -1), MakeReadableText(prepared));
 }
 
-BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, std::string_view prepared, std::string_view readable)
+BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable)
 {
     const CSize labelDpi = SafeLabelDpi();
     const CSize deviceDpi = dc != nullptr ? DeviceDpi(dc, m_pDocument) : labelDpi;
@@ -329,7 +329,7 @@ BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, std::string_view prepared,
     in.gap = MmToDots(m_nTextGap, deviceDpi.cy);
     // Symbol and text are measured in label dots; a device of another resolution
     // (a preview) gets them at its own scale.
-    in.symbol = ScaleToDevice(EncodeGeometry(prepared, 0, -1, -1, -1), labelDpi, deviceDpi);
+    in.symbol = ScaleToDevice(symbolDots, labelDpi, deviceDpi);
     if (HasTextLine() && !readable.empty()) {
         LOGFONT font = GetObjectFont();
         font.lfEscapement = font.lfOrientation = 0;
@@ -359,10 +359,11 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
     const COLORREF oldText = dc.SetTextColor(colour);
     const COLORREF oldBackground = dc.GetBkColor();
 
-    BarcodeRects rects = LayoutTexts(&dc, prepared, readable);
+    // One encoding per label gives both the symbol and its size for the layout.
+    const CMonoBitmap symbol = EncodeBitmap(prepared, 0, -1, -1, -1);
+    BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable);
     for (CRect* r : {&rects.whole, &rects.symbol, &rects.text})
         r->OffsetRect(origin);
-    const CMonoBitmap symbol = EncodeBitmap(prepared, 0, -1, -1, -1);
 
     const bool reverse = (m_nFontStyle & BCSTYLE_REVERSE) != 0;
     COLORREF ink = colour;
@@ -379,7 +380,7 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
     if (GetMirrorMode() == 2)
         SwapAcrossReading(rects, m_nRotation);
     if (!symbol.IsEmpty())
-        BlitSymbol(dc, symbol, rects.symbol, ink, m_bTransparent != 0);
+        DrawSymbolBitmap(dc, symbol, rects.symbol, ink, m_bTransparent != 0);
     if (HasTextLine()) {
         ObjectTextStyle style = TextStyleOf(*this, nullptr, dc);
         style.reverse = reverse;
@@ -405,9 +406,15 @@ CMonoBitmap CDrawBarcode::CreateMonoBitmap(const CLabelNo* label, int clockMode)
         return EncodeBitmap(prepared, 0, -1, -1, -1);
 
     const std::string readable = MakeReadableText(prepared);
-    BarcodeRects rects = LayoutTexts(nullptr, prepared, readable);
-    if (m_nPrintForm == PRINTFORM_TEXT_GRAPHIC)
-        return HasTextLine() ? CreateTextBitmap(readable, GetObjectFont(), rects.text) : CMonoBitmap();
+    if (m_nPrintForm == PRINTFORM_TEXT_GRAPHIC) {
+        if (!HasTextLine())
+            return {};
+        const BarcodeRects rects = LayoutTexts(nullptr, EncodeGeometry(prepared, 0, -1, -1, -1), readable);
+        return CreateTextBitmap(readable, GetObjectFont(), rects.text);
+    }
+
+    const CMonoBitmap symbol = EncodeBitmap(prepared, 0, -1, -1, -1);
+    BarcodeRects rects = LayoutTexts(nullptr, SizeOf(symbol), readable);
 
     const CRect& whole = rects.whole;
     if (whole.IsRectEmpty())
@@ -423,7 +430,7 @@ CMonoBitmap CDrawBarcode::CreateMonoBitmap(const CLabelNo* label, int clockMode)
         if (!part.IsEmpty())
             dc.BitBlt(at.left - whole.left, at.top - whole.top, part.Width(), part.Height(), part, 0, 0, rop);
     };
-    place(EncodeBitmap(prepared, 0, -1, -1, -1), rects.symbol);
+    place(symbol, rects.symbol);
     if (HasTextLine())
         place(CreateTextBitmap(readable, GetObjectFont(), rects.text), rects.text);
     return dc.GetMonoBitmap();

@@ -7,6 +7,9 @@
 
 namespace glyph {
 
+class CDC;
+class CMonoBitmap;
+
 // Symbol, text line and their union in device units.
 struct BarcodeRects {
     CRect whole;
@@ -32,5 +35,10 @@ BarcodeRects LayoutBarcode(const BarcodeLayoutInput& in);
 // Mirror mode 2: symbol and text change sides across the reading direction inside
 // the whole rectangle (reflected, so that the gap between them stays).
 void SwapAcrossReading(BarcodeRects& rects, int rotation);
+
+// Stretches a symbol bitmap into r: opaque objects copy it with the context's
+// colours; transparent ones keep the ground around the bars, in black with one AND,
+// in any other ink (a colour printer, reverse) through a mask.
+void DrawSymbolBitmap(CDC& dc, const CMonoBitmap& symbol, const CRect& r, COLORREF ink, bool transparent);
 
 } // namespace glyph

@@ -115,8 +115,9 @@ public:
     void RebuildAfterHeightChange();
 
 private:
-    // The layout of one label from its prepared and readable texts.
-    BarcodeRects LayoutTexts(const CDC* dc, std::string_view prepared, std::string_view readable);
+    // The layout of one label from its symbol's size in label dots and its readable
+    // line.
+    BarcodeRects LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable);
     // Label resolution, never below 1.
     CSize SafeLabelDpi() const;
 
