@@ -467,7 +467,11 @@ int CBarcodeSettings::GetCode128Mode() const
 
 int CBarcodeSettings::GetDataBarOptions() const
 {
-    return m_nDataBarVariant + 16 * m_nDataBarSegments + 256 * m_nDataBarOption3 + 4096 * m_nDataBarOption4;
+    // A bit-field word: summed unsigned, so that values read from a file wrap into
+    // the word instead of overflowing.
+    const auto u = [](int v) { return static_cast<unsigned>(v); };
+    return static_cast<int>(u(m_nDataBarVariant) + 16u * u(m_nDataBarSegments) + 256u * u(m_nDataBarOption3) +
+                            4096u * u(m_nDataBarOption4));
 }
 
 bool CBarcodeSettings::HasTextLine() const

@@ -12,6 +12,8 @@
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace glyph {
 
@@ -251,7 +253,9 @@ int CDrawBarcode::GetMinimumHeight(int module) const
         m_nDataBarVariant >= static_cast<int>(std::size(kDataBarModuleHeights)))
         return kMinimumBarHeight;
     const int k = MulDiv(module, 25402, 1000000); // 0.00001 inch to 0.01 mm
-    return kDataBarModuleHeights[m_nDataBarVariant] * k;
+    // A module read from a file can be large enough to carry the product past the
+    // int range.
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{kDataBarModuleHeights[m_nDataBarVariant]} * k, INT_MAX));
 }
 
 void CDrawBarcode::RebuildAfterHeightChange()
@@ -323,8 +327,9 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
     bool heightChanged = false;
     if (changesHeight) {
         const int h = turned ? dragged.Width() - current.Width() : dragged.Height() - current.Height();
-        if (h != 0 && m_nHeight + h >= GetMinimumHeight(m_nModuleWidth)) {
-            m_nHeight += h;
+        const std::int64_t newHeight = std::int64_t{m_nHeight} + h;
+        if (h != 0 && newHeight >= GetMinimumHeight(m_nModuleWidth) && newHeight <= INT_MAX) {
+            m_nHeight = static_cast<int>(newHeight);
             heightChanged = true;
         }
     }

@@ -14,6 +14,8 @@
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace glyph {
 
@@ -106,6 +108,8 @@ bool BuildRequest(const CDrawBarcode& b, std::string_view prepared, int dpi, int
     }
     return true;
 }
+
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 CSize SizeOf(const CMonoBitmap& bitmap) { return {bitmap.Width(), bitmap.Height()}; }
 
@@ -279,37 +283,38 @@ void CDrawBarcode::RecalcRect()
     }
     if (IsTwoDimensional())
         m_nHeight = symbolThickness;
-    int thickness = IsTwoDimensional() ? symbolThickness : m_nHeight;
+    std::int64_t thickness = IsTwoDimensional() ? symbolThickness : m_nHeight;
     if (th > 0)
-        thickness += th + m_nTextGap;
-    const CSize size = turned ? CSize{thickness, length} : CSize{length, thickness};
+        thickness += std::int64_t{th} + m_nTextGap;
+    const std::int64_t width = turned ? thickness : length;
+    const std::int64_t height = turned ? length : thickness;
 
-    CRect r = Normalized(m_rect);
+    // In 64 bits, then held within the int range: a gap or position read from a file
+    // can be anything.
+    const CRect r = Normalized(m_rect);
+    std::int64_t left = r.left;
+    std::int64_t top = r.top;
     switch (AtoI(GetProperty(OBJPROP_ANCHOR_H))) {
     case 1:
-        r.left = r.right - size.cx;
+        left = std::int64_t{r.right} - width;
         break;
     case 2:
-        r.left = (r.left + r.right) / 2 - size.cx / 2;
-        r.right = r.left + size.cx;
+        left = (std::int64_t{r.left} + r.right) / 2 - width / 2;
         break;
     default:
-        r.right = r.left + size.cx;
         break;
     }
     switch (AtoI(GetProperty(OBJPROP_ANCHOR_V))) {
     case 1:
-        r.top = (r.top + r.bottom) / 2 - size.cy / 2;
-        r.bottom = r.top + size.cy;
+        top = (std::int64_t{r.top} + r.bottom) / 2 - height / 2;
         break;
     case 2:
-        r.top = r.bottom - size.cy;
+        top = std::int64_t{r.bottom} - height;
         break;
     default:
-        r.bottom = r.top + size.cy;
         break;
     }
-    m_rect = r;
+    m_rect = CRect(ClampToInt(left), ClampToInt(top), ClampToInt(left + width), ClampToInt(top + height));
 }
 
 // ---- device layout ----

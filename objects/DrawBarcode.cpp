@@ -11,6 +11,8 @@
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <array>
 #include <initializer_list>
 
@@ -287,7 +289,7 @@ void CDrawBarcode::SetDefaultFont(CGMDoc* doc)
         m_nFontSize = MulDiv(m_nModuleWidth, 8, 10);
         break;
     case SizeRule::ModuleDots:
-        m_nFontSize = dotsToSize(row->value * moduleDots);
+        m_nFontSize = dotsToSize(static_cast<int>(std::min<std::int64_t>(std::int64_t{row->value} * moduleDots, INT_MAX)));
         break;
     case SizeRule::Dots:
         m_nFontSize = dotsToSize(row->value);

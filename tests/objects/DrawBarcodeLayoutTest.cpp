@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace glyph {
 namespace {
 
@@ -188,6 +190,36 @@ TEST(DrawBarcode, RightAnchorKeepsTheRightEdgeWhenTheBarcodeShortens)
     EXPECT_EQ(b.m_rect.bottom, 3000);
     EXPECT_LT(b.m_rect.Width(), 49000);
     EXPECT_EQ(b.m_rect.Height(), b.m_nHeight);
+}
+
+// A gap or a position from a damaged file gives a rectangle that runs to the end of
+// the int range instead of wrapping round to a negative extent.
+TEST(DrawBarcode, ExtremeGapsAndPositionsKeepTheRectangleInOrder)
+{
+    struct Row {
+        CRect rect;
+        const char* anchorH;
+        const char* anchorV;
+    };
+    const Row rows[] = {
+        {CRect(1000, 1000, 1001, 1001), "0", "0"},
+        {CRect(1000, 1000, 1001, 1001), "0", "1"},
+        {CRect(INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX), "2", "1"},
+        {CRect(INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10), "1", "2"},
+    };
+    for (const Row& row : rows) {
+        BarcodeDoc doc;
+        CDrawBarcode& b = doc.Add(SYM_CODE39, "12", row.rect);
+        b.m_strFaceName = "Arial";
+        b.m_nTextGap = INT_MAX;
+        b.SetProperty(OBJPROP_ANCHOR_H, row.anchorH);
+        b.SetProperty(OBJPROP_ANCHOR_V, row.anchorV);
+        b.RecalcRect();
+        SCOPED_TRACE(testing::Message() << row.rect.left << " anchors " << row.anchorH << row.anchorV);
+        ASSERT_FALSE(b.GetDisplayBitmap().IsEmpty());
+        EXPECT_GT(b.m_rect.right, b.m_rect.left);
+        EXPECT_GT(b.m_rect.bottom, b.m_rect.top);
+    }
 }
 
 TEST(DrawBarcode, TwoDimensionalSymbolsTakeTheirHeightFromTheSymbol)
