@@ -13,6 +13,8 @@
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace glyph {
@@ -210,9 +212,7 @@ void CDrawText::RecalcRect()
 
     if (m_nTextMode == TEXTMODE_CIRCULAR) {
         const int h = MeasureText("ABC", GetObjectFont(0), m_nCharSpacing).cy;
-        const int half = h + PropertyInt(OBJPROP_ARC_RADIUS);
-        const CPoint c = m_rect.CenterPoint();
-        m_rect.SetRect(c.x - half, c.y - half, c.x + half, c.y + half);
+        m_rect = SquareAround(m_rect.CenterPoint(), PropertyInt(OBJPROP_ARC_RADIUS), h);
         return;
     }
     if (m_nTextMode == TEXTMODE_SINGLELINE) {
@@ -226,7 +226,7 @@ void CDrawText::RecalcRect()
     if (n == 0)
         return;
     const int gap = LineGap(m_nLineSpacing, m_nLineGap, abc.cy);
-    FitAcrossLines(m_rect, m_nRotation, PropertyInt(OBJPROP_TEXT_VALIGN), n * abc.cy + (n - 1) * gap);
+    FitAcrossLines(m_rect, m_nRotation, PropertyInt(OBJPROP_TEXT_VALIGN), LinesExtent(n, abc.cy, gap));
 }
 
 CRect CDrawText::GetDeviceRect(const CDC* dc, const CLabelNo* label) const
@@ -240,10 +240,8 @@ CRect CDrawText::DeviceRectFor(const CDC* dc, std::string_view text) const
     CRect r = CDrawObj::GetDeviceRect(dc);
     const LOGFONT lf = GetObjectFont();
     if (m_nTextMode == TEXTMODE_CIRCULAR) {
-        const int half = MmToDevice(PropertyInt(OBJPROP_ARC_RADIUS), dc, m_pDocument, false) +
-                         MeasureTextRaw(text, lf, m_nCharSpacing).cy;
-        const CPoint c = r.CenterPoint();
-        return {c.x - half, c.y - half, c.x + half, c.y + half};
+        return SquareAround(r.CenterPoint(), MmToDevice(PropertyInt(OBJPROP_ARC_RADIUS), dc, m_pDocument, false),
+                            MeasureTextRaw(text, lf, m_nCharSpacing).cy);
     }
     if (m_nTextMode == TEXTMODE_SINGLELINE) {
         FitSingleLine(r, m_nRotation, m_nAlign, MeasureTextRaw(text, lf, m_nCharSpacing));
@@ -257,7 +255,7 @@ CRect CDrawText::DeviceRectFor(const CDC* dc, std::string_view text) const
     const int h = MeasureTextRaw("ABC", lf, m_nCharSpacing).cy;
     const int customGap = MmToDevice(m_nLineGap, dc, m_pDocument, (m_nRotation & 1) == 0);
     const int gap = LineGap(m_nLineSpacing, customGap, h);
-    FitAcrossLines(r, m_nRotation, PropertyInt(OBJPROP_TEXT_VALIGN), n * h + (n - 1) * gap);
+    FitAcrossLines(r, m_nRotation, PropertyInt(OBJPROP_TEXT_VALIGN), LinesExtent(n, h, gap));
     return r;
 }
 
@@ -296,7 +294,12 @@ void CDrawText::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObject
         MakeSquareByHandle(r, n);
         if (r == m_rect)
             return;
-        SetPropertyInt(OBJPROP_ARC_RADIUS, PropertyInt(OBJPROP_ARC_RADIUS) + (r.Width() - m_rect.Width()) / 2);
+        // The radius grows by half the change of width; a radius from a file may be
+        // anything, so the sum stays within int.
+        const std::int64_t grown = (std::int64_t{r.right} - r.left - (std::int64_t{m_rect.right} - m_rect.left)) / 2;
+        SetPropertyInt(OBJPROP_ARC_RADIUS,
+                       static_cast<int>(std::clamp<std::int64_t>(PropertyInt(OBJPROP_ARC_RADIUS) + grown, INT_MIN,
+                                                                 INT_MAX)));
         UpdateViews();
         m_rect = r;
         RecalcRect();

@@ -2,7 +2,10 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace glyph {
 
@@ -12,6 +15,18 @@ namespace {
 constexpr double kPi = 3.1415926535;
 
 bool AlongX(int rotation) { return (rotation & 1) == 0; }
+
+// Radii, gaps and sizes come from documents and may be anything: sums of them are
+// taken in 64 bits and held within int.
+int ClampToInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+int ClampToInt(double v)
+{
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 } // namespace
 
@@ -83,6 +98,20 @@ int LineGap(int spacing, int customGap, int lineHeight)
     case LINESPACING_CUSTOM: return customGap;
     default: return 0;
     }
+}
+
+int LinesExtent(int count, int lineHeight, int gap)
+{
+    if (count <= 0)
+        return 0;
+    return ClampToInt(std::int64_t{count} * lineHeight + (std::int64_t{count} - 1) * gap);
+}
+
+CRect SquareAround(CPoint centre, int radius, int letterHeight)
+{
+    const std::int64_t half = std::int64_t{radius} + letterHeight;
+    return {ClampToInt(centre.x - half), ClampToInt(centre.y - half), ClampToInt(centre.x + half),
+            ClampToInt(centre.y + half)};
 }
 
 int LineLength(const CRect& r, int rotation)
@@ -173,14 +202,14 @@ void FitAcrossLines(CRect& r, int rotation, int valign, int extent)
     default: first = &r.top; opposite = &r.bottom; break;
     }
     if (valign == TEXTVALIGN_TOP) {
-        *opposite = *first + sign * extent;
+        *opposite = ClampToInt(*first + std::int64_t{sign} * extent);
     } else if (valign == TEXTVALIGN_BOTTOM) {
-        *first = *opposite - sign * extent;
+        *first = ClampToInt(*opposite - std::int64_t{sign} * extent);
     } else {
-        const int current = sign * (*opposite - *first);
-        const int shift = (current - extent) / 2;
-        *first += sign * shift;
-        *opposite = *first + sign * extent;
+        const std::int64_t current = sign * (std::int64_t{*opposite} - *first);
+        const std::int64_t shift = (current - extent) / 2;
+        *first = ClampToInt(*first + sign * shift);
+        *opposite = ClampToInt(*first + std::int64_t{sign} * extent);
     }
 }
 
@@ -188,6 +217,9 @@ CRect PlaceTextLine(const CRect& area, int rotation, int align, int k, CSize ext
 {
     const int cx = extent.cx;
     const int cy = extent.cy;
+    // Where line k starts and ends across the lines, counted from the first edge.
+    const int lead = ClampToInt(std::int64_t{k} * (std::int64_t{gap} + cy));
+    const int trail = ClampToInt(std::int64_t{k} * gap + (std::int64_t{k} + 1) * cy);
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     CRect line;
     switch (rotation & 3) {
@@ -198,8 +230,8 @@ CRect PlaceTextLine(const CRect& area, int rotation, int align, int k, CSize ext
         case TEXTALIGN_CENTER: line.top = (T + B) / 2 - cx / 2; line.bottom = line.top + cx; break;
         default: line.top = T; line.bottom = B; break;
         }
-        line.left = L + k * (gap + cy);
-        line.right = L + k * gap + (k + 1) * cy;
+        line.left = ClampToInt(std::int64_t{L} + lead);
+        line.right = ClampToInt(std::int64_t{L} + trail);
         break;
     case 2:
         switch (align) {
@@ -208,8 +240,8 @@ CRect PlaceTextLine(const CRect& area, int rotation, int align, int k, CSize ext
         case TEXTALIGN_CENTER: line.left = (L + R) / 2 - cx / 2; line.right = line.left + cx; break;
         default: line.left = L; line.right = R; break;
         }
-        line.top = B - (k + 1) * cy - k * gap;
-        line.bottom = B - k * (cy + gap);
+        line.top = ClampToInt(std::int64_t{B} - trail);
+        line.bottom = ClampToInt(std::int64_t{B} - lead);
         break;
     case 3:
         switch (align) {
@@ -218,8 +250,8 @@ CRect PlaceTextLine(const CRect& area, int rotation, int align, int k, CSize ext
         case TEXTALIGN_CENTER: line.top = (T + B) / 2 - cx / 2; line.bottom = line.top + cx; break;
         default: line.top = T; line.bottom = B; break;
         }
-        line.left = R - (k + 1) * cy - k * gap;
-        line.right = R - k * (cy + gap);
+        line.left = ClampToInt(std::int64_t{R} - trail);
+        line.right = ClampToInt(std::int64_t{R} - lead);
         break;
     default:
         switch (align) {
@@ -228,8 +260,8 @@ CRect PlaceTextLine(const CRect& area, int rotation, int align, int k, CSize ext
         case TEXTALIGN_CENTER: line.left = (L + R) / 2 - cx / 2; line.right = line.left + cx; break;
         default: line.left = L; line.right = R; break;
         }
-        line.top = T + k * (gap + cy);
-        line.bottom = T + k * gap + (k + 1) * cy;
+        line.top = ClampToInt(std::int64_t{T} + lead);
+        line.bottom = ClampToInt(std::int64_t{T} + trail);
         break;
     }
     return line;
@@ -254,13 +286,13 @@ CRect MirrorLineRect(const CRect& object, const CRect& line, int mirror, int rot
         }
     } else if (mirror == 2) {
         if (AlongX(rotation)) {
-            const int height = r.Height();
-            r.bottom = object.top + object.bottom - line.top;
-            r.top = r.bottom - height;
+            const std::int64_t bottom = std::int64_t{object.top} + object.bottom - line.top;
+            r.bottom = ClampToInt(bottom);
+            r.top = ClampToInt(bottom - (std::int64_t{line.bottom} - line.top));
         } else {
-            const int width = r.Width();
-            r.right = object.left + object.right - line.left;
-            r.left = r.right - width;
+            const std::int64_t right = std::int64_t{object.left} + object.right - line.left;
+            r.right = ClampToInt(right);
+            r.left = ClampToInt(right - (std::int64_t{line.right} - line.left));
         }
     }
     return r;
@@ -304,7 +336,7 @@ CPoint ArcCharPoint(CPoint centre, int radius, double angle, CSize extent, bool 
         x = centre.x + outer * c + halfW * s;
         y = centre.y + outer * s - halfW * c;
     }
-    return {static_cast<int>(x), static_cast<int>(y)};
+    return {ClampToInt(std::trunc(x)), ClampToInt(std::trunc(y))};
 }
 
 } // namespace glyph

@@ -59,6 +59,12 @@ std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, con
 // The gap between lines of height `lineHeight` for a spacing (any other spacing: 0).
 int LineGap(int spacing, int customGap, int lineHeight);
 
+// The extent across `count` lines of that height with that gap between them.
+int LinesExtent(int count, int lineHeight, int gap);
+// The square that a circular text occupies: the radius plus one letter height on
+// every side of the centre.
+CRect SquareAround(CPoint centre, int radius, int letterHeight);
+
 // The length of the side along the lines.
 int LineLength(const CRect& r, int rotation);
 // Single-line text: the side along the text takes `extent.cx` by the alignment (fill

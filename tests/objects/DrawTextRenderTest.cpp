@@ -14,15 +14,21 @@ namespace {
 
 using test::InkBounds;
 
-// Ink of the rows [top, bottom) of a bitmap.
-CRect InkInRows(const CMonoBitmap& bits, int top, int bottom)
+// Ink of the part of a bitmap inside the area.
+CRect InkIn(const CMonoBitmap& bits, const CRect& area)
 {
     CRect ink;
-    for (int y = std::max(0, top); y < std::min(bottom, bits.Height()); ++y)
-        for (int x = 0; x < bits.Width(); ++x)
+    for (int y = std::max(0, area.top); y < std::min(area.bottom, bits.Height()); ++y)
+        for (int x = std::max(0, area.left); x < std::min(area.right, bits.Width()); ++x)
             if (bits.IsBlack(x, y))
                 ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
     return ink;
+}
+
+// Ink of the rows [top, bottom) of a bitmap.
+CRect InkInRows(const CMonoBitmap& bits, int top, int bottom)
+{
+    return InkIn(bits, CRect(0, top, bits.Width(), bottom));
 }
 
 int WhitePixels(const CMonoBitmap& bits)
@@ -115,6 +121,42 @@ TEST_F(DrawTextRenderTest, MultiLineTextStacksItsLinesAndAnEmptyLineKeepsItsPlac
     text.m_nAlign = TEXTALIGN_RIGHT;
     const CMonoBitmap right = text.CreateMonoBitmap(nullptr);
     EXPECT_GT(InkInRows(right, 2 * h, 3 * h).right, right.Width() - 4);
+}
+
+TEST_F(DrawTextRenderTest, TurnedMultiLineTextStacksFromTheEdgeWhereItsFirstLineStarts)
+{
+    text.m_nTextMode = TEXTMODE_MULTILINE;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        text.m_nRotation = rotation;
+        text.m_rect = rotation % 2 == 0 ? CRect(1000, 1000, 4000, 2000) : CRect(1000, 1000, 2000, 4000);
+        const CMonoBitmap bits = Render("ABCDEFGH\nAB");
+        const int h = text.MeasureTextRaw("ABC", text.GetObjectFont(), 0).cy;
+        const int w = bits.Width(), b = bits.Height();
+        // The band of line k across the lines: from the top (0), left (1), bottom (2), right (3).
+        auto band = [&](int k) {
+            switch (rotation) {
+            case 1: return CRect(k * h, 0, (k + 1) * h, b);
+            case 2: return CRect(0, b - (k + 1) * h, w, b - k * h);
+            case 3: return CRect(w - (k + 1) * h, 0, w - k * h, b);
+            default: return CRect(0, k * h, w, (k + 1) * h);
+            }
+        };
+        ASSERT_EQ(rotation % 2 == 0 ? b : w, 2 * h);
+        const CRect first = InkIn(bits, band(0));
+        const CRect second = InkIn(bits, band(1));
+        const bool alongX = rotation % 2 == 0;
+        const int firstLength = alongX ? first.Width() : first.Height();
+        const int secondLength = alongX ? second.Width() : second.Height();
+        EXPECT_GT(firstLength, 2 * secondLength) << "the long line comes first";
+        // Left aligned: the short line sits at the start of the reading direction.
+        switch (rotation) {
+        case 1: EXPECT_GT(second.bottom, b - 4) << "reads upward from the bottom"; break;
+        case 2: EXPECT_GT(second.right, w - 4) << "reads leftward from the right"; break;
+        case 3: EXPECT_LT(second.top, 4) << "reads downward from the top"; break;
+        default: EXPECT_LT(second.left, 4); break;
+        }
+    }
 }
 
 TEST_F(DrawTextRenderTest, CircularTextGoesRoundItsCentre)

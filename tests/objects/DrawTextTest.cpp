@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace glyph {
 namespace {
 
@@ -368,6 +370,37 @@ TEST_F(DrawTextTest, ACircularTextIsASquareOfItsRadiusAndLetterHeight)
     text.m_strFaceName = "Zebra Font A";
     text.RecalcRect();
     EXPECT_EQ(text.m_nTextMode, TEXTMODE_SINGLELINE);
+}
+
+TEST_F(DrawTextTest, RadiiAndGapsFromADamagedFileKeepRectanglesTheRightWayRound)
+{
+    text.m_nTextMode = TEXTMODE_CIRCULAR;
+    text.SetProperty(OBJPROP_ARC_RADIUS, "2147483647");
+    text.RecalcRect();
+    const CRect square = text.m_rect;
+    EXPECT_EQ(square.BottomRight(), (CPoint{INT_MAX, INT_MAX}));
+    EXPECT_LT(square.left, INT_MIN / 2);
+    EXPECT_LT(square.top, INT_MIN / 2);
+    text.SetProperty(OBJPROP_ARC_RADIUS, "2147483000");
+    text.m_rect = CRect(1000, 1000, 3000, 3000);
+    text.MoveHandleTo(5, {5000, 5000}, 0, nullptr);
+    EXPECT_EQ(text.GetProperty(OBJPROP_ARC_RADIUS), "2147483647") << "grown by 1000, no further than the largest";
+
+    text.m_nTextMode = TEXTMODE_MULTILINE;
+    SetText("AB\nCD\nEF");
+    text.m_nLineSpacing = LINESPACING_CUSTOM;
+    text.m_nLineGap = INT_MAX;
+    for (const auto& [valign, expected] : {std::pair{"0", CRect(1000, 1000, 20000, INT_MAX)},
+                                           std::pair{"2", CRect(1000, 1500 - INT_MAX, 20000, 1500)}}) {
+        text.SetProperty(OBJPROP_TEXT_VALIGN, valign);
+        text.m_rect = CRect(1000, 1000, 20000, 1500);
+        text.RecalcRect();
+        EXPECT_EQ(text.m_rect, expected) << "vertical alignment " << valign;
+    }
+    // Lines after such a gap lie beyond the label, not wrapped back onto it.
+    const CRect area(0, 0, 1000, 1000);
+    EXPECT_EQ(PlaceTextLine(area, 0, TEXTALIGN_LEFT, 1, {400, 100}, INT_MAX).top, INT_MAX);
+    EXPECT_EQ(PlaceTextLine(area, 2, TEXTALIGN_LEFT, 1, {400, 100}, INT_MAX).bottom, 1000 - INT_MAX);
 }
 
 TEST_F(DrawTextTest, DeviceRectanglesAndPrintLayoutUseThePrintTextInDots)
