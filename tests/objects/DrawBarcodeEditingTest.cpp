@@ -225,6 +225,71 @@ TEST(DrawBarcodeEditing, WithoutASymbolAPlaceholderExceptWhileDrawing)
     }
 }
 
+// The ink bounds of a picture inside the area.
+CRect InkIn(const CMonoBitmap& picture, const CRect& area)
+{
+    CRect ink;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, picture.Height()); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, picture.Width()); ++x)
+            if (picture.IsBlack(x, y))
+                ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
+    return ink;
+}
+
+// The editor places symbol and line by rules of its own; they must show the barcode
+// where the printer puts it. At 254 dpi a label dot is a view pixel (0.1 mm), so the
+// editor's drawing and a printed label match within a pixel of rounding.
+void ExpectEditorMatchesPrint(int rotation, int mirror, int position, int align, int fontSize)
+{
+    SCOPED_TRACE(testing::Message() << "rotation " << rotation << " mirror " << mirror << " position " << position
+                                    << " align " << align << " size " << fontSize);
+    BarcodeDoc doc(254);
+    CDrawBarcode& b = doc.Add(SYM_CODE128, "AB12", CRect(500, 400, 501, 401));
+    b.m_strFaceName = "Arial";
+    b.m_nFontSize = fontSize;
+    b.m_nTextGap = 100;
+    b.m_nTextPosition = position;
+    b.m_nTextAlign = align;
+    b.m_nRotation = rotation;
+    b.m_dwFlags = mirror << OBJFLAG_MIRROR_SHIFT;
+    b.RecalcRect();
+
+    Canvas editor;
+    b.Draw(editor.dc, &editor.view);
+    CDC printed = CDC::CreateColor(600, 400, kWhite);
+    printed.SetResolution(254, 254);
+    const CLabelNo label;
+    b.DrawForPrint(printed, &label, CPoint{}, false);
+
+    BarcodeRects rects = b.CalcLayout(&printed, &label);
+    if (mirror == 2)
+        SwapAcrossReading(rects, rotation);
+    const CMonoBitmap editorInk = editor.dc.GetMonoBitmap();
+    const CMonoBitmap printedInk = printed.GetMonoBitmap();
+    for (CRect* area : {&rects.symbol, &rects.text}) {
+        area->InflateRect(3, 3);
+        const CRect want = InkIn(printedInk, *area);
+        const CRect got = InkIn(editorInk, *area);
+        ASSERT_FALSE(want.IsRectEmpty());
+        EXPECT_NEAR(got.left, want.left, 1);
+        EXPECT_NEAR(got.top, want.top, 1);
+        EXPECT_NEAR(got.right, want.right, 1);
+        EXPECT_NEAR(got.bottom, want.bottom, 1);
+    }
+}
+
+// Every rotation, mirror mode 0 and 2, text position and alignment, with lines
+// shorter and longer than the symbol.
+TEST(DrawBarcodeEditing, EditorShowsSymbolAndLineWhereThePrinterPutsThem)
+{
+    for (int rotation = 0; rotation < 4; ++rotation)
+        for (const int mirror : {0, 2})
+            for (const int position : {BCTEXT_ABOVE, BCTEXT_BELOW})
+                for (int align = BCALIGN_START; align <= BCALIGN_SPREAD; ++align)
+                    for (const int fontSize : {900, 3000})
+                        ExpectEditorMatchesPrint(rotation, mirror, position, align, fontSize);
+}
+
 TEST(DrawBarcodeEditing, SelectionFrameIsRedOrGreyForObjectsThatDoNotPrint)
 {
     BarcodeDoc doc(300);

@@ -3,8 +3,11 @@
 // label in colour and reverse; the image export.
 #include "DrawBarcodeTestSupport.h"
 
+#include "app/AppOptions.h"
+
 #include "barcode/SymbolChecks.h"
 #include "barcode/SymbolRender.h"
+#include "platform/CodePage.h"
 #include "platform/gdi/DeviceContext.h"
 #include "support/BitmapText.h"
 #include "support/ZXingDecode.h"
@@ -147,6 +150,50 @@ TEST(DrawBarcodeRender, WholeFormHoldsSymbolAndLine)
     EXPECT_TRUE(b.CreateMonoBitmap(&label).IsEmpty()) << "printed natively";
 }
 
+// Turned and mirrored, the whole graphic holds the library's turned and mirrored
+// symbol where the layout puts it, and still reads.
+TEST(DrawBarcodeRender, WholeFormInEveryTurnAndMirror)
+{
+    const SymbolBitmap library = SymRenderCode128(C128_AUTO, "ABC123", kModule, 0, kBarHeight, 0, 0, 0);
+    ASSERT_TRUE(library);
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        for (const int mirror : {0, 1, 2}) {
+            for (const int position : {BCTEXT_ABOVE, BCTEXT_BELOW}) {
+                SCOPED_TRACE(testing::Message() << "rotation " << rotation << " mirror " << mirror << " position "
+                                                << position);
+                BarcodeDoc doc(300);
+                CDrawBarcode& b = doc.Add(SYM_CODE128, "ABC123");
+                b.m_nPrintForm = kFormWhole;
+                b.m_strFaceName = "Arial";
+                b.m_nFontSize = 1200;
+                b.m_nTextGap = 50;
+                b.m_nTextPosition = position;
+                b.m_nRotation = rotation;
+                SetMirror(b, mirror);
+                b.RecalcRect();
+                const CLabelNo label;
+                BarcodeRects rects = b.CalcLayout(nullptr, &label);
+                if (mirror == 2)
+                    SwapAcrossReading(rects, rotation);
+                const CMonoBitmap whole = b.CreateMonoBitmap(&label);
+                ASSERT_EQ((CSize{whole.Width(), whole.Height()}), rects.whole.Size());
+
+                const SymbolBitmap symbol = RotateMirrorBitmap(*library, 90 * rotation, mirror);
+                ASSERT_TRUE(symbol);
+                CRect at = rects.symbol;
+                at.OffsetRect(-rects.whole.left, -rects.whole.top);
+                EXPECT_EQ(test::BitmapToText(whole, at), test::BitmapToText(*symbol));
+                CRect line = rects.text;
+                line.OffsetRect(-rects.whole.left, -rects.whole.top);
+                EXPECT_NE(test::BitmapToText(whole, line).find('1'), std::string::npos) << "the line has ink";
+                const test::ZXingResult read = DecodeWithZXing(whole, {.formats = ZXing::BarcodeFormat::Code128});
+                ASSERT_TRUE(read.valid);
+                EXPECT_EQ(read.text, "ABC123");
+            }
+        }
+    }
+}
+
 TEST(DrawBarcodeRender, ReverseWholeFormIsAnInvertedFieldThatStillReads)
 {
     BarcodeDoc doc(300);
@@ -161,6 +208,24 @@ TEST(DrawBarcodeRender, ReverseWholeFormIsAnInvertedFieldThatStillReads)
     for (int y = 0; y < reverse.Height(); ++y)
         for (int x = 0; x < reverse.Width(); ++x)
             ASSERT_NE(reverse.IsBlack(x, y), library->IsBlack(x, y)) << x << "," << y;
+}
+
+// 2D symbols carry the code page's bytes, or UTF-8 when the option asks for it.
+TEST(DrawBarcodeRender, TwoDimensionalDataBytesFollowTheUtf8Option)
+{
+    const int saved = AppOptions().m_n2DBarcodeCode;
+    for (const int utf8 : {0, 1}) {
+        AppOptions().m_n2DBarcodeCode = utf8;
+        BarcodeDoc doc(300);
+        CDrawBarcode& b = doc.Add(SYM_QRCODE, "条码 A1");
+        b.m_nPrintForm = kFormSymbol;
+        const CLabelNo label;
+        const test::ZXingResult read =
+            DecodeWithZXing(b.CreateMonoBitmap(&label), {.formats = ZXing::BarcodeFormat::QRCode});
+        ASSERT_TRUE(read.valid) << utf8;
+        EXPECT_EQ(read.bytes, utf8 != 0 ? std::string("条码 A1") : ToCodePage("条码 A1")) << utf8;
+    }
+    AppOptions().m_n2DBarcodeCode = saved;
 }
 
 TEST(DrawBarcodeRender, NoDataRendersNothing)
