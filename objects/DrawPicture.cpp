@@ -294,10 +294,12 @@ void CDrawPicture::RecalcRect()
 
 CImageObject* CDrawPicture::LabelImage(const CLabelNo* label, int clockMode) const
 {
-    // The print text belongs to the variables, which the base reads through a
-    // non-const interface; it leaves the object as it is.
+    // The data text belongs to the variables, which the base reads through a
+    // non-const interface; it leaves the object as it is. Without a label (a preview
+    // of the design) the editor's text serves.
     auto* self = const_cast<CDrawPicture*>(this);
-    const std::string path = ResolveDataFilePath(m_pDocument, self->GetPrintText(label, clockMode));
+    const std::string text = label ? self->GetPrintText(label, clockMode) : self->GetDisplayText();
+    const std::string path = ResolveDataFilePath(m_pDocument, text);
     std::error_code error;
     const std::filesystem::path file(path);
     std::optional<std::filesystem::file_time_type> modified;

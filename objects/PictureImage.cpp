@@ -190,7 +190,8 @@ bool CImageObject::LoadResource(int id)
         m_nError = IMAGE_ERR_NOPICTURE;
         return false;
     }
-    return Attach(MakePlaceholder());
+    static const std::vector<std::uint8_t> placeholder = MakePlaceholder();
+    return Attach(placeholder);
 }
 
 bool CImageObject::Attach(std::vector<std::uint8_t> dib)
