@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "app/AppOptions.h"
+#include "app/FontsEnum.h"
 #include "app/Resources.h"
 #include "app/StringUtil.h"
 #include "document/DataRecordSource.h"
@@ -100,7 +101,16 @@ void SetPrinterDriverFactory(PrinterDriverFactory factory)
     g_driverFactory = std::move(factory);
 }
 
-CGMDoc::CGMDoc() = default;
+CGMDoc::CGMDoc()
+{
+    // The document's catalogue holds the system fonts from the start, so that its
+    // objects are measured and drawn through it before any printer is applied; the
+    // printer's resident fonts join it with OnPrinterChanged.
+    RegisterCatalogFontService();
+    auto fonts = std::make_unique<CFontsEnum>(&m_labelFormat);
+    fonts->Enumerate();
+    m_fonts = std::move(fonts);
+}
 
 CGMDoc::~CGMDoc()
 {

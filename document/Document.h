@@ -43,7 +43,8 @@ public:
 
     CLabelFormat& GetLabelFormat() { return m_labelFormat; }
     const CLabelFormat& GetLabelFormat() const { return m_labelFormat; }
-    // The font catalogue; nullptr until one is installed.
+    // The font catalogue: the system fonts from construction on, and the resident
+    // fonts of the applied printer. SetFontCatalog replaces it.
     IDocumentFonts* GetFontCatalog() const { return m_fonts.get(); }
     void SetFontCatalog(std::unique_ptr<IDocumentFonts> fonts);
     bool GetShowObjectInfo() const { return m_bShowObjectInfo; }

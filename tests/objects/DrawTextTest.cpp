@@ -559,5 +559,33 @@ TEST_F(DrawTextTest, AFilledLineInAResidentFontWarnsOnPrinterLanguages)
     EXPECT_EQ(text.GetWarningIcon(), -1);
 }
 
+// A document made the ordinary way, with no catalogue installed by hand: its own
+// catalogue knows the system faces from the start and the printer's resident fonts
+// once the printer is applied, and its texts are measured through it.
+TEST(DrawTextInDocument, ADocumentsOwnCatalogueServesItsTexts)
+{
+    CGMDoc doc;
+    auto& format = doc.GetLabelFormat();
+    format.m_nDpiX = format.m_nDpiY = 203;
+    format.m_nPrinterLanguage = PL_ZPL;
+    auto* wide = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(CRect(0, 0, 100, 100))));
+    wide->m_strFaceName = "Arial";
+    wide->m_nWidthScale = 5000;
+    auto* resident = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(CRect(0, 0, 100, 100))));
+    resident->m_strFaceName = "Zebra Font A";
+    resident->m_nFontSize = 1000;
+
+    doc.OnPrinterChanged();
+    EXPECT_EQ(wide->m_nWidthScale, 5000) << "a system face keeps its width";
+    EXPECT_EQ(resident->m_nFontSize, 958) << "three cells of 9 dots";
+
+    const auto* fonts = dynamic_cast<const CFontsEnum*>(doc.GetFontCatalog());
+    ASSERT_NE(fonts, nullptr);
+    const CGMFont* zebraA = fonts->FindFont("Zebra Font A");
+    ASSERT_NE(zebraA, nullptr);
+    EXPECT_EQ(resident->MeasureTextRaw("ABC", resident->GetObjectFont(), 0),
+              zebraA->GetTextExtent(0, 958, "ABC", format));
+}
+
 } // namespace
 } // namespace glyph
