@@ -414,7 +414,9 @@ void CDrawText::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, bool
     place.rect.OffsetRect(origin);
     place.layoutRect = place.rect;
     place.lineGap = MmToDevice(m_nLineGap, &dc, m_pDocument, (m_nRotation & 1) == 0);
-    place.radius = MmToDevice(PropertyInt(OBJPROP_ARC_RADIUS), nullptr, m_pDocument, false);
+    // In the printer's units, as its device rectangle: at the label's resolution the
+    // letters would miss the square of a printer that has another one.
+    place.radius = MmToDevice(PropertyInt(OBJPROP_ARC_RADIUS), &dc, m_pDocument, false);
     place.style = TextStyleOf(*this, nullptr, dc);
     Render(dc, nullptr, place, text);
 }

@@ -254,6 +254,34 @@ TEST_F(DrawTextRenderTest, OnPaperAnOpaqueCircleSitsOnAWhiteSquare)
     EXPECT_EQ(page.GetPixel(square.right, square.bottom), grey);
 }
 
+TEST_F(DrawTextRenderTest, OnAPrinterOfAnotherResolutionTheCircleFillsItsSquare)
+{
+    text.m_nTextMode = TEXTMODE_CIRCULAR;
+    text.SetProperty(OBJPROP_ARC_RADIUS, "800");
+    value.m_strValue = "OOOOOOOOOOOO";
+    text.RecalcRect();
+    for (const int dpi : {203, 406}) {
+        SCOPED_TRACE(dpi);
+        CDC page = CDC::CreateColor(1, 1);
+        page.SetResolution(dpi, dpi);
+        const CRect device = text.GetDeviceRect(&page);
+        page = CDC::CreateColor(device.right + 10, device.bottom + 10, kWhite);
+        page.SetResolution(dpi, dpi);
+        text.DrawForPrint(page, nullptr, {}, false);
+        CRect ink;
+        for (int y = 0; y < page.Height(); ++y)
+            for (int x = 0; x < page.Width(); ++x)
+                if (page.GetPixel(x, y) != kWhite)
+                    ink.UnionRect(ink, CRect(x, y, x + 1, y + 1));
+        // The letters run round the edge of the square that the printer was told of.
+        const int slack = device.Width() / 10;
+        EXPECT_LT(std::abs(ink.left - device.left), slack);
+        EXPECT_LT(std::abs(ink.top - device.top), slack);
+        EXPECT_LT(std::abs(ink.right - device.right), slack);
+        EXPECT_LT(std::abs(ink.bottom - device.bottom), slack);
+    }
+}
+
 TEST_F(DrawTextRenderTest, AResidentFontShowsReverseOnScreenOnlyWhereThePrinterCanPrintIt)
 {
     text.m_strFaceName = "Zebra Font A";
