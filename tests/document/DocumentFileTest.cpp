@@ -1,6 +1,5 @@
 #include "DocumentFileTestSupport.h"
 
-#include "app/FontsEnum.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
@@ -62,9 +61,6 @@ void BuildSample(CGMDoc& doc, DocumentFileEnvironment& environment, const std::s
     format.m_sizeLabel = {6000, 4000};
     format.SetRotation(1);
     format.m_strRemark = "NShelf label";
-    auto fonts = std::make_unique<CFontsEnum>(&format);
-    fonts->Enumerate();
-    doc.SetFontCatalog(std::move(fonts));
 
     CVariable* shared = doc.AddVariable(std::make_unique<CVariable>(std::string_view("A-100")));
     CVariable* serial = doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
