@@ -22,6 +22,10 @@ GLYPH_IMPLEMENT_SERIAL(CDrawObj, nullptr, 0)
 
 namespace {
 
+constexpr int kMaxStoredCoordinate = 1000000; // 10 m in 0.01 mm
+
+int ClampStoredCoordinate(int v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
+
 void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
 int ReadInt(CArchive& ar)
 {
@@ -130,10 +134,12 @@ void CDrawObj::Serialize(CArchive& ar)
     // (kind 6 is a group) must never meet an object of another class carrying it.
     ReadInt(ar);
     m_dwFlags = ReadInt(ar);
-    m_rect.left = ReadInt(ar);
-    m_rect.top = ReadInt(ar);
-    m_rect.right = ReadInt(ar);
-    m_rect.bottom = ReadInt(ar);
+    // Coordinates from a file are kept within 10 m of the origin, far beyond any
+    // label, so that sizes, turns and handle arithmetic never leave the int range.
+    m_rect.left = ClampStoredCoordinate(ReadInt(ar));
+    m_rect.top = ClampStoredCoordinate(ReadInt(ar));
+    m_rect.right = ClampStoredCoordinate(ReadInt(ar));
+    m_rect.bottom = ClampStoredCoordinate(ReadInt(ar));
     // Quarter turns are used as an index everywhere: keep them in 0-3.
     m_nRotation = ((ReadInt(ar) % 4) + 4) % 4;
     m_bTransparent = ReadInt(ar);

@@ -61,10 +61,14 @@ TEST(DrawLine, LoadingFitsStraightLinesToTheirWidth)
         EXPECT_EQ(c.loaded, line->m_rect) << c.direction << " " << c.width;
         EXPECT_EQ(c.loadedWidth, line->m_nLineWidth);
     }
-    // A damaged file: the edge stops at the end of the int range instead of wrapping.
+    // A damaged file: the corner is kept within reach, and a huge width stops the edge
+    // at the end of the int range instead of wrapping.
     Bytes far;
     far.Base(1, OBJKIND_LINE, 0, CRect(0, INT_MAX - 10, 900, 0), 0, 1, "").I32(LINEDIR_HORIZONTAL).I32(40).I32(0).U32(0);
-    EXPECT_EQ(INT_MAX, Loaded<CDrawLine>(far.Get())->m_rect.bottom);
+    EXPECT_EQ(1000040, Loaded<CDrawLine>(far.Get())->m_rect.bottom);
+    Bytes wide;
+    wide.Base(1, OBJKIND_LINE, 0, CRect(0, 100, 900, 0), 0, 1, "").I32(LINEDIR_HORIZONTAL).I32(INT_MAX).I32(0).U32(0);
+    EXPECT_EQ(INT_MAX, Loaded<CDrawLine>(wide.Get())->m_rect.bottom);
 }
 
 TEST(DrawLine, HandlesByDirection)

@@ -87,6 +87,16 @@ TEST(DrawObj, LoadingKeepsTheClassKindAndQuarterTurns)
     }
 }
 
+TEST(DrawObj, LoadingKeepsCoordinatesWithinTenMetres)
+{
+    Bytes bytes;
+    bytes.Base(3, OBJKIND_LINE, 0, CRect(-2147483647, -2000000, 2147483647, 5), 0, 1, "");
+    bytes.I32(LINEDIR_FIRST_DIAGONAL).I32(30).I32(0).U32(0);
+    const auto line = Loaded<CDrawLine>(bytes.Get());
+    EXPECT_EQ(CRect(-1000000, -1000000, 1000000, 5), line->m_rect);
+    EXPECT_EQ(2000000, line->m_rect.Width()) << "widths of damaged rectangles stay in range";
+}
+
 TEST(DrawObj, AShortRectangleEndsTheLoad)
 {
     Bytes bytes;
