@@ -11,6 +11,8 @@
 // old file as it was and removes only its own temporary file.
 #pragma once
 
+#include "document/UserInteraction.h"
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -25,7 +27,6 @@ class CGMDoc;
 class CLabelFormat;
 
 // Messages of the string table that opening and saving report.
-inline constexpr int MSG_PLAIN_TEXT = 0;            // no string: the first argument is the whole text
 inline constexpr int MSG_PRINTER_NOT_FOUND = 11002; // "%1": the printer the label was designed for
 inline constexpr int MSG_NOT_A_LABEL_FILE = 11010;
 // Help contexts of the framework's open and save failures.

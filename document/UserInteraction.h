@@ -10,7 +10,9 @@
 
 namespace glyph {
 
-// Message ids of the string table that the model reports.
+// Message ids of the string table that the model reports. Id 0 has no string: its
+// first argument is the whole text (errors that come from a library or the system).
+inline constexpr int MSG_PLAIN_TEXT = 0;
 inline constexpr int MSG_NEWER_FILE_VERSION = 11009; // "%s" program, "%s" program, "%d" major version
 
 // An argument for the message's printf-style placeholders, in order.
