@@ -241,7 +241,7 @@ void LegalCode128(const CBarcodeSettings& s, std::string& text, bool& replaced)
 
 void LegalDataBar(const CBarcodeSettings& s, std::string& text, bool& replaced)
 {
-    text = ReplaceIllegal(text, kClassDataBar + s.m_nDataBarVariant, replaced);
+    text = ReplaceIllegal(text, WrappingAdd(kClassDataBar, s.m_nDataBarVariant), replaced);
 }
 
 constexpr char kCodabarLetters[] = "ABCD";
@@ -462,7 +462,7 @@ int CBarcodeSettings::GetPrinterSymbology() const
 
 int CBarcodeSettings::GetCode128Mode() const
 {
-    return (m_bGS1 != 0 ? kClassGs1128 : kClassCode128) + m_nCode128Set;
+    return WrappingAdd(m_bGS1 != 0 ? kClassGs1128 : kClassCode128, m_nCode128Set);
 }
 
 int CBarcodeSettings::GetDataBarOptions() const
@@ -470,8 +470,8 @@ int CBarcodeSettings::GetDataBarOptions() const
     // A bit-field word: summed unsigned, so that values read from a file wrap into
     // the word instead of overflowing.
     const auto u = [](int v) { return static_cast<unsigned>(v); };
-    return static_cast<int>(u(m_nDataBarVariant) + 16u * u(m_nDataBarSegments) + 256u * u(m_nDataBarOption3) +
-                            4096u * u(m_nDataBarOption4));
+    return static_cast<int>(u(m_nDataBarVariant) + 16U * u(m_nDataBarSegments) + 256U * u(m_nDataBarOption3) +
+                            4096U * u(m_nDataBarOption4));
 }
 
 bool CBarcodeSettings::HasTextLine() const

@@ -147,6 +147,14 @@ struct CBarcodeSettings {
     std::string GetSymbolBytes(std::string_view prepared, bool utf8For2D) const;
 };
 
+// a + b wrapping round the int range instead of overflowing: settings read from a
+// file can hold any value, and a value out of range then simply names no class,
+// level or option the library knows.
+constexpr int WrappingAdd(int a, int b)
+{
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+
 // The Code 128 escapes of a readable line removed: "^^" gives '^', '^' and the
 // character after it go, a '^' at the very end stays.
 std::string RemoveCode128Escapes(std::string_view text);

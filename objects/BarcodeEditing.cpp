@@ -72,40 +72,43 @@ bool IsCornerHandle(int n) { return n == 1 || n == 3 || n == 5 || n == 7; }
 // Handles 2 and 6 move a horizontal edge, 4 and 8 a vertical one.
 bool MovesHorizontalEdge(int n) { return n == 2 || n == 6; }
 
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
+
+// A rectangle from 64-bit edges, held within the int range.
+CRect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    return CRect(ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom));
+}
+
 // The editor's symbol rectangle S inside R (0.01 mm), from the display bitmap's size.
+// Computed in 64 bits: heights, offsets and positions from a file can be anything.
 CRect SymbolRectInEditor(const CDrawBarcode& b, const CRect& r, CSize bitmap)
 {
     const bool above = b.m_nTextPosition == BCTEXT_ABOVE;
-    const int offset = b.m_nSymbolOffset;
-    const int height = b.m_nHeight;
-    CRect s;
+    const std::int64_t offset = b.m_nSymbolOffset;
+    const std::int64_t height = b.m_nHeight;
     switch (b.m_nRotation & 3) {
-    case 1:
-        s.bottom = r.bottom - offset;
-        s.top = s.bottom - bitmap.cy;
-        s.left = above ? r.right - height : r.left;
-        s.right = s.left + height;
-        break;
-    case 2:
-        s.right = r.right - offset;
-        s.left = s.right - bitmap.cx;
-        s.top = above ? r.top : r.bottom - height;
-        s.bottom = s.top + height;
-        break;
-    case 3:
-        s.top = r.top + offset;
-        s.bottom = s.top + bitmap.cy;
-        s.left = above ? r.left : r.right - height;
-        s.right = s.left + height;
-        break;
-    default:
-        s.left = r.left + offset;
-        s.right = s.left + bitmap.cx;
-        s.top = above ? r.bottom - height : r.top;
-        s.bottom = s.top + height;
-        break;
+    case 1: {
+        const std::int64_t bottom = r.bottom - offset;
+        const std::int64_t left = above ? r.right - height : r.left;
+        return ClampedRect(left, bottom - bitmap.cy, left + height, bottom);
     }
-    return s;
+    case 2: {
+        const std::int64_t right = r.right - offset;
+        const std::int64_t top = above ? r.top : r.bottom - height;
+        return ClampedRect(right - bitmap.cx, top, right, top + height);
+    }
+    case 3: {
+        const std::int64_t top = r.top + offset;
+        const std::int64_t left = above ? r.left : r.right - height;
+        return ClampedRect(left, top, left + height, top + bitmap.cy);
+    }
+    default: {
+        const std::int64_t left = r.left + offset;
+        const std::int64_t top = above ? r.bottom - height : r.top;
+        return ClampedRect(left, top, left + bitmap.cx, top + height);
+    }
+    }
 }
 
 // The editor's text rectangle inside R for a line of tw x th (0.01 mm).
@@ -114,11 +117,11 @@ CRect TextRectInEditor(const CDrawBarcode& b, const CRect& r, int tw, int th)
     const bool above = b.m_nTextPosition == BCTEXT_ABOVE;
     const int rotation = b.m_nRotation & 3;
     const bool turned = IsTurned(rotation);
-    const int first = turned ? r.top : r.left;
-    const int last = turned ? r.bottom : r.right;
+    const std::int64_t first = turned ? r.top : r.left;
+    const std::int64_t last = turned ? r.bottom : r.right;
     const bool fromFirst = rotation == 0 || rotation == 3;
-    int start = first;
-    int end = last;
+    std::int64_t start = first;
+    std::int64_t end = last;
     switch (b.m_nTextAlign) {
     case BCALIGN_START:
         start = fromFirst ? first : last - tw;
@@ -135,12 +138,12 @@ CRect TextRectInEditor(const CDrawBarcode& b, const CRect& r, int tw, int th)
         end = start + tw;
         break;
     }
-    const int near = turned ? r.left : r.top;
-    const int far = turned ? r.right : r.bottom;
+    const std::int64_t near = turned ? r.left : r.top;
+    const std::int64_t far = turned ? r.right : r.bottom;
     const bool textNear = above == (rotation == 0 || rotation == 1);
-    const int crossStart = textNear ? near : near + b.m_nTextGap + b.m_nHeight;
-    const int crossEnd = textNear ? near + th : far;
-    return turned ? CRect(crossStart, start, crossEnd, end) : CRect(start, crossStart, end, crossEnd);
+    const std::int64_t crossStart = textNear ? near : near + b.m_nTextGap + b.m_nHeight;
+    const std::int64_t crossEnd = textNear ? near + th : far;
+    return turned ? ClampedRect(crossStart, start, crossEnd, end) : ClampedRect(start, crossStart, end, crossEnd);
 }
 
 } // namespace
@@ -305,11 +308,16 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
 
     // Module: scaled by the drag along the reading direction (2D: the smaller
     // ratio, so an edge handle can only shrink them).
+    // Extents in 64 bits: a rectangle from a file may span more than the int range.
+    const auto width = [](const CRect& r) { return std::int64_t{r.right} - r.left; };
+    const auto height = [](const CRect& r) { return std::int64_t{r.bottom} - r.top; };
+    const auto ratio = [](std::int64_t now, std::int64_t before) {
+        return before == 0 ? 100 : ClampToInt((100 * now + before / 2) / before);
+    };
     const int dpiX = SafeLabelDpi().cx;
-    const auto ratio = [](int now, int before) { return before == 0 ? 100 : MulDiv(100, now, before); };
-    int scale = turned ? ratio(dragged.Height(), current.Height()) : ratio(dragged.Width(), current.Width());
+    int scale = turned ? ratio(height(dragged), height(current)) : ratio(width(dragged), width(current));
     if (square2D)
-        scale = std::min(ratio(dragged.Width(), current.Width()), ratio(dragged.Height(), current.Height()));
+        scale = std::min(ratio(width(dragged), width(current)), ratio(height(dragged), height(current)));
     const int oldDots = MulDiv(m_nModuleWidth, dpiX, kModuleUnitsPerInch);
     bool moduleChanged = false;
     if (changesModule) {
@@ -326,8 +334,8 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
     // Bar height: the drag across the reading direction.
     bool heightChanged = false;
     if (changesHeight) {
-        const int h = turned ? dragged.Width() - current.Width() : dragged.Height() - current.Height();
-        const std::int64_t newHeight = std::int64_t{m_nHeight} + h;
+        const std::int64_t h = turned ? width(dragged) - width(current) : height(dragged) - height(current);
+        const std::int64_t newHeight = m_nHeight + h;
         if (h != 0 && newHeight >= GetMinimumHeight(m_nModuleWidth) && newHeight <= INT_MAX) {
             m_nHeight = static_cast<int>(newHeight);
             heightChanged = true;
@@ -338,12 +346,13 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
         UpdateViews();
         m_rect = dragged;
         RecalcRect();
-        CRect r = Normalized(m_rect);
+        const CRect r = Normalized(m_rect);
         const Corner corner = KeptCorner(n);
         const CPoint want = CornerOf(current, corner);
         const CPoint have = CornerOf(r, corner);
-        r.OffsetRect(want.x - have.x, want.y - have.y);
-        m_rect = r;
+        const std::int64_t dx = std::int64_t{want.x} - have.x;
+        const std::int64_t dy = std::int64_t{want.y} - have.y;
+        m_rect = ClampedRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
         UpdateViews();
     } else if (heightChanged) {
         RebuildAfterHeightChange();

@@ -95,13 +95,13 @@ bool BuildRequest(const CDrawBarcode& b, std::string_view prepared, int dpi, int
     switch (b.m_nSymbology) {
     case SYM_PDF417:
         r.height = wide; // row height
-        r.level = b.m_nPdfEcc - 1;
+        r.level = WrappingAdd(b.m_nPdfEcc, -1);
         break;
     case SYM_QRCODE:
         r.level = b.m_nQrEcc;
         break;
     case SYM_HANXIN:
-        r.level = b.m_nHanXinEcc + 1;
+        r.level = WrappingAdd(b.m_nHanXinEcc, 1);
         break;
     default:
         break;

@@ -4,7 +4,6 @@
 #include "DrawBarcodeTestSupport.h"
 
 #include "app/AppOptions.h"
-
 #include "barcode/SymbolChecks.h"
 #include "barcode/SymbolRender.h"
 #include "platform/CodePage.h"
