@@ -5,6 +5,8 @@
 
 #include "platform/Geometry.h"
 
+#include <algorithm>
+
 namespace glyph {
 
 class CDC;
@@ -12,8 +14,10 @@ class CGMDoc;
 
 inline constexpr int kDefaultLabelDpi = 600;
 
-inline int MmToDots(int v, int dpi) { return MulDiv(v, dpi * 10, 25402); }
-inline int DotsToMm(int v, int dpi) { return MulDiv(v, 25402, dpi * 10); }
+// Resolutions read from a file are held below this so that dpi x 10 stays an int.
+inline constexpr int kMaxUnitDpi = 100000;
+inline int MmToDots(int v, int dpi) { return MulDiv(v, std::min(dpi, kMaxUnitDpi) * 10, 25402); }
+inline int DotsToMm(int v, int dpi) { return MulDiv(v, 25402, std::min(dpi, kMaxUnitDpi) * 10); }
 
 // (dpiX, dpiY) of the document's label format, or the default without a document.
 CSize LabelDpi(const CGMDoc* doc);
