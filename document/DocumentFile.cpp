@@ -18,6 +18,7 @@
 #include "printing/PrinterCatalog.h"
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -118,22 +119,31 @@ void CollectIds(CDrawObj* object, std::vector<std::pair<CDrawObj*, int>>& ids)
 }
 
 // Hands the loaded variables and objects to the document with their stored ids: the
-// document's adding gives new ids, which are put back, and so is the id counter.
+// document's adding gives new ids, which are put back, and so is the id counter. A
+// damaged file may store a counter at or below an id in use; it is raised past every
+// stored id so that new objects never share an id with a loaded one.
 void Adopt(CGMDoc& doc, LoadedContents& loaded)
 {
     CLabelFormat& format = doc.GetLabelFormat();
-    const int nextId = format.m_nNextId;
+    int nextId = format.m_nNextId;
+    auto keepPast = [&nextId](int id) {
+        if (id >= nextId)
+            nextId = id < INT_MAX ? id + 1 : INT_MAX;
+    };
     for (auto& variable : loaded.variables) {
         const int id = variable->m_nId;
         doc.AddVariable(std::move(variable))->m_nId = id;
+        keepPast(id);
     }
     loaded.variables.clear();
     for (auto& object : loaded.objects) {
         std::vector<std::pair<CDrawObj*, int>> ids;
         CollectIds(object.get(), ids);
         doc.AddObject(std::move(object));
-        for (const auto& [member, id] : ids)
+        for (const auto& [member, id] : ids) {
             member->m_nId = id;
+            keepPast(id);
+        }
     }
     loaded.objects.clear();
     format.m_nNextId = nextId;

@@ -156,6 +156,27 @@ TEST(DocumentFile, SaveOpenSaveGivesTheSameBytes)
     EXPECT_FALSE(IsRemarkToShow(reopened));
 }
 
+// A damaged file whose id counter lags behind its ids: new objects must not share one.
+TEST(DocumentFile, OpeningRaisesALaggingIdCounterPastTheStoredIds)
+{
+    DocumentFileEnvironment environment;
+    MessageRecorder messages;
+    TempFolder folder("lagging-ids");
+    CGMDoc original;
+    original.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
+    original.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 600, 600)));
+    const int lastId = original.GetObjectList().back()->m_nId;
+    original.GetLabelFormat().m_nNextId = 1;
+    ASSERT_TRUE(OnSaveDocument(original, folder / "a.gmd"));
+
+    CGMDoc reopened;
+    ASSERT_TRUE(OnOpenDocument(reopened, folder / "a.gmd"));
+    EXPECT_EQ(lastId + 1, reopened.GetLabelFormat().m_nNextId);
+    EXPECT_EQ(lastId, reopened.GetObjectList().back()->m_nId) << "stored ids stay";
+    CDrawObj* added = reopened.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 100, 100)));
+    EXPECT_EQ(lastId + 1, added->m_nId);
+}
+
 // The file starts with the banner and its NUL; the label format carries the magic.
 TEST(DocumentFile, BannerAndMagic)
 {
