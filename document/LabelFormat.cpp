@@ -26,13 +26,6 @@ namespace {
 void WriteScrambled(CArchive& ar, std::string_view utf8) { ar.WriteByteString(EncodePrivateText(utf8)); }
 std::string ReadScrambled(CArchive& ar) { return DecodePrivateText(ar.ReadByteString()); }
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v = 0;
-    ar >> v;
-    return v;
-}
 void WriteColor(CArchive& ar, COLORREF c) { ar << static_cast<std::uint32_t>(c); }
 COLORREF ReadColor(CArchive& ar)
 {

@@ -17,15 +17,6 @@ GLYPH_IMPLEMENT_SERIAL(CVariable, nullptr, 0)
 
 namespace {
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v = 0;
-    ar >> v;
-    return v;
-}
-
 std::string DefaultPrompt()
 {
     std::string prompt = LoadResourceString(IDS_DEFAULT_PROMPT);

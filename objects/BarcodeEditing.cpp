@@ -30,12 +30,6 @@ constexpr COLORREF kNoPrintFrameColor = RGB(160, 160, 160);
 
 bool IsTurned(int rotation) { return (rotation & 1) != 0; }
 
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 // What a handle drag measures, and which corner stays in place while the content
 // decides the new size.
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
@@ -154,7 +148,7 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
 {
     if (view == nullptr)
         return;
-    const CRect r = Normalized(m_rect);
+    const CRect r = m_rect.Normalized();
     if (m_hDisplayBitmap.IsEmpty()) {
         // A placeholder, except while the barcode is being drawn.
         if (view->GetCurrentToolShape() == SHAPE_BARCODE)
@@ -295,8 +289,8 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
         return;
     }
 
-    const CRect current = Normalized(m_rect);
-    const CRect dragged = Normalized(MoveHandleEdge(m_rect, n, point));
+    const CRect current = m_rect.Normalized();
+    const CRect dragged = MoveHandleEdge(m_rect, n, point).Normalized();
     const bool turned = IsTurned(m_nRotation);
     const bool square2D = !IsLinear();
     const bool fixedHeight =
@@ -346,7 +340,7 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
         UpdateViews();
         m_rect = dragged;
         RecalcRect();
-        const CRect r = Normalized(m_rect);
+        const CRect r = m_rect.Normalized();
         const Corner corner = KeptCorner(n);
         const CPoint want = CornerOf(current, corner);
         const CPoint have = CornerOf(r, corner);

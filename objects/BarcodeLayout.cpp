@@ -26,12 +26,6 @@ constexpr int kExportTextModules = 12;
 
 bool IsTurned(int rotation) { return (rotation & 1) != 0; }
 
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 // The symbologies whose own symbol is the whole export picture: the library draws
 // the EAN/UPC digits, and 2D symbols carry no readable line.
 bool ExportsSymbolAlone(int symbology)
@@ -291,7 +285,7 @@ void CDrawBarcode::RecalcRect()
 
     // In 64 bits, then held within the int range: a gap or position read from a file
     // can be anything.
-    const CRect r = Normalized(m_rect);
+    const CRect r = m_rect.Normalized();
     std::int64_t left = r.left;
     std::int64_t top = r.top;
     switch (AtoI(GetProperty(OBJPROP_ANCHOR_H))) {
@@ -330,7 +324,7 @@ BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::str
     const CSize labelDpi = SafeLabelDpi();
     const CSize deviceDpi = dc != nullptr ? DeviceDpi(dc, m_pDocument) : labelDpi;
     BarcodeLayoutInput in;
-    in.bounds = MmToDeviceRect(Normalized(m_rect), deviceDpi);
+    in.bounds = MmToDeviceRect(m_rect.Normalized(), deviceDpi);
     in.gap = MmToDots(m_nTextGap, deviceDpi.cy);
     // Symbol and text are measured in label dots; a device of another resolution
     // (a preview) gets them at its own scale.
@@ -444,7 +438,7 @@ CMonoBitmap CDrawBarcode::CreateMonoBitmap(const CLabelNo* label, int clockMode)
 CMonoBitmap CDrawBarcode::CreateTextBitmap(std::string_view text, const LOGFONT& objectFont, const CRect& rect,
                                            int dpi) const
 {
-    const CRect r = Normalized(rect);
+    const CRect r = rect.Normalized();
     if (text.empty() || r.IsRectEmpty())
         return {};
     if (dpi == 0)

@@ -26,14 +26,6 @@ namespace {
 
 constexpr int kDefaultModule = 1000;
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
 // ---- default readable fonts by printer language ----
 
 enum class SizeRule {

@@ -35,20 +35,6 @@ constexpr int kThinPrintLine = 100;
 // still be an int.
 constexpr double kLongestBand = 1 << 30;
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 } // namespace
 
 CLineBand CLineBand::Make(const CRect& n, int width, bool rising)
@@ -143,12 +129,12 @@ int CDrawLine::GetHandleCursor(int n) const
 
 CLineBand CDrawLine::Band() const
 {
-    return CLineBand::Make(Normalized(m_rect), m_nLineWidth, IsSlanted() && DrawsRising());
+    return CLineBand::Make(m_rect.Normalized(), m_nLineWidth, IsSlanted() && DrawsRising());
 }
 
 CRect CDrawLine::GetRect() const
 {
-    CRect r = Normalized(m_rect);
+    CRect r = m_rect.Normalized();
     const CLineBand band = Band();
     r.InflateRect(band.dx, band.dy);
     return r;
@@ -157,7 +143,7 @@ CRect CDrawLine::GetRect() const
 CRect CDrawLine::GetDeviceRect(const CDC* dc, const CLabelNo* /*label*/) const
 {
     const CSize dpi = DeviceDpi(dc, m_pDocument);
-    const CRect n = Normalized(m_rect);
+    const CRect n = m_rect.Normalized();
     CRect r = MmToDeviceRect(n, dpi);
     const CSize size = MmToDeviceSize(n.Size(), dpi);
     r.right = r.left + size.cx;
@@ -193,7 +179,7 @@ bool CDrawLine::Intersects(const CRect& rect) const
     CRgn region;
     if (!region.CreatePolygonRgn(band.points))
         return false;
-    return region.RectInRegion(Normalized(rect));
+    return region.RectInRegion(rect.Normalized());
 }
 
 void CDrawLine::MoveHandleTo(int n, CPoint point, unsigned keyFlags, IObjectView* view)
@@ -264,7 +250,7 @@ void CDrawLine::DrawForPrint(CDC& dc, const CLabelNo* /*label*/, CPoint origin, 
                              int /*clockMode*/)
 {
     const CSize dpi = DeviceDpi(&dc, m_pDocument);
-    CRect r = MmToDeviceRect(Normalized(m_rect), dpi);
+    CRect r = MmToDeviceRect(m_rect.Normalized(), dpi);
     r.OffsetRect(origin);
     Paint(dc, r, MmToDots(m_nLineWidth, dpi.cx), PrinterHasColours() ? m_crColor : kBlack,
           strokeThinLines && m_nLineWidth < kThinPrintLine);
@@ -282,7 +268,7 @@ CMonoBitmap CDrawLine::CreateMonoBitmap(const CLabelNo* /*label*/, int /*clockMo
     }
     // The band of the rectangle placed with its corner at (dx, dy).
     const CSize dpi = LabelDpi(m_pDocument);
-    const CRect n = Normalized(m_rect);
+    const CRect n = m_rect.Normalized();
     const CSize size = MmToDeviceSize(n.Size(), dpi);
     const int width = MmToDots(m_nLineWidth, dpi.cx);
     const CLineBand outer = CLineBand::Make(CRect(0, 0, size.cx, size.cy), width, DrawsRising());

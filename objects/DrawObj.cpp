@@ -26,14 +26,6 @@ constexpr int kMaxStoredCoordinate = 1000000; // 10 m in 0.01 mm
 
 int ClampStoredCoordinate(int v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
 } // namespace
 
 // ---- lifetime, variables, properties ----

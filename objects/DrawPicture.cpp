@@ -24,20 +24,6 @@ namespace {
 constexpr std::size_t kStreamHeader = 16;
 constexpr std::size_t kStreamTail = 16;
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 // The picture's size in a frame by the scaling rule: `picture` is the new picture's
 // size, `oldPicture` the size the frame was made for.
 CSize ScaledSize(int scaling, bool keepAspect, CSize picture, CSize oldPicture, CSize frame)
@@ -389,7 +375,7 @@ CMonoBitmap CDrawPicture::CreateMonoBitmap(const CLabelNo* label, int clockMode)
 
 void CDrawPicture::Draw(CDC& dc, IObjectView* view)
 {
-    const CRect r = view ? view->DocToLogicalRect(m_rect) : Normalized(m_rect);
+    const CRect r = view ? view->DocToLogicalRect(m_rect) : m_rect.Normalized();
     if (m_pImage && m_pImage->IsValid()) {
         m_pImage->Draw(dc, r, m_bTransparent != 0, GetMirrorMode(), m_nRotation, m_nProcessing);
         return;

@@ -12,20 +12,6 @@ GLYPH_IMPLEMENT_SERIAL(CDrawRect, &CDrawObj::classRecord, 0)
 
 namespace {
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 // A region of the shape kind over the rectangle; empty for an empty rectangle.
 CRgn ShapeRegion(const CRect& r, int shape, CSize corner)
 {
@@ -84,12 +70,12 @@ bool CDrawRect::SetRectFromString(std::string_view text)
 
 bool CDrawRect::Intersects(const CRect& rect) const
 {
-    const CRect outer = Normalized(m_rect);
+    const CRect outer = m_rect.Normalized();
     CRect inner = outer;
     inner.DeflateRect(m_nLineWidth, m_nLineWidth);
     // A filled shape prints as a plain rectangle on a printer without colour.
     const int shape = m_bFill != 0 && !PrinterHasColours() ? RECTSHAPE_RECTANGLE : m_nShape;
-    const CRect test = Normalized(rect);
+    const CRect test = rect.Normalized();
     if (!ShapeRegion(outer, shape, m_sizeCorner).RectInRegion(test))
         return false;
     if (m_bFill != 0)
@@ -142,7 +128,7 @@ void CDrawRect::DrawForPrint(CDC& dc, const CLabelNo* /*label*/, CPoint origin, 
                              int /*clockMode*/)
 {
     const CSize dpi = DeviceDpi(&dc, m_pDocument);
-    CRect r = MmToDeviceRect(Normalized(m_rect), dpi);
+    CRect r = MmToDeviceRect(m_rect.Normalized(), dpi);
     r.OffsetRect(origin);
     Paint(dc, r, MmToDots(m_nLineWidth, dpi.cx), MmToDeviceSize(m_sizeCorner, dpi), PrinterHasColours(),
           PrinterHasShapes());

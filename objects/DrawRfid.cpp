@@ -15,14 +15,6 @@ constexpr std::size_t kPreviewKept = 5;    // characters kept of a longer text
 constexpr const char* kPreviewFace = "Courier New";
 constexpr int kPreviewSize = 1050; // 10.5 point
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
 bool IsLockAction(int v) { return v >= RFIDLOCK_OPEN && v <= RFIDLOCK_UNLOCK_PERMALOCK; }
 
 } // namespace

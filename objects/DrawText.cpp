@@ -36,14 +36,6 @@ constexpr COLORREF kNoPrintTrackerColor = RGB(160, 160, 160);
 // the printer cannot spread it.
 constexpr int kWarningFilledResidentFont = 2;
 
-void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
-int ReadInt(CArchive& ar)
-{
-    std::int32_t v;
-    ar >> v;
-    return v;
-}
-
 bool IsCorner(int n) { return n == 1 || n == 3 || n == 5 || n == 7; }
 
 const CFontsEnum* CatalogOf(const CGMDoc* doc)

@@ -31,12 +31,6 @@ constexpr int kHandleHitOffset = 3;
 constexpr COLORREF kPrimaryHandleColor = RGB(0, 0, 255);
 constexpr COLORREF kRemarkBoxColor = RGB(255, 255, 180);
 
-CRect Normalized(CRect r)
-{
-    r.NormalizeRect();
-    return r;
-}
-
 } // namespace
 
 bool CDrawObj::SetRectFromString(std::string_view text)
@@ -49,7 +43,7 @@ bool CDrawObj::SetRectFromString(std::string_view text)
 
 CRect CDrawObj::GetDeviceRect(const CDC* dc, const CLabelNo* /*label*/) const
 {
-    return MmToDeviceRect(Normalized(m_rect), DeviceDpi(dc, m_pDocument));
+    return MmToDeviceRect(m_rect.Normalized(), DeviceDpi(dc, m_pDocument));
 }
 
 CPoint CDrawObj::GetHandle(int n, int dx, int dy) const
@@ -109,26 +103,26 @@ int CDrawObj::HitTest(CPoint point, const IObjectView* view, bool selected) cons
 bool CDrawObj::Intersects(const CRect& rect) const
 {
     CRect overlap;
-    return overlap.IntersectRect(Normalized(m_rect), Normalized(rect));
+    return overlap.IntersectRect(m_rect.Normalized(), rect.Normalized());
 }
 
 CRect CDrawObj::IntersectRect(const CRect& rect) const
 {
-    CRect own = Normalized(m_rect);
+    CRect own = m_rect.Normalized();
     if (own.Height() == 0)
         own.bottom += 1;
     if (own.Width() == 0)
         own.right += 1;
     CRect overlap;
-    overlap.IntersectRect(own, Normalized(rect));
+    overlap.IntersectRect(own, rect.Normalized());
     return overlap;
 }
 
 bool CDrawObj::IsInsideRect(const CRect& rect) const
 {
-    const CRect own = Normalized(m_rect);
+    const CRect own = m_rect.Normalized();
     CRect overlap;
-    overlap.IntersectRect(own, Normalized(rect));
+    overlap.IntersectRect(own, rect.Normalized());
     return overlap == own;
 }
 

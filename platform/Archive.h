@@ -192,6 +192,15 @@ private:
     int m_loadDepth = 0;
 };
 
+// Stored fields that are 32-bit ints in the file.
+inline void WriteInt(CArchive& ar, int v) { ar << static_cast<std::int32_t>(v); }
+inline int ReadInt(CArchive& ar)
+{
+    std::int32_t v = 0;
+    ar >> v;
+    return v;
+}
+
 // Declares and defines the run-time class record of a serializable class.
 #define GLYPH_DECLARE_SERIAL(cls)                                          \
 public:                                                                    \

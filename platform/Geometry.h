@@ -65,6 +65,13 @@ struct CRect {
     void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
     void SetRectEmpty() { left = top = right = bottom = 0; }
     void NormalizeRect();
+    // A copy with left <= right and top <= bottom.
+    CRect Normalized() const
+    {
+        CRect r = *this;
+        r.NormalizeRect();
+        return r;
+    }
     void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
     void OffsetRect(CSize s) { OffsetRect(s.cx, s.cy); }
     void OffsetRect(CPoint p) { OffsetRect(p.x, p.y); }
