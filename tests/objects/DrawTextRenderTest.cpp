@@ -4,6 +4,7 @@
 #include "document/Variable.h"
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectTestSupport.h"
+#include "objects/TextTestSupport.h"
 #include "platform/gdi/DeviceContext.h"
 #include "support/BitmapText.h"
 
@@ -42,24 +43,9 @@ int WhitePixels(const CMonoBitmap& bits)
 
 // Printer bitmaps of a text object in a 203 dpi document: sizes and ink bounding
 // boxes, never single pixels.
-class DrawTextRenderTest : public ::testing::Test {
+class DrawTextRenderTest : public test::TextInZplDocument {
 protected:
-    DrawTextRenderTest()
-    {
-        RegisterCatalogFontService();
-        auto& format = doc.GetLabelFormat();
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nPrinterLanguage = PL_ZPL;
-        auto fonts = std::make_unique<CFontsEnum>(&format);
-        fonts->Enumerate();
-        fonts->AddPrinterFonts(PL_ZPL, 203, "");
-        doc.SetFontCatalog(std::move(fonts));
-        text.m_pDocument = &doc;
-        text.m_strFaceName = "Arial";
-        text.m_nFontSize = 1400;
-        text.AddVariable(&value);
-    }
-    ~DrawTextRenderTest() override { SetObjectFontService(nullptr); }
+    DrawTextRenderTest() : TextInZplDocument(CRect(1000, 1000, 4000, 2000), 1400, "") {}
 
     CMonoBitmap Render(std::string_view s)
     {
@@ -67,10 +53,6 @@ protected:
         text.RecalcRect();
         return text.CreateMonoBitmap(nullptr);
     }
-
-    CGMDoc doc;
-    CVariable value{std::string_view("")};
-    CDrawText text{CRect(1000, 1000, 4000, 2000)};
 };
 
 TEST_F(DrawTextRenderTest, ASingleLineFillsItsDeviceRectangle)

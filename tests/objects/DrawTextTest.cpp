@@ -6,6 +6,7 @@
 #include "document/Variable.h"
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectTestSupport.h"
+#include "objects/TextTestSupport.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -110,25 +111,9 @@ TEST(TextLayout, MirroredLinesSwapEndsOrTurnOver)
 
 // ---- the object, in a 203 dpi document whose catalogue has a ZPL printer's fonts ----
 
-class DrawTextTest : public ::testing::Test {
+class DrawTextTest : public test::TextInZplDocument {
 protected:
-    DrawTextTest()
-    {
-        RegisterCatalogFontService();
-        auto& format = doc.GetLabelFormat();
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nPrinterLanguage = PL_ZPL;
-        auto fonts = std::make_unique<CFontsEnum>(&format);
-        fonts->Enumerate();
-        fonts->AddPrinterFonts(PL_ZPL, 203, "");
-        doc.SetFontCatalog(std::move(fonts));
-        text.m_pDocument = &doc;
-        text.m_strFaceName = "Arial";
-        text.m_nFontSize = 1200;
-        text.AddVariable(&value);
-        SetText("Hello");
-    }
-    ~DrawTextTest() override { SetObjectFontService(nullptr); }
+    DrawTextTest() : TextInZplDocument(CRect(1000, 1000, 5000, 3000), 1200, "Hello") { SetText("Hello"); }
 
     void SetText(std::string_view s) { value.m_strValue = std::string(s); }
     CSize Measure(std::string_view s, int escapement = 0) const
@@ -136,10 +121,6 @@ protected:
         return text.MeasureText(s, text.GetObjectFont(escapement), 0);
     }
     CSize Abc() const { return Measure("ABC"); }
-
-    CGMDoc doc;
-    CVariable value{std::string_view("Hello")};
-    CDrawText text{CRect(1000, 1000, 5000, 3000)};
 };
 
 TEST_F(DrawTextTest, ANewTextIsASingleLeftAlignedBlackLineInTheLanguageDefaultFont)
