@@ -2,6 +2,7 @@
 
 #include "app/PrinterServices.h"
 #include "app/PrivateBase64.h"
+#include "app/PropertyBag.h"
 #include "app/Resources.h"
 #include "app/StringUtil.h"
 #include "document/UserInteraction.h"
@@ -111,9 +112,7 @@ void CLabelFormat::Store(CArchive& ar)
     SetProperty(LFPROP_DATATEXT2, m_strDataText2);
     SetProperty(LFPROP_EXCLUDE, m_excludeInfo.ToText());
     SetProperty(LFPROP_PAGENUMBER, m_pageNumber.ToText());
-    ar.WriteCount(static_cast<std::uint32_t>(m_properties.size()));
-    for (const auto& [id, value] : m_properties)
-        WriteScrambled(ar, IntToText(id) + '=' + value);
+    StoreBagItems(ar, m_properties);
 }
 
 void CLabelFormat::Load(CArchive& ar)
@@ -174,9 +173,7 @@ void CLabelFormat::Load(CArchive& ar)
     m_nNextId = ReadInt(ar);
 
     // Stored items are merged into the bag: ids the file lacks keep their values.
-    const std::uint32_t count = ar.ReadCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-        LoadProperty(ReadScrambled(ar));
+    MergeBagItems(ar, m_properties);
 
     if (const auto blocks = GetProperty(LFPROP_BLOCKS); !blocks.empty())
         m_blockInfo.FromText(blocks);
@@ -189,15 +186,6 @@ void CLabelFormat::Load(CArchive& ar)
 
     m_nStartPosition = 0;
     m_nSets = 1;
-}
-
-void CLabelFormat::LoadProperty(std::string_view item)
-{
-    const auto eq = item.find('=');
-    if (eq == std::string_view::npos)
-        m_properties[0] = std::string(item);
-    else
-        m_properties[AtoI(item.substr(0, eq))] = std::string(item.substr(eq + 1));
 }
 
 // --- copy and comparison
@@ -248,21 +236,9 @@ bool CLabelFormat::IsEqual(const CLabelFormat& o) const
 
 // --- properties
 
-std::string CLabelFormat::GetProperty(int id) const
-{
-    const auto it = m_properties.find(id);
-    return it == m_properties.end() ? std::string() : it->second;
-}
+std::string CLabelFormat::GetProperty(int id) const { return GetBagProperty(m_properties, id); }
 
-std::string CLabelFormat::SetProperty(int id, std::string_view value)
-{
-    std::string previous = GetProperty(id);
-    if (value.empty())
-        m_properties.erase(id);
-    else
-        m_properties[id] = std::string(value);
-    return previous;
-}
+std::string CLabelFormat::SetProperty(int id, std::string_view value) { return SetBagProperty(m_properties, id, value); }
 
 bool CLabelFormat::IsDriverMode() const
 {

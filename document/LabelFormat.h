@@ -179,7 +179,6 @@ private:
     CLabelFormat& operator=(const CLabelFormat&) = default; // every field; Assign's base
     void Store(CArchive& ar);
     void Load(CArchive& ar);
-    void LoadProperty(std::string_view item);
 
     std::map<int, std::string> m_properties;
 };

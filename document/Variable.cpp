@@ -1,6 +1,6 @@
 #include "document/Variable.h"
 
-#include "app/PrivateBase64.h"
+#include "app/PropertyBag.h"
 #include "app/Resources.h"
 #include "app/StringUtil.h"
 #include "document/DateTimeFormat.h"
@@ -179,21 +179,9 @@ bool CVariable::IsPrompted() const
     return m_nKind == VARKIND_KEYBOARD || (m_nKind == VARKIND_SERIAL && (m_nTextFlags & VARFLAG_PROMPTSTART));
 }
 
-std::string CVariable::GetProperty(int id) const
-{
-    const auto it = m_properties.find(id);
-    return it == m_properties.end() ? std::string() : it->second;
-}
+std::string CVariable::GetProperty(int id) const { return GetBagProperty(m_properties, id); }
 
-std::string CVariable::SetProperty(int id, std::string_view value)
-{
-    std::string previous = GetProperty(id);
-    if (value.empty())
-        m_properties.erase(id);
-    else
-        m_properties[id] = std::string(value);
-    return previous;
-}
+std::string CVariable::SetProperty(int id, std::string_view value) { return SetBagProperty(m_properties, id, value); }
 
 void CVariable::Serialize(CArchive& ar)
 {
@@ -213,11 +201,7 @@ void CVariable::Serialize(CArchive& ar)
         ar << m_strAllowedChars;
         WriteInt(ar, m_nIllegalAction);
         WriteInt(ar, m_nReplaceChar);
-        std::vector<std::string> items;
-        items.reserve(m_properties.size());
-        for (const auto& [id, value] : m_properties)
-            items.push_back(EncodePrivateText(IntToText(id) + '=' + value));
-        ar.WriteStringList(items);
+        StoreBagItems(ar, m_properties);
         return;
     }
 
@@ -237,14 +221,7 @@ void CVariable::Serialize(CArchive& ar)
     m_nIllegalAction = ReadInt(ar);
     m_nReplaceChar = ReadInt(ar);
     // Items are merged into the bag: the sample script stays unless the file has one.
-    for (const std::string& encoded : ar.ReadStringList()) {
-        const std::string item = DecodePrivateText(encoded);
-        const auto eq = item.find('=');
-        if (eq == std::string::npos)
-            SetProperty(0, item);
-        else
-            SetProperty(AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
-    }
+    MergeBagItems(ar, m_properties);
     m_pDoc = ar.m_pDocument;
 }
 

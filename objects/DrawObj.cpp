@@ -1,6 +1,6 @@
 #include "objects/DrawObj.h"
 
-#include "app/PrivateBase64.h"
+#include "app/PropertyBag.h"
 #include "app/StringUtil.h"
 #include "document/Document.h"
 #include "document/DocumentFonts.h"
@@ -60,21 +60,9 @@ bool CDrawObj::HasSingleInputVariable() const
     return m_variables.size() == 1 && m_variables.front()->IsPrompted();
 }
 
-std::string CDrawObj::GetProperty(int id) const
-{
-    const auto it = m_properties.find(id);
-    return it == m_properties.end() ? std::string() : it->second;
-}
+std::string CDrawObj::GetProperty(int id) const { return GetBagProperty(m_properties, id); }
 
-std::string CDrawObj::SetProperty(int id, std::string_view text)
-{
-    std::string previous = GetProperty(id);
-    if (text.empty())
-        m_properties.erase(id);
-    else
-        m_properties[id] = std::string(text);
-    return previous;
-}
+std::string CDrawObj::SetProperty(int id, std::string_view text) { return SetBagProperty(m_properties, id, text); }
 
 int CDrawObj::SetPropertyInt(int id, int value)
 {
@@ -115,9 +103,7 @@ void CDrawObj::Serialize(CArchive& ar)
         WriteInt(ar, m_bTransparent);
         ar << m_strRemark;
         WriteInt(ar, m_nReserved);
-        ar.WriteCount(static_cast<std::uint32_t>(m_properties.size()));
-        for (const auto& [id, text] : m_properties)
-            ar.WriteByteString(EncodePrivateText(IntToText(id) + '=' + text));
+        StoreBagItems(ar, m_properties);
         return;
     }
     m_pDocument = ar.m_pDocument;
@@ -139,15 +125,7 @@ void CDrawObj::Serialize(CArchive& ar)
     m_nReserved = ReadInt(ar);
     // Items are merged into the bag, as SetProperty would: an empty text ("270=")
     // removes the id, so the bag never holds an empty string.
-    const std::uint32_t count = ar.ReadCount();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string item = DecodePrivateText(ar.ReadByteString());
-        const auto eq = item.find('=');
-        if (eq == std::string::npos)
-            SetProperty(0, item);
-        else
-            SetProperty(AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
-    }
+    MergeBagItems(ar, m_properties);
 }
 
 // ---- data text ----

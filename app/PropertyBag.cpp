@@ -1,0 +1,45 @@
+#include "app/PropertyBag.h"
+
+#include "app/PrivateBase64.h"
+#include "app/StringUtil.h"
+#include "platform/Archive.h"
+
+namespace glyph {
+
+std::string GetBagProperty(const PropertyMap& bag, int id)
+{
+    const auto it = bag.find(id);
+    return it == bag.end() ? std::string() : it->second;
+}
+
+std::string SetBagProperty(PropertyMap& bag, int id, std::string_view text)
+{
+    std::string previous = GetBagProperty(bag, id);
+    if (text.empty())
+        bag.erase(id);
+    else
+        bag[id] = std::string(text);
+    return previous;
+}
+
+void StoreBagItems(CArchive& ar, const PropertyMap& bag)
+{
+    ar.WriteCount(static_cast<std::uint32_t>(bag.size()));
+    for (const auto& [id, text] : bag)
+        ar.WriteByteString(EncodePrivateText(IntToText(id) + '=' + text));
+}
+
+void MergeBagItems(CArchive& ar, PropertyMap& bag)
+{
+    const std::uint32_t count = ar.ReadCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string item = DecodePrivateText(ar.ReadByteString());
+        const auto eq = item.find('=');
+        if (eq == std::string::npos)
+            SetBagProperty(bag, 0, item);
+        else
+            SetBagProperty(bag, AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
+    }
+}
+
+} // namespace glyph
