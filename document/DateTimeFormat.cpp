@@ -1,6 +1,6 @@
 #include "document/DateTimeFormat.h"
 
-#include "app/Resources.h"
+#include "services/Resources.h"
 
 #include <algorithm>
 #include <array>

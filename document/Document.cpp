@@ -1,9 +1,9 @@
 #include "document/Document.h"
 
-#include "app/AppOptions.h"
-#include "app/FontsEnum.h"
-#include "app/Resources.h"
-#include "app/StringUtil.h"
+#include "services/AppOptions.h"
+#include "services/FontsEnum.h"
+#include "services/Resources.h"
+#include "services/StringUtil.h"
 #include "document/DataRecordSource.h"
 #include "document/DocumentFonts.h"
 #include "document/DocumentView.h"

@@ -1,8 +1,8 @@
 #include "document/DocumentFile.h"
 
-#include "app/FontsEnum.h"
-#include "app/PathUtil.h"
-#include "app/Resources.h"
+#include "services/FontsEnum.h"
+#include "services/PathUtil.h"
+#include "services/Resources.h"
 #include "document/BindingText.h"
 #include "document/DateTimeFormat.h"
 #include "document/Document.h"

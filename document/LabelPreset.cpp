@@ -1,6 +1,6 @@
 #include "document/LabelPreset.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 #include "document/LabelFormat.h"
 
 #include <algorithm>

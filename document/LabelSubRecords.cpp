@@ -1,6 +1,6 @@
 #include "document/LabelSubRecords.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 
 namespace glyph {
 

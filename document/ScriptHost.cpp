@@ -1,6 +1,6 @@
 #include "document/ScriptHost.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 #include "document/Variable.h"
 
 #include <mutex>

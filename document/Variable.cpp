@@ -1,8 +1,8 @@
 #include "document/Variable.h"
 
-#include "app/PropertyBag.h"
-#include "app/Resources.h"
-#include "app/StringUtil.h"
+#include "services/PropertyBag.h"
+#include "services/Resources.h"
+#include "services/StringUtil.h"
 #include "document/DateTimeFormat.h"
 #include "document/Document.h"
 #include "objects/DrawObj.h"

@@ -1,6 +1,6 @@
 #include "document/VariableSettings.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 #include "document/Variable.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "document/Variable.h"
 
-#include "app/Resources.h"
-#include "app/StringUtil.h"
+#include "services/Resources.h"
+#include "services/StringUtil.h"
 #include "document/DateTimeFormat.h"
 #include "document/Document.h"
 #include "document/DocumentFonts.h"

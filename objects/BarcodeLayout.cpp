@@ -3,8 +3,8 @@
 // export of CDrawBarcode.
 #include "objects/BarcodeLayout.h"
 
-#include "app/AppOptions.h"
-#include "app/StringUtil.h"
+#include "services/AppOptions.h"
+#include "services/StringUtil.h"
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbologyTable.h"
 #include "objects/DrawBarcode.h"

@@ -2,8 +2,8 @@
 // width in whole dots, the printer's largest module, the default readable font).
 #include "objects/DrawBarcode.h"
 
-#include "app/FontsEnum.h"
-#include "app/StringUtil.h"
+#include "services/FontsEnum.h"
+#include "services/StringUtil.h"
 #include "document/Document.h"
 #include "objects/ObjectUnits.h"
 #include "printing/CatalogPrinter.h"

@@ -1,6 +1,6 @@
 #include "objects/DrawLine.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"
 #include "platform/gdi/DeviceContext.h"

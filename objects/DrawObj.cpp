@@ -1,7 +1,7 @@
 #include "objects/DrawObj.h"
 
-#include "app/PropertyBag.h"
-#include "app/StringUtil.h"
+#include "services/PropertyBag.h"
+#include "services/StringUtil.h"
 #include "document/Document.h"
 #include "document/DocumentFonts.h"
 #include "document/DocumentView.h"

@@ -1,6 +1,6 @@
 #include "objects/DrawPicture.h"
 
-#include "app/PathUtil.h"
+#include "services/PathUtil.h"
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
 #include "objects/CompressedFile.h"

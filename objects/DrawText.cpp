@@ -1,9 +1,9 @@
 #include "objects/DrawText.h"
 
-#include "app/AppOptions.h"
-#include "app/DefaultValues.h"
-#include "app/FontsEnum.h"
-#include "app/StringUtil.h"
+#include "services/AppOptions.h"
+#include "services/DefaultValues.h"
+#include "services/FontsEnum.h"
+#include "services/StringUtil.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "objects/ObjectUnits.h"

@@ -3,8 +3,8 @@
 // rectangles, and the selection tracker with its warning marker and remark box.
 #include "objects/DrawObj.h"
 
-#include "app/AppOptions.h"
-#include "app/StringUtil.h"
+#include "services/AppOptions.h"
+#include "services/StringUtil.h"
 #include "document/Document.h"
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"

@@ -1,6 +1,6 @@
 #include "printing/CatalogPrinter.h"
 
-#include "app/Resources.h"
+#include "services/Resources.h"
 #include "printing/LanguageDetect.h"
 
 #include <cups/cups.h>

@@ -2,8 +2,8 @@
 // printer that exists only inside the program (the picture-file printer).
 #pragma once
 
-#include "app/PrinterServices.h"
-#include "app/Resources.h"
+#include "services/PrinterServices.h"
+#include "services/Resources.h"
 #include "document/DevMode.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"

@@ -1,6 +1,6 @@
 #include "printing/CupsQueues.h"
 
-#include "app/PrinterServices.h"
+#include "services/PrinterServices.h"
 #include "printing/LanguageDetect.h"
 
 #include <cups/cups.h>

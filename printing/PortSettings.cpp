@@ -1,6 +1,6 @@
 #include "printing/PortSettings.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@ set -u
 root=${1:-.}
 cd "$root" || exit 2
 hits=$(grep -rnE '#[[:space:]]*include[[:space:]]*[<"]wx/' \
-  platform barcode objects document printing kits app editor dialogs 2>/dev/null \
+  platform barcode services objects document printing kits app editor dialogs 2>/dev/null \
   | grep -vE '^(app|editor|dialogs)/wx/')
 if [ -n "$hits" ]; then
   echo "model sources include wx headers:"

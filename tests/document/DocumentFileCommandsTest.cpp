@@ -1,6 +1,6 @@
 #include "DocumentFileTestSupport.h"
 
-#include "app/Resources.h"
+#include "services/Resources.h"
 #include "document/Variable.h"
 #include "objects/DrawRfid.h"
 #include "printing/CatalogPrinter.h"

@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
 #include "DocumentFakes.h"
-#include "app/AppOptions.h"
+#include "services/AppOptions.h"
 #include "document/DocumentMenu.h"
 #include "document/Variable.h"
 #include "objects/DrawGroup.h"

@@ -1,7 +1,7 @@
 #include "document/LabelFormat.h"
 
-#include "app/PrivateBase64.h"
-#include "app/Resources.h"
+#include "services/PrivateBase64.h"
+#include "services/Resources.h"
 #include "document/UserInteraction.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"

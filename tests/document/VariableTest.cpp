@@ -2,7 +2,7 @@
 
 #include "DocumentFakes.h"
 #include "FixedClock.h"
-#include "app/PrivateBase64.h"
+#include "services/PrivateBase64.h"
 #include "document/Document.h"
 #include "objects/LabelNo.h"
 #include "platform/CodePage.h"

@@ -3,7 +3,7 @@
 // label in colour and reverse; the image export.
 #include "DrawBarcodeTestSupport.h"
 
-#include "app/AppOptions.h"
+#include "services/AppOptions.h"
 #include "barcode/SymbolChecks.h"
 #include "barcode/SymbolRender.h"
 #include "platform/CodePage.h"

@@ -1,6 +1,6 @@
 #include "ObjectTestSupport.h"
 
-#include "app/PrivateBase64.h"
+#include "services/PrivateBase64.h"
 #include "document/Document.h"
 #include "document/Variable.h"
 #include "objects/DrawLine.h"

@@ -1,8 +1,8 @@
 #include "objects/DrawText.h"
 
-#include "app/AppOptions.h"
-#include "app/DefaultValues.h"
-#include "app/FontsEnum.h"
+#include "services/AppOptions.h"
+#include "services/DefaultValues.h"
+#include "services/FontsEnum.h"
 #include "document/Variable.h"
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectTestSupport.h"

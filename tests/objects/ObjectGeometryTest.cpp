@@ -1,6 +1,6 @@
 #include "ObjectTestSupport.h"
 
-#include "app/AppOptions.h"
+#include "services/AppOptions.h"
 #include "document/Document.h"
 #include "objects/WarningMarkers.h"
 #include "platform/gdi/DeviceContext.h"

@@ -1,6 +1,6 @@
 #include "printing/PrinterCatalog.h"
 
-#include "app/Resources.h"
+#include "services/Resources.h"
 #include "support/CupsFixture.h"
 
 #include <arpa/inet.h>

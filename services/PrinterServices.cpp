@@ -1,6 +1,6 @@
-#include "app/PrinterServices.h"
+#include "services/PrinterServices.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 
 #include <cups/cups.h>
 #include <cups/pwg.h>

@@ -1,4 +1,4 @@
-#include "app/PrivateBase64.h"
+#include "services/PrivateBase64.h"
 
 #include "platform/CodePage.h"
 

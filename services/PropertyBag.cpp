@@ -1,7 +1,7 @@
-#include "app/PropertyBag.h"
+#include "services/PropertyBag.h"
 
-#include "app/PrivateBase64.h"
-#include "app/StringUtil.h"
+#include "services/PrivateBase64.h"
+#include "services/StringUtil.h"
 #include "platform/Archive.h"
 
 namespace glyph {

@@ -1,4 +1,4 @@
-#include "app/LengthUnits.h"
+#include "services/LengthUnits.h"
 
 #include <gtest/gtest.h>
 

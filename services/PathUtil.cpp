@@ -1,4 +1,4 @@
-#include "app/PathUtil.h"
+#include "services/PathUtil.h"
 
 namespace glyph {
 

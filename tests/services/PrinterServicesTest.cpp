@@ -1,4 +1,4 @@
-#include "app/PrinterServices.h"
+#include "services/PrinterServices.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 
 #include <charconv>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "app/LengthUnits.h"
+#include "services/LengthUnits.h"
 
-#include "app/Resources.h"
-#include "app/StringUtil.h"
+#include "services/Resources.h"
+#include "services/StringUtil.h"
 #include "platform/Geometry.h"
 
 #include <climits>

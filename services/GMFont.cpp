@@ -1,6 +1,6 @@
-#include "app/GMFont.h"
+#include "services/GMFont.h"
 
-#include "app/Resources.h"
+#include "services/Resources.h"
 #include "document/LabelFormat.h"
 #include "platform/CodePage.h"
 #include "printing/PrinterFonts.h"

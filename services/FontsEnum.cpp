@@ -1,4 +1,4 @@
-#include "app/FontsEnum.h"
+#include "services/FontsEnum.h"
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"

@@ -1,4 +1,4 @@
-#include "app/Resources.h"
+#include "services/Resources.h"
 
 #include <array>
 #include <utility>

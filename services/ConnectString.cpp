@@ -1,4 +1,4 @@
-#include "app/ConnectString.h"
+#include "services/ConnectString.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "app/AppOptions.h"
+#include "services/AppOptions.h"
 
-#include "app/DefaultValues.h"
+#include "services/DefaultValues.h"
 #include "platform/Settings.h"
 
 namespace glyph {

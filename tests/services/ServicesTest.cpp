@@ -1,8 +1,8 @@
-#include "app/AppOptions.h"
-#include "app/ConnectString.h"
-#include "app/DefaultValues.h"
-#include "app/PathUtil.h"
-#include "app/StringUtil.h"
+#include "services/AppOptions.h"
+#include "services/ConnectString.h"
+#include "services/DefaultValues.h"
+#include "services/PathUtil.h"
+#include "services/StringUtil.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

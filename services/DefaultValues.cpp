@@ -1,6 +1,6 @@
-#include "app/DefaultValues.h"
+#include "services/DefaultValues.h"
 
-#include "app/StringUtil.h"
+#include "services/StringUtil.h"
 
 #include <string_view>
 
