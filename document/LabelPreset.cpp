@@ -60,6 +60,11 @@ int MmToHundredths(float mm)
 
 float HundredthsToMm(int v) { return static_cast<float>(v) / 100.0f; }
 
+// A line stores the orientation counting from 0, the preset from 1. The shift
+// saturates at the int limits: a hostile line must not overflow it either way.
+int OrientationFromPiece(int piece) { return piece == INT_MAX ? INT_MAX : piece + 1; }
+int PieceFromOrientation(int orientation) { return orientation == INT_MIN ? INT_MIN : orientation - 1; }
+
 class Pieces {
 public:
     explicit Pieces(std::string_view values) : m_pieces(SplitString(values, ','))
@@ -121,7 +126,7 @@ std::string PREDEFINELABEL::ToText() const
         AppendInt(text, m_nShape);
         AppendInt(text, m_nHoleKind);
         AppendFloat(text, m_fHoleSize);
-        AppendInt(text, m_nOrientation - 1);
+        AppendInt(text, PieceFromOrientation(m_nOrientation));
         text += ',' + m_blockInfo.ToText();
         text += ',' + m_marksInfo.ToText();
         AppendInt(text, m_nRotation);
@@ -208,7 +213,7 @@ bool PREDEFINELABEL::FromText(std::string_view text)
     m_nShape = p.Int(12);
     m_nHoleKind = p.Int(13);
     m_fHoleSize = p.Float(14);
-    m_nOrientation = p.Int(15) + 1;
+    m_nOrientation = OrientationFromPiece(p.Int(15));
     if (!p.Text(16).empty())
         m_blockInfo.FromText(p.Text(16));
     if (!p.Text(17).empty())

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace glyph {
 namespace {
 
@@ -115,6 +117,18 @@ TEST(LabelPreset, WritesTheSheetForm)
     EXPECT_EQ(back.m_fPageWidth, 69.5f);
     EXPECT_EQ(back.m_fPageHeight, 21.5f);
     EXPECT_EQ(back.m_strShapes, "4,0,0,100,0");
+}
+
+TEST(LabelPreset, OrientationAtTheIntLimitsSaturates)
+{
+    EXPECT_EQ(Parse("N=0,9,210,297,30,30,1,1,2,2,0,0,0,0,0,2147483647").m_nOrientation, INT_MAX);
+    EXPECT_EQ(Parse("N=0,9,210,297,30,30,1,1,2,2,0,0,0,0,0,99999999999").m_nOrientation, INT_MAX);
+
+    PREDEFINELABEL p;
+    p.m_nOrientation = INT_MIN;
+    EXPECT_NE(p.ToText().find(",-2147483648,"), std::string::npos) << p.ToText();
+    p.m_nOrientation = INT_MAX;
+    EXPECT_NE(p.ToText().find(",2147483646,"), std::string::npos) << p.ToText();
 }
 
 TEST(LabelPreset, EmptyTextIsRefused)
