@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <vector>
 
 namespace glyph {
@@ -25,13 +26,25 @@ int ParseId(std::string_view text)
     return value;
 }
 
-CDrawObj* FindById(std::span<CDrawObj* const> objects, int id)
-{
-    for (CDrawObj* object : objects)
-        if (object->m_nId == id)
-            return object;
-    return nullptr;
-}
+// The objects of one list by id, so that a document of many objects binds in linear
+// time; of objects sharing an id (a damaged file), the first in the list is found.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(std::span<CDrawObj* const> objects)
+    {
+        m_byId.reserve(objects.size());
+        for (CDrawObj* object : objects)
+            m_byId.try_emplace(object->m_nId, object);
+    }
+    CDrawObj* Find(int id) const
+    {
+        const auto it = m_byId.find(id);
+        return it == m_byId.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<int, CDrawObj*> m_byId;
+};
 
 std::vector<CDrawObj*> MemberList(const CDrawGroup& group)
 {
@@ -80,56 +93,77 @@ std::size_t FindClosingMarker(std::string_view text, std::string_view id, std::s
     return std::string_view::npos;
 }
 
-void BindEntry(std::string_view entry, std::span<CDrawObj* const> objects, const std::map<int, CVariable*>& variables)
-{
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = entry.find(',', start);
-        pieces.push_back(entry.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    CDrawObj* object = FindById(objects, ParseId(pieces.front()));
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const int id = ParseId(pieces[i]);
-        // A group has no bound data of its own.
-        if (object == nullptr || dynamic_cast<CDrawGroup*>(object) != nullptr)
-            continue;
-        if (const auto it = variables.find(id); it != variables.end())
-            object->AddVariable(it->second);
-    }
-}
+// Reads the text against the lists; the index of a group's members is made once,
+// however often a damaged text names the group.
+class Binder {
+public:
+    explicit Binder(const std::map<int, CVariable*>& variables) : m_variables(variables) {}
 
-void Parse(std::string_view text, std::span<CDrawObj* const> objects, const std::map<int, CVariable*>& variables,
-           int depth)
-{
-    if (depth > CArchive::kMaxObjectDepth)
-        Unreadable("groups nested too deep");
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != ':')
-            Unreadable("an entry does not begin with ':'");
-        if (text.compare(pos, 2, ":;") == 0) {
-            const std::size_t idStart = pos + 2;
-            const std::size_t idEnd = std::min(text.find(':', idStart), text.find(';', idStart));
-            const std::string_view id = text.substr(idStart, idEnd == std::string_view::npos ? text.npos : idEnd - idStart);
-            const int groupId = ParseId(id);
-            const std::size_t close = FindClosingMarker(text, id, idStart + id.size());
-            if (close == std::string_view::npos)
-                Unreadable("group " + std::string(id) + " is not closed");
-            const std::string_view members = text.substr(idStart + id.size(), close - idStart - id.size());
-            if (auto* group = dynamic_cast<CDrawGroup*>(FindById(objects, groupId)))
-                Parse(members, MemberList(*group), variables, depth + 1);
-            pos = close + 1 + id.size();
-            continue;
+    void Parse(std::string_view text, const ObjectIndex& objects, int depth)
+    {
+        if (depth > CArchive::kMaxObjectDepth)
+            Unreadable("groups nested too deep");
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            if (text[pos] != ':')
+                Unreadable("an entry does not begin with ':'");
+            if (text.compare(pos, 2, ":;") == 0) {
+                const std::size_t idStart = pos + 2;
+                const std::size_t idEnd = std::min(text.find(':', idStart), text.find(';', idStart));
+                const std::string_view id =
+                    text.substr(idStart, idEnd == std::string_view::npos ? text.npos : idEnd - idStart);
+                const int groupId = ParseId(id);
+                const std::size_t close = FindClosingMarker(text, id, idStart + id.size());
+                if (close == std::string_view::npos)
+                    Unreadable("group " + std::string(id) + " is not closed");
+                const std::string_view members = text.substr(idStart + id.size(), close - idStart - id.size());
+                if (auto* group = dynamic_cast<CDrawGroup*>(objects.Find(groupId)))
+                    Parse(members, MemberIndex(*group), depth + 1);
+                pos = close + 1 + id.size();
+                continue;
+            }
+            const std::size_t next = text.find(':', pos + 1);
+            const std::string_view entry =
+                text.substr(pos + 1, next == std::string_view::npos ? text.npos : next - pos - 1);
+            BindEntry(entry, objects);
+            pos = next == std::string_view::npos ? text.size() : next;
         }
-        const std::size_t next = text.find(':', pos + 1);
-        const std::string_view entry = text.substr(pos + 1, next == std::string_view::npos ? text.npos : next - pos - 1);
-        BindEntry(entry, objects, variables);
-        pos = next == std::string_view::npos ? text.size() : next;
     }
-}
+
+private:
+    void BindEntry(std::string_view entry, const ObjectIndex& objects)
+    {
+        std::vector<std::string_view> pieces;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = entry.find(',', start);
+            pieces.push_back(
+                entry.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+        CDrawObj* object = objects.Find(ParseId(pieces.front()));
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            const int id = ParseId(pieces[i]);
+            // A group has no bound data of its own.
+            if (object == nullptr || dynamic_cast<CDrawGroup*>(object) != nullptr)
+                continue;
+            if (const auto it = m_variables.find(id); it != m_variables.end())
+                object->AddVariable(it->second);
+        }
+    }
+
+    const ObjectIndex& MemberIndex(const CDrawGroup& group)
+    {
+        auto it = m_memberIndexes.find(&group);
+        if (it == m_memberIndexes.end())
+            it = m_memberIndexes.try_emplace(&group, MemberList(group)).first;
+        return it->second;
+    }
+
+    const std::map<int, CVariable*>& m_variables;
+    std::unordered_map<const CDrawGroup*, ObjectIndex> m_memberIndexes;
+};
 
 } // namespace
 
@@ -145,7 +179,7 @@ void ParseBindingText(std::string_view text, std::span<CDrawObj* const> objects,
 {
     if (text.empty() || text.front() != ':')
         return;
-    Parse(text, objects, variables, 0);
+    Binder(variables).Parse(text, ObjectIndex(objects), 0);
 }
 
 } // namespace glyph

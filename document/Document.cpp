@@ -37,10 +37,12 @@ int TenTimes(int dpi)
     return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{dpi} * 10, INT32_MIN, INT32_MAX));
 }
 
+// Searches from the end: closing a document removes its objects from the back, so
+// each is found at once and closing stays linear.
 template <class T>
 int IndexOf(const std::vector<std::unique_ptr<T>>& list, const T* item)
 {
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = list.size(); i-- > 0;) {
         if (list[i].get() == item)
             return static_cast<int>(i);
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <tuple>
 
 namespace glyph {
@@ -157,9 +158,10 @@ void CVariable::BindObject(CDrawObj* object) { m_boundObjects.push_back(object);
 
 bool CVariable::UnbindObject(CDrawObj* object)
 {
-    const auto it = std::find(m_boundObjects.begin(), m_boundObjects.end(), object);
-    if (it != m_boundObjects.end())
-        m_boundObjects.erase(it);
+    // From the end: objects go in reverse order when a document closes.
+    const auto it = std::find(m_boundObjects.rbegin(), m_boundObjects.rend(), object);
+    if (it != m_boundObjects.rend())
+        m_boundObjects.erase(std::next(it).base());
     if (!m_boundObjects.empty() || !m_pDoc)
         return false;
     // The document owns the variable: removing it there deletes it.

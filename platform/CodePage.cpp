@@ -59,6 +59,11 @@ bool IsAscii(std::string_view text)
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Output is produced through a buffer of this size: each call of iconv costs what it
+// converts, never what is left of the input, so a text full of bad bytes (one call
+// each) still converts in linear time.
+constexpr std::size_t kConvertBufferBytes = 4096;
+
 // Converts `in` with iconv, appending to `out`. Input that iconv refuses is replaced
 // by `replacement`, skipping `skip(in, offset)` bytes, and the conversion goes on.
 void Convert(iconv_t cd, std::string_view in, std::string& out, std::string_view replacement,
@@ -67,15 +72,14 @@ void Convert(iconv_t cd, std::string_view in, std::string& out, std::string_view
     // iconv never writes through its input pointer; the interface is just not const.
     char* inPtr = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
+    char buffer[kConvertBufferBytes];
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     while (inLeft > 0) {
-        const std::size_t used = out.size();
-        out.resize(used + inLeft * 4 + 8);
-        char* outPtr = out.data() + used;
-        std::size_t outLeft = out.size() - used;
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
         const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         const int error = errno;
-        out.resize(out.size() - outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
         if (result != static_cast<std::size_t>(-1))
             break;
         if (error == E2BIG)

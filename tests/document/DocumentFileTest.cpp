@@ -10,6 +10,7 @@
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "support/RatioTiming.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,36 @@ TEST(DocumentFile, OpeningRaisesALaggingIdCounterPastTheStoredIds)
     EXPECT_EQ(lastId, reopened.GetObjectList().back()->m_nId) << "stored ids stay";
     CDrawObj* added = reopened.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 100, 100)));
     EXPECT_EQ(lastId + 1, added->m_nId);
+}
+
+// Opening binds each object by its id and closing removes each object and unbinds
+// its variable: both grow in proportion to the objects.
+TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
+{
+    DocumentFileEnvironment environment;
+    MessageRecorder messages;
+    TempFolder folder("many-objects");
+    const auto write = [&](int count) {
+        CGMDoc doc;
+        CVariable* shared = doc.AddVariable(std::make_unique<CVariable>(std::string_view("1")));
+        for (int i = 0; i < count; ++i)
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 100, 100)))->AddVariable(shared);
+        const std::string path = folder / (std::to_string(count) + ".gmd");
+        EXPECT_TRUE(OnSaveDocument(doc, path));
+        return path;
+    };
+    const auto openAndClose = [](const std::string& path, std::size_t count) {
+        CGMDoc doc;
+        ASSERT_TRUE(OnOpenDocument(doc, path));
+        ASSERT_EQ(count, doc.GetObjectList().size());
+        ASSERT_EQ(1u, doc.GetObjectList().back()->GetVariables().size());
+        doc.DeleteContents();
+        EXPECT_TRUE(doc.GetVariableList().empty());
+    };
+    const std::string small = write(20000), large = write(200000);
+    const double smallSeconds = test::BestSeconds(3, [&] { openAndClose(small, 20000); });
+    const double largeSeconds = test::BestSeconds(1, [&] { openAndClose(large, 200000); });
+    EXPECT_LE(largeSeconds, 15 * smallSeconds) << smallSeconds << " s for 20,000, " << largeSeconds << " s for 200,000";
 }
 
 // The file starts with the banner and its NUL; the label format carries the magic.

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "support/RatioTiming.h"
+
 #include <gtest/gtest.h>
 
 namespace glyph {
@@ -45,6 +47,24 @@ TEST(CodePage, BadInputIsReplacedNotDropped)
     };
     for (const auto& c : fromCodePage)
         EXPECT_EQ(FromCodePage(c.in), c.out) << c.why;
+}
+
+TEST(CodePage, BadBytesDecodeInLinearTime)
+{
+    // Bad bytes between characters: iconv stops at each one.
+    const auto text = [](std::size_t bytes) {
+        std::string s;
+        while (s.size() < bytes)
+            s += "\x80";
+        return s;
+    };
+    const std::string small = text(64 * 1024);
+    const std::string large = text(1024 * 1024);
+    EXPECT_EQ(FromCodePage(small).substr(0, 6), "\uFFFD\uFFFD");
+    const double smallSeconds = test::BestSeconds(7, [&] { FromCodePage(small); });
+    const double largeSeconds = test::BestSeconds(3, [&] { FromCodePage(large); });
+    // 16 times the bytes; a cost that grows with the square would take 256 times as long.
+    EXPECT_LE(largeSeconds, 20 * smallSeconds) << smallSeconds << " s for 64 KB, " << largeSeconds << " s for 1 MB";
 }
 
 TEST(CodePage, CutNeverSplitsACharacter)
