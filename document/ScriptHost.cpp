@@ -26,45 +26,12 @@ std::unique_ptr<IScriptEngine> CreateScriptEngine()
     return g_factory ? g_factory() : nullptr;
 }
 
-std::string ScriptStringLiteral(std::string_view value)
-{
-    std::string literal = "\"";
-    for (const char c : value) {
-        switch (c) {
-        case '"':
-            literal += "\"\"";
-            break;
-        case '\r':
-            literal += "\" & Chr(13) & \"";
-            break;
-        case '\n':
-            literal += "\" & Chr(10) & \"";
-            break;
-        default:
-            literal += c;
-            break;
-        }
-    }
-    literal += '"';
-    return literal;
-}
-
-std::string ScriptAssignmentLine(std::string_view name, std::string_view value)
-{
-    std::string line(name);
-    line += " = ";
-    line += ScriptStringLiteral(value);
-    line += "\r\n";
-    return line;
-}
-
 void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables)
 {
     for (CVariable* variable : variables) {
         if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
             continue;
-        engine.AddCode(ScriptAssignmentLine(variable->m_strName,
-                                            variable->GetDisplayValue(nullptr, CLOCKMODE_BY_OBJECT)));
+        engine.SetStringGlobal(variable->m_strName, variable->GetDisplayValue(nullptr, CLOCKMODE_BY_OBJECT));
     }
 }
 

@@ -46,6 +46,17 @@ public:
     // False when the function is not defined or fails.
     virtual bool Invoke(std::string_view name, std::string& result, int argument = -1) = 0;
     virtual bool Close() = 0;
+
+    // Sets a global of the program to a string holding exactly the value, as an
+    // assignment "name = value" in the program would, without any program text being
+    // built from the data. A name the language keeps for itself (a keyword, or a
+    // built-in function, statement or constant) is skipped: false, nothing changes.
+    virtual bool SetStringGlobal(std::string_view /*name*/, std::string_view /*value*/) { return false; }
+    // V_TOTALLABELS as the program left it: -1 when the program has none, values
+    // below 1 give 0. The print engine reads it after OnBeginPrint.
+    virtual int GetTotalLabels() { return -1; }
+    // The errors since the last Start: setup failures and script errors, one line each.
+    virtual std::vector<std::string> GetErrors() const { return {}; }
 };
 
 // Makes a new engine; installed by the program (and by tests). Without a factory no
@@ -55,13 +66,9 @@ void SetScriptEngineFactory(ScriptEngineFactory factory);
 // A new engine from the installed factory, or nullptr.
 std::unique_ptr<IScriptEngine> CreateScriptEngine();
 
-// The value as a string literal of the script language: a double quote doubled, a
-// carriage return or line feed joined in as Chr(13) or Chr(10).
-std::string ScriptStringLiteral(std::string_view value);
-// "name = <literal>\r\n".
-std::string ScriptAssignmentLine(std::string_view name, std::string_view value);
-// Adds one assignment block per variable of the list that is not a script variable
-// and whose name is a valid identifier: the variable's display value under its name.
+// For every variable of the list that is not a script variable and whose name is a
+// valid identifier, sets the global of its name to its display value
+// (IScriptEngine::SetStringGlobal).
 void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables);
 
 // Event names of the program.

@@ -166,6 +166,11 @@ public:
         record->log.push_back("close");
         return true;
     }
+    bool SetStringGlobal(std::string_view name, std::string_view value) override
+    {
+        record->log.push_back("global " + std::string(name) + "=" + std::string(value));
+        return true;
+    }
 
     bool enabled = true;
     std::map<std::string, std::string> functions;

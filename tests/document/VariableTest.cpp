@@ -565,7 +565,7 @@ TEST_F(VariableScriptEvaluation, FreshEngineSeesTheOtherVariables)
     EXPECT_EQ(record.values.title, "Doc1");
     EXPECT_EQ(record.values.printer, "P");
     const std::vector<std::string> expected = {
-        "start", "values", "code Lot = \"say \"\"hi\"\"\"\r\n", "code ", "code DocScript",
+        "start", "values", "global Lot=say \"hi\"", "code ", "code DocScript",
         "invoke OnBeginPrint 0", "invoke OnBeginLabel -1", "code OnGetData := 7", "invoke OnGetData -1",
         "invoke OnEndLabel -1", "invoke OnEndPrint -1", "close"};
     EXPECT_EQ(record.log, expected);
@@ -580,13 +580,6 @@ TEST_F(VariableScriptEvaluation, FreshEngineSeesTheOtherVariables)
     script->m_strValue = "kept";
     EXPECT_FALSE(script->EvaluateScript(&all));
     EXPECT_EQ(script->m_strValue, "kept");
-}
-
-TEST(VariableScript, LiteralsOfValues)
-{
-    EXPECT_EQ(ScriptStringLiteral("a\"b"), "\"a\"\"b\"");
-    EXPECT_EQ(ScriptStringLiteral("1\r\n2"), "\"1\" & Chr(13) & \"\" & Chr(10) & \"2\"");
-    EXPECT_EQ(ScriptAssignmentLine("V", ""), "V = \"\"\r\n");
 }
 
 } // namespace
