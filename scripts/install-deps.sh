@@ -20,6 +20,8 @@ packages=(
   libgraphicsmagick++1-dev
   # printing
   libcups2-dev cups cups-daemon cups-client
+  # locale sources (the decimal-comma locale of the printer tests)
+  locales
   # data sources
   unixodbc-dev odbcinst libsqliteodbc libzip-dev libpugixml-dev libfreexl-dev
   # barcode oracles and the Han Xin encoder
@@ -33,10 +35,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+updated=0
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update -q
+  updated=1
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Node and npm for the ZPL rendering judge of the printer tests. A Node that is
+# already there (with its own npm) is kept; otherwise Debian's.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  [ $updated -eq 1 ] || $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends nodejs npm
+fi
+# The renderer itself, project-local, at the version the lock file pins.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+zplrender="$root/tests/zplrender"
+installed="$(node -p "require('$zplrender/node_modules/zpl-renderer-js/package.json').version" 2>/dev/null || true)"
+if [ "$installed" != "3.4.0" ]; then
+  (cd "$zplrender" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# A decimal-comma locale, so that tests can prove printer streams ignore the locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

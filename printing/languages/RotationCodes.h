@@ -1,0 +1,18 @@
+// The codes printer languages give an object's quarter turns (0-3, clockwise as the
+// label shows them). One row per language; a driver looks its code up here and
+// nowhere else.
+#pragma once
+
+#include <array>
+
+namespace glyph {
+
+using RotationTable = std::array<char, 4>;
+
+// ZPL II orientation letters: normal, rotated 90, inverted 180, read bottom-up 270.
+inline constexpr RotationTable kZplRotation = {'N', 'B', 'I', 'R'};
+
+// The code of a rotation; any int counts modulo four turns.
+constexpr char RotationCode(const RotationTable& table, int rotation) { return table[static_cast<unsigned>(rotation) & 3U]; }
+
+} // namespace glyph
