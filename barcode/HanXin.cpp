@@ -7,8 +7,13 @@
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -19,6 +24,14 @@ constexpr const char* kKitFileName = "libHSEncode.so";
 constexpr int kMinLevel = 1;
 constexpr int kMaxLevel = 4;
 constexpr int kMaxVersion = 84;
+constexpr std::size_t kCompareChunk = 64 * 1024;
+// memfd_create's flag for a memory file that may be mapped executable (Linux 6.3);
+// older kernels refuse it, and then need no flag.
+#ifdef MFD_EXEC
+constexpr unsigned kMemfdExec = MFD_EXEC;
+#else
+constexpr unsigned kMemfdExec = 0x0010U;
+#endif
 
 // The loaded kit and its entries; all null when it is not loaded.
 struct KitBinding {
@@ -29,14 +42,57 @@ struct KitBinding {
 };
 KitBinding g_kit;
 
-bool FileHoldsImage(const std::string& path)
+// Whether the open file's content is the kit image, read through the descriptor.
+bool DescriptorHoldsImage(int fd)
 {
     const std::span<const std::uint8_t> image = HanXinKitImage();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != image.size())
+        return false;
+    std::vector<std::uint8_t> chunk(kCompareChunk);
+    for (std::size_t offset = 0; offset < image.size();) {
+        const ssize_t got = ::pread(fd, chunk.data(), std::min(chunk.size(), image.size() - offset),
+                                    static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || !std::equal(chunk.begin(), chunk.begin() + got, image.begin() + static_cast<std::ptrdiff_t>(offset)))
+            return false;
+        offset += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The kit image in a memory file that no one can change any more: sealed against
+// writing, growing and shrinking. Closed when the system has no such files.
+FileDescriptor SealedKitMemory()
+{
+    int fd = ::memfd_create(kKitFileName, MFD_CLOEXEC | MFD_ALLOW_SEALING | kMemfdExec);
+    if (fd < 0 && errno == EINVAL) // a kernel that predates the executable flag
+        fd = ::memfd_create(kKitFileName, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    FileDescriptor memory(fd);
+    if (!memory.IsOpen())
+        return {};
+    const std::span<const std::uint8_t> image = HanXinKitImage();
+    for (std::size_t offset = 0; offset < image.size();) {
+        const ssize_t written = ::write(memory.Get(), image.data() + offset, image.size() - offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return {};
+        offset += static_cast<std::size_t>(written);
+    }
+    if (::fcntl(memory.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return {};
+    return memory;
+}
+
+// The kit file in the private folder, when only this user controls it; else closed.
+FileDescriptor OpenKitFile(const std::string& path)
+{
     try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(path, image.size());
-        return std::equal(bytes.begin(), bytes.end(), image.begin(), image.end());
+        return OpenOwnFile(path);
     } catch (const CFileException&) {
-        return false; // missing, unreadable or larger than the image
+        return {};
     }
 }
 
@@ -108,24 +164,24 @@ bool WriteHanXinKitImage(const std::string& path)
 {
     try {
         // Written beside the target and renamed over it: a copy that another program
-        // of ours has loaded is never changed under it.
-        WriteFileAtomically(path, HanXinKitImage());
+        // of ours has loaded is never changed under it, and a link at the path is
+        // replaced, never written through.
+        WritePrivateFile(path, HanXinKitImage());
         return true;
     } catch (const CFileException&) {
         return false;
     }
 }
 
-int LoadHanXinKit()
+int LoadHanXinKitFile(int fd)
 {
     if (g_kit.module != nullptr)
         return 1;
-    const std::string path = HanXinKitPath();
-    if (path.empty())
+    if (fd < 0 || !DescriptorHoldsImage(fd))
         return 0;
-    if (!FileHoldsImage(path) && !(WriteHanXinKitImage(path) && FileHoldsImage(path)))
-        return 0;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The checked file itself, whatever its path names by now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    void* module = ::dlopen(self.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
         return 0;
     KitBinding kit{module, Resolve<HSEncodeEncodeFn>(module, "Encode"),
@@ -136,6 +192,32 @@ int LoadHanXinKit()
     }
     g_kit = kit;
     return 1;
+}
+
+int LoadHanXinKitFromFolder()
+{
+    if (g_kit.module != nullptr)
+        return 1;
+    const std::string path = HanXinKitPath();
+    if (path.empty())
+        return 0;
+    FileDescriptor file = OpenKitFile(path);
+    if (!file.IsOpen() || !DescriptorHoldsImage(file.Get())) {
+        if (!WriteHanXinKitImage(path))
+            return 0;
+        file = OpenKitFile(path);
+    }
+    return file.IsOpen() ? LoadHanXinKitFile(file.Get()) : 0;
+}
+
+int LoadHanXinKit()
+{
+    if (g_kit.module != nullptr)
+        return 1;
+    const FileDescriptor memory = SealedKitMemory();
+    if (memory.IsOpen() && LoadHanXinKitFile(memory.Get()))
+        return 1;
+    return LoadHanXinKitFromFolder();
 }
 
 void UnloadHanXinKit()

@@ -31,30 +31,6 @@ std::string DescribeFailure(CFileException::Cause cause, int osError, const std:
     throw CFileException(CFileException::CauseFromErrno(osError), osError, fileName);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now and reports the error that close() gives (a delayed write error).
-    int Close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
 // A temporary file removed again unless it was renamed into place.
 class TempFileGuard {
 public:
@@ -74,8 +50,10 @@ private:
 
 // The file a write to `path` must replace: the target of a symbolic link, so that the
 // link survives; otherwise the path itself.
-std::string ReplacedFile(const std::string& path)
+std::string ReplacedFile(const std::string& path, bool followLink)
 {
+    if (!followLink)
+        return path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
@@ -85,17 +63,6 @@ std::string ReplacedFile(const std::string& path)
         }
     }
     return path;
-}
-
-std::string RandomSuffix()
-{
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::uint64_t value = generator();
-    std::string suffix;
-    for (int i = 0; i < 12; ++i, value >>= 4)
-        suffix += kDigits[value & 15];
-    return suffix;
 }
 
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::string& fileName)
@@ -197,22 +164,27 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+namespace {
+
+// Writes the bytes to a new temporary file beside the target and renames it over the
+// target. followLink: a symbolic link at the path stays and its target is replaced;
+// otherwise the link itself is. newMode: the mode of a file that replaces none.
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, mode_t newMode)
 {
-    const std::string target = ReplacedFile(path);
+    const std::string target = ReplacedFile(path, followLink);
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string baseName =
         (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kMaxTempBaseName);
 
     struct stat old {};
-    const bool replacesFile = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacesFile = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && followLink;
 
     std::string tempPath;
     int rawFd = -1;
     for (int attempt = 0; attempt < kTempNameAttempts && rawFd < 0; ++attempt) {
-        tempPath = folder + "/." + baseName + ".tmp-" + RandomSuffix();
-        rawFd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        tempPath = folder + "/." + baseName + ".tmp-" + RandomNameSuffix();
+        rawFd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, newMode);
         if (rawFd < 0 && errno != EEXIST)
             break;
     }
@@ -232,6 +204,68 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         ThrowErrno(errno, path);
     guard.Release();
     SyncFolder(folder);
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+int FileDescriptor::Close()
+{
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+FileDescriptor OpenOwnFile(const std::string& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd.IsOpen())
+        ThrowErrno(errno == ELOOP ? EACCES : errno, path); // ELOOP: a link sits at the path
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        throw CFileException(CFileException::invalidFile, 0, path);
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw CFileException(CFileException::accessDenied, EACCES, path);
+    return fd;
+}
+
+std::string RandomNameSuffix()
+{
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::uint64_t value = generator();
+    std::string suffix;
+    for (int i = 0; i < 12; ++i, value >>= 4)
+        suffix += kDigits[value & 15];
+    return suffix;
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    ReplaceFile(path, bytes, true, 0666);
+}
+
+void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    ReplaceFile(path, bytes, false, 0600);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)

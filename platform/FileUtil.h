@@ -41,6 +41,35 @@ private:
     std::string m_fileName;
 };
 
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closes now and reports the error that close() gives (a delayed write error).
+    int Close();
+
+private:
+    int m_fd = -1;
+};
+
+// Twelve random hex digits, for names of temporary files and folders.
+std::string RandomNameSuffix();
+
+// Opens a file for reading that only this user controls: a regular file (a symbolic
+// link at the path is never followed), owned by the effective user and writable by
+// no one else. Raises CFileException: accessDenied for a foreign or shared file,
+// invalidFile for anything that is not a regular file.
+FileDescriptor OpenOwnFile(const std::string& path);
+
 // The whole content of a regular file. Raises CFileException; tooLarge when the file
 // holds more than maxBytes bytes.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);
@@ -50,5 +79,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 // replaced one keeps its own; a symbolic link is followed and stays in place.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes a file that only this user may read and write (mode 0600) in the same way,
+// except that a symbolic link at the path is replaced, never followed.
+void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace glyph

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@ constexpr const char* kPrivateFolderName = "glyphmill";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 constexpr mode_t kPrivateMode = 0700;
+constexpr int kMoveAsideAttempts = 10;
 
 std::string Env(const char* name)
 {
@@ -117,6 +120,52 @@ bool IsOwnFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+// Every entry of the folder (not followed into) belongs to this user.
+bool HoldsOnlyOwnEntries(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool own = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid()) {
+            own = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return own;
+}
+
+// "glyphmill" in the parent, which must be this user's own folder. A folder of that
+// name that cannot be trusted is moved aside, never emptied: what another user placed
+// there stays for this user to look at.
+std::string PrivateFolderIn(const std::string& parent)
+{
+    if (!IsOwnFolder(parent))
+        return {};
+    const std::string folder = parent + "/" + kPrivateFolderName;
+    if (EnsurePrivateFolder(folder))
+        return folder;
+    for (int attempt = 0; attempt < kMoveAsideAttempts; ++attempt) {
+        const std::string aside = folder + ".untrusted-" + RandomNameSuffix();
+        if (::rename(folder.c_str(), aside.c_str()) == 0)
+            return EnsurePrivateFolder(folder) ? folder : std::string();
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string GetExecutableFolder()
@@ -192,7 +241,8 @@ bool EnsurePrivateFolder(const std::string& path)
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), kPrivateMode) != 0)
         return false;
-    return true;
+    // Closed now, the folder may still hold what others placed while it was open.
+    return HoldsOnlyOwnEntries(path);
 }
 
 std::string GetPrivateFolder()
@@ -200,17 +250,13 @@ std::string GetPrivateFolder()
     // The parent must be this user's own too: whoever owns it could swap our folder.
     const std::string runtime = Env("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime.front() == '/') {
-        const std::string parent = WithoutTrailingSlash(runtime);
-        const std::string folder = parent + "/" + kPrivateFolderName;
-        if (IsOwnFolder(parent) && EnsurePrivateFolder(folder))
+        const std::string folder = PrivateFolderIn(WithoutTrailingSlash(runtime));
+        if (!folder.empty())
             return folder;
     }
     const std::string cache = GetCacheFolder();
     MakeFolders(cache);
-    const std::string folder = cache + "/" + kPrivateFolderName;
-    if (IsOwnFolder(cache) && EnsurePrivateFolder(folder))
-        return folder;
-    return {};
+    return PrivateFolderIn(cache);
 }
 
 } // namespace glyph

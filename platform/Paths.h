@@ -31,11 +31,15 @@ std::string GetTempFolder();
 
 // A folder that only this user can reach, for files the program later loads as code:
 // "glyphmill" in $XDG_RUNTIME_DIR, else in the cache folder; created when missing.
-// Empty when neither gives a safe folder.
+// A folder of that name that EnsurePrivateFolder refuses (another user's, or holding
+// another user's files from a time it was open to others) is moved aside as
+// "glyphmill.untrusted-<random>" and a fresh one made. Empty when neither gives a
+// safe folder.
 std::string GetPrivateFolder();
 // Makes `path` a private folder: creates it with mode 0700 when missing; accepts an
 // existing one only when it is a real folder (not a symbolic link) owned by this
-// user, and takes group and other access away from it. False when refused.
+// user, takes group and other access away from it, and then accepts it only when
+// everything in it is this user's too. False when refused.
 bool EnsurePrivateFolder(const std::string& path);
 
 } // namespace glyph

@@ -2,15 +2,18 @@
 #include "barcode/SymbolRender.h"
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,13 +47,23 @@ protected:
 
     std::string KitPath() const { return m_runtime + "/glyphmill/libHSEncode.so"; }
 
-    // Whether the kit is loaded in this process (probing does not load it).
-    bool KitLoaded() const
+    // The lines of this process's memory map that name the kit: a file or a memory file.
+    static std::vector<std::string> KitMappings()
     {
-        void* handle = ::dlopen(KitPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (handle != nullptr)
-            ::dlclose(handle);
-        return handle != nullptr;
+        std::ifstream maps("/proc/self/maps");
+        std::vector<std::string> found;
+        for (std::string line; std::getline(maps, line);)
+            if (line.find("libHSEncode.so") != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    static bool KitLoaded() { return !KitMappings().empty(); }
+    static bool KitMappedFrom(const std::string& text)
+    {
+        for (const std::string& line : KitMappings())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
     }
 
     std::string m_runtime;
@@ -137,30 +150,117 @@ TEST_F(HanXinTest, MeasureGivesTheChosenVersionsSize)
     EXPECT_EQ((expected.side - 21) % 2, 0);
 }
 
+TEST_F(HanXinTest, KitLoadsFromSealedMemoryWithoutAFolder)
+{
+    ASSERT_EQ(LoadHanXinKit(), 1);
+    EXPECT_TRUE(KitMappedFrom("/memfd:libHSEncode.so"));
+    EXPECT_FALSE(fs::exists(m_runtime + "/glyphmill")) << "no file is placed anywhere";
+    UnloadHanXinKit();
+    EXPECT_FALSE(KitLoaded());
+}
+
 TEST_F(HanXinTest, KitIsPlacedInAPrivateFolderAndReplacedWhenItDiffers)
 {
-    ASSERT_TRUE(Render("first", 1, 0, 1));
+    ASSERT_EQ(LoadHanXinKitFromFolder(), 1);
+    EXPECT_TRUE(KitMappedFrom(KitPath()));
+    UnloadHanXinKit();
     struct stat folder{};
     ASSERT_EQ(::stat((m_runtime + "/glyphmill").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     const std::span<const std::uint8_t> image = HanXinKitImage();
-    EXPECT_EQ(ReadWholeFile(KitPath(), image.size() + 1), std::vector<std::uint8_t>(image.begin(), image.end()));
+    const std::vector<std::uint8_t> genuine(image.begin(), image.end());
+    EXPECT_EQ(ReadWholeFile(KitPath(), image.size() + 1), genuine);
 
-    // A different file of that name is overwritten before anything is loaded.
+    // A different file of that name, or the kit writable by others, is replaced by a
+    // file of our own before anything is loaded.
     WriteFileAtomically(KitPath(), std::string_view("not the kit"));
-    EXPECT_TRUE(Render("second", 1, 0, 1));
-    EXPECT_EQ(ReadWholeFile(KitPath(), image.size() + 1), std::vector<std::uint8_t>(image.begin(), image.end()));
+    EXPECT_EQ(LoadHanXinKitFromFolder(), 1);
+    UnloadHanXinKit();
+    EXPECT_EQ(ReadWholeFile(KitPath(), image.size() + 1), genuine);
+    ASSERT_EQ(::chmod(KitPath().c_str(), 0666), 0);
+    EXPECT_EQ(LoadHanXinKitFromFolder(), 1);
+    struct stat kit{};
+    ASSERT_EQ(::stat(KitPath().c_str(), &kit), 0);
+    EXPECT_EQ(kit.st_mode & 0777, 0600u);
 }
 
-TEST_F(HanXinTest, KitThatCannotBePlacedFails)
+TEST_F(HanXinTest, PlantedLinkIsReplacedNotFollowed)
+{
+    // A link to a copy of the kit elsewhere: its content passes, but whoever holds the
+    // other folder could change the copy after the check.
+    ASSERT_FALSE(GetPrivateFolder().empty());
+    const std::string elsewhere = m_runtime + "/elsewhere.so";
+    const std::span<const std::uint8_t> image = HanXinKitImage();
+    WriteFileAtomically(elsewhere, image);
+    fs::create_symlink(elsewhere, KitPath());
+
+    ASSERT_EQ(LoadHanXinKitFromFolder(), 1);
+    EXPECT_FALSE(KitMappedFrom(elsewhere));
+    EXPECT_TRUE(KitMappedFrom(KitPath()));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(KitPath()))) << "the link itself was replaced";
+    EXPECT_EQ(ReadWholeFile(elsewhere, image.size() + 1), std::vector<std::uint8_t>(image.begin(), image.end()));
+}
+
+TEST_F(HanXinTest, FileSwappedAfterTheCheckIsNotLoaded)
+{
+    ASSERT_FALSE(GetPrivateFolder().empty());
+    ASSERT_TRUE(WriteHanXinKitImage(KitPath()));
+    const FileDescriptor checked = OpenOwnFile(KitPath());
+    // Between the check and the load the name is given to other bytes.
+    WriteFileAtomically(KitPath(), std::string_view("not the kit"));
+
+    ASSERT_EQ(LoadHanXinKitFile(checked.Get()), 1);
+    EXPECT_TRUE(KitMappedFrom(KitPath() + " (deleted)")) << "the checked file, no longer under its name";
+    EXPECT_TRUE(Render("swapped", 1, 0, 1));
+    EXPECT_EQ(ReadWholeFile(KitPath(), 100), std::vector<std::uint8_t>({'n', 'o', 't', ' ', 't', 'h', 'e', ' ', 'k', 'i', 't'}));
+
+    // A descriptor of anything but the kit image is refused.
+    const FileDescriptor other = OpenOwnFile(KitPath());
+    EXPECT_EQ(LoadHanXinKitFile(other.Get()), 0);
+    EXPECT_EQ(LoadHanXinKitFile(-1), 0);
+}
+
+TEST_F(HanXinTest, FilePlantedByAnotherUserIsNeverLoaded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting a file as another user needs root";
+    // The private folder was once open to everyone; another user put a genuine copy
+    // of the kit there (which that user could change at any time).
+    const std::string folder = GetPrivateFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(::chmod(m_runtime.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string copy = m_runtime + "/copy.so";
+    WriteFileAtomically(copy, HanXinKitImage());
+    const std::string plant = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'cat > " + KitPath() +
+                              "' < " + copy;
+    ASSERT_EQ(std::system(plant.c_str()), 0);
+    struct stat planted{};
+    ASSERT_EQ(::stat(KitPath().c_str(), &planted), 0);
+    ASSERT_EQ(planted.st_uid, 65534u);
+
+    ASSERT_EQ(LoadHanXinKitFromFolder(), 1);
+    struct stat loaded{};
+    ASSERT_EQ(::stat(KitPath().c_str(), &loaded), 0);
+    EXPECT_EQ(loaded.st_uid, 0u) << "a fresh folder holds our own copy";
+    EXPECT_NE(loaded.st_ino, planted.st_ino);
+    // The untrusted folder was set aside with what it held.
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(m_runtime))
+        if (entry.path().filename().string().starts_with("glyphmill.untrusted-")) {
+            ++setAside;
+            EXPECT_TRUE(fs::exists(entry.path() / "libHSEncode.so"));
+        }
+    EXPECT_EQ(setAside, 1);
+}
+
+TEST_F(HanXinTest, KitThatCannotBePlacedFailsOnlyInTheFolder)
 {
     // A folder where the kit should go cannot be replaced by the kit.
+    ASSERT_FALSE(GetPrivateFolder().empty());
     fs::create_directories(KitPath());
-    EXPECT_EQ(LoadHanXinKit(), 0);
-    EXPECT_FALSE(Render("data", 1, 0, 1));
-    CSize size{4, 4};
-    EXPECT_EQ(SymMeasureHanXin(&size, "data", 4, 1, 0, 0, 0, 0, 1, 0), 0);
-    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(LoadHanXinKitFromFolder(), 0);
+    EXPECT_TRUE(Render("data", 1, 0, 1)) << "the kit still loads from memory";
 }
 
 TEST_F(HanXinTest, KitStaysLoadedAfterAFailedEncodingOnly)

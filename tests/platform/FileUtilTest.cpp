@@ -132,6 +132,56 @@ TEST(FileUtil, ReadRefusals)
     EXPECT_EQ(ReadWholeFile(dir / "eleven", 11).size(), 11u);
 }
 
+TEST(FileUtil, OwnFilesOnly)
+{
+    TempFolder dir;
+    Spit(dir / "own", "x");
+    ::chmod((dir / "own").c_str(), 0644);
+    Spit(dir / "shared", "x");
+    ::chmod((dir / "shared").c_str(), 0664);
+    fs::create_symlink(dir / "own", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const auto cause = [](const std::string& path) {
+        try {
+            OpenOwnFile(path);
+            return CFileException::generic;
+        } catch (const CFileException& e) {
+            return e.GetCause();
+        }
+    };
+    struct Case { std::string path; CFileException::Cause cause; };
+    const Case cases[] = {
+        {dir / "shared", CFileException::accessDenied},
+        {dir / "link", CFileException::accessDenied}, // even to a file of our own
+        {dir / "fifo", CFileException::invalidFile},
+        {dir.Path(), CFileException::invalidFile},
+        {dir / "missing", CFileException::fileNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cause(c.path), c.cause) << c.path;
+    EXPECT_TRUE(OpenOwnFile(dir / "own").IsOpen());
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ASSERT_EQ(::chown((dir / "own").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(cause(dir / "own"), CFileException::accessDenied);
+}
+
+TEST(FileUtil, PrivateFileReplacesALinkAndIsClosedToOthers)
+{
+    TempFolder dir;
+    Spit(dir / "other", "keep");
+    fs::create_symlink(dir / "other", dir / "kit");
+    const std::uint8_t bytes[] = {'n', 'e', 'w'};
+    WritePrivateFile(dir / "kit", bytes);
+    EXPECT_FALSE(fs::is_symlink(dir / "kit"));
+    EXPECT_EQ(Slurp(dir / "kit"), "new");
+    EXPECT_EQ(Slurp(dir / "other"), "keep");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "kit").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST(FileUtil, ArchiveFileRoundTrip)
 {
     TempFolder dir;

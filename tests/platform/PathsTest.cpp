@@ -131,6 +131,19 @@ TEST(Paths, PrivateFolderRefusesWhatIsNotOurs)
     ScopedEnv cache("XDG_CACHE_HOME", dir / "cache");
     EXPECT_EQ(GetPrivateFolder(), dir / "cache/glyphmill");
     EXPECT_EQ(ModeOf(dir / "cache"), 0700u);
+
+    // Our own folder holding another user's file (placed while it was open) is set
+    // aside with what it holds, and a fresh one takes its place.
+    std::ofstream(dir / "cache/glyphmill/planted") << "x";
+    ASSERT_EQ(::chown((dir / "cache/glyphmill/planted").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(dir / "cache/glyphmill"));
+    EXPECT_EQ(GetPrivateFolder(), dir / "cache/glyphmill");
+    EXPECT_TRUE(fs::is_empty(dir / "cache/glyphmill"));
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "cache"))
+        setAside += entry.path().filename().string().starts_with("glyphmill.untrusted-") &&
+                    fs::exists(entry.path() / "planted");
+    EXPECT_EQ(setAside, 1);
 }
 
 } // namespace
