@@ -494,4 +494,12 @@ void CGMDoc::UpdateAllViews(IDocumentView* sender, int hint, CDrawObj* hintObjec
     }
 }
 
+void CGMDoc::UpdateAllViews(IDocumentView* sender, int hint, std::span<CDrawObj* const> objects)
+{
+    for (IDocumentView* view : m_views) {
+        if (view != sender)
+            view->OnUpdateObjects(sender, hint, objects);
+    }
+}
+
 } // namespace glyph

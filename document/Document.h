@@ -154,6 +154,8 @@ public:
     void RemoveView(IDocumentView* view);
     const std::vector<IDocumentView*>& GetViews() const { return m_views; }
     void UpdateAllViews(IDocumentView* sender, int hint = 0, CDrawObj* hintObject = nullptr);
+    // Hints 2 and 3 for a list of objects (hint 2 without a list names each view's selection).
+    void UpdateAllViews(IDocumentView* sender, int hint, std::span<CDrawObj* const> objects);
 
 private:
     // Clamps the label format's print speed to the printer's range.

@@ -6,6 +6,7 @@
 #include "objects/ObjectView.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace glyph {
@@ -30,6 +31,9 @@ public:
     // Takes the object out of the selection without redrawing.
     virtual void RemoveFromSelection(CDrawObj* object) = 0;
     virtual void OnUpdate(IDocumentView* sender, int hint, CDrawObj* hintObject) = 0;
+    // Hints 2 and 3 for a list of objects. This default redraws each object (hint 1)
+    // and, for hint 3, takes it out of the selection.
+    virtual void OnUpdateObjects(IDocumentView* sender, int hint, std::span<CDrawObj* const> objects);
 };
 
 class IDocumentShell {
