@@ -3,8 +3,7 @@
 #include "platform/MonoBitmap.h"
 #include "platform/Paths.h"
 #include "platform/gdi/DeviceContext.h"
-
-#include <cairo.h>
+#include "platform/gdi/PngFile.h"
 
 #include <optional>
 
@@ -20,20 +19,13 @@ std::optional<CDC> g_mask;
 bool LoadWarningMarkers(const std::string& path)
 {
     ReleaseWarningMarkers();
-    CairoSurfacePtr image(cairo_image_surface_create_from_png(path.c_str()));
-    if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
+    std::optional<CDC> loaded = LoadPngColor(path);
+    if (!loaded || loaded->Width() != kWarningMarkerWidth * kWarningMarkerCount ||
+        loaded->Height() != kWarningMarkerHeight)
         return false;
-    const int width = cairo_image_surface_get_width(image.get());
-    const int height = cairo_image_surface_get_height(image.get());
-    if (width != kWarningMarkerWidth * kWarningMarkerCount || height != kWarningMarkerHeight)
-        return false;
-    cairo_surface_flush(image.get());
-    const CImagePixels pixels{cairo_image_surface_get_data(image.get()), width, height,
-                              cairo_image_surface_get_stride(image.get())};
-    CDC strip = CDC::CreateColor(width, height);
-    if (!strip.StretchDIBits(0, 0, width, height, 0, 0, width, height, pixels, SRCCOPY))
-        return false;
-
+    CDC strip = std::move(*loaded);
+    const int width = strip.Width();
+    const int height = strip.Height();
     const COLORREF background = strip.GetPixel(0, 0);
     CMonoBitmap mask(width, height);
     for (int y = 0; y < height; ++y)
