@@ -1,0 +1,137 @@
+#include "editor/EditorView.h"
+
+#include "document/Document.h"
+#include "editor/ViewPainter.h"
+#include "objects/DrawObj.h"
+
+#include <algorithm>
+
+namespace glyph {
+
+void CEditorView::AttachDocument(CGMDoc* document)
+{
+    DetachDocument();
+    m_pDocument = document;
+    if (m_pDocument) {
+        m_pDocument->AddView(this);
+        SyncLabel();
+    }
+}
+
+void CEditorView::DetachDocument()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+    m_pDocument = nullptr;
+    m_selection.clear();
+}
+
+void CEditorView::SyncLabel()
+{
+    if (m_pDocument) {
+        const CLabelFormat& format = m_pDocument->GetLabelFormat();
+        m_geometry.SetLabel(format.GetLabelSize(), format.GetRotation());
+    }
+}
+
+void CEditorView::ZoomTo(int mode, const CRect* rect, int percent)
+{
+    SyncLabel();
+    m_geometry.ZoomTo(mode, rect, percent);
+    InvalidateAll();
+}
+
+void CEditorView::SetActive(bool active)
+{
+    if (m_bActive == active)
+        return;
+    // Activating shows the handles, so the state is set before the repaint; the
+    // repaint on deactivation still covers the handles.
+    if (active)
+        m_bActive = true;
+    if (!m_selection.empty())
+        OnUpdate(nullptr, VIEWHINT_OBJECTS, nullptr);
+    m_bActive = active;
+}
+
+void CEditorView::Paint(CDC& dc, const CRect& clip, int unit, const CDC* rulerCorner)
+{
+    if (!m_pDocument)
+        return;
+    SyncLabel();
+    const ViewPaintContext context{m_pDocument, this, &m_geometry, unit, rulerCorner};
+    PaintView(dc, clip, context);
+}
+
+bool CEditorView::IsSelected(const CDrawObj* object) const
+{
+    return std::find(m_selection.begin(), m_selection.end(), object) != m_selection.end();
+}
+
+bool CEditorView::IsPrimarySelection(const CDrawObj* object) const
+{
+    return !m_selection.empty() && m_selection.front() == object;
+}
+
+void CEditorView::RemoveFromSelection(CDrawObj* object) { std::erase(m_selection, object); }
+
+CRect CEditorView::InvalObjRect(const CDrawObj& object) const
+{
+    CRect r = m_geometry.DocToClientRect(object.GetRect());
+    if (m_bActive && IsSelected(&object))
+        r.InflateRect(kHandleMargin, kHandleMargin);
+    r.InflateRect(1, 1);
+    return r;
+}
+
+void CEditorView::InvalObj(CDrawObj* object)
+{
+    if (object && m_pWindow)
+        m_pWindow->InvalidateClient(InvalObjRect(*object));
+}
+
+void CEditorView::InvalidateAll()
+{
+    if (m_pWindow)
+        m_pWindow->InvalidateAll();
+}
+
+void CEditorView::OnUpdate(IDocumentView* sender, int hint, CDrawObj* hintObject)
+{
+    switch (hint) {
+    case VIEWHINT_ALL:
+        InvalidateAll();
+        break;
+    case VIEWHINT_OBJECT:
+        InvalObj(hintObject);
+        break;
+    case VIEWHINT_OBJECTS:
+        // Without a list the hint names the selection.
+        if (hintObject)
+            InvalObj(hintObject);
+        else
+            OnUpdateObjects(sender, hint, m_selection);
+        break;
+    default:
+        // Hint 3 needs a list; other hints repaint nothing.
+        break;
+    }
+}
+
+void CEditorView::OnUpdateObjects(IDocumentView*, int hint, std::span<CDrawObj* const> objects)
+{
+    if (hint == VIEWHINT_OBJECTS) {
+        for (CDrawObj* object : objects)
+            InvalObj(object);
+    } else if (hint == VIEWHINT_DESELECT) {
+        // The view's own selection is left alone: it would be emptied while it is walked.
+        if (objects.data() == m_selection.data() && objects.size() == m_selection.size())
+            return;
+        for (CDrawObj* object : objects) {
+            InvalObj(object);
+            RemoveFromSelection(object);
+        }
+    }
+}
+
+} // namespace glyph

@@ -1,0 +1,88 @@
+// The editing view without its window: the document it shows, the view geometry,
+// the selection and the active state, the conversions and invalidation the objects
+// use, the repaint by update hint, and painting onto a device context. The wx view
+// puts it in a window; tests drive it with a fake window.
+#pragma once
+
+#include "document/DocumentView.h"
+#include "editor/ViewGeometry.h"
+
+#include <span>
+#include <vector>
+
+namespace glyph {
+
+class CDC;
+class CGMDoc;
+
+// What the view needs of its window to repaint.
+class IViewWindow {
+public:
+    virtual ~IViewWindow() = default;
+    // Marks a rectangle of client pixels for repainting, without erasing.
+    virtual void InvalidateClient(const CRect& rect) = 0;
+    // Marks the whole client area for repainting, without erasing.
+    virtual void InvalidateAll() = 0;
+};
+
+// Room for an active selection's handles around its rectangle, and one more pixel
+// for rounding, when an object is invalidated.
+inline constexpr int kHandleMargin = 8;
+
+class CEditorView : public IDocumentView {
+public:
+    explicit CEditorView(IViewWindow* window = nullptr) : m_pWindow(window) {}
+
+    void SetViewWindow(IViewWindow* window) { m_pWindow = window; }
+    CGMDoc* GetDocument() const { return m_pDocument; }
+    // Shows the document (not owned); the view registers itself with it.
+    void AttachDocument(CGMDoc* document);
+    void DetachDocument();
+
+    CViewGeometry& Geometry() { return m_geometry; }
+    const CViewGeometry& Geometry() const { return m_geometry; }
+    // Takes the label size and display rotation from the document's label format.
+    void SyncLabel();
+    // Zooms (ZoomTo modes) and repaints the whole view.
+    void ZoomTo(int mode, const CRect* rect = nullptr, int percent = 0);
+
+    // The selection; the first entry is the primary one.
+    const std::vector<CDrawObj*>& GetSelection() const { return m_selection; }
+    std::vector<CDrawObj*>& Selection() { return m_selection; }
+    // The view becomes active or inactive: the selection is repainted with its new
+    // handle state when the state changes.
+    void SetActive(bool active);
+
+    // Paints the clip box (logical pixels) on a context whose window origin is the
+    // scroll position. `unit` chooses the rulers' unit, `rulerCorner` their corner cells.
+    void Paint(CDC& dc, const CRect& clip, int unit, const CDC* rulerCorner);
+
+    // IObjectView
+    CSize ClientToDocSize(CSize pixels) const override { return m_geometry.ClientToDocSize(pixels); }
+    CPoint DocToLogical(CPoint point) const override { return m_geometry.DocToLogical(point); }
+    CRect DocToLogicalRect(const CRect& rect) const override { return m_geometry.DocToLogicalRect(rect); }
+    void InvalObj(CDrawObj* object) override;
+
+    // IDocumentView
+    bool IsActiveView() const override { return m_bActive; }
+    bool IsSelected(const CDrawObj* object) const override;
+    bool IsPrimarySelection(const CDrawObj* object) const override;
+    void RemoveFromSelection(CDrawObj* object) override;
+    void OnUpdate(IDocumentView* sender, int hint, CDrawObj* hintObject) override;
+    void OnUpdateObjects(IDocumentView* sender, int hint, std::span<CDrawObj* const> objects) override;
+
+    // The client rectangle InvalObj marks for the object.
+    CRect InvalObjRect(const CDrawObj& object) const;
+
+protected:
+    void InvalidateAll();
+
+private:
+    IViewWindow* m_pWindow = nullptr;
+    CGMDoc* m_pDocument = nullptr;
+    CViewGeometry m_geometry;
+    std::vector<CDrawObj*> m_selection;
+    bool m_bActive = false;
+};
+
+} // namespace glyph
