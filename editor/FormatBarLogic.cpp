@@ -1,0 +1,231 @@
+#include "editor/FormatBarLogic.h"
+
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "services/FontsEnum.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+namespace glyph {
+
+namespace {
+
+constexpr std::string_view kLastNamedSize = "七号";
+
+bool StartsWithDigit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The combo's prefix search: the first item beginning with the text, ASCII letters
+// compared without case.
+int FindPrefix(const std::vector<std::string>& items, std::string_view prefix)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        if (item.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), item.begin(),
+                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<int> ParseTypedFontSize(std::string_view text)
+{
+    if (!StartsWithDigit(text))
+        return std::nullopt;
+    double points = 0;
+    // Like atof: the leading number counts, whatever follows it; never the locale's comma.
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), points);
+    if (result.ec == std::errc::result_out_of_range)
+        return kMaxTypedFontSize;
+    const double hundredths = std::round(points * 100.0);
+    return static_cast<int>(std::clamp(hundredths, double(kMinTypedFontSize), double(kMaxTypedFontSize)));
+}
+
+std::string FontSizeText(int size)
+{
+    if (size % 100 == 0)
+        return std::to_string(size / 100);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", size / 100.0);
+    return buffer;
+}
+
+// ---- one combo
+
+void FormatCombo::Clear()
+{
+    items.clear();
+    itemData.clear();
+    selection = -1;
+    text.clear();
+}
+
+void FormatCombo::Select(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size())) {
+        ClearSelection();
+        return;
+    }
+    selection = index;
+    text = items[static_cast<std::size_t>(index)];
+}
+
+void FormatCombo::ClearSelection()
+{
+    selection = -1;
+    text.clear();
+}
+
+// ---- the bar
+
+const CFontsEnum* CFormatBarLogic::Catalog() const
+{
+    return m_pDocument ? dynamic_cast<const CFontsEnum*>(m_pDocument->GetFontCatalog()) : nullptr;
+}
+
+void CFormatBarLogic::SetDocument(CGMDoc* document)
+{
+    m_pDocument = document;
+    FillNameBox();
+}
+
+void CFormatBarLogic::FillNameBox()
+{
+    m_name.Clear();
+    const CFontsEnum* fonts = Catalog();
+    if (!fonts)
+        return;
+    // The combo keeps its faces sorted; equal names keep catalogue order.
+    std::vector<std::size_t> order(fonts->GetFonts().size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::string& fa = fonts->GetFonts()[a].GetFaceName();
+        const std::string& fb = fonts->GetFonts()[b].GetFaceName();
+        return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end(),
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(AsciiLower(x)) <
+                                                       static_cast<unsigned char>(AsciiLower(y));
+                                            });
+    });
+    for (std::size_t i : order) {
+        m_name.items.push_back(fonts->GetFonts()[i].GetFaceName());
+        m_name.itemData.push_back(fonts->GetFonts()[i].GetType());
+    }
+}
+
+void CFormatBarLogic::FillSizeBox(std::string_view face)
+{
+    m_size.Clear();
+    if (face.empty())
+        return;
+    const CFontsEnum* fonts = Catalog();
+    const CGMFont* font = fonts ? fonts->FindFont(face) : nullptr;
+    if (font && font->IsPrinterFont()) {
+        m_size.items = font->GetSizeList(m_pDocument->GetLabelFormat());
+        m_size.editable = false;
+        return;
+    }
+    const int rows = m_nLanguage == 0 ? static_cast<int>(std::size(kFontSizeTable)) : kPlainFontSizeCount;
+    for (int i = 0; i < rows; ++i)
+        m_size.items.emplace_back(kFontSizeTable[i].text);
+    m_size.editable = true;
+}
+
+void CFormatBarLogic::SelectSize(int size)
+{
+    if (m_size.items.empty())
+        return;
+    const std::string text = FontSizeText(size);
+    if (m_size.items.back() == kLastNamedSize) {
+        // From the list's end, so that "五号" wins over "10.5" and "小五" over "9".
+        for (int i = static_cast<int>(m_size.items.size()) - 1; i >= 0; --i) {
+            if (kFontSizeTable[i].size == size) {
+                m_size.Select(i);
+                return;
+            }
+        }
+    }
+    if (m_size.editable) {
+        m_size.selection = -1;
+        m_size.text = text;
+    } else {
+        // A list without an edit field can only show one of its entries.
+        const auto it = std::find(m_size.items.begin(), m_size.items.end(), text);
+        m_size.Select(it == m_size.items.end() ? -1 : static_cast<int>(it - m_size.items.begin()));
+    }
+}
+
+void CFormatBarLogic::Refresh(bool printOnly, bool answered, CGMDoc* document, std::string_view face, int size)
+{
+    if (printOnly) {
+        m_name.ClearSelection();
+        m_size.ClearSelection();
+        return;
+    }
+    if (!answered) {
+        m_name.Clear();
+        m_size.Clear();
+        m_pDocument = nullptr;
+        return;
+    }
+    if (document != m_pDocument)
+        SetDocument(document);
+    const bool enabled = !(m_pDocument && IsTemplatePath(*m_pDocument));
+    m_name.enabled = enabled;
+    m_size.enabled = enabled;
+    if (face.empty()) {
+        m_name.ClearSelection();
+        m_size.ClearSelection();
+        return;
+    }
+    if (face == "\n") {
+        m_name.ClearSelection();
+    } else if (m_name.selection < 0 || face != m_name.text) {
+        const int index = FindPrefix(m_name.items, face);
+        m_name.Select(index);
+        if (index >= 0)
+            FillSizeBox(m_name.text);
+    }
+    if (size > 0)
+        SelectSize(size);
+    else
+        m_size.ClearSelection();
+}
+
+void CFormatBarLogic::SizeTyped(std::string text)
+{
+    m_size.selection = -1;
+    m_size.text = std::move(text);
+}
+
+std::optional<std::string> CFormatBarLogic::ApplyName()
+{
+    if (m_name.selection < 0 || m_name.text.empty())
+        return std::nullopt;
+    const std::string face = m_name.text;
+    FillSizeBox(face);
+    return face;
+}
+
+std::optional<int> CFormatBarLogic::ApplySize() const
+{
+    if (m_size.selection < 0)
+        return ParseTypedFontSize(m_size.text);
+    const std::string& item = m_size.items[static_cast<std::size_t>(m_size.selection)];
+    if (StartsWithDigit(item))
+        return ParseTypedFontSize(item);
+    // A named size: its row of the table.
+    if (m_size.selection < static_cast<int>(std::size(kFontSizeTable)))
+        return kFontSizeTable[m_size.selection].size;
+    return std::nullopt;
+}
+
+} // namespace glyph

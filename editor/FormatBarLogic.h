@@ -1,0 +1,102 @@
+// What the format bar shows and sends, without its window: the contents, selection,
+// edit text and enable state of its font-name and font-size combos, how they follow
+// the active view's selection, and which face or size leaving a combo applies. The
+// wx tool bar mirrors this state and forwards its events here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+class CFontsEnum;
+class CGMDoc;
+
+// The font sizes offered for system fonts, in 0.01 point: 16 point sizes, then the
+// 15 Chinese size names (listed only with the Chinese user interface).
+struct FontSizeRow {
+    const char* text;
+    int size;
+};
+inline constexpr FontSizeRow kFontSizeTable[] = {
+    {"8", 800},      {"9", 900},      {"10", 1000},    {"11", 1100},   {"12", 1200},    {"14", 1400},
+    {"16", 1600},    {"18", 1800},    {"20", 2000},    {"22", 2200},   {"24", 2400},    {"26", 2600},
+    {"28", 2800},    {"36", 3600},    {"48", 4800},    {"72", 7200},   {"初号", 4200},  {"小初", 3600},
+    {"一号", 2600},  {"小一", 2400},  {"二号", 2200},  {"小二", 1800}, {"三号", 1600},  {"小三", 1500},
+    {"四号", 1400},  {"小四", 1200},  {"五号", 1050},  {"小五", 900},  {"六号", 800},   {"小六", 700},
+    {"七号", 500},
+};
+inline constexpr int kPlainFontSizeCount = 16;
+// Typed sizes are held to 3-1024 point.
+inline constexpr int kMinTypedFontSize = 300;
+inline constexpr int kMaxTypedFontSize = 102400;
+
+// A size typed as points ("10.5"): round(number x 100), held to 300-102400; nothing
+// when the text does not begin with a digit.
+std::optional<int> ParseTypedFontSize(std::string_view text);
+// A size as the size box shows it: "%d" of whole points, else "%.1f".
+std::string FontSizeText(int size);
+
+// One combo box of the bar.
+struct FormatCombo {
+    std::vector<std::string> items;
+    std::vector<int> itemData;  // font type of each face in the name combo
+    int selection = -1;
+    std::string text;           // the edit field (the selected item's text when one is selected)
+    bool enabled = true;
+    bool editable = true;       // false: a drop-down list without an edit field
+
+    void Clear();
+    void Select(int index);
+    void ClearSelection();
+};
+
+class CFormatBarLogic {
+public:
+    // The user-interface language row (0 lists the Chinese size names too).
+    explicit CFormatBarLogic(int language = 0) : m_nLanguage(language) {}
+    void SetLanguage(int language) { m_nLanguage = language; }
+
+    CGMDoc* GetDocument() const { return m_pDocument; }
+    // Binds the bar to a document (or none) and refills the name combo.
+    void SetDocument(CGMDoc* document);
+    // The name combo: every font of the bound document's catalogue, sorted.
+    void FillNameBox();
+    // The size combo for a face: the font's own sizes (no typing) for a printer
+    // font, else the size table (typing allowed). Empty for an empty face.
+    void FillSizeBox(std::string_view face);
+    // Shows a size (0.01 pt): a named size wins over the plain number of that size.
+    void SelectSize(int size);
+
+    // Follows the active view: `answered` false when no view answered the query;
+    // `face` is the selection's common face ("\n" when they differ, empty when nothing
+    // is selected) and `size` its common size (-1 when they differ, 0 when none).
+    void Refresh(bool printOnly, bool answered, CGMDoc* document, std::string_view face, int size);
+
+    // The user picked or typed in a combo (the window reports it as it happens).
+    void NameSelected(int index) { m_name.Select(index); }
+    void SizeSelected(int index) { m_size.Select(index); }
+    void SizeTyped(std::string text);
+
+    // The name combo lost the focus: the face to apply, after the size combo was
+    // refilled for it; nothing without a selected face.
+    std::optional<std::string> ApplyName();
+    // The size combo lost the focus: the size (0.01 pt) to apply; nothing for an
+    // empty text or one that does not begin with a digit.
+    std::optional<int> ApplySize() const;
+
+    const FormatCombo& NameCombo() const { return m_name; }
+    const FormatCombo& SizeCombo() const { return m_size; }
+
+private:
+    const CFontsEnum* Catalog() const;
+
+    int m_nLanguage = 0;
+    CGMDoc* m_pDocument = nullptr;
+    FormatCombo m_name;
+    FormatCombo m_size;
+};
+
+} // namespace glyph
