@@ -5,6 +5,7 @@
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 #include "document/DataRecordSource.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentFonts.h"
 #include "document/DocumentView.h"
 #include "document/ScriptHost.h"
@@ -448,6 +449,12 @@ void CGMDoc::CloseDataSource()
 {
     m_dataSource.reset();
     m_nRecordCount = RECORDS_CLOSED;
+}
+
+void CGMDoc::LoadRecords(bool notify)
+{
+    if (IDocumentData* data = DocumentData())
+        data->LoadRecords(*this, notify);
 }
 
 std::string CGMDoc::GetFieldValue(int record, std::string_view fieldName, int column) const

@@ -128,6 +128,8 @@ public:
     void SetDataSource(std::unique_ptr<IDataRecordSource> source);
     void SetRecordCount(int count) { m_nRecordCount = count; }
     void CloseDataSource();
+    // Loads the records of the data-source settings through the installed data layer.
+    void LoadRecords(bool notify);
     int GetRecordCount() const { return m_nRecordCount; }
     // The text of one field of a record; empty for a record outside 1..count.
     std::string GetFieldValue(int record, std::string_view fieldName, int column) const;

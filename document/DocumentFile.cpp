@@ -507,7 +507,7 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path)
 
     TurnObjects(doc, format.GetRotation(), 0);
     if (IDocumentData* data = DocumentData())
-        data->LoadRecords(doc);
+        data->LoadRecords(doc, false);
     for (CDrawObj* object : doc.GetObjectList())
         object->RecalcRect();
     if (printer != nullptr) {

@@ -100,8 +100,9 @@ void SetDocumentFileShell(IDocumentFileShell* shell);
 class IDocumentData {
 public:
     virtual ~IDocumentData() = default;
-    // Loads the document's data records (opening a document).
-    virtual void LoadRecords(CGMDoc& doc) = 0;
+    // Loads the document's data records; `notify` tells the bound objects of the
+    // database variables and marks the document modified (false when opening).
+    virtual void LoadRecords(CGMDoc& doc, bool notify) = 0;
     // A data-file path made usable: a path whose root does not exist is looked for
     // in the document's folder.
     virtual std::string ResolveDataFilePath(const CGMDoc& doc, const std::string& path) = 0;

@@ -15,6 +15,7 @@ public:
             return MessageAnswer::no;
         case MessageButtons::okCancel:
         case MessageButtons::yesNoCancel:
+        case MessageButtons::retryCancel:
             break;
         }
         return MessageAnswer::cancel;

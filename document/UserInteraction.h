@@ -18,9 +18,9 @@ inline constexpr int MSG_NEWER_FILE_VERSION = 11009; // "%s" program, "%s" progr
 // An argument for the message's printf-style placeholders, in order.
 using MessageArg = std::variant<int, std::string>;
 
-enum class MessageButtons { ok, okCancel, yesNo, yesNoCancel };
+enum class MessageButtons { ok, okCancel, yesNo, yesNoCancel, retryCancel };
 enum class MessageIcon { none, information, warning, error, question };
-enum class MessageAnswer { ok, cancel, yes, no };
+enum class MessageAnswer { ok, cancel, yes, no, retry };
 
 class IUserInteraction {
 public:

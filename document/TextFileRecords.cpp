@@ -1,0 +1,109 @@
+#include "document/TextFileRecords.h"
+
+#include "platform/CodePage.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace glyph {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8CharLength(text, pos);
+        if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+TextFileFormat TextFileFormat::Parse(std::string_view text)
+{
+    TextFileFormat format;
+    std::string_view items[4];
+    for (auto& item : items) {
+        const std::size_t end = text.find('\n');
+        item = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    format.fixedLength = std::atoi(std::string(items[0]).c_str()) != 0;
+    format.firstLineIsData = std::atoi(std::string(items[1]).c_str()) != 0;
+    format.delimiterKind = std::atoi(std::string(items[2]).c_str());
+    const unsigned char own = items[3].empty() ? ',' : static_cast<unsigned char>(items[3].front());
+    format.ownDelimiter = own < 0x80 && std::isprint(own) ? static_cast<char>(own) : ',';
+    return format;
+}
+
+char TextFileFormat::Delimiter() const
+{
+    switch (delimiterKind) {
+    case 1:
+        return '\t';
+    case 3:
+        return ownDelimiter;
+    default:
+        return ',';
+    }
+}
+
+std::vector<std::string> SplitTextFileLines(std::string_view bytes)
+{
+    std::string decoded;
+    if (bytes.starts_with(kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
+    else if (!IsValidUtf8(bytes))
+        decoded = FromCodePage(bytes), bytes = decoded;
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (end != std::string_view::npos && line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+    }
+    return lines;
+}
+
+CTextRecordSource::CTextRecordSource(std::vector<std::string> lines, TextFileFormat format)
+    : m_lines(std::move(lines)), m_format(format)
+{
+}
+
+std::string CTextRecordSource::GetFieldValue(int record, std::string_view, int column)
+{
+    if (m_format.fixedLength || record < 1 || record > GetRecordCount() || column < 0)
+        return {};
+    std::string_view line = m_lines[static_cast<std::size_t>(record - 1)];
+    const char delimiter = m_format.Delimiter();
+    for (int i = 0; i < column; ++i) {
+        const std::size_t pos = line.find(delimiter);
+        if (pos == std::string_view::npos)
+            return {};
+        line.remove_prefix(pos + 1);
+    }
+    std::string_view field = Trim(line.substr(0, line.find(delimiter)));
+    if (m_format.delimiterKind == 2 && field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        field = field.substr(1, field.size() - 2);
+    return std::string(field);
+}
+
+} // namespace glyph

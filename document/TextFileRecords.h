@@ -1,0 +1,42 @@
+// Records of a delimited text file: one line per record, split into fields when a
+// field is read. The file's bytes are UTF-8 when they start with a UTF-8 byte-order
+// mark or are valid UTF-8, else GB18030.
+#pragma once
+
+#include "document/DataRecordSource.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+// The text-file description "%d\n%d\n%d\n%c\n" of the label format.
+struct TextFileFormat {
+    bool fixedLength = false;
+    bool firstLineIsData = false;
+    int delimiterKind = 0;  // 0 comma, 1 tab, 2 comma with quoted fields, 3 own character
+    char ownDelimiter = ',';
+
+    static TextFileFormat Parse(std::string_view text);
+    char Delimiter() const;
+};
+
+// The file's lines as UTF-8: CR before LF dropped, a final line break adds no line.
+std::vector<std::string> SplitTextFileLines(std::string_view bytes);
+
+class CTextRecordSource final : public IDataRecordSource {
+public:
+    CTextRecordSource(std::vector<std::string> lines, TextFileFormat format);
+    int GetRecordCount() const override { return static_cast<int>(m_lines.size()); }
+    // The column-th piece of the record's line, blanks trimmed; quotes removed from
+    // a whole field for kind 2; empty for fixed-length files.
+    std::string GetFieldValue(int record, std::string_view fieldName, int column) override;
+    const std::vector<std::string>& GetTextLines() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_lines;
+    TextFileFormat m_format;
+};
+
+} // namespace glyph

@@ -1,0 +1,426 @@
+// The .xlsx reader: libzip checks the archive first, then liborcus parses it into an
+// import factory of our own that keeps only sheet names, cell values, number
+// formats and cached formula results, under the workbook's cell budget. This is the
+// only file that includes liborcus.
+#include "platform/spreadsheet/CellText.h"
+#include "platform/spreadsheet/Workbook.h"
+
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <memory>
+#include <unordered_map>
+
+namespace glyph {
+
+namespace {
+
+namespace ss = orcus::spreadsheet;
+
+// Archive limits: the members a workbook needs, each of bounded size and ratio.
+constexpr zip_int64_t kMaxEntries = 10'000;
+constexpr zip_uint64_t kMaxEntryBytes = 256u << 20;
+constexpr zip_uint64_t kMaxTotalBytes = 512u << 20;
+constexpr zip_uint64_t kRatioCheckFrom = 1u << 20;
+constexpr zip_uint64_t kMaxRatio = 250;
+
+void CheckArchive(std::string_view bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr)
+        throw CWorkbookError("not a zip archive");
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        throw CWorkbookError("not a zip archive");
+    }
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> owner(archive, &zip_discard);
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    if (entries < 1 || entries > kMaxEntries)
+        throw CWorkbookError("archive entry count");
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0
+            || (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
+            throw CWorkbookError("archive entry");
+        if (stat.size > kMaxEntryBytes)
+            throw CWorkbookError("archive entry too large");
+        total += stat.size;
+        if (total > kMaxTotalBytes)
+            throw CWorkbookError("archive too large");
+        if (stat.size >= kRatioCheckFrom && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio)
+            throw CWorkbookError("archive entry ratio");
+    }
+}
+
+// One cell as the file gives it, turned into text once the number formats are known.
+struct RawCell {
+    enum Kind { text, number, boolean, dateText } kind = text;
+    double value = 0;
+    std::size_t xf = 0;
+    bool hasXf = false;
+    std::string string;
+};
+
+class SharedStrings final : public ss::iface::import_shared_strings {
+public:
+    std::size_t append(std::string_view s) override
+    {
+        m_strings.emplace_back(s);
+        return m_strings.size() - 1;
+    }
+    std::size_t add(std::string_view s) override
+    {
+        auto [it, inserted] = m_index.try_emplace(std::string(s), m_strings.size());
+        if (inserted)
+            m_strings.emplace_back(s);
+        return it->second;
+    }
+    void set_segment_font(std::size_t) override {}
+    void set_segment_bold(bool) override {}
+    void set_segment_italic(bool) override {}
+    void set_segment_font_name(std::string_view) override {}
+    void set_segment_font_size(double) override {}
+    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void append_segment(std::string_view s) override { m_segments += s; }
+    std::size_t commit_segments() override
+    {
+        m_strings.push_back(std::move(m_segments));
+        m_segments.clear();
+        return m_strings.size() - 1;
+    }
+    const std::string& Get(std::size_t index) const
+    {
+        static const std::string empty;
+        return index < m_strings.size() ? m_strings[index] : empty;
+    }
+
+private:
+    std::vector<std::string> m_strings;
+    std::unordered_map<std::string, std::size_t> m_index;
+    std::string m_segments;
+};
+
+// Keeps the number formats and, per cell format, the number format it uses.
+class Styles final : public ss::iface::import_styles {
+public:
+    bool IsDateFormat(std::size_t xf) const
+    {
+        if (xf >= m_xfNumberFormats.size())
+            return false;
+        const std::size_t id = m_xfNumberFormats[xf];
+        const auto code = m_codes.find(id);
+        return IsDateNumberFormat(static_cast<int>(id), code == m_codes.end() ? std::string_view{} : code->second);
+    }
+
+    void set_number_format_count(std::size_t) override {}
+    void set_number_format_identifier(std::size_t id) override { m_formatId = id; }
+    void set_number_format_code(std::string_view s) override { m_formatCode = s; }
+    std::size_t commit_number_format() override
+    {
+        m_codes[m_formatId] = std::move(m_formatCode);
+        m_formatCode.clear();
+        return m_formatId;
+    }
+    void set_xf_number_format(std::size_t index) override { m_xfFormat = index; }
+    std::size_t commit_cell_xf() override
+    {
+        m_xfNumberFormats.push_back(m_xfFormat);
+        m_xfFormat = 0;
+        return m_xfNumberFormats.size() - 1;
+    }
+    std::size_t commit_cell_style_xf() override { return Drop(); }
+    std::size_t commit_dxf() override { return Drop(); }
+
+    // Fonts, fills, borders, protection, alignment and named styles do not matter here.
+    void set_font_count(std::size_t) override {}
+    void set_font_bold(bool) override {}
+    void set_font_italic(bool) override {}
+    void set_font_name(std::string_view) override {}
+    void set_font_size(double) override {}
+    void set_font_underline(ss::underline_t) override {}
+    void set_font_underline_width(ss::underline_width_t) override {}
+    void set_font_underline_mode(ss::underline_mode_t) override {}
+    void set_font_underline_type(ss::underline_type_t) override {}
+    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_strikethrough_style(ss::strikethrough_style_t) override {}
+    void set_strikethrough_type(ss::strikethrough_type_t) override {}
+    void set_strikethrough_width(ss::strikethrough_width_t) override {}
+    void set_strikethrough_text(ss::strikethrough_text_t) override {}
+    std::size_t commit_font() override { return 0; }
+    void set_fill_count(std::size_t) override {}
+    void set_fill_pattern_type(ss::fill_pattern_t) override {}
+    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    std::size_t commit_fill() override { return 0; }
+    void set_border_count(std::size_t) override {}
+    void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
+    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
+                          ss::color_elem_t) override
+    {
+    }
+    void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
+    std::size_t commit_border() override { return 0; }
+    void set_cell_hidden(bool) override {}
+    void set_cell_locked(bool) override {}
+    void set_cell_print_content(bool) override {}
+    void set_cell_formula_hidden(bool) override {}
+    std::size_t commit_cell_protection() override { return 0; }
+    void set_cell_xf_count(std::size_t) override {}
+    void set_cell_style_xf_count(std::size_t) override {}
+    void set_dxf_count(std::size_t) override {}
+    void set_xf_font(std::size_t) override {}
+    void set_xf_fill(std::size_t) override {}
+    void set_xf_border(std::size_t) override {}
+    void set_xf_protection(std::size_t) override {}
+    void set_xf_style_xf(std::size_t) override {}
+    void set_xf_apply_alignment(bool) override {}
+    void set_xf_horizontal_alignment(ss::hor_alignment_t) override {}
+    void set_xf_vertical_alignment(ss::ver_alignment_t) override {}
+    void set_cell_style_count(std::size_t) override {}
+    void set_cell_style_name(std::string_view) override {}
+    void set_cell_style_xf(std::size_t) override {}
+    void set_cell_style_builtin(std::size_t) override {}
+    void set_cell_style_parent_name(std::string_view) override {}
+    std::size_t commit_cell_style() override { return 0; }
+
+private:
+    std::size_t Drop()
+    {
+        m_xfFormat = 0;
+        return 0;
+    }
+    std::map<std::size_t, std::string> m_codes;
+    std::vector<std::size_t> m_xfNumberFormats;
+    std::size_t m_formatId = 0;
+    std::string m_formatCode;
+    std::size_t m_xfFormat = 0;
+};
+
+// What one workbook may hold in all: cells with values and formats on empty cells.
+struct CellBudget {
+    std::size_t used = 0;
+    bool overflow = false;
+    bool Take()
+    {
+        if (used >= kMaxWorkbookCells) {
+            overflow = true;
+            return false;
+        }
+        ++used;
+        return true;
+    }
+};
+
+class Sheet;
+
+// The cached result of a formula cell, which the sheet keeps as the cell's value.
+class Formula final : public ss::iface::import_formula {
+public:
+    explicit Formula(Sheet& sheet) : m_sheet(sheet) {}
+    void set_position(ss::row_t row, ss::col_t col) override
+    {
+        m_row = row;
+        m_col = col;
+        m_cell.reset();
+    }
+    void set_formula(ss::formula_grammar_t, std::string_view) override {}
+    void set_shared_formula_index(std::size_t) override {}
+    void set_result_string(std::string_view value) override { m_cell = RawCell{RawCell::text, 0, 0, false, std::string(value)}; }
+    void set_result_value(double value) override { m_cell = RawCell{RawCell::number, value, 0, false, {}}; }
+    void set_result_bool(bool value) override { m_cell = RawCell{RawCell::boolean, value ? 1.0 : 0.0, 0, false, {}}; }
+    void set_result_empty() override { m_cell.reset(); }
+    void commit() override;
+
+private:
+    Sheet& m_sheet;
+    ss::row_t m_row = 0;
+    ss::col_t m_col = 0;
+    std::optional<RawCell> m_cell;
+};
+
+class Sheet final : public ss::iface::import_sheet {
+public:
+    Sheet(std::string name, const SharedStrings& strings, CellBudget& budget)
+        : m_name(std::move(name)), m_strings(strings), m_budget(budget), m_formula(*this)
+    {
+    }
+    const std::string& Name() const { return m_name; }
+
+    ss::iface::import_formula* get_formula() override { return &m_formula; }
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { Put(row, col, {RawCell::text, 0, 0, false, std::string(s)}); }
+    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t index) override
+    {
+        Put(row, col, {RawCell::text, 0, 0, false, m_strings.Get(index)});
+    }
+    void set_value(ss::row_t row, ss::col_t col, double value) override { Put(row, col, {RawCell::number, value, 0, false, {}}); }
+    void set_bool(ss::row_t row, ss::col_t col, bool value) override
+    {
+        Put(row, col, {RawCell::boolean, value ? 1.0 : 0.0, 0, false, {}});
+    }
+    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute, double second) override
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%.3f", year, month, day, hour, minute, second);
+        Put(row, col, {RawCell::dateText, 0, 0, false, text});
+    }
+    void set_format(ss::row_t row, ss::col_t col, std::size_t xf) override
+    {
+        if (row < 0 || col < 0)
+            return;
+        const auto key = Key(row, col);
+        auto it = m_cells.find(key);
+        if (it != m_cells.end()) {
+            it->second.xf = xf;
+            it->second.hasXf = true;
+        } else if (m_budget.Take()) {
+            m_pendingFormats[key] = xf;
+        }
+    }
+    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, std::size_t) override {}
+    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
+    ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+
+    void Put(ss::row_t row, ss::col_t col, RawCell cell)
+    {
+        if (row < 0 || col < 0)
+            return;
+        if (!m_budget.Take())
+            return;
+        const auto key = Key(row, col);
+        if (auto pending = m_pendingFormats.find(key); pending != m_pendingFormats.end()) {
+            cell.xf = pending->second;
+            cell.hasXf = true;
+            m_pendingFormats.erase(pending);
+        } else if (auto old = m_cells.find(key); old != m_cells.end() && old->second.hasXf) {
+            cell.xf = old->second.xf;
+            cell.hasXf = true;
+        }
+        m_cells[key] = std::move(cell);
+    }
+
+    WorkbookSheet Finish(const Styles& styles, bool date1904) const
+    {
+        CSheetBuilder builder;
+        for (const auto& [key, cell] : m_cells) {
+            std::string text;
+            switch (cell.kind) {
+            case RawCell::text:
+                text = cell.string;
+                break;
+            case RawCell::number:
+                text = cell.hasXf && styles.IsDateFormat(cell.xf) ? DateCellText(cell.value, date1904)
+                                                                   : NumberCellText(cell.value);
+                break;
+            case RawCell::boolean:
+                text = BoolCellText(cell.value != 0);
+                break;
+            case RawCell::dateText:
+                text = IsoDateCellText(cell.string);
+                break;
+            }
+            if (!builder.SetCell(key.first, key.second, std::move(text)))
+                throw CWorkbookError("too many cells");
+        }
+        return builder.Build(m_name);
+    }
+
+private:
+    static std::pair<std::size_t, std::size_t> Key(ss::row_t row, ss::col_t col)
+    {
+        return {static_cast<std::size_t>(row), static_cast<std::size_t>(col)};
+    }
+    std::string m_name;
+    const SharedStrings& m_strings;
+    CellBudget& m_budget;
+    Formula m_formula;
+    std::map<std::pair<std::size_t, std::size_t>, RawCell> m_cells;
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> m_pendingFormats;
+};
+
+void Formula::commit()
+{
+    if (m_cell)
+        m_sheet.Put(m_row, m_col, std::move(*m_cell));
+    m_cell.reset();
+}
+
+class GlobalSettings final : public ss::iface::import_global_settings {
+public:
+    void set_origin_date(int year, int, int) override { date1904 = year == 1904; }
+    void set_default_formula_grammar(ss::formula_grammar_t grammar) override { m_grammar = grammar; }
+    ss::formula_grammar_t get_default_formula_grammar() const override { return m_grammar; }
+    void set_character_set(orcus::character_set_t) override {}
+    bool date1904 = false;
+
+private:
+    ss::formula_grammar_t m_grammar = ss::formula_grammar_t::xlsx;
+};
+
+class Factory final : public ss::iface::import_factory {
+public:
+    ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
+    ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
+    ss::iface::import_styles* get_styles() override { return &m_styles; }
+    ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override
+    {
+        m_sheets.push_back(std::make_unique<Sheet>(std::string(name), m_strings, m_budget));
+        return m_sheets.back().get();
+    }
+    ss::iface::import_sheet* get_sheet(std::string_view name) override
+    {
+        for (auto& sheet : m_sheets)
+            if (sheet->Name() == name)
+                return sheet.get();
+        return nullptr;
+    }
+    ss::iface::import_sheet* get_sheet(ss::sheet_t index) override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < m_sheets.size() ? m_sheets[index].get() : nullptr;
+    }
+    void finalize() override {}
+
+    WorkbookData Finish() const
+    {
+        if (m_budget.overflow)
+            throw CWorkbookError("too many cells");
+        WorkbookData data;
+        for (const auto& sheet : m_sheets)
+            data.sheets.push_back(sheet->Finish(m_styles, m_settings.date1904));
+        return data;
+    }
+
+private:
+    GlobalSettings m_settings;
+    SharedStrings m_strings;
+    Styles m_styles;
+    std::vector<std::unique_ptr<Sheet>> m_sheets;
+    CellBudget m_budget;
+};
+
+} // namespace
+
+WorkbookData ReadXlsxWorkbook(std::string_view bytes)
+{
+    CheckArchive(bytes);
+    Factory factory;
+    try {
+        orcus::orcus_xlsx reader(&factory);
+        reader.read_stream(bytes);
+    } catch (const std::exception&) {
+        throw CWorkbookError("damaged workbook");
+    }
+    return factory.Finish();
+}
+
+} // namespace glyph

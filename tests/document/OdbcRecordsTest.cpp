@@ -1,0 +1,205 @@
+// Records from a real ODBC driver: the SQLite ODBC driver under unixODBC, registered
+// only in this test's own odbcinst.ini and odbc.ini.
+#include "DataRecordsSupport.h"
+
+#include "document/OdbcRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace glyph::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The driver manager reads its files once per process: one folder serves every test.
+class OdbcWorld {
+public:
+    static OdbcWorld& Get()
+    {
+        static OdbcWorld world;
+        return world;
+    }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    bool HasDriver() const { return fs::exists(kSqliteDriver); }
+
+private:
+    OdbcWorld() : m_dir(fs::temp_directory_path() / ("glyph-odbc-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        Write("odbcinst.ini", std::string("[SQLite3]\nDriver=") + kSqliteDriver + "\n");
+        Write("odbc.ini", "[Labels]\nDriver=SQLite3\nDatabase=" + Path("labels.db") + "\nNoCreat=1\n\n"
+                              "[Missing]\nDriver=SQLite3\nDatabase=" + Path("missing.db") + "\nNoCreat=1\n");
+        ::setenv("ODBCSYSINI", m_dir.c_str(), 1);
+        ::setenv("ODBCINI", Path("odbc.ini").c_str(), 1);
+        // A library whose loading leaves a marker file: nothing a document holds may load it.
+        Write("marker.c", "#include <stdio.h>\n__attribute__((constructor)) static void mark(void) {"
+                          " FILE* f = fopen(\"" + Path("LOADED") + "\", \"w\"); if (f) fclose(f); }\n"
+                          "int sqlite3_extension_init(void* a, char** b, const void* c) { (void)a; (void)b; (void)c; return 0; }\n");
+        std::system(("cc -shared -fPIC -o " + Path("libmarker.so") + " " + Path("marker.c")).c_str());
+        Write("evil.dsn", "[ODBC]\nDRIVER=" + Path("libmarker.so") + "\n");
+        Write("make.sql", "CREATE TABLE items(name TEXT, price REAL, qty INTEGER);\n"
+                          "INSERT INTO items VALUES('甲乙', 2.50, 100), ('丙', 4.0, 7);\n"
+                          "CREATE TABLE \"we]ird\"\"name\"(a TEXT);\nINSERT INTO \"we]ird\"\"name\" VALUES('found');\n"
+                          "CREATE VIEW cheap AS SELECT name FROM items WHERE price < 3;\n"
+                          "CREATE TABLE empty(a TEXT);\n"
+                          "CREATE TABLE broken(\"two\nlines\" TEXT, b TEXT);\nINSERT INTO broken VALUES('x', 'y');\n"
+                          "CREATE VIEW evil AS SELECT load_extension('" + Path("libmarker.so") + "') AS x;\n");
+        std::system(("sqlite3 " + Path("labels.db") + " < " + Path("make.sql")).c_str());
+    }
+    ~OdbcWorld() { fs::remove_all(m_dir); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(m_dir / name) << text; }
+
+    fs::path m_dir;
+};
+
+class OdbcRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!world.HasDriver())
+            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        data.Format().m_nDataSourceKind = 0;
+    }
+    void Load(const std::string& connection, const std::string& table)
+    {
+        data.Format().m_strConnection = connection;
+        data.Format().m_strTable = table;
+        data.doc.LoadRecords(false);
+    }
+    std::string Field(int record, const std::string& name) { return data.doc.GetFieldValue(record, name, 0); }
+
+    OdbcWorld& world = OdbcWorld::Get();
+    DataDocument data;
+    RetryInteraction interaction;
+};
+
+TEST_F(OdbcRecordsTest, ReadsTheTableThroughADataSourceAndBuildsTheFieldList)
+{
+    Load("DSN=Labels;UID=me", "items");
+    ASSERT_EQ(data.doc.GetRecordCount(), 2);
+    EXPECT_EQ(data.Format().m_strFieldList, "0\rname\n1\rprice\n2\rqty\n");
+    EXPECT_EQ(Field(1, "name"), "甲乙");
+    EXPECT_EQ(Field(1, "price"), "2.5"); // stored 2.50
+    EXPECT_EQ(Field(2, "price"), "4");   // stored 4.0
+    EXPECT_EQ(Field(1, "qty"), "100");   // integers keep their zeros
+    EXPECT_EQ(Field(1, "nosuch"), "");
+    EXPECT_EQ(Field(3, "name"), "");
+    EXPECT_TRUE(interaction.ids.empty());
+}
+
+TEST_F(OdbcRecordsTest, TablesViewsAndDriverConnectionTexts)
+{
+    struct Case {
+        std::string connection, table;
+        int count;
+        std::string field, value;
+    } cases[] = {
+        {"DRIVER={SQLite3};DATABASE=" + world.Path("labels.db"), "items", 2, "name", "甲乙"},
+        {"driver=SQLite3;Database=" + world.Path("labels.db"), "cheap", 1, "name", "甲乙"},
+        {"DSN=Labels", "we]ird\"name", 1, "a", "found"}, // quotes and brackets in a name select that table
+        {"DSN=Labels", "empty", 0, "a", ""},
+        {"DSN=Labels", "broken", 1, "two lines", "x"},   // a line break in a column name reads as a blank
+    };
+    for (const Case& c : cases) {
+        data.Format().m_strFieldList.clear();
+        Load(c.connection, c.table);
+        EXPECT_EQ(data.doc.GetRecordCount(), c.count) << c.table;
+        EXPECT_EQ(Field(1, c.field), c.value) << c.table;
+    }
+    EXPECT_EQ(data.Format().m_strFieldList, "0\rtwo lines\n1\rb\n");
+    EXPECT_TRUE(interaction.ids.empty());
+}
+
+TEST_F(OdbcRecordsTest, CurrentRecordIsClampedOnLoad)
+{
+    data.Format().m_nStartRecord = 7;
+    Load("DSN=Labels", "items");
+    EXPECT_EQ(data.Format().m_nStartRecord, 1);
+}
+
+TEST_F(OdbcRecordsTest, FailuresAskToReconfigureAndRetryLoadsAgain)
+{
+    FakeView view;
+    data.doc.AddView(&view);
+    FakeDataShell shell;
+    shell.change = [](CGMDoc& doc) {
+        doc.GetLabelFormat().m_strConnection = "DSN=Labels";
+        return true;
+    };
+    interaction.retries = 1;
+    Load("DSN=Missing", "items"); // the database file does not exist
+    EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
+    EXPECT_EQ(shell.submits, 1);
+    EXPECT_EQ(data.doc.GetRecordCount(), 2);
+    data.doc.RemoveView(&view);
+
+    // Cancel leaves the failed state, and reloading stays disabled.
+    Load("DSN=Labels", "nosuchtable");
+    EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
+    EXPECT_FALSE(IsRecordCommandEnabled(data.doc, ID_RECORD_RELOAD));
+    EXPECT_FALSE(fs::exists(world.Path("missing.db")));
+}
+
+TEST_F(OdbcRecordsTest, RetryWithoutAViewEndsTheLoad)
+{
+    FakeDataShell shell;
+    shell.change = [](CGMDoc&) { return true; };
+    interaction.retries = 5;
+    Load("DSN=Missing", "items");
+    EXPECT_EQ(shell.submits, 0);
+    EXPECT_EQ(interaction.ids.size(), 1u);
+}
+
+TEST_F(OdbcRecordsTest, ConnectionTextsThatWouldLoadCodeOrWriteFilesLoadNothing)
+{
+    const std::string db = world.Path("labels.db");
+    const std::string lib = world.Path("libmarker.so");
+    ASSERT_TRUE(fs::exists(lib));
+    const struct {
+        std::string connection, table;
+    } cases[] = {
+        {"DRIVER=" + lib + ";DATABASE=" + db, "items"},
+        {"DRIVER={" + lib + "};DATABASE=" + db, "items"},
+        {"FILEDSN=" + world.Path("evil.dsn"), "items"},
+        {"DRIVER=SQLite3;DATABASE=" + db + ";SAVEFILE=" + world.Path("saved.dsn"), "items"},
+        {"DRIVER=SQLite3;DATABASE=" + db + ";LoadExt=" + lib, "items"},
+        {"DRIVER=SQLite3;DATABASE={" + db + "}", "items"},
+        {"DRIVER=SQLite3;DATABASE=" + db + ";{x=1}", "items"},
+        {"DSN=Labels", "evil"}, // a view that calls load_extension()
+    };
+    for (const auto& c : cases) {
+        interaction.ids.clear();
+        Load(c.connection, c.table);
+        EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED) << c.connection;
+        EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED}) << c.connection;
+    }
+    EXPECT_FALSE(fs::exists(world.Path("LOADED")));
+    EXPECT_FALSE(fs::exists(world.Path("saved.dsn")));
+
+    // Keys the program does not keep are dropped from a text with a data source.
+    Load("DSN=Labels;LoadExt=" + lib, "items");
+    EXPECT_EQ(data.doc.GetRecordCount(), 2);
+    EXPECT_FALSE(fs::exists(world.Path("LOADED")));
+}
+
+TEST_F(OdbcRecordsTest, PasswordsShowInNoMessageAndNoErrorOutput)
+{
+    ::testing::internal::CaptureStderr();
+    Load("DSN=Missing;UID=u;PWD=Secret-PWD-4711", "items");
+    Load("DRIVER=SQLite3;DATABASE=" + world.Path("missing.db") + ";PWD=Secret-PWD-4711;FILEDSN=x", "items");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Secret-PWD-4711"), std::string::npos);
+    for (const std::string& text : interaction.texts)
+        EXPECT_EQ(text.find("Secret-PWD-4711"), std::string::npos);
+    EXPECT_EQ(interaction.ids.size(), 2u);
+}
+
+} // namespace
+} // namespace glyph::test
