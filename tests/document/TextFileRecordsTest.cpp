@@ -1,0 +1,212 @@
+// Records from delimited text files, navigation over them and the start-record search.
+#include "DataRecordsSupport.h"
+
+#include "document/TextFileRecords.h"
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace glyph::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileRecordsTest : public ::testing::Test {
+protected:
+    TextFileRecordsTest() : m_dir(fs::temp_directory_path() / ("glyph-text-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(m_dir);
+        data.Format().m_nDataSourceKind = 1;
+    }
+    ~TextFileRecordsTest() override { fs::remove_all(m_dir); }
+
+    // Loads the bytes as a file with the description "fixed\nfirstIsData\nkind\nchar\n".
+    void Load(const std::string& bytes, const std::string& format = "0\n1\n0\n,\n")
+    {
+        std::ofstream(m_dir / "data.txt", std::ios::binary) << bytes;
+        data.Format().m_strDataFile = (m_dir / "data.txt").string();
+        data.Format().m_strTextFormat = format;
+        data.doc.LoadRecords(false);
+    }
+    std::string Field(int record, int column) { return data.doc.GetFieldValue(record, "", column); }
+
+    fs::path m_dir;
+    DataDocument data;
+    RetryInteraction interaction;
+};
+
+TEST_F(TextFileRecordsTest, LinesBecomeRecords)
+{
+    const struct {
+        std::string bytes, format;
+        int count;
+        std::string lastFirstField;
+    } cases[] = {
+        {"a,1\r\nb,2\r\n", "0\n1\n0\n,\n", 2, "b"},            // CR before LF dropped, final break adds nothing
+        {"a,1\nb,2", "0\n1\n0\n,\n", 2, "b"},
+        {"a,1\n\nc,3\n", "0\n1\n0\n,\n", 3, "c"},             // empty lines count
+        {"name,no\na,1\n", "0\n0\n0\n,\n", 1, "a"},           // header line skipped
+        {"name,no\n", "0\n0\n0\n,\n", 0, ""},                 // header only
+        {"name,no\n", "0\n1\n0\n,\n", 1, "name"},
+        {"", "0\n1\n0\n,\n", 0, ""},
+        {"\xEF\xBB\xBF甲,1\n", "0\n1\n0\n,\n", 1, "甲"},       // byte-order mark
+        {ToCodePage("乙丙,1\n"), "0\n1\n0\n,\n", 1, "乙丙"},   // not UTF-8: GB18030
+        {"a\tb\n", "0\n1\n1\n,\n", 1, "a"},
+        {"x;y\n", "0\n1\n3\n;\n", 1, "x"},
+        {"x,y\n", "0\n1\n3\n\x01\n", 1, "x"},                 // an unprintable own character means a comma
+        {"a,1\n", "1\n1\n0\n,\n", 1, ""},                     // fixed-length lines give no fields
+    };
+    for (const auto& c : cases) {
+        Load(c.bytes, c.format);
+        EXPECT_EQ(data.doc.GetRecordCount(), c.count) << c.bytes;
+        EXPECT_EQ(Field(c.count, 0), c.lastFirstField) << c.bytes;
+    }
+    EXPECT_TRUE(interaction.ids.empty());
+}
+
+TEST_F(TextFileRecordsTest, FieldsSplitAtEveryDelimiter)
+{
+    Load(" a ,\"A,B\",\"x\", \"\" ,\"\n", "0\n1\n2\n,\n");
+    const char* expected[] = {"a", "\"A", "B\"", "x", "", "\"", ""};
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(Field(1, column), expected[column]) << column;
+
+    Load("\"x\",\"A,B\"\n", "0\n1\n0\n,\n"); // kind 0 keeps quotes
+    EXPECT_EQ(Field(1, 0), "\"x\"");
+    EXPECT_EQ(Field(1, 1), "\"A");
+    EXPECT_EQ(Field(1, -1), "");
+}
+
+TEST_F(TextFileRecordsTest, NoRecordGivesAnEmptyField)
+{
+    EXPECT_EQ(Field(1, 0), ""); // no source open
+    Load("a\nb\n");
+    EXPECT_EQ(Field(0, 0), "");
+    EXPECT_EQ(Field(3, 0), "");
+    data.doc.CloseDataSource();
+    EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_CLOSED);
+    EXPECT_EQ(Field(1, 0), "");
+}
+
+TEST_F(TextFileRecordsTest, AMissingFileIsLookedForNextToTheDocument)
+{
+    std::ofstream(m_dir / "moved.csv") << "v\n";
+    data.doc.SetPathName((m_dir / "label.gmd").string());
+    data.Format().m_strDataFile = "/gone/away/moved.csv";
+    data.Format().m_strTextFormat = "0\n1\n0\n,\n";
+    data.doc.LoadRecords(false);
+    EXPECT_EQ(data.doc.GetRecordCount(), 1);
+    EXPECT_EQ(data.Format().m_strDataFile, (m_dir / "moved.csv").string());
+
+    data.Format().m_strDataFile = "/gone/away/nothing.csv";
+    data.doc.LoadRecords(false);
+    EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
+    EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
+    EXPECT_EQ(data.Format().m_strDataFile, "/gone/away/nothing.csv");
+}
+
+TEST_F(TextFileRecordsTest, ResolvedPaths)
+{
+    data.doc.SetPathName((m_dir / "label.gmd").string());
+    const std::string folder = m_dir.string() + "/";
+    const struct {
+        std::string path, expected;
+    } cases[] = {
+        {"/tmp/x.csv", "/tmp/x.csv"},              // the root answers
+        {"x.csv", folder + "x.csv"},
+        {"C:\\data\\x.csv", folder + "C:\\data\\x.csv"},
+        {"\\\\server\\share\\x.csv", folder + "server\\share\\x.csv"},
+        {"\\\\", folder + "\\"},                  // one character always stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data.records.ResolveDataFilePath(data.doc, c.path), c.expected) << c.path;
+}
+
+TEST_F(TextFileRecordsTest, NavigationCommandsAndTheirEnableRules)
+{
+    EXPECT_FALSE(IsRecordCommandEnabled(data.doc, ID_RECORD_RELOAD));
+    Load("1\n2\n3\n");
+    struct Step {
+        int command, expected;
+    } steps[] = {{ID_RECORD_NEXT, 2},     {ID_RECORD_LAST, 3}, {ID_RECORD_NEXT, 3},
+                 {ID_RECORD_PREVIOUS, 2}, {ID_RECORD_FIRST, 1}, {ID_RECORD_PREVIOUS, 1}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(OnRecordCommand(data.doc, step.command));
+        EXPECT_EQ(data.Format().m_nStartRecord, step.expected) << step.command;
+    }
+    EXPECT_FALSE(IsRecordCommandEnabled(data.doc, ID_RECORD_FIRST));
+    EXPECT_FALSE(IsRecordCommandEnabled(data.doc, ID_RECORD_PREVIOUS));
+    EXPECT_TRUE(IsRecordCommandEnabled(data.doc, ID_RECORD_NEXT));
+    EXPECT_TRUE(IsRecordCommandEnabled(data.doc, ID_RECORD_SEARCH));
+    EXPECT_TRUE(IsRecordCommandEnabled(data.doc, ID_RECORD_RELOAD));
+    EXPECT_FALSE(OnRecordCommand(data.doc, 12345));
+
+    Load("name\n", "0\n0\n0\n,\n"); // no records: searching is off, reloading on
+    EXPECT_FALSE(IsRecordCommandEnabled(data.doc, ID_RECORD_SEARCH));
+    EXPECT_TRUE(IsRecordCommandEnabled(data.doc, ID_RECORD_RELOAD));
+    EXPECT_TRUE(IsRecordCommandEnabled(data.doc, ID_RECORD_NEXT)); // current 1, count 0
+}
+
+TEST_F(TextFileRecordsTest, StartRecordByNumber)
+{
+    FakeDataShell shell;
+    EXPECT_FALSE(SetStartRecord(data.doc, "1")); // no records
+    Load("a\nb\nc\nd\ne\n");
+    data.Format().m_strStartRecordSearch = "0\r0\r";
+    EXPECT_TRUE(SetStartRecord(data.doc, "1")); // the current one: nothing else happens
+    EXPECT_EQ(shell.statusRefreshes, 0);
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"3", 3}, {"99", 5}, {"-4", 1}, {"x", 1}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SetStartRecord(data.doc, c.text));
+        EXPECT_EQ(data.Format().m_nStartRecord, c.expected) << c.text;
+    }
+    EXPECT_EQ(shell.statusRefreshes, 4);
+}
+
+TEST_F(TextFileRecordsTest, StartRecordBySearchingAField)
+{
+    Load("k,v\nA,1\nB,2 \nA,3\nC,4\n", "0\n0\n0\n,\n");
+    data.Format().m_strFieldList = "0\rk\n1\rv\n";
+    struct Case {
+        int direction, from;
+        const char* field;
+        const char* text;
+        bool found;
+        int expected;
+    } cases[] = {
+        {0, 4, "k", "A", false, 4},  // forward from the last finds nothing
+        {2, 4, "k", "A", true, 1},   // forward wrapping goes on at 1
+        {0, 2, "k", "A", true, 3},
+        {1, 4, "k", "A", true, 3},   // the current record matches: nothing moves
+        {1, 2, "k", "A", true, 1},
+        {3, 1, "k", "C", true, 4},   // backward wrapping goes on at the last
+        {2, 1, "k", "Z", false, 1},
+        {0, 1, "v", "2", true, 2},   // trailing blanks of the value are ignored
+        {0, 1, "none", "A", false, 1},
+    };
+    for (const Case& c : cases) {
+        data.Format().m_nStartRecord = c.from;
+        data.Format().m_strStartRecordSearch = std::string("1\r") + std::to_string(c.direction) + "\r" + c.field;
+        EXPECT_EQ(SetStartRecord(data.doc, c.text), c.found) << c.direction << c.text;
+        EXPECT_EQ(data.Format().m_nStartRecord, c.expected) << c.direction << c.text;
+    }
+}
+
+TEST_F(TextFileRecordsTest, SearchCommandRefreshesOnOk)
+{
+    FakeDataShell shell;
+    Load("a\n");
+    shell.searchAnswer = true;
+    data.doc.SetModifiedFlag(false);
+    EXPECT_TRUE(OnRecordCommand(data.doc, ID_RECORD_SEARCH));
+    EXPECT_TRUE(data.doc.IsModified());
+}
+
+} // namespace
+} // namespace glyph::test
