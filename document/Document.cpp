@@ -25,6 +25,9 @@ namespace glyph {
 
 namespace {
 
+// Commands a document's undo history keeps.
+constexpr int kUndoLimit = 100;
+
 // 0.01 mm per inch, times ten: dots = v x dpi x 10 / 25402.
 constexpr int kMmPerInchX1000 = 25402;
 
@@ -104,7 +107,7 @@ void SetPrinterDriverFactory(PrinterDriverFactory factory)
     g_driverFactory = std::move(factory);
 }
 
-CGMDoc::CGMDoc()
+CGMDoc::CGMDoc() : m_commands(MakeCommandProcessor(kUndoLimit))
 {
     // The document's catalogue holds the system fonts from the start, so that its
     // objects are measured and drawn through it before any printer is applied; the

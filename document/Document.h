@@ -19,6 +19,7 @@
 
 namespace glyph {
 
+class CCommandProcessor;
 class CDC;
 class CDrawObj;
 class CGMPrn;
@@ -29,6 +30,14 @@ class IDataRecordSource;
 class IDocumentFonts;
 class IDocumentView;
 class IScriptEngine;
+
+// The undo history lives in the editor; the document owns it through this deleter,
+// which the editor defines, and makes it through MakeCommandProcessor.
+struct CommandProcessorDeleter {
+    void operator()(CCommandProcessor* processor) const;
+};
+using CommandProcessorPtr = std::unique_ptr<CCommandProcessor, CommandProcessorDeleter>;
+CommandProcessorPtr MakeCommandProcessor(int limit);
 
 // Record count while no data source is open, and after a failed load.
 inline constexpr int RECORDS_CLOSED = -1;
@@ -47,6 +56,8 @@ public:
     // fonts of the applied printer. SetFontCatalog replaces it.
     IDocumentFonts* GetFontCatalog() const { return m_fonts.get(); }
     void SetFontCatalog(std::unique_ptr<IDocumentFonts> fonts);
+    // The undo history of this document (at most 100 commands).
+    CCommandProcessor& GetCommandProcessor() const { return *m_commands; }
     bool GetShowObjectInfo() const { return m_bShowObjectInfo; }
     // The show-object-information command: flips the flag and redraws every view.
     void ToggleShowObjectInfo();
@@ -181,6 +192,8 @@ private:
     std::string m_strTitle;
     bool m_bModified = false;
     std::vector<IDocumentView*> m_views;
+    // Last, so that the history goes before the objects its commands refer to.
+    CommandProcessorPtr m_commands;
 };
 
 // The application's printer catalogue, which documents look their printer up in

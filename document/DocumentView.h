@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace glyph {
 
@@ -34,6 +35,36 @@ public:
     // Hints 2 and 3 for a list of objects. This default redraws each object (hint 1)
     // and, for hint 3, takes it out of the selection.
     virtual void OnUpdateObjects(IDocumentView* sender, int hint, std::span<CDrawObj* const> objects);
+
+    // ---- editing: the editor's tools and commands drive a view only through these.
+    // A view that only shows a document (a preview, a test fake) keeps the defaults:
+    // no document, no selection, nothing captured, zoom 100.
+    virtual CGMDoc* GetDocument() const { return nullptr; }
+    // The selected objects, the primary one first.
+    virtual std::vector<CDrawObj*> GetSelection() const { return {}; }
+    // Selects the object (nullptr clears the selection unless `add`); with `add` the
+    // selection is kept, with `primary` the object goes to the head.
+    virtual void Select(CDrawObj* /*object*/, bool /*add*/ = false, bool /*primary*/ = false) {}
+    // Selects the objects lying wholly inside the rectangle (0.01 mm).
+    virtual void SelectWithinRect(const CRect& /*rect*/, bool /*add*/) {}
+    // Takes a selected object out of the selection and repaints it.
+    virtual void Deselect(CDrawObj* /*object*/) {}
+    // A point in client pixels as label coordinates (0.01 mm).
+    virtual CPoint ClientToDoc(CPoint client) const { return client; }
+    // Zoom in percent, 10-1600.
+    virtual int GetZoom() const { return 100; }
+    // Zoom modes: 0 the given percent, 1 one step out, 2 one step in, 3 the
+    // rectangle (0.01 mm), 4 fit the label to the window.
+    virtual void ZoomTo(int /*mode*/, const CRect* /*rect*/, int /*percent*/ = 0) {}
+    // The mouse capture of a drag: every mouse event goes to the view until released.
+    virtual void SetCapture() {}
+    virtual void ReleaseCapture() {}
+    virtual bool HasCapture() const { return false; }
+    // The pointer's cursor by resource id (or a handle's stock cursor id).
+    virtual void SetCursor(int /*cursorId*/) {}
+    // The rubber band of a net selection or zoom rectangle (0.01 mm, not normalised),
+    // which the view paints over the label; nullopt removes it.
+    virtual void SetRubberBand(std::optional<CRect> /*rect*/) {}
 };
 
 class IDocumentShell {

@@ -1,0 +1,78 @@
+#include "editor/Command.h"
+
+#include "document/Document.h"
+#include "document/DocumentView.h"
+#include "editor/CommandOps.h"
+
+#include <unordered_map>
+
+namespace glyph {
+
+CCommand::CCommand(IDocumentView* view, int op, int type, int nameId)
+    : m_nType(type), m_strName(LoadEditorString(nameId)), m_nOp(op),
+      m_pDocument(view != nullptr ? view->GetDocument() : nullptr)
+{
+    if (view == nullptr || m_pDocument == nullptr)
+        return;
+    // Positions through one map of the list: a drag step records its whole selection.
+    const std::vector<CDrawObj*> objects = m_pDocument->GetObjectList();
+    std::unordered_map<const CDrawObj*, int> positions;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        positions.emplace(objects[i], static_cast<int>(i));
+    for (const CDrawObj* object : view->GetSelection()) {
+        const auto it = positions.find(object);
+        m_selection.push_back(it != positions.end() ? it->second : -1);
+    }
+}
+
+bool CCommand::Close(bool /*cancel*/)
+{
+    m_bOpen = false;
+    return true;
+}
+
+bool CCommand::IsSameSelection(const CCommand& newer) const { return m_selection == newer.m_selection; }
+
+bool CCommand::Merge(const CCommand& /*newer*/) { return false; }
+
+bool CCommand::CanMerge(const CCommand& newer) const
+{
+    return m_bOpen && m_pDocument == newer.m_pDocument && IsSameSelection(newer);
+}
+
+void CCommand::RestoreSelection(bool /*undo*/)
+{
+    IDocumentView* view = GetView();
+    if (view == nullptr)
+        return;
+    view->Select(nullptr);
+    for (int position : m_selection)
+        if (CDrawObj* object = ObjectAt(position))
+            view->Select(object, true);
+}
+
+IDocumentView* CCommand::GetView() const
+{
+    if (m_pDocument == nullptr)
+        return nullptr;
+    for (IDocumentView* view : m_pDocument->GetViews())
+        if (view->IsActiveView())
+            return view;
+    return nullptr;
+}
+
+CDrawObj* CCommand::ObjectAt(int position) const
+{
+    if (m_pDocument == nullptr || position < 0)
+        return nullptr;
+    const std::vector<CDrawObj*> objects = m_pDocument->GetObjectList();
+    return static_cast<std::size_t>(position) < objects.size() ? objects[static_cast<std::size_t>(position)] : nullptr;
+}
+
+void CCommand::UpdateAllViews() const
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->UpdateAllViews(nullptr, VIEWHINT_ALL);
+}
+
+} // namespace glyph
