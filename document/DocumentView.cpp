@@ -19,6 +19,12 @@ void IDocumentView::OnUpdateObjects(IDocumentView* sender, int hint, std::span<C
     }
 }
 
+const std::vector<CDrawObj*>& IDocumentView::GetSelection() const
+{
+    static const std::vector<CDrawObj*> none;
+    return none;
+}
+
 IDocumentShell* DocumentShell() { return g_shell; }
 
 void SetDocumentShell(IDocumentShell* shell) { g_shell = shell; }

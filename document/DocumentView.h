@@ -41,7 +41,7 @@ public:
     // no document, no selection, nothing captured, zoom 100.
     virtual CGMDoc* GetDocument() const { return nullptr; }
     // The selected objects, the primary one first.
-    virtual std::vector<CDrawObj*> GetSelection() const { return {}; }
+    virtual const std::vector<CDrawObj*>& GetSelection() const;
     // Selects the object (nullptr clears the selection unless `add`); with `add` the
     // selection is kept, with `primary` the object goes to the head.
     virtual void Select(CDrawObj* /*object*/, bool /*add*/ = false, bool /*primary*/ = false) {}

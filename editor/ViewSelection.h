@@ -1,6 +1,6 @@
-// The selection of an editing view: the selected objects of its document, each
-// once, the primary object at the head. The view owns one and forwards its
-// selection calls to it; the selection repaints through the view.
+// The rules of an editing view's selection: the selected objects of its document,
+// each once, the primary object at the head. The view keeps the list and applies
+// these rules to it; the selection repaints through the view.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -14,7 +14,7 @@ class IDocumentView;
 
 class CViewSelection {
 public:
-    explicit CViewSelection(IDocumentView& view) : m_view(view) {}
+    CViewSelection(IDocumentView& view, std::vector<CDrawObj*>& objects) : m_view(view), m_objects(objects) {}
 
     const std::vector<CDrawObj*>& Objects() const { return m_objects; }
     bool Contains(const CDrawObj* object) const;
@@ -35,7 +35,7 @@ public:
 
 private:
     IDocumentView& m_view;
-    std::vector<CDrawObj*> m_objects;
+    std::vector<CDrawObj*>& m_objects;
 };
 
 } // namespace glyph

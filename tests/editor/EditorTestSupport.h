@@ -28,7 +28,7 @@ inline constexpr int kScreenDpi = 96;
 
 class FakeEditView : public IDocumentView {
 public:
-    explicit FakeEditView(CGMDoc& doc) : m_doc(doc), m_selection(*this) { doc.AddView(this); }
+    explicit FakeEditView(CGMDoc& doc) : m_doc(doc), m_selection(*this, m_selected) { doc.AddView(this); }
     ~FakeEditView() override { m_doc.RemoveView(this); }
 
     // ---- IObjectView ----
@@ -59,7 +59,7 @@ public:
     void RemoveFromSelection(CDrawObj* object) override { m_selection.Remove(object); }
     void OnUpdate(IDocumentView*, int hint, CDrawObj*) override { hints.push_back(hint); }
     CGMDoc* GetDocument() const override { return &m_doc; }
-    std::vector<CDrawObj*> GetSelection() const override { return m_selection.Objects(); }
+    const std::vector<CDrawObj*>& GetSelection() const override { return m_selected; }
     void Select(CDrawObj* object, bool add, bool primary) override { m_selection.Select(object, add, primary); }
     void SelectWithinRect(const CRect& rect, bool add) override { m_selection.SelectWithinRect(rect, add); }
     void Deselect(CDrawObj* object) override { m_selection.Deselect(object); }
@@ -115,6 +115,7 @@ public:
 
 private:
     CGMDoc& m_doc;
+    std::vector<CDrawObj*> m_selected;
     CViewSelection m_selection;
 };
 
