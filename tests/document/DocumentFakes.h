@@ -79,8 +79,8 @@ public:
 
 class FakeDriver : public CPrnProcessor {
 public:
-    explicit FakeDriver(PRINTLANGUAGE language = 0, bool printerClock = false)
-        : language(language), printerClock(printerClock) {}
+    explicit FakeDriver(CGMDoc& doc, PRINTLANGUAGE language = 0, bool printerClock = false)
+        : CPrnProcessor(doc), language(language), printerClock(printerClock) {}
     std::string GetClockTimeText(int format, std::time_t) const override { return "PT" + std::to_string(format); }
     std::string GetClockDateText(int format, std::time_t) const override { return "PD" + std::to_string(format); }
     int GetCapability(int what, int) const override { return what == PRNCAP_PRINTER_CLOCK && printerClock ? 1 : 0; }

@@ -276,9 +276,9 @@ protected:
         office.makeAndModel = "Generic PostScript Printer";
         printers.AddQueues({btp, office});
         SetApplicationPrinters(&printers);
-        SetPrinterDriverFactory([this](CGMDoc&, PRINTLANGUAGE language) {
+        SetPrinterDriverFactory([this](CGMDoc& owner, PRINTLANGUAGE language) {
             made.push_back(language);
-            return std::make_unique<FakeDriver>(language);
+            return std::make_unique<FakeDriver>(owner, language);
         });
     }
     void TearDown() override

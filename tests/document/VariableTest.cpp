@@ -456,7 +456,7 @@ TEST(VariableClock, PrinterClockByMode)
     FixedClock clock(test::kSaturday);
     CGMDoc doc;
     doc.SetFontCatalog(std::make_unique<FakeFonts>());
-    SetPrinterDriverFactory([](CGMDoc&, PRINTLANGUAGE) { return std::make_unique<FakeDriver>(1, true); });
+    SetPrinterDriverFactory([](CGMDoc& owner, PRINTLANGUAGE) { return std::make_unique<FakeDriver>(owner, 1, true); });
     doc.CreatePrinterDriver();
     SetPrinterDriverFactory({});
 
@@ -508,8 +508,8 @@ TEST(VariableData, ScriptValueDuringAJob)
 {
     CGMDoc doc;
     FakeScriptEngine jobEngine;
-    SetPrinterDriverFactory([&](CGMDoc&, PRINTLANGUAGE) {
-        auto driver = std::make_unique<FakeDriver>();
+    SetPrinterDriverFactory([&](CGMDoc& owner, PRINTLANGUAGE) {
+        auto driver = std::make_unique<FakeDriver>(owner);
         driver->engine = &jobEngine;
         return driver;
     });

@@ -16,6 +16,7 @@ namespace glyph::test {
 
 class BarcodeDriver : public CPrnProcessor {
 public:
+    using CPrnProcessor::CPrnProcessor;
     int GetCapability(int what, int argument) const override
     {
         switch (what) {
@@ -54,7 +55,7 @@ struct BarcodeDoc {
 
     BarcodeDriver& GiveDriver(int maxModule)
     {
-        SetPrinterDriverFactory([](CGMDoc&, PRINTLANGUAGE) { return std::make_unique<BarcodeDriver>(); });
+        SetPrinterDriverFactory([](CGMDoc& owner, PRINTLANGUAGE) { return std::make_unique<BarcodeDriver>(owner); });
         doc.CreatePrinterDriver();
         SetPrinterDriverFactory(nullptr);
         auto& driver = dynamic_cast<BarcodeDriver&>(*doc.GetPrinterDriver());

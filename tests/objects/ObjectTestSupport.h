@@ -46,7 +46,7 @@ public:
 // A driver that answers 1 to the listed capability questions.
 class CapabilityDriver : public CPrnProcessor {
 public:
-    explicit CapabilityDriver(std::set<int> capabilities) : m_capabilities(std::move(capabilities)) {}
+    CapabilityDriver(CGMDoc& doc, std::set<int> capabilities) : CPrnProcessor(doc), m_capabilities(std::move(capabilities)) {}
     int GetCapability(int what, int) const override { return m_capabilities.count(what) != 0 ? 1 : 0; }
 
 private:
@@ -56,8 +56,8 @@ private:
 // Gives the document a driver with those capabilities (4 colours, 5 shapes).
 inline void GiveDriver(CGMDoc& doc, std::set<int> capabilities)
 {
-    SetPrinterDriverFactory([capabilities](CGMDoc&, PRINTLANGUAGE) {
-        return std::make_unique<CapabilityDriver>(capabilities);
+    SetPrinterDriverFactory([capabilities](CGMDoc& owner, PRINTLANGUAGE) {
+        return std::make_unique<CapabilityDriver>(owner, capabilities);
     });
     doc.CreatePrinterDriver();
     SetPrinterDriverFactory(nullptr);

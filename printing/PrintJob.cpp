@@ -1,0 +1,118 @@
+// CPrnProcessor::Print: the sink of the job, the driver's settings, header, label
+// run and end, and the transfer of a buffered job to its port. A failure of the
+// sink, of the port or inside the run ends the job as failed: the output is thrown
+// away (a CUPS job is cancelled), the user sees message 11006 and Print answers false.
+#include "printing/PrnProcessor.h"
+
+#include "document/Document.h"
+#include "document/LabelSubRecords.h"
+#include "document/UserInteraction.h"
+#include "services/PrinterServices.h"
+#include "printing/PortSettings.h"
+#include "printing/PortTransfer.h"
+#include "printing/Printer.h"
+#include "printing/PrinterCatalog.h"
+#include "printing/SpoolPrinter.h"
+
+#include <optional>
+
+namespace glyph {
+
+namespace {
+
+void ReportPrinterFailure()
+{
+    UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+}
+
+} // namespace
+
+bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
+{
+    m_jobResult = {PrintOutcome::failed, 0};
+    CLabelFormat& format = *m_pLabelFormat;
+    CPrinterEnum* printers = ApplicationPrinters();
+    const CGMPrn* entry = printers ? printers->FindPrinter(printerName) : nullptr;
+    if (entry == nullptr) {
+        ReportPrinterFailure();
+        return false;
+    }
+    const bool builtIn = entry->IsBuiltInPrinter();
+
+    std::vector<std::uint8_t> buffer;
+    PORTSETTINGS port;
+    bool toPort = false;
+    std::unique_ptr<CPrinter> sink;
+    if (toFile) {
+        sink = std::make_unique<CFilePrinter>();
+    } else if (builtIn) {
+        port.Parse(format.GetProperty(LFPROP_PORTSETTINGS));
+        if (port.GetPortKind() == PORTKIND_SPOOLER) {
+            sink = std::make_unique<CSpoolPrinter>(format.GetProperty(LFPROP_SPOOLERPRINTER), m_pDoc->GetTitle());
+        } else {
+            sink = std::make_unique<CMemoryPrinter>(buffer);
+            toPort = true;
+        }
+    } else {
+        sink = std::make_unique<CSpoolPrinter>(printerName, m_pDoc->GetTitle());
+    }
+
+    switch (sink->Open()) {
+    case SINKOPEN_DONE:
+        break;
+    case SINKOPEN_CANCELLED:
+        m_jobResult.outcome = PrintOutcome::cancelled;
+        return false;
+    default:
+        ReportPrinterFailure();
+        return false;
+    }
+
+    COutputOptionInfo options;
+    options.FromText(format.GetProperty(LFPROP_OUTPUTOPTIONS));
+    std::optional<CDevMode> driverDefaults;
+    if (options.m_bUseDriverDefaults == 1) {
+        driverDefaults = GetPrinterDevMode(format.m_strPrinterName);
+        m_pJobDevMode = driverDefaults ? &*driverDefaults : nullptr;
+    } else {
+        m_pJobDevMode = format.GetDevMode();
+    }
+
+    bool completed = false;
+    bool broken = false;
+    try {
+        LoadSettings(builtIn);
+        WriteJobHeader(*sink);
+        completed = PrintLabelRun(*sink);
+        // A job whose output broke off ends without the end commands: they would
+        // follow a half-written label format.
+        if (!sink->HasFailed())
+            EndJob(*sink);
+    } catch (...) {
+        broken = true;
+    }
+    m_pJobDevMode = nullptr;
+
+    if (broken || sink->HasFailed() || !sink->Close()) {
+        sink->Cancel();
+        ReportPrinterFailure();
+        return false;
+    }
+    sink.reset();
+
+    if (toPort && completed) {
+        const int result = SendToPort(port, buffer);
+        if (result == PORTERR_CANCELLED) {
+            m_jobResult.outcome = PrintOutcome::cancelled;
+            return true;
+        }
+        if (result != PORTERR_OK) {
+            ReportPrinterFailure();
+            return false;
+        }
+    }
+    m_jobResult.outcome = completed ? PrintOutcome::done : PrintOutcome::cancelled;
+    return true;
+}
+
+} // namespace glyph

@@ -1,0 +1,157 @@
+#include "printing/Printer.h"
+
+#include "platform/Paths.h"
+#include "services/AppOptions.h"
+#include "printing/PrintProgress.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace glyph {
+
+namespace {
+
+constexpr std::string_view kSettingsSection = "Settings";
+constexpr std::string_view kDefaultOutFile = "OutFile.txt";
+
+// The permissions a newly created file gets under the process's umask.
+mode_t CreationMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::string DefaultOutputFilePath() { return GetDesktopFolder() + "/" + std::string(kDefaultOutFile); }
+
+// ---- the base
+
+bool CPrinter::Write(const void* data, std::size_t count, std::size_t* written)
+{
+    const bool ok = IsOpen() && WriteBytes(data, count);
+    if (!ok)
+        SetFailed();
+    if (written != nullptr)
+        *written = ok ? count : 0;
+    return ok;
+}
+
+// ---- a disk file
+
+CFilePrinter::~CFilePrinter()
+{
+    // A sink the job did not close is not a finished output.
+    if (IsOpen())
+        Cancel();
+}
+
+int CFilePrinter::Open()
+{
+    ClearFailed();
+    if (m_strPath.empty()) {
+        CAppOptions& options = AppOptions();
+        if (options.m_bSetOutFileOnPrint) {
+            std::string chosen = options.m_strOutFileName;
+            if (!PrintProgress().ChooseOutputFile(chosen))
+                return SINKOPEN_CANCELLED;
+            options.m_strOutFileName = chosen;
+            m_strPath = chosen;
+        } else {
+            m_strPath = ReadRegistryString(kSettingsSection, OPT_OUTFILE_NAME);
+            if (m_strPath.empty()) {
+                m_strPath = DefaultOutputFilePath();
+                std::error_code ignored;
+                std::filesystem::create_directories(std::filesystem::path(m_strPath).parent_path(), ignored);
+            }
+        }
+    }
+
+    struct stat info {};
+    if (stat(m_strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A device or a FIFO takes the bytes as they come.
+        if (S_ISDIR(info.st_mode))
+            return SINKOPEN_FAILED;
+        m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        m_strTempPath.clear();
+        return m_fd >= 0 ? SINKOPEN_DONE : SINKOPEN_FAILED;
+    }
+    // A regular file is replaced only by a finished output.
+    const std::filesystem::path target(m_strPath);
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    m_fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return SINKOPEN_FAILED;
+    fchmod(m_fd, CreationMode());
+    m_strTempPath = pattern;
+    return SINKOPEN_DONE;
+}
+
+bool CFilePrinter::WriteBytes(const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::write(m_fd, bytes, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void CFilePrinter::CloseHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool CFilePrinter::Close()
+{
+    if (!IsOpen())
+        return !HasFailed();
+    bool ok = !HasFailed();
+    if (!m_strTempPath.empty() && ok)
+        ok = fsync(m_fd) == 0;
+    ok = ::close(m_fd) == 0 && ok;
+    m_fd = -1;
+    if (!m_strTempPath.empty()) {
+        if (ok)
+            ok = std::rename(m_strTempPath.c_str(), m_strPath.c_str()) == 0;
+        if (!ok)
+            unlink(m_strTempPath.c_str());
+        m_strTempPath.clear();
+    }
+    if (!ok)
+        SetFailed();
+    return ok;
+}
+
+void CFilePrinter::Cancel()
+{
+    CloseHandle();
+    if (!m_strTempPath.empty())
+        unlink(m_strTempPath.c_str());
+    m_strTempPath.clear();
+}
+
+// ---- memory
+
+bool CMemoryPrinter::WriteBytes(const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    m_buffer->insert(m_buffer->end(), bytes, bytes + count);
+    return true;
+}
+
+} // namespace glyph

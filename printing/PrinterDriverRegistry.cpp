@@ -1,0 +1,60 @@
+#include "printing/PrinterDriverRegistry.h"
+
+#include "document/Document.h"
+#include "printing/GDIPrinter.h"
+
+#include <map>
+#include <mutex>
+
+namespace glyph {
+
+namespace {
+
+std::mutex g_mutex;
+std::map<PRINTLANGUAGE, PrinterDriverMaker>& Makers()
+{
+    static std::map<PRINTLANGUAGE, PrinterDriverMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void RegisterPrinterDriver(PRINTLANGUAGE language, PrinterDriverMaker maker)
+{
+    std::lock_guard lock(g_mutex);
+    Makers()[language] = std::move(maker);
+}
+
+void UnregisterPrinterDriver(PRINTLANGUAGE language)
+{
+    std::lock_guard lock(g_mutex);
+    Makers().erase(language);
+}
+
+bool HasPrinterDriver(PRINTLANGUAGE language)
+{
+    std::lock_guard lock(g_mutex);
+    return Makers().contains(language);
+}
+
+std::unique_ptr<CPrnProcessor> CreatePrinterDriverFor(CGMDoc& doc, PRINTLANGUAGE language)
+{
+    PrinterDriverMaker maker;
+    {
+        std::lock_guard lock(g_mutex);
+        if (auto it = Makers().find(language); it != Makers().end())
+            maker = it->second;
+    }
+    if (maker) {
+        if (auto driver = maker(doc))
+            return driver;
+    }
+    return std::make_unique<CGDIPrinter>(doc);
+}
+
+void InstallPrinterDrivers()
+{
+    SetPrinterDriverFactory(&CreatePrinterDriverFor);
+}
+
+} // namespace glyph

@@ -1,0 +1,126 @@
+#include "printing/SpoolPrinter.h"
+
+#include <cups/cups.h>
+
+namespace glyph {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 30000;
+
+// A connection of its own for each job, so that a cancelled job's unfinished
+// request can be dropped without disturbing the client's shared connection.
+http_t* ConnectToScheduler()
+{
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
+                        nullptr);
+}
+
+bool IsSuccess(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+} // namespace
+
+CSpoolPrinter::CSpoolPrinter(std::string printerName, std::string documentName)
+    : m_strPrinterName(std::move(printerName)), m_strDocumentName(std::move(documentName))
+{
+}
+
+CSpoolPrinter::~CSpoolPrinter()
+{
+    if (IsOpen())
+        Cancel();
+}
+
+std::string CSpoolPrinter::JobName() const
+{
+    return m_strDocumentName.empty() ? std::string(kDefaultJobName) : m_strDocumentName;
+}
+
+bool CSpoolPrinter::StartJob(const std::string& name)
+{
+    m_http = ConnectToScheduler();
+    if (m_http == nullptr)
+        return false;
+    const int id = cupsCreateJob(m_http, m_strPrinterName.c_str(), name.c_str(), 0, nullptr);
+    if (id <= 0) {
+        httpClose(m_http);
+        m_http = nullptr;
+        return false;
+    }
+    if (cupsStartDocument(m_http, m_strPrinterName.c_str(), id, name.c_str(), CUPS_FORMAT_RAW, 1)
+        != HTTP_STATUS_CONTINUE) {
+        httpClose(m_http);
+        m_http = nullptr;
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), id, 0);
+        return false;
+    }
+    m_nJobId = id;
+    return true;
+}
+
+bool CSpoolPrinter::FinishJob()
+{
+    const bool ok = IsSuccess(cupsFinishDocument(m_http, m_strPrinterName.c_str()));
+    httpClose(m_http);
+    m_http = nullptr;
+    if (!ok)
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);
+    m_nJobId = 0;
+    return ok;
+}
+
+int CSpoolPrinter::Open()
+{
+    ClearFailed();
+    m_nRestartCount = 0;
+    return StartJob(JobName()) ? SINKOPEN_DONE : SINKOPEN_FAILED;
+}
+
+bool CSpoolPrinter::WriteBytes(const void* data, std::size_t count)
+{
+    return cupsWriteRequestData(m_http, static_cast<const char*>(data), count) == HTTP_STATUS_CONTINUE;
+}
+
+bool CSpoolPrinter::Close()
+{
+    if (!IsOpen())
+        return !HasFailed();
+    if (HasFailed()) {
+        Cancel();
+        return false;
+    }
+    const bool ok = FinishJob();
+    if (!ok)
+        SetFailed();
+    return ok;
+}
+
+void CSpoolPrinter::Cancel()
+{
+    if (!IsOpen())
+        return;
+    // Dropping the connection abandons the unfinished document; then the job goes.
+    httpClose(m_http);
+    m_http = nullptr;
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);
+    m_nJobId = 0;
+}
+
+bool CSpoolPrinter::RestartDocument()
+{
+    if (!IsOpen())
+        return false;
+    if (!FinishJob()) {
+        SetFailed();
+        return false;
+    }
+    ++m_nRestartCount;
+    m_strRestartName = JobName() + "_" + std::to_string(m_nRestartCount + 1);
+    if (!StartJob(m_strRestartName)) {
+        SetFailed();
+        return false;
+    }
+    return true;
+}
+
+} // namespace glyph

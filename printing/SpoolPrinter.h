@@ -1,0 +1,45 @@
+// A raw job of a CUPS queue: the bytes reach the printer as the driver wrote them.
+// RestartDocument finishes the job and starts the next one under the name
+// "<job name>_<n>", n counting from 2.
+#pragma once
+
+#include "printing/Printer.h"
+
+#include <string>
+
+typedef struct _http_s http_t;
+
+namespace glyph {
+
+class CSpoolPrinter : public CPrinter {
+public:
+    // An empty document name gives the job name kDefaultJobName.
+    CSpoolPrinter(std::string printerName, std::string documentName);
+    ~CSpoolPrinter() override;
+
+    int Open() override;
+    bool Close() override;
+    void Cancel() override;
+    bool IsOpen() const override { return m_nJobId > 0; }
+    bool RestartDocument() override;
+
+    // The scheduler's id of the job being written; 0 when none.
+    int GetJobId() const { return m_nJobId; }
+
+private:
+    bool WriteBytes(const void* data, std::size_t count) override;
+    std::string JobName() const;
+    // Creates the job and starts its one document; false leaves no job.
+    bool StartJob(const std::string& name);
+    // Finishes the document of the running job; false when the scheduler did not take it.
+    bool FinishJob();
+
+    http_t* m_http = nullptr;  // the job's own connection to the scheduler
+    std::string m_strPrinterName;
+    std::string m_strDocumentName;
+    int m_nJobId = 0;
+    int m_nRestartCount = 0;
+    std::string m_strRestartName;
+};
+
+} // namespace glyph
