@@ -474,17 +474,23 @@ void CPrnProcessor::StartScript(bool real, bool commandMode)
     values.printer = format.m_strPrinterName;
     engine->SetJobValues(values);
     engine->DefineValueVariables();
-    CLabelNo first;
-    for (CVariable* variable : variables) {
-        if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
-            continue;
-        engine->AddCode(ScriptAssignmentLine(variable->m_strName,
-                                             variable->GetValueAt(&first, nullptr, CLOCKMODE_BY_OBJECT)));
-    }
+    SetVariableValues(*engine, CLabelNo{});
     engine->AddCode(LoadScriptResource(IDR_SCRIPT_PRINT_FRAME));
     engine->AddCode(format.GetProperty(LFPROP_SCRIPT));
     std::string result;
     engine->Invoke(kScriptOnBeginPrint, result, real ? 2 : 1);
+    if (const int total = engine->GetTotalLabels(); total != -1)
+        format.m_nQuantity = total;
+}
+
+void CPrnProcessor::SetVariableValues(IScriptEngine& engine, const CLabelNo& label)
+{
+    // The values go in as strings, never as program text.
+    for (CVariable* variable : m_pDoc->GetVariableList()) {
+        if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
+            continue;
+        engine.SetStringGlobal(variable->m_strName, variable->GetValueAt(&label, nullptr, CLOCKMODE_BY_OBJECT));
+    }
 }
 
 void CPrnProcessor::BuildRecordGroups()
@@ -549,16 +555,9 @@ void CPrnProcessor::SetLabelVariables(int page, int row, int column, const CLabe
         {"V_LABELNO", ClampToInt(std::int64_t{label.m_nLabel} + 1)},
         {"V_PRINTTOTAL", ClampToInt(std::int64_t{m_nPrintTotal} + label.m_nLabel)},
     };
-    std::string code;
     for (const auto& [name, value] : values)
-        code += ScriptAssignmentLine(name, IntToText(value));
-    engine->AddCode(code);
-    for (CVariable* variable : m_pDoc->GetVariableList()) {
-        if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
-            continue;
-        engine->AddCode(ScriptAssignmentLine(variable->m_strName,
-                                             variable->GetValueAt(&label, nullptr, CLOCKMODE_BY_OBJECT)));
-    }
+        engine->SetStringGlobal(name, IntToText(value));
+    SetVariableValues(*engine, label);
 }
 
 // ---- the end of a job
