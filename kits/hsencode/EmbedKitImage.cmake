@@ -1,5 +1,12 @@
-# cmake -DINPUT=<library> -DOUTPUT=<source.cpp> -P EmbedKitImage.cmake
-# Writes a C++ source that defines glyph::HanXinKitImage() over the library's bytes.
+# cmake -DINPUT=<file> -DOUTPUT=<source.cpp> [-DHEADER=<header> -DFUNCTION=<name>] -P EmbedKitImage.cmake
+# Writes a C++ source that defines glyph::<FUNCTION>() (declared in HEADER) over the
+# file's bytes; by default glyph::HanXinKitImage() of barcode/HanXin.h.
+if(NOT DEFINED HEADER)
+  set(HEADER barcode/HanXin.h)
+endif()
+if(NOT DEFINED FUNCTION)
+  set(FUNCTION HanXinKitImage)
+endif()
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 set(lines "")
@@ -14,7 +21,7 @@ foreach(offset RANGE 0 ${hex_length} ${line_chars})
 endforeach()
 file(WRITE "${OUTPUT}"
 "// Generated from ${INPUT}; do not edit.
-#include \"barcode/HanXin.h\"
+#include \"${HEADER}\"
 
 namespace glyph {
 namespace {
@@ -22,7 +29,7 @@ const std::uint8_t kImage[] = {
 ${lines}};
 } // namespace
 
-std::span<const std::uint8_t> HanXinKitImage() { return kImage; }
+std::span<const std::uint8_t> ${FUNCTION}() { return kImage; }
 
 } // namespace glyph
 ")

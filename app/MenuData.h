@@ -1,0 +1,55 @@
+// The program's two menu bars as data: the main frame's own bar, shown while no
+// document is open, and the document bar. Each item's text is the string of its
+// command id (a pop-up's the string of its title id); the shell builds the windows'
+// menus from these and trims them with the document type's deletions.
+#pragma once
+
+#include <vector>
+
+namespace glyph {
+
+// Command ids of the shell.
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_PRINT_SETUP = 57606;
+inline constexpr int ID_FILE_PRINT = 57607;
+inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
+inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_HELP_FINDER = 57667;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_EDIT_REDO = 57644;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+inline constexpr int ID_FILE_CLOSE_ALL = 32772;
+inline constexpr int ID_VIEW_ALIGNBAR = 32814;
+inline constexpr int ID_VIEW_FORMATBAR = 32815;
+inline constexpr int ID_VIEW_DATABASEBAR = 32816;
+inline constexpr int ID_SYSTEM_OPTIONS = 32860;
+inline constexpr int ID_HELP_WEB = 32921;
+// The Window menu lists the open documents from this id on.
+inline constexpr int ID_WINDOW_FIRST_CHILD = 0xFF00;
+
+struct MenuEntry {
+    int id = 0;                     // command id; 0 for a separator or a pop-up
+    int textId = 0;                 // a pop-up's title string; commands use their id
+    std::vector<MenuEntry> items;   // a pop-up's entries
+
+    bool IsSeparator() const { return id == 0 && textId == 0; }
+    bool IsPopup() const { return id == 0 && textId != 0; }
+};
+using MenuBar = std::vector<MenuEntry>;
+
+// The main frame's bar (no document open) and the document bar, as loaded.
+MenuBar FrameMenuBar();
+MenuBar DocumentMenuBar();
+// The bar less the entries the document type trims (DocumentMenuDeletions).
+MenuBar TrimMenuBar(MenuBar bar);
+// Index of the Window menu in a bar from DocumentMenuBar, trimmed or not.
+int WindowMenuIndex(const MenuBar& bar);
+
+} // namespace glyph

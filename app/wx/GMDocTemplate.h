@@ -1,0 +1,25 @@
+// The program's one document template: label documents (.gmd; templates .ldt open
+// through it too), each shown by an editing view in a child frame.
+#pragma once
+
+#include <wx/docview.h>
+
+namespace glyph {
+
+class CGMDocTemplate : public wxDocTemplate {
+public:
+    explicit CGMDocTemplate(wxDocManager* manager);
+
+    // Rereads the document strings (string 129) after a language switch.
+    void ReloadDocStrings();
+
+protected:
+    wxDocument* DoCreateDocument() override;
+    wxView* DoCreateView() override;
+};
+
+// The child frame for a view of a document (the editing view creates its frame
+// through this).
+wxFrame* CreateChildFrame(wxDocument* doc, wxView* view);
+
+} // namespace glyph

@@ -1,0 +1,82 @@
+#include "app/wx/GMDocument.h"
+
+#include "document/DocumentFile.h"
+
+#include <wx/filename.h>
+
+namespace glyph {
+
+CGMDocument::CGMDocument() : m_doc(std::make_unique<CGMDoc>()) {}
+
+void CGMDocument::SyncNames()
+{
+    if (!m_doc->GetPathName().empty())
+        SetFilename(wxString::FromUTF8(m_doc->GetPathName()), true);
+    if (!m_doc->GetTitle().empty())
+        SetTitle(wxString::FromUTF8(m_doc->GetTitle()));
+}
+
+bool CGMDocument::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    if (!glyph::OnNewDocument(*m_doc))
+        return false;
+    SyncNames();
+    return true;
+}
+
+bool CGMDocument::OnOpenDocument(const wxString& path)
+{
+    // The framework opens into a document made for the purpose, so it is fresh.
+    if (!glyph::OnOpenDocument(*m_doc, path.utf8_string()))
+        return false;
+    SetFilename(path, true);
+    SetTitle(wxFileName(path).GetName());
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CGMDocument::OnSaveDocument(const wxString& path)
+{
+    if (!glyph::OnSaveDocument(*m_doc, path.utf8_string()))
+        return false;
+    Modify(false);
+    return true;
+}
+
+bool CGMDocument::Save()
+{
+    const std::string path = m_doc->GetPathName();
+    if (!glyph::DoSave(*m_doc, path.empty() ? nullptr : &path, true))
+        return false;
+    SyncNames();
+    Modify(false);
+    return true;
+}
+
+bool CGMDocument::SaveAs()
+{
+    if (!glyph::DoSave(*m_doc, nullptr, true))
+        return false;
+    SyncNames();
+    Modify(false);
+    return true;
+}
+
+bool CGMDocument::IsModified() const { return m_doc->IsModified(); }
+
+void CGMDocument::Modify(bool modified)
+{
+    m_doc->SetModifiedFlag(modified);
+    wxDocument::Modify(modified);
+}
+
+bool CGMDocument::DeleteContents()
+{
+    m_doc->DeleteContents();
+    return true;
+}
+
+} // namespace glyph

@@ -1,0 +1,37 @@
+// The framework's document around the label document: the document manager opens,
+// saves and closes it; everything it does with the label is the model's.
+#pragma once
+
+#include "document/Document.h"
+
+#include <wx/docview.h>
+
+#include <memory>
+
+namespace glyph {
+
+class CGMDocument : public wxDocument {
+public:
+    CGMDocument();
+
+    CGMDoc& Doc() { return *m_doc; }
+    const CGMDoc& Doc() const { return *m_doc; }
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    // Saving goes through the document's own save, which asks for a name when needed.
+    bool Save() override;
+    bool SaveAs() override;
+    bool IsModified() const override;
+    void Modify(bool modified) override;
+    bool DeleteContents() override;
+
+private:
+    // Takes the label document's title and path into the framework's document.
+    void SyncNames();
+
+    std::unique_ptr<CGMDoc> m_doc;
+};
+
+} // namespace glyph

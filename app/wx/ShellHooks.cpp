@@ -1,0 +1,11 @@
+#include "app/wx/ShellHooks.h"
+
+namespace glyph {
+
+ShellHooks& GetShellHooks()
+{
+    static ShellHooks hooks;
+    return hooks;
+}
+
+} // namespace glyph

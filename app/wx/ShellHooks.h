@@ -1,0 +1,32 @@
+// Windows of the editor and the dialogs that the shell opens for the model. Each is
+// installed by the window's own source file when the program starts; the shell's
+// answer without one is given beside each hook.
+#pragma once
+
+#include "document/DocumentFile.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class wxWindow;
+
+namespace glyph {
+
+class CGMDoc;
+
+struct ShellHooks {
+    // The label-stock chooser; without one a new document keeps its default stock.
+    std::function<StockChoice(wxWindow* parent, CGMDoc& doc, CLabelFormat& stock)> chooseLabelStock;
+    // The label setup sheet; without one nothing changes (false).
+    std::function<bool(wxWindow* parent, CGMDoc& doc, CLabelFormat& format)> editLabelSetup;
+    // The remark dialog; without one the remark stays (nullopt).
+    std::function<std::optional<std::string>(wxWindow* parent, const std::string& remark)> editRemark;
+    // The format bar: made once by the main frame, then bound to the active document.
+    std::function<wxWindow*(wxWindow* parent, int id)> makeFormatBar;
+    std::function<void(wxWindow* formatBar, CGMDoc* doc)> bindFormatBar;
+};
+
+ShellHooks& GetShellHooks();
+
+} // namespace glyph

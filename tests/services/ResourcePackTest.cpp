@@ -1,0 +1,158 @@
+#include "services/ResourcePack.h"
+#include "services/Resources.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace glyph {
+namespace {
+
+const std::string kResources = GLYPH_SOURCE_DATA_DIR;
+
+CResourcePack SourcePack(const std::string& language)
+{
+    std::string error;
+    auto pack = CResourcePack::FromSourceFolder(kResources + "/" + language, kPackVersion, error);
+    EXPECT_TRUE(pack) << error;
+    return pack.value_or(CResourcePack{});
+}
+
+// The printf and %1 placeholders of a text, in order.
+std::vector<std::string> Placeholders(const std::string& text)
+{
+    static const std::regex placeholder(R"(%[-#0-9.]*[sdufpx%]|%[1-9])");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+TEST(LanguagePacks, EnglishHasEveryBuiltInIdWithTheSamePlaceholders)
+{
+    const CResourcePack chinese = SourcePack("zh_CN");
+    const CResourcePack english = SourcePack("en");
+    ASSERT_GT(chinese.Strings().size(), 500u);
+    for (const auto& [id, text] : chinese.Strings()) {
+        const auto translated = english.String(id);
+        ASSERT_TRUE(translated) << "id " << id << " has no English text";
+        EXPECT_FALSE(translated->empty()) << id;
+        // Date and time formats are the language's own choice of fields.
+        if (id < 20100 || id > 20299) {
+            EXPECT_EQ(Placeholders(*translated), Placeholders(text)) << id;
+        }
+    }
+    EXPECT_EQ(english.Strings().size(), chinese.Strings().size()) << "English has ids the program lacks";
+    for (const int script : {IDR_SCRIPT_PRINT_FRAME, IDR_SCRIPT_DEFAULT}) {
+        EXPECT_NE(chinese.Script(script).value_or("").find("Function"), std::string::npos) << script;
+        EXPECT_NE(english.Script(script).value_or("").find("Function"), std::string::npos) << script;
+    }
+}
+
+TEST(LanguagePacks, BuiltInPackIsTheChineseTable)
+{
+    SetResourceSource(nullptr);
+    EXPECT_EQ(LoadResourceString(11013), "保存标签设置出错！！");
+    EXPECT_EQ(LoadResourceString(11011), "系统中没有安装打印机!\n请安装打印机再运行本程序!");
+    EXPECT_EQ(LoadResourceString(13022), "条码已成功导出到文件\n%s "); // trailing blank kept
+    EXPECT_EQ(LoadResourceString(20428), "光盘标签 = 0,256,140,270,118,118,1,2,2,10,11,12,2,1,41");
+    EXPECT_EQ(LoadResourceString(99999), "");
+    EXPECT_NE(LoadScriptResource(IDR_SCRIPT_DEFAULT).find("'State = 2 : Label Print"), std::string::npos);
+
+    // A pack in use answers first; an id it lacks still comes from the built-in pack.
+    CResourcePack english = SourcePack("en");
+    english.SetString(14000, "Nameless");
+    SetResourceSource(&english);
+    EXPECT_EQ(LoadResourceString(14000), "Nameless");
+    EXPECT_EQ(LoadResourceString(11013), "Error saving the label settings!");
+    CResourcePack partial;
+    SetResourceSource(&partial);
+    EXPECT_EQ(LoadResourceString(11013), "保存标签设置出错！！");
+    EXPECT_EQ(LoadScriptResource(IDR_SCRIPT_DEFAULT), "") << "scripts come from the pack in use alone";
+    SetResourceSource(nullptr);
+}
+
+TEST(LanguagePacks, StringTableRowsAndTheirFaults)
+{
+    std::string error;
+    const auto rows = ParseStringTable("# comment\n\n10\tone\\ntwo\\t\\\\\r\n20\t\n", error);
+    ASSERT_TRUE(rows) << error;
+    EXPECT_EQ(rows->at(10), "one\ntwo\t\\");
+    EXPECT_EQ(rows->at(20), "");
+
+    struct Case { const char* text; const char* error; };
+    const Case faults[] = {
+        {"10 no tab\n", "1: no tab after the id"},
+        {"x\ttext\n", "1: the id is not a number from 0 up"},
+        {"-5\ttext\n", "1: the id is not a number from 0 up"},
+        {"99999999999\ttext\n", "1: the id is not a number from 0 up"},
+        {"1\ta\n\n1\tb\n", "3: the id is given twice"},
+        {"1\tbad \\q escape\n", "1: unknown escape (only \\n, \\t and \\\\)"},
+        {"1\ttrailing \\", "1: unknown escape (only \\n, \\t and \\\\)"},
+    };
+    for (const auto& c : faults) {
+        EXPECT_FALSE(ParseStringTable(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(LanguagePacks, DamagedPacksAreRefusedWhole)
+{
+    CResourcePack pack;
+    pack.SetVersion(kPackVersion);
+    pack.SetString(7, "seven");
+    pack.SetScript(138, "Function F()\nEnd Function\n");
+    const std::vector<std::uint8_t> good = pack.ToBytes();
+    const auto read = CResourcePack::FromBytes(good);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Version(), kPackVersion);
+    EXPECT_EQ(read->String(7), "seven");
+    EXPECT_EQ(read->Script(138), pack.Script(138));
+    EXPECT_FALSE(read->String(138));
+
+    // Header: 8 magic, 8 version, 4 count; the first entry's kind at 20, id at 21,
+    // length at 25.
+    const auto damaged = [&](auto change) {
+        auto bytes = good;
+        change(bytes);
+        return CResourcePack::FromBytes(bytes).has_value();
+    };
+    EXPECT_FALSE(damaged([](auto& b) { b.resize(b.size() - 1); })) << "truncated";
+    EXPECT_FALSE(damaged([](auto& b) { b.push_back(0); })) << "trailing byte";
+    EXPECT_FALSE(damaged([](auto& b) { b[0] = 'X'; })) << "magic";
+    EXPECT_FALSE(damaged([](auto& b) { b[19] = 0x7F; })) << "count beyond the bytes";
+    EXPECT_FALSE(damaged([](auto& b) { b[20] = 3; })) << "unknown kind";
+    EXPECT_FALSE(damaged([](auto& b) { b[24] = 0x80; })) << "id beyond int";
+    EXPECT_FALSE(damaged([](auto& b) { b[28] = 0x7F; })) << "length beyond the bytes";
+    EXPECT_FALSE(damaged([](auto& b) { b[16] = 3; b.resize(20); })) << "entries missing";
+    EXPECT_FALSE(damaged([&](auto& b) {
+        const auto entry = std::vector<std::uint8_t>(b.begin() + 20, b.begin() + 20 + 9 + 5);
+        b.insert(b.begin() + 20, entry.begin(), entry.end());
+        b[16] = 3;
+    })) << "an id given twice";
+    EXPECT_FALSE(CResourcePack::FromBytes({}));
+}
+
+TEST(LanguagePacks, VersionStampReadFromTheHeader)
+{
+    test::TempFolder folder;
+    CResourcePack pack;
+    pack.SetVersion({2, 27, 0, 1340});
+    const auto bytes = pack.ToBytes();
+    std::ofstream(folder / "GmResEng.pack", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    CFileVersionInfo info;
+    ASSERT_TRUE(info.Read(folder / "GmResEng.pack"));
+    EXPECT_EQ(info.GetFileVersionMS(), (2u << 16) | 27u);
+    EXPECT_EQ(info.GetFileVersionLS(), 1340u);
+    EXPECT_FALSE(info.Read(folder / "missing.pack"));
+    std::ofstream(folder / "short.pack") << "GMRPACK1\x02";
+    EXPECT_FALSE(info.Read(folder / "short.pack"));
+}
+
+} // namespace
+} // namespace glyph
