@@ -323,6 +323,7 @@ MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageAr
     case MessageButtons::okCancel: style = wxOK | wxCANCEL; break;
     case MessageButtons::yesNo: style = wxYES_NO; break;
     case MessageButtons::yesNoCancel: style = wxYES_NO | wxCANCEL; break;
+    case MessageButtons::retryCancel: style = wxOK | wxCANCEL; break;
     }
     switch (icon) {
     case MessageIcon::none: break;
@@ -333,8 +334,10 @@ MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageAr
     }
     wxMessageDialog dialog(this, wxString::FromUTF8(LoadMessageText(messageId, args)),
                            wxString::FromUTF8(std::string(kProgramName)), style);
+    if (buttons == MessageButtons::retryCancel)
+        dialog.SetOKCancelLabels(wxID_RETRY, wxID_CANCEL);
     switch (dialog.ShowModal()) {
-    case wxID_OK: return MessageAnswer::ok;
+    case wxID_OK: return buttons == MessageButtons::retryCancel ? MessageAnswer::retry : MessageAnswer::ok;
     case wxID_YES: return MessageAnswer::yes;
     case wxID_NO: return MessageAnswer::no;
     default: return MessageAnswer::cancel;

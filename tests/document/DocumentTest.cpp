@@ -457,7 +457,7 @@ TEST_F(DocumentScripts, ChangedScriptValuesCollectTheirObjects)
     EXPECT_EQ(record.values.labelNo, 1);
     EXPECT_EQ(record.values.title, "T");
     const std::vector<std::string> expected = {
-        "start", "values", "global Lot=L1", "code ", "code Doc", "invoke OnBeginPrint 0",
+        "start", "values", "global Lot=L1", "code " + LoadScriptResource(IDR_SCRIPT_PRINT_FRAME), "code Doc", "invoke OnBeginPrint 0",
         "invoke OnBeginLabel -1", "code OnGetData := new", "invoke OnGetData -1", "code OnGetData := same",
         "invoke OnGetData -1", "invoke OnEndLabel -1", "invoke OnEndPrint -1", "close"};
     EXPECT_EQ(record.log, expected);

@@ -1,6 +1,7 @@
 #include "document/LabelFormat.h"
 
 #include "services/PrivateBase64.h"
+#include "services/ResourcePack.h"
 #include "services/Resources.h"
 #include "document/UserInteraction.h"
 #include "objects/DrawLine.h"
@@ -202,7 +203,12 @@ void FillEveryField(CLabelFormat& f)
 
 TEST(LabelFormatStore, WritesTheFieldsInStoredOrder)
 {
+    // Made while a pack without scripts is in use, the formats hold no document script.
+    const CResourcePack noScripts;
+    SetResourceSource(&noScripts);
     CLabelFormat format;
+    CLabelFormat loaded;
+    SetResourceSource(nullptr);
     format.m_strCreated = "PC,user,2024-01-02 03:04:05";
     format.m_strRemark = "Ytest";
     format.m_strPrinterName = "Zebra";
@@ -223,7 +229,6 @@ TEST(LabelFormatStore, WritesTheFieldsInStoredOrder)
     const auto expected = StoredBytes(f);
     EXPECT_EQ(Store(format), expected);
 
-    CLabelFormat loaded;
     Load(loaded, expected);
     EXPECT_TRUE(loaded.IsEqual(format));
     EXPECT_EQ(loaded.m_strCreated, format.m_strCreated);

@@ -1,4 +1,5 @@
 #include "document/Variable.h"
+#include "services/Resources.h"
 
 #include "DocumentFakes.h"
 #include "FixedClock.h"
@@ -565,7 +566,7 @@ TEST_F(VariableScriptEvaluation, FreshEngineSeesTheOtherVariables)
     EXPECT_EQ(record.values.title, "Doc1");
     EXPECT_EQ(record.values.printer, "P");
     const std::vector<std::string> expected = {
-        "start", "values", "global Lot=say \"hi\"", "code ", "code DocScript",
+        "start", "values", "global Lot=say \"hi\"", "code " + LoadScriptResource(IDR_SCRIPT_PRINT_FRAME), "code DocScript",
         "invoke OnBeginPrint 0", "invoke OnBeginLabel -1", "code OnGetData := 7", "invoke OnGetData -1",
         "invoke OnEndLabel -1", "invoke OnEndPrint -1", "close"};
     EXPECT_EQ(record.log, expected);
