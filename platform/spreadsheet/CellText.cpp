@@ -50,10 +50,10 @@ std::string DateCellText(double serial, bool date1904)
 {
     if (date1904)
         serial += k1904Offset;
-    // The 1900 system counts a 29 February 1900 that never was: serials below 61
-    // are one day behind the automation date.
+    // The 1900 system counts a 29 February 1900 that never was: its serials below
+    // 61 are one day behind the automation date of the same day.
     else if (serial >= 1 && serial < 61)
-        serial -= 1;
+        serial += 1;
     return FormatOleDate(serial);
 }
 

@@ -8,11 +8,17 @@
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
+#include <pugixml.hpp>
 #include <zip.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <memory>
 #include <unordered_map>
 
@@ -28,21 +34,44 @@ constexpr zip_uint64_t kMaxEntryBytes = 256u << 20;
 constexpr zip_uint64_t kMaxTotalBytes = 512u << 20;
 constexpr zip_uint64_t kRatioCheckFrom = 1u << 20;
 constexpr zip_uint64_t kMaxRatio = 250;
+constexpr const char* kWorkbookPart = "xl/workbook.xml";
+constexpr const char* kWorkbookRelsPart = "xl/_rels/workbook.xml.rels";
 
-void CheckArchive(std::string_view bytes)
+using ZipPtr = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+// The text of an archive member (at most kMaxEntryBytes), or empty when it is
+// missing or unreadable.
+std::string ReadMember(zip_t* archive, const std::string& name)
+{
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
+        return {};
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0),
+                                                                   &zip_fclose);
+    if (!file)
+        return {};
+    std::string text(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t got = zip_fread(file.get(), text.data(), text.size());
+    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return text;
+}
+
+// Opens the archive read-only and checks its members: count, sizes and ratio.
+ZipPtr OpenCheckedArchive(std::string_view bytes)
 {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (source == nullptr)
-        throw CWorkbookError("not a zip archive");
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     zip_error_fini(&error);
     if (archive == nullptr) {
-        zip_source_free(source);
+        if (source != nullptr)
+            zip_source_free(source);
         throw CWorkbookError("not a zip archive");
     }
-    const std::unique_ptr<zip_t, decltype(&zip_discard)> owner(archive, &zip_discard);
+    ZipPtr owner(archive, &zip_discard);
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
     if (entries < 1 || entries > kMaxEntries)
         throw CWorkbookError("archive entry count");
@@ -60,6 +89,114 @@ void CheckArchive(std::string_view bytes)
         if (stat.size >= kRatioCheckFrom && stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio)
             throw CWorkbookError("archive entry ratio");
     }
+    return owner;
+}
+
+// The package path of a workbook relation's target: package-absolute targets
+// ("/xl/worksheets/sheet1.xml", as some writers store them) or relative to xl/.
+std::string PartPath(std::string_view target)
+{
+    return target.starts_with('/') ? std::string(target.substr(1)) : "xl/" + std::string(target);
+}
+
+// What the parser does not take from the workbook part and its relations: the date
+// system, and the worksheet part of each sheet name.
+struct WorkbookParts {
+    bool date1904 = false;
+    std::vector<std::pair<std::string, std::string>> sheetParts; // sheet name, part path
+    std::string relativeRelations; // the relations with relative targets; empty when unchanged
+};
+
+WorkbookParts ReadWorkbookParts(zip_t* archive)
+{
+    WorkbookParts parts;
+    const std::string workbookText = ReadMember(archive, kWorkbookPart);
+    const std::string relationsText = ReadMember(archive, kWorkbookRelsPart);
+    pugi::xml_document workbook, relations;
+    if (!workbook.load_buffer(workbookText.data(), workbookText.size())
+        || !relations.load_buffer(relationsText.data(), relationsText.size()))
+        return parts;
+    const pugi::xml_node root = workbook.child("workbook");
+    parts.date1904 = root.child("workbookPr").attribute("date1904").as_bool(false);
+    bool absolute = false;
+    std::map<std::string, std::string> targets;
+    for (pugi::xml_node relation : relations.child("Relationships").children("Relationship")) {
+        pugi::xml_attribute target = relation.attribute("Target");
+        const std::string_view value = target.value();
+        targets[relation.attribute("Id").value()] = PartPath(value);
+        // The parser resolves only relative targets.
+        if (value.starts_with("/xl/")) {
+            target.set_value(std::string(value.substr(4)).c_str());
+            absolute = true;
+        }
+    }
+    for (pugi::xml_node sheet : root.child("sheets").children("sheet")) {
+        const auto target = targets.find(sheet.attribute("r:id").value());
+        if (target != targets.end())
+            parts.sheetParts.emplace_back(sheet.attribute("name").value(), target->second);
+    }
+    if (absolute) {
+        std::ostringstream out;
+        relations.save(out, "", pugi::format_raw);
+        parts.relativeRelations = out.str();
+    }
+    return parts;
+}
+
+// The archive's bytes with one member replaced.
+std::string ReplaceMember(std::string_view bytes, const char* name, const std::string& text)
+{
+    // The source owns a malloc'd copy: writing frees the buffer it started from.
+    void* copy = std::malloc(bytes.size());
+    if (copy == nullptr)
+        throw CWorkbookError("archive");
+    std::memcpy(copy, bytes.data(), bytes.size());
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(copy, bytes.size(), 1, &error);
+    zip_error_fini(&error);
+    if (source == nullptr) {
+        std::free(copy);
+        throw CWorkbookError("archive");
+    }
+    zip_source_keep(source);
+    const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> sourceOwner(source, &zip_source_free);
+    zip_t* archive = zip_open_from_source(source, 0, nullptr);
+    if (archive == nullptr)
+        throw CWorkbookError("archive");
+    const zip_int64_t index = zip_name_locate(archive, name, 0);
+    zip_source_t* replacement = zip_source_buffer(archive, text.data(), text.size(), 0);
+    if (index < 0 || replacement == nullptr || zip_file_replace(archive, static_cast<zip_uint64_t>(index), replacement, 0) != 0) {
+        if (replacement != nullptr)
+            zip_source_free(replacement);
+        zip_discard(archive);
+        throw CWorkbookError("archive");
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw CWorkbookError("archive");
+    }
+    if (zip_source_open(source) != 0)
+        throw CWorkbookError("archive");
+    std::string result;
+    char buffer[1 << 16];
+    for (zip_int64_t n; (n = zip_source_read(source, buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    zip_source_close(source);
+    return result;
+}
+
+// The text of an inline-string cell: its <t> runs, phonetic runs left out.
+std::string InlineText(pugi::xml_node is)
+{
+    std::string text;
+    for (pugi::xml_node child : is.children()) {
+        if (std::strcmp(child.name(), "t") == 0)
+            text += child.text().get();
+        else if (std::strcmp(child.name(), "r") == 0)
+            text += child.child("t").text().get();
+    }
+    return text;
 }
 
 // One cell as the file gives it, turned into text once the number formats are known.
@@ -355,6 +492,47 @@ void Formula::commit()
     m_cell.reset();
 }
 
+// Cell addresses in the A1 form ("B12", "$C$3", "Sheet!A1"), which the parser needs
+// to place cells; anything else raises, and the parser leaves that cell out.
+class ReferenceResolver final : public ss::iface::import_reference_resolver {
+public:
+    ss::src_address_t resolve_address(std::string_view address) override
+    {
+        if (const std::size_t bang = address.rfind('!'); bang != std::string_view::npos)
+            address.remove_prefix(bang + 1);
+        ss::src_address_t result{0, 0, 0};
+        std::size_t pos = 0;
+        long column = 0, row = 0;
+        auto skipDollar = [&] {
+            if (pos < address.size() && address[pos] == '$')
+                ++pos;
+        };
+        skipDollar();
+        for (; pos < address.size() && std::isalpha(static_cast<unsigned char>(address[pos])); ++pos) {
+            column = column * 26 + (std::toupper(static_cast<unsigned char>(address[pos])) - 'A' + 1);
+            if (column > 16384)
+                throw std::invalid_argument("column");
+        }
+        skipDollar();
+        for (; pos < address.size() && std::isdigit(static_cast<unsigned char>(address[pos])); ++pos) {
+            row = row * 10 + (address[pos] - '0');
+            if (row > 1048576)
+                throw std::invalid_argument("row");
+        }
+        if (pos != address.size() || column == 0 || row == 0)
+            throw std::invalid_argument("address");
+        result.row = static_cast<ss::row_t>(row - 1);
+        result.column = static_cast<ss::col_t>(column - 1);
+        return result;
+    }
+    ss::src_range_t resolve_range(std::string_view range) override
+    {
+        const std::size_t colon = range.find(':');
+        const ss::src_address_t first = resolve_address(range.substr(0, colon));
+        return {first, colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
+    }
+};
+
 class GlobalSettings final : public ss::iface::import_global_settings {
 public:
     void set_origin_date(int year, int, int) override { date1904 = year == 1904; }
@@ -372,6 +550,7 @@ public:
     ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
     ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
     ss::iface::import_styles* get_styles() override { return &m_styles; }
+    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &m_resolver; }
     ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override
     {
         m_sheets.push_back(std::make_unique<Sheet>(std::string(name), m_strings, m_budget));
@@ -390,13 +569,40 @@ public:
     }
     void finalize() override {}
 
-    WorkbookData Finish() const
+    // The parser leaves inline-string cells out: they are read from the sheet parts.
+    void AddInlineStrings(zip_t* archive, const std::vector<std::pair<std::string, std::string>>& sheetParts)
+    {
+        for (const auto& [name, path] : sheetParts) {
+            auto* sheet = static_cast<Sheet*>(get_sheet(name));
+            if (sheet == nullptr)
+                continue;
+            const std::string text = ReadMember(archive, path);
+            if (text.find("inlineStr") == std::string::npos)
+                continue;
+            pugi::xml_document document;
+            if (!document.load_buffer(text.data(), text.size()))
+                throw CWorkbookError("damaged workbook");
+            for (pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
+                for (pugi::xml_node cell : row.children("c")) {
+                    if (std::strcmp(cell.attribute("t").value(), "inlineStr") != 0)
+                        continue;
+                    try {
+                        const ss::src_address_t at = m_resolver.resolve_address(cell.attribute("r").value());
+                        sheet->Put(at.row, at.column, {RawCell::text, 0, 0, false, InlineText(cell.child("is"))});
+                    } catch (const std::invalid_argument&) {
+                    }
+                }
+            }
+        }
+    }
+
+    WorkbookData Finish(bool date1904) const
     {
         if (m_budget.overflow)
             throw CWorkbookError("too many cells");
         WorkbookData data;
         for (const auto& sheet : m_sheets)
-            data.sheets.push_back(sheet->Finish(m_styles, m_settings.date1904));
+            data.sheets.push_back(sheet->Finish(m_styles, date1904 || m_settings.date1904));
         return data;
     }
 
@@ -404,6 +610,7 @@ private:
     GlobalSettings m_settings;
     SharedStrings m_strings;
     Styles m_styles;
+    ReferenceResolver m_resolver;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     CellBudget m_budget;
 };
@@ -412,15 +619,19 @@ private:
 
 WorkbookData ReadXlsxWorkbook(std::string_view bytes)
 {
-    CheckArchive(bytes);
+    const ZipPtr archive = OpenCheckedArchive(bytes);
+    const WorkbookParts parts = ReadWorkbookParts(archive.get());
+    const std::string rewritten =
+        parts.relativeRelations.empty() ? std::string{} : ReplaceMember(bytes, kWorkbookRelsPart, parts.relativeRelations);
     Factory factory;
     try {
         orcus::orcus_xlsx reader(&factory);
-        reader.read_stream(bytes);
+        reader.read_stream(rewritten.empty() ? bytes : std::string_view(rewritten));
     } catch (const std::exception&) {
         throw CWorkbookError("damaged workbook");
     }
-    return factory.Finish();
+    factory.AddInlineStrings(archive.get(), parts.sheetParts);
+    return factory.Finish(parts.date1904);
 }
 
 } // namespace glyph

@@ -1,0 +1,187 @@
+// The workbook reader over workbooks made at test time by openpyxl, xlwt and by hand,
+// judged cell by cell against xlrd's reading of the same files.
+#include "TestEnvironment.h"
+
+#include "platform/OleDate.h"
+#include "platform/spreadsheet/CellText.h"
+#include "platform/spreadsheet/ExcelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace glyph::test {
+namespace {
+
+const std::string kScripts = std::string(GLYPH_TEST_FIXTURES) + "/workbooks/";
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    const std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        out.append(buffer, n);
+    return out;
+}
+
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitTabs(std::string_view line)
+{
+    std::vector<std::string> parts;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        parts.push_back(Unescape(line.substr(0, tab)));
+        if (tab == std::string_view::npos)
+            return parts;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+struct JudgedSheet {
+    std::string name;
+    int firstRow = 1, firstColumn = 1;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<JudgedSheet> Judge(const std::string& path)
+{
+    std::vector<JudgedSheet> sheets;
+    const std::string out = Run("/usr/bin/python3 " + kScripts + "judge.py '" + path + "'");
+    std::size_t pos = 0;
+    while (pos < out.size()) {
+        const std::size_t end = out.find('\n', pos);
+        const std::string line = out.substr(pos, end - pos);
+        pos = end == std::string::npos ? out.size() : end + 1;
+        std::vector<std::string> parts = SplitTabs(line);
+        if (parts[0] == "S" && parts.size() == 4)
+            sheets.push_back({parts[1], std::stoi(parts[2]), std::stoi(parts[3]), {}});
+        else if (parts[0] == "R" && !sheets.empty())
+            sheets.back().rows.emplace_back(parts.begin() + 1, parts.end());
+    }
+    return sheets;
+}
+
+class SpreadsheetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<TempFolder>();
+        s_made = std::system(("/usr/bin/python3 " + kScripts + "make.py " + s_folder->Path()).c_str()) == 0;
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+    void SetUp() override { ASSERT_TRUE(s_made) << "python3-openpyxl and python3-xlwt make the workbooks"; }
+    static std::string Path(const std::string& name) { return *s_folder / name; }
+
+    static inline std::unique_ptr<TempFolder> s_folder;
+    static inline bool s_made = false;
+};
+
+TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
+{
+    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls"}) {
+        const std::vector<JudgedSheet> judged = Judge(Path(name));
+        ASSERT_FALSE(judged.empty()) << name;
+        CExcelFile excel;
+        excel.SetFileName(Path(name));
+        ASSERT_TRUE(excel.Load()) << name;
+        std::vector<std::string> names;
+        ASSERT_TRUE(excel.GetSheetNames(names));
+        ASSERT_EQ(names.size(), judged.size()) << name;
+        for (std::size_t s = 0; s < judged.size(); ++s) {
+            const JudgedSheet& sheet = judged[s];
+            EXPECT_EQ(names[s], sheet.name);
+            EXPECT_EQ(excel.GetRowCount(sheet.name), static_cast<int>(sheet.rows.size())) << name << " " << sheet.name;
+            for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+                std::vector<std::string> cells;
+                ASSERT_TRUE(excel.GetRow(sheet.name, static_cast<int>(r + 1), cells));
+                EXPECT_EQ(cells, sheet.rows[r]) << name << " " << sheet.name << " row " << r + 1;
+            }
+        }
+    }
+}
+
+TEST_F(SpreadsheetTest, SheetsColumnNamesAndRanges)
+{
+    CExcelFile excel;
+    excel.SetFileName(Path("book.xlsx"));
+    ASSERT_TRUE(excel.Load());
+    std::vector<std::string> columns;
+    ASSERT_TRUE(excel.GetColumnNames("Data", columns));
+    // An empty header takes its column number; a line break becomes a blank.
+    EXPECT_EQ(columns, (std::vector<std::string>{"名称", "价格", "字段3", "日期", "时间", "标志", "多 行"}));
+    EXPECT_EQ(excel.GetColumnCount("Offset"), 2);
+    EXPECT_EQ(excel.GetRowCount("Offset"), 3);
+    EXPECT_EQ(excel.GetColumnCount("Empty"), 0);
+    EXPECT_EQ(excel.GetColumnCount("nosuch"), 0);
+    EXPECT_FALSE(excel.GetColumnNames("data", columns)); // names compare exactly
+
+    std::vector<std::string> cells{"stale"};
+    EXPECT_FALSE(excel.GetRow("Offset", 0, cells));
+    EXPECT_TRUE(cells.empty());
+    EXPECT_FALSE(excel.GetRow("Offset", 4, cells));
+    EXPECT_FALSE(excel.GetRow("nosuch", 1, cells));
+    EXPECT_TRUE(excel.GetRow("Offset", 1, cells));
+    EXPECT_EQ(cells, (std::vector<std::string>{"h1", "h2"}));
+
+    excel.SetFileName(Path("book.xlsx")); // the same path keeps the sheets
+    EXPECT_TRUE(excel.GetSheetNames(columns));
+    excel.SetFileName(Path("book.xls"));
+    EXPECT_FALSE(excel.GetSheetNames(columns));
+}
+
+TEST_F(SpreadsheetTest, FilesThatAreNoWorkbooksFail)
+{
+    std::ofstream(Path("plain.txt")) << "a,b\n";
+    std::ofstream(Path("broken.xlsx"), std::ios::binary) << std::string("PK\x03\x04garbage", 11);
+    std::ofstream(Path("broken.xls"), std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "rest";
+    for (const char* name : {"plain.txt", "broken.xlsx", "broken.xls", "missing.xlsx"}) {
+        CExcelFile excel;
+        excel.SetFileName(Path(name));
+        EXPECT_FALSE(excel.Load()) << name;
+        EXPECT_FALSE(excel.IsLoaded()) << name;
+    }
+}
+
+TEST(CellText, NumbersDatesAndFormats)
+{
+    EXPECT_EQ(NumberCellText(2.50), "2.5");
+    EXPECT_EQ(NumberCellText(12), "12");
+    EXPECT_EQ(NumberCellText(-0.0), "0");
+    EXPECT_EQ(NumberCellText(1e-9), "0"); // "%f" keeps six places
+    EXPECT_EQ(FormatOleDate(45356.0), "2024/3/5");
+    EXPECT_EQ(FormatOleDate(0.5), "12:00:00");
+    EXPECT_EQ(FormatOleDate(45356.25), "2024/3/5 6:00:00");
+    EXPECT_EQ(FormatOleDate(45356.9999999), "2024/3/6");  // rounds into the next day
+    EXPECT_EQ(DateCellText(1.0, false), "1900/1/1");       // before the 1900 system's false leap day
+    EXPECT_EQ(DateCellText(0.0, true), "1904/1/1");
+    const struct {
+        int id;
+        const char* code;
+        bool date;
+    } formats[] = {{14, "", true}, {22, "", true}, {2, "", false}, {0, "General", false},
+                   {164, "yyyy/m/d", true}, {165, "0.00\"d\"", false}, {166, "[h]:mm", true},
+                   {167, "[Red]0.0", false}, {168, "0;d", false}, {169, "\\d0", false}};
+    for (const auto& f : formats)
+        EXPECT_EQ(IsDateNumberFormat(f.id, f.code), f.date) << f.id << " " << f.code;
+}
+
+} // namespace
+} // namespace glyph::test
