@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
+#include "printing/languages/ZPLPrinter.h"
 
 #include <map>
 #include <mutex>
@@ -54,6 +55,7 @@ std::unique_ptr<CPrnProcessor> CreatePrinterDriverFor(CGMDoc& doc, PRINTLANGUAGE
 
 void InstallPrinterDrivers()
 {
+    RegisterZplPrinter();
     SetPrinterDriverFactory(&CreatePrinterDriverFor);
 }
 
