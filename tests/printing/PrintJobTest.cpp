@@ -1,0 +1,311 @@
+#include "printing/PrnProcessor.h"
+
+#include "PrintingTestSupport.h"
+#include "document/LabelSubRecords.h"
+#include "platform/Paths.h"
+#include "services/AppOptions.h"
+#include "printing/PortSettings.h"
+#include "printing/PrinterCatalog.h"
+#include "support/CupsFixture.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::CupsScheduler;
+using test::RawJobListener;
+using test::RecordingDriver;
+using test::RecordingInteraction;
+using test::RecordingProgress;
+using test::ScopedPrintServices;
+using test::VaryingRect;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A driver whose label formats can break: a thrown error at a batch, or a restart
+// of the spooler document before the labels.
+class JobDriver : public RecordingDriver {
+public:
+    using RecordingDriver::RecordingDriver;
+    bool WriteJobHeader(CPrinter& printer) override
+    {
+        if (restart) {
+            printer.WriteString("FIRST\n");
+            printer.RestartDocument();
+        }
+        return RecordingDriver::WriteJobHeader(printer);
+    }
+    bool PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
+                     int kind) override
+    {
+        if (static_cast<int>(batches.size()) == throwAtBatch) {
+            printer.WriteString("HALF");
+            throw std::runtime_error("broken label");
+        }
+        return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
+    }
+    bool restart = false;
+    int throwAtBatch = -1;
+};
+
+// A document of `labels` different labels to the printer, with a recording driver.
+class PrintJob : public ::testing::Test {
+protected:
+    PrintJob() : services(progress, interaction)
+    {
+        signal(SIGPIPE, SIG_IGN);
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_nPrinterLanguage = PL_ZPL;
+        format.m_nQuantity = 3;
+        format.m_nColumns = 1;
+        doc.AddObject(std::make_unique<VaryingRect>(CRect(0, 0, 100, 100), VARIABILITY_PER_LABEL));
+        doc.SetTitle("Shelf labels");
+        driver = std::make_unique<JobDriver>(doc);
+        SetApplicationPrinters(&printers);
+    }
+    ~PrintJob() override
+    {
+        SetApplicationPrinters(nullptr);
+        AppOptions().m_bSetOutFileOnPrint = false;
+    }
+    bool Print(const std::string& printer, bool toFile = false)
+    {
+        doc.GetLabelFormat().m_strPrinterName = printer;
+        if (!driver->BeginPrint(true))
+            return false;
+        const bool ok = driver->Print(printer, toFile);
+        driver->EndPrint();
+        return ok;
+    }
+
+    RecordingProgress progress;
+    RecordingInteraction interaction;
+    ScopedPrintServices services;
+    CPrinterEnum printers;
+    CGMDoc doc;
+    std::unique_ptr<JobDriver> driver;
+};
+
+constexpr std::string_view kThreeLabels = "HEADER\nP1\nP1\nP1\nEND\n";
+
+// Jobs of a queue, oldest first: title and state.
+std::vector<std::pair<std::string, ipp_jstate_t>> QueueJobs(const std::string& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::pair<std::string, ipp_jstate_t>> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(jobs[i].title, jobs[i].state);
+    cupsFreeJobs(count, jobs);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class CupsPrintJob : public PrintJob {
+protected:
+    void SetUp() override
+    {
+        cups.AddQueue(test::SocketQueue("label", listener));
+        test::CupsQueueSpec closed = test::SocketQueue("closed", listener);
+        closed.accepting = false;
+        cups.AddQueue(closed);
+        ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+        CupsQueueInfo label;
+        label.name = "label";
+        CupsQueueInfo refusing;
+        refusing.name = "closed";
+        printers.AddQueues({label, refusing});
+    }
+
+    CupsScheduler cups;
+    RawJobListener listener;
+};
+
+TEST_F(CupsPrintJob, TheQueueReceivesTheBytesUnderTheDocumentTitle)
+{
+    ASSERT_TRUE(Print("label"));
+    EXPECT_EQ(listener.WaitForJob().value_or("none"), kThreeLabels);
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::done);
+    EXPECT_EQ(driver->GetJobResult().labels, 3);
+    EXPECT_TRUE(interaction.messages.empty());
+
+    doc.SetTitle("");
+    ASSERT_TRUE(Print("label"));
+    EXPECT_EQ(listener.WaitForJob().value_or("none"), kThreeLabels);
+    const auto jobs = QueueJobs("label");
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].first, "Glyphmill");
+    EXPECT_EQ(jobs[1].first, "Shelf labels");
+}
+
+TEST_F(CupsPrintJob, ARestartMakesASecondJob)
+{
+    doc.SetTitle("");
+    driver->restart = true;
+    ASSERT_TRUE(Print("label"));
+    const auto first = listener.WaitForJob();
+    const auto second = listener.WaitForJob();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first + *second, "FIRST\n" + std::string(kThreeLabels));
+    const auto jobs = QueueJobs("label");
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].first, "Glyphmill");
+    EXPECT_EQ(jobs[1].first, "Glyphmill_2");
+}
+
+TEST_F(CupsPrintJob, ARefusingQueueFailsWithTheMessage)
+{
+    EXPECT_FALSE(Print("closed"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+}
+
+TEST_F(CupsPrintJob, ASchedulerGoneMidJobFailsTheJob)
+{
+    doc.GetLabelFormat().m_nQuantity = 5;
+    driver->onBatch = [&] {
+        if (driver->batches.size() == 2)
+            cups.Stop();
+    };
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_FALSE(progress.windowDisabled);
+}
+
+TEST_F(CupsPrintJob, AnErrorInTheLoopCancelsTheJobAndGivesTheWindowBack)
+{
+    driver->throwAtBatch = 1;
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_FALSE(progress.windowDisabled);
+    EXPECT_TRUE(driver->GetObjectList().empty()) << "EndPrint still ran";
+    const auto jobs = QueueJobs("label");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].second == IPP_JSTATE_CANCELED || jobs[0].second == IPP_JSTATE_ABORTED) << jobs[0].second;
+    EXPECT_FALSE(listener.WaitForJob(500ms).has_value());
+}
+
+TEST_F(PrintJob, APrinterMissingFromTheCatalogueFails)
+{
+    EXPECT_FALSE(Print("nowhere"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+}
+
+class FilePrintJob : public PrintJob {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/glyph-out-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        CupsQueueInfo label;
+        label.name = "label";
+        printers.AddQueues({label});
+        AppOptions().m_bSetOutFileOnPrint = true;
+        progress.chosenFile = (folder / "out.txt").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    int FilesInFolder() const
+    {
+        return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+    }
+
+    fs::path folder;
+};
+
+TEST_F(FilePrintJob, AFinishedJobReplacesTheFile)
+{
+    std::ofstream(folder / "out.txt") << "old";
+    ASSERT_TRUE(Print("label", true));
+    EXPECT_EQ(ReadText(folder / "out.txt"), kThreeLabels);
+    EXPECT_EQ(FilesInFolder(), 1);
+    EXPECT_EQ(AppOptions().m_strOutFileName, progress.chosenFile) << "the choice is remembered";
+}
+
+TEST_F(FilePrintJob, AFailedJobLeavesTheFileAsItWas)
+{
+    std::ofstream(folder / "out.txt") << "old";
+    driver->throwAtBatch = 1;
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(ReadText(folder / "out.txt"), "old");
+    EXPECT_EQ(FilesInFolder(), 1) << "no temporary file is left";
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+}
+
+TEST_F(FilePrintJob, ADeclinedChoiceEndsTheJobSilently)
+{
+    progress.chosenFile.clear();
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::cancelled);
+    EXPECT_TRUE(interaction.messages.empty());
+}
+
+TEST_F(FilePrintJob, AFifoIsWrittenInPlace)
+{
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadText(fifo); });
+    progress.chosenFile = fifo.string();
+    EXPECT_TRUE(Print("label", true));
+    reader.join();
+    EXPECT_EQ(received, kThreeLabels);
+}
+
+TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
+{
+    AppOptions().m_bSetOutFileOnPrint = false;
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = config ? config : "";
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const bool ok = Print("label", true);
+    setenv("HOME", savedHome.c_str(), 1);
+    if (config)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ReadText(folder / "Desktop" / "OutFile.txt"), kThreeLabels);
+}
+
+TEST_F(PrintJob, APortWithoutADeviceFailsAfterTheJob)
+{
+    printers.AddBuiltInPrinters();
+    const std::string name = printers.GetAt(0)->GetName();
+    PORTSETTINGS port;
+    port.m_nPortCode = 3 * 65536 + 4; // USB0005: no device behind it
+    doc.GetLabelFormat().SetProperty(LFPROP_PORTSETTINGS, port.Format());
+    EXPECT_FALSE(Print(name));
+    EXPECT_EQ(progress.ports, (std::vector<std::string>{"USB0005"}));
+    EXPECT_EQ(progress.portsEnded, 1);
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+}
+
+} // namespace
+} // namespace glyph
