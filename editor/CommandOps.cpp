@@ -78,8 +78,11 @@ constexpr std::array kCommandOps{
     CommandOp{111, "CChangePromptVarOrderCommand", 20362},
 };
 
-// The editor's built-in texts: command names, then the Undo and Redo texts.
-constexpr std::array<std::pair<int, std::string_view>, 74> kEditorStrings{{
+// The editor's built-in texts: the status panes, the command names, the Undo and
+// Redo texts.
+constexpr std::array<std::pair<int, std::string_view>, 76> kEditorStrings{{
+    {13001, "%s，%s %s"},
+    {13032, "X：%s  Y：%s  宽：%s  高：%s  %s"},
     {14030, "撤消(&U)"},
     {14031, "恢复(&R)"},
     {14032, "不能撤消(&U)"},

@@ -358,14 +358,17 @@ bool CMoveCommand::Execute()
     if (m_dx == 0 && m_dy == 0)
         return false;
     const std::vector<CDrawObj*> objects = GetDocument()->GetObjectList();
+    bool moved = false;
     for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
         CDrawObj* object = objects[static_cast<std::size_t>(note->position)];
         CRect rect = object->m_rect;
         rect.OffsetRect(m_dx, m_dy);
         object->MoveTo(rect, nullptr); // a locked object stays
         note->newRect = object->m_rect;
+        moved = moved || note->newRect != note->oldRect;
     }
-    return true;
+    // Nothing selected, or only locked objects: no entry, and the redo tail stays.
+    return moved;
 }
 
 void CMoveCommand::MoveAll(bool toNew)

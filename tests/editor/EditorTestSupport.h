@@ -10,7 +10,12 @@
 #include "document/Variable.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
+#include "editor/ViewInput.h"
 #include "editor/ViewSelection.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawLine.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawText.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
 #include "platform/Archive.h"
@@ -60,7 +65,7 @@ public:
     void OnUpdate(IDocumentView*, int hint, CDrawObj*) override { hints.push_back(hint); }
     CGMDoc* GetDocument() const override { return &m_doc; }
     const std::vector<CDrawObj*>& GetSelection() const override { return m_selected; }
-    void Select(CDrawObj* object, bool add, bool primary) override { m_selection.Select(object, add, primary); }
+    void Select(CDrawObj* object, bool add = false, bool primary = false) override { m_selection.Select(object, add, primary); }
     void SelectWithinRect(const CRect& rect, bool add) override { m_selection.SelectWithinRect(rect, add); }
     void Deselect(CDrawObj* object) override { m_selection.Deselect(object); }
     CPoint ClientToDoc(CPoint c) const override
@@ -96,6 +101,8 @@ public:
         Down(p, flags);
         Up(p, flags);
     }
+    // An arrow key through the view's keyboard handling.
+    void Key(int key) { ViewKeyDown(*this, modes, key); }
 
     struct Zoom {
         int mode;
@@ -104,6 +111,7 @@ public:
         friend bool operator==(const Zoom&, const Zoom&) = default;
     };
     bool active = true;
+    ViewModes modes;
     int zoom = 100;
     bool captured = false;
     int cursor = 0;
@@ -160,6 +168,43 @@ inline std::vector<int> SelectedPositions(const FakeEditView& view)
     for (const CDrawObj* object : view.GetSelection())
         positions.push_back(view.GetDocument()->GetObjectIndex(object));
     return positions;
+}
+
+// Objects for the fixtures, added to the document. Texts and barcodes are bound to a
+// constant variable of their own (named when a name is given).
+// A filled rectangle, hit anywhere on it.
+inline CDrawObj* AddRect(CGMDoc& doc, const CRect& rect, int flags = 0)
+{
+    auto filled = std::make_unique<CDrawRect>(rect);
+    filled->m_bFill = 1;
+    filled->m_dwFlags = flags;
+    return doc.AddObject(std::move(filled));
+}
+
+inline CDrawObj* Bind(CGMDoc& doc, std::unique_ptr<CDrawObj> object, std::string_view value, std::string name = {})
+{
+    auto variable = std::make_unique<CVariable>(value);
+    variable->m_strName = std::move(name);
+    object->AddVariable(variable.get());
+    doc.AddVariable(std::move(variable));
+    CDrawObj* added = doc.AddObject(std::move(object));
+    added->RecalcRect();
+    return added;
+}
+
+inline CDrawText* AddText(CGMDoc& doc, CPoint at, std::string_view value, int mode = TEXTMODE_SINGLELINE,
+                          int lineLength = 0)
+{
+    auto text = std::make_unique<CDrawText>(CRect(at.x, at.y, at.x + lineLength, at.y));
+    text->m_nTextMode = mode;
+    return static_cast<CDrawText*>(Bind(doc, std::move(text), value));
+}
+
+inline CDrawBarcode* AddBarcode(CGMDoc& doc, CPoint at, std::string_view value)
+{
+    auto barcode = std::make_unique<CDrawBarcode>(CRect(at.x, at.y, at.x, at.y));
+    barcode->SetDefaultFont(&doc);
+    return static_cast<CDrawBarcode*>(Bind(doc, std::move(barcode), value));
 }
 
 // Every test starts in the select tool with no drag.

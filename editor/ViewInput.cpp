@@ -1,0 +1,234 @@
+#include "editor/ViewInput.h"
+
+#include "document/Document.h"
+#include "document/DocumentView.h"
+#include "editor/CommandOps.h"
+#include "editor/CommandProcessor.h"
+#include "editor/DragCommands.h"
+#include "editor/DrawTool.h"
+#include "objects/DrawObj.h"
+#include "platform/CodePage.h"
+#include "services/LengthUnits.h"
+
+#include <algorithm>
+#include <array>
+
+namespace glyph {
+
+namespace {
+
+// The view-rotation commands by the display rotation they turn to.
+constexpr int ID_VIEW_ROTATE_NORMAL = 32924; // to 0
+constexpr int ID_VIEW_ROTATE_LEFT = 32925;   // to 1
+constexpr int ID_VIEW_ROTATE_RIGHT = 32926;  // to 3
+constexpr int ID_VIEW_ROTATE_180 = 32927;    // to 2
+
+// Tool command, the shape it sets (-1 none), and its update kind.
+enum class ToolUpdate { drawing, data, zoomIn, never };
+struct ToolCommand {
+    int id;
+    int shape;
+    ToolUpdate update;
+};
+constexpr std::array kToolCommands{
+    ToolCommand{32800, SHAPE_SELECT, ToolUpdate::drawing},
+    ToolCommand{32803, SHAPE_LINE, ToolUpdate::drawing},
+    ToolCommand{32804, SHAPE_RECT, ToolUpdate::drawing},
+    ToolCommand{32801, SHAPE_BARCODE, ToolUpdate::drawing},
+    ToolCommand{32805, SHAPE_PICTURE, ToolUpdate::drawing},
+    ToolCommand{32802, SHAPE_TEXT, ToolUpdate::drawing},
+    ToolCommand{32810, SHAPE_ZOOM_IN, ToolUpdate::zoomIn},
+    ToolCommand{32806, SHAPE_DATA, ToolUpdate::data},
+    ToolCommand{32807, SHAPE_SLANTED_LINE, ToolUpdate::drawing},
+    ToolCommand{32947, -1, ToolUpdate::never},
+};
+constexpr int kLargestZoom = 1600;
+
+// Context-menu positions: the object block (0-8), the separator after it (9), the
+// edit block (10-14), export (15), the view block (16-21).
+constexpr int kOrderPopup = 8;
+constexpr int kExport = 15;
+
+const ToolCommand* FindToolCommand(int id)
+{
+    const auto it = std::find_if(kToolCommands.begin(), kToolCommands.end(), [id](const auto& c) { return c.id == id; });
+    return it != kToolCommands.end() ? &*it : nullptr;
+}
+
+// Each "%s" of the text replaced by the next argument.
+std::string FormatArgs(std::string text, const std::vector<std::string>& args)
+{
+    std::size_t from = 0;
+    for (const std::string& arg : args) {
+        const std::size_t pos = text.find("%s", from);
+        if (pos == std::string::npos)
+            break;
+        text.replace(pos, 2, arg);
+        from = pos + arg.size();
+    }
+    return text;
+}
+
+CDrawTool* ToolFor(const ViewModes& modes) { return ChooseTool(CDrawTool::GetCurrentShape(), modes); }
+
+} // namespace
+
+CDrawTool* ChooseTool(int shape, const ViewModes& modes)
+{
+    if (modes.Restricted() && shape != SHAPE_ZOOM_IN && shape != SHAPE_ZOOM_OUT)
+        shape = SHAPE_DATA;
+    return CDrawTool::FindTool(shape);
+}
+
+int RulerCornerCommand(int displayRotation)
+{
+    switch (displayRotation & 3) {
+    case 0: return ID_VIEW_ROTATE_RIGHT;
+    case 3: return ID_VIEW_ROTATE_180;
+    case 2: return ID_VIEW_ROTATE_LEFT;
+    default: return ID_VIEW_ROTATE_NORMAL;
+    }
+}
+
+int ViewButtonDown(IDocumentView& view, const ViewModes& modes, unsigned flags, CPoint client, int displayRotation)
+{
+    if (!view.IsActiveView())
+        return 0;
+    if (client.x < kRulerSize && client.y < kRulerSize)
+        return RulerCornerCommand(displayRotation);
+    if (client.x < kRulerSize || client.y < kRulerSize)
+        return 0;
+    if (CDrawTool* tool = ToolFor(modes))
+        tool->OnLButtonDown(view, flags, view.ClientToDoc(client));
+    return 0;
+}
+
+void ViewDoubleClick(IDocumentView& view, const ViewModes& modes, unsigned flags, CPoint client)
+{
+    if (!view.IsActiveView() || client.x < kRulerSize || client.y < kRulerSize)
+        return;
+    if (CDrawTool* tool = ToolFor(modes))
+        tool->OnLButtonDblClk(view, flags, view.ClientToDoc(client));
+}
+
+void ViewButtonUp(IDocumentView& view, const ViewModes& modes, unsigned flags, CPoint client)
+{
+    if (!view.IsActiveView())
+        return;
+    if (CDrawTool* tool = ToolFor(modes))
+        tool->OnLButtonUp(view, flags, view.ClientToDoc(client));
+}
+
+void ViewCaptureLost(IDocumentView& view, const ViewModes& modes)
+{
+    if (!view.HasCapture())
+        return;
+    if (CDrawTool* tool = ToolFor(modes))
+        tool->OnLButtonUp(view, CDrawTool::GetDragState().keyFlags, CDrawTool::GetDragState().last);
+    view.ReleaseCapture();
+}
+
+std::string ViewMouseMove(IDocumentView& view, const ViewModes& modes, unsigned flags, CPoint client)
+{
+    if (!view.IsActiveView())
+        return {};
+    if (CDrawTool* tool = ToolFor(modes))
+        tool->OnMouseMove(view, flags, view.ClientToDoc(client));
+    const bool corner = client.x < kRulerSize && client.y < kRulerSize;
+    return corner ? std::string(kRulerCornerTip) : std::string();
+}
+
+bool ViewKeyDown(IDocumentView& view, const ViewModes& modes, int key)
+{
+    if (modes.Restricted())
+        return false;
+    const CSize step = view.ClientToDocSize({2, 2});
+    CSize move;
+    switch (key) {
+    case VK_LEFT: move = {-step.cx, 0}; break;
+    case VK_UP: move = {0, -step.cy}; break;
+    case VK_RIGHT: move = {step.cx, 0}; break;
+    case VK_DOWN: move = {0, step.cy}; break;
+    default: return true;
+    }
+    if (CGMDoc* doc = view.GetDocument())
+        doc->GetCommandProcessor().SubmitMerging(
+            std::make_unique<CMoveCommand>(IDS_CMD_MOVE, OP_MOVE, &view, move.cx, move.cy));
+    return true;
+}
+
+std::string CursorPaneText(CPoint point, int unit)
+{
+    return FormatArgs(LoadEditorString(IDS_PANE_CURSOR),
+                      {FormatLength(point.x, 2, unit), FormatLength(point.y, 2, unit), GetUnitName(unit)});
+}
+
+std::string SelectionPaneText(const std::vector<CDrawObj*>& selection, int unit)
+{
+    if (selection.empty())
+        return {};
+    CRect bounds = selection.front()->GetRect().Normalized();
+    for (const CDrawObj* object : selection) {
+        const CRect r = object->GetRect().Normalized();
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    }
+    return FormatArgs(LoadEditorString(IDS_PANE_SELECTION),
+                      {FormatLength(bounds.left, 2, unit), FormatLength(bounds.top, 2, unit),
+                       FormatLength(bounds.Width(), 2, unit), FormatLength(bounds.Height(), 2, unit),
+                       GetUnitName(unit)});
+}
+
+int PaneWidth(std::string_view text, int averageCharWidth)
+{
+    return (static_cast<int>(CodePageLength(text)) + 2) * averageCharWidth + 18;
+}
+
+std::vector<int> ContextMenuPositions(bool templateMode, const std::vector<CDrawObj*>& selection)
+{
+    const bool oneBarcode = selection.size() == 1 && selection.front()->m_nKind == OBJKIND_BARCODE;
+    std::vector<int> kept;
+    for (int position = 0; position < kContextMenuPositions; ++position) {
+        bool removed = false;
+        if (templateMode)
+            removed = (position <= 7) || (position >= 9 && position <= 13) || position == kExport;
+        else if (selection.empty())
+            removed = position <= 9 || position == kExport;
+        else
+            removed = position == kOrderPopup || (position == kExport && !oneBarcode);
+        if (!removed)
+            kept.push_back(position);
+    }
+    return kept;
+}
+
+int ToolCommandShape(int commandId)
+{
+    const ToolCommand* command = FindToolCommand(commandId);
+    return command != nullptr ? command->shape : -1;
+}
+
+ToolCommandState UpdateToolCommand(int commandId, int currentShape, const ViewModes& modes, int zoom)
+{
+    const ToolCommand* command = FindToolCommand(commandId);
+    if (command == nullptr)
+        return {};
+    const bool current = currentShape == command->shape;
+    switch (command->update) {
+    case ToolUpdate::drawing:
+        if (modes.templateMode)
+            return {false, false};
+        return {!modes.printOnly, current};
+    case ToolUpdate::data:
+        return {true, current};
+    case ToolUpdate::zoomIn:
+        if (zoom >= kLargestZoom)
+            return {false, false};
+        return {true, current};
+    case ToolUpdate::never:
+        break;
+    }
+    return {false, false};
+}
+
+} // namespace glyph

@@ -1,0 +1,203 @@
+// The creation and drag commands: one round trip per op and variant (the document's
+// stored bytes and the selection before, after, undone and redone), and the faults
+// of drags that an undo interrupts.
+#include "EditorTestSupport.h"
+
+#include "editor/CommandOps.h"
+#include "editor/DragCommands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+
+namespace glyph::test {
+namespace {
+
+struct RoundTripRow {
+    const char* name;
+    int op;
+    // Builds the starting document and selection, then acts as the user does.
+    std::function<void(CGMDoc&, FakeEditView&)> setup;
+    std::function<void(FakeEditView&)> act;
+    bool entry = true; // false: the drag leaves no history entry and no change
+};
+
+// A creation with the shape's tool.
+std::function<void(FakeEditView&)> Create(int shape, CPoint from, CPoint to)
+{
+    return [=](FakeEditView& view) {
+        CDrawTool::SetCurrentShape(shape);
+        view.Drag(from, to, from == to ? 0 : 4);
+    };
+}
+
+void Nothing(CGMDoc&, FakeEditView&) {}
+
+const std::vector<RoundTripRow>& Rows()
+{
+    static const std::vector<RoundTripRow> rows{
+        {"barcode dragged down-right", OP_NEW_BARCODE, Nothing, Create(SHAPE_BARCODE, {1000, 1000}, {3000, 2500})},
+        {"barcode dragged up-left", OP_NEW_BARCODE, Nothing, Create(SHAPE_BARCODE, {3000, 2500}, {1000, 1000})},
+        {"barcode clicked", OP_NEW_BARCODE, Nothing, Create(SHAPE_BARCODE, {1000, 1000}, {1000, 1000})},
+        {"text clicked", OP_NEW_TEXT, Nothing, Create(SHAPE_TEXT, {1000, 1000}, {1000, 1000})},
+        {"text dragged up-left", OP_NEW_TEXT, Nothing, Create(SHAPE_TEXT, {3000, 2500}, {1000, 1000})},
+        {"line clicked", OP_NEW_LINE, Nothing, Create(SHAPE_LINE, {1000, 1000}, {1000, 1000})},
+        {"line dragged leftwards", OP_NEW_LINE, Nothing, Create(SHAPE_LINE, {3000, 1000}, {1000, 1100})},
+        {"line dragged upwards", OP_NEW_LINE, Nothing, Create(SHAPE_LINE, {1000, 3000}, {1100, 1000})},
+        {"rectangle clicked", OP_NEW_RECT, Nothing, Create(SHAPE_RECT, {1000, 1000}, {1000, 1000})},
+        {"rectangle dragged up-right", OP_NEW_RECT, Nothing, Create(SHAPE_RECT, {1000, 3000}, {3000, 1000})},
+        {"picture dragged", OP_NEW_PICTURE, Nothing, Create(SHAPE_PICTURE, {1000, 1000}, {2500, 2000})},
+        {"slanted line dragged up-right", OP_NEW_SLANTED_LINE, Nothing,
+         Create(SHAPE_SLANTED_LINE, {1000, 3000}, {3000, 1000})},
+        {"slanted line clicked", OP_NEW_SLANTED_LINE, Nothing, Create(SHAPE_SLANTED_LINE, {1000, 1000}, {1000, 1000})},
+        {"RFID clicked", OP_NEW_RFID, Nothing, Create(SHAPE_RFID, {1000, 1000}, {1000, 1000})},
+        {"RFID dragged up-left", OP_NEW_RFID, Nothing, Create(SHAPE_RFID, {3000, 2500}, {1000, 1000})},
+        {"rectangle sized by its corner", OP_SIZE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 3000, 2000})); },
+         [](FakeEditView& view) { view.Drag({3000, 2000}, {4000, 2600}); }},
+        {"barcode sized by its corner", OP_SIZE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddBarcode(doc, {1000, 1000}, "12345678")); },
+         [](FakeEditView& view) {
+             const CRect r = view.GetSelection().front()->m_rect;
+             view.Drag(r.BottomRight(), {r.right + r.Width(), r.bottom + r.Height()});
+         }},
+        {"multi-line text sized by its right edge", OP_SIZE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             view.Select(AddText(doc, {1000, 1000}, "one two three four five six seven", TEXTMODE_MULTILINE, 4000));
+         },
+         [](FakeEditView& view) {
+             const CRect r = view.GetSelection().front()->m_rect;
+             view.Drag(view.GetSelection().front()->GetHandle(4), {r.left + r.Width() / 2, r.CenterPoint().y});
+         }},
+        {"single-line text scaled by its corner", OP_SIZE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddText(doc, {1000, 1000}, "ABC")); },
+         [](FakeEditView& view) {
+             const CRect r = view.GetSelection().front()->m_rect;
+             view.Drag(r.BottomRight(), {r.right + r.Width(), r.bottom + r.Height()});
+         }},
+        {"slanted line end dragged across its start", OP_SIZE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             auto line = std::make_unique<CDrawLine>(CRect(2000, 2000, 3000, 3000));
+             line->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+             view.Select(doc.AddObject(std::move(line)));
+         },
+         [](FakeEditView& view) { view.Drag({3000, 3000}, {1000, 3500}); }},
+        {"move drag with a locked object", OP_MOVE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             view.Select(AddRect(doc, {1000, 1000, 2000, 2000}));
+             view.Select(AddRect(doc, {3000, 1000, 4000, 2000}, OBJFLAG_LOCKED), true);
+         },
+         [](FakeEditView& view) { view.Drag({1000, 1500}, {1700, 2400}); }},
+        {"three arrow keys", OP_MOVE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 2000, 2000})); },
+         [](FakeEditView& view) {
+             view.Key(VK_RIGHT);
+             view.Key(VK_DOWN);
+             view.Key(VK_RIGHT);
+         }},
+        {"Ctrl drag of two objects sharing a named variable", OP_DUPLICATE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             CDrawText* a = AddText(doc, {1000, 1000}, "shared");
+             doc.GetVariableList().back()->m_strName = "V";
+             CDrawObj* b = doc.AddObject(std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000)));
+             b->AddVariable(a->GetVariables().front());
+             b->RecalcRect();
+             view.Select(a);
+             view.Select(b, true);
+         },
+         [](FakeEditView& view) {
+             view.Drag(view.GetSelection().front()->m_rect.CenterPoint(), {4000, 4000}, 4, MK_CONTROL);
+         }},
+        {"Ctrl drag of a barcode with its own variable", OP_DUPLICATE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddBarcode(doc, {1000, 1000}, "987")); },
+         [](FakeEditView& view) {
+             const CPoint centre = view.GetDocument()->GetObjectList().front()->m_rect.Normalized().CenterPoint();
+             view.Drag(centre, {centre.x + 1500, centre.y + 700}, 4, MK_CONTROL);
+         }},
+        {"Ctrl click without movement leaves no copy", OP_CLOSE_UNITE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 2000, 2000})); },
+         [](FakeEditView& view) { view.Click({1000, 1500}, MK_CONTROL); }, false},
+        {"size drag that ends where it began", OP_CLOSE_UNITE,
+         [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 3000, 2000})); },
+         [](FakeEditView& view) {
+             view.Down({3000, 2000});
+             view.Move({3500, 2500});
+             view.Move({3000, 2000});
+             view.Up({3000, 2000});
+         },
+         false},
+    };
+    return rows;
+}
+
+class RoundTrip : public EditorTest {};
+
+TEST_F(RoundTrip, EveryOpUndoesAndRedoesToTheSameBytesAndSelection)
+{
+    for (const RoundTripRow& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        CGMDoc rowDoc;
+        FakeEditView rowView(rowDoc);
+        row.setup(rowDoc, rowView);
+        CCommandProcessor& history = rowDoc.GetCommandProcessor();
+        history.ClearAll();
+        const auto before = Snapshot(rowDoc);
+        const auto selectionBefore = SelectedPositions(rowView);
+
+        row.act(rowView);
+        EXPECT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT);
+        if (!row.entry) {
+            EXPECT_EQ(history.GetCount(), 0);
+            EXPECT_EQ(Snapshot(rowDoc), before);
+            continue;
+        }
+        ASSERT_EQ(history.GetCount(), 1);
+        EXPECT_EQ(history.GetCommand(0)->GetOp(), row.op);
+        EXPECT_FALSE(history.GetCommand(0)->IsOpen() && row.op != OP_MOVE);
+        const auto after = Snapshot(rowDoc);
+        const auto selectionAfter = SelectedPositions(rowView);
+        EXPECT_NE(after, before);
+
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Snapshot(rowDoc), before);
+        EXPECT_EQ(SelectedPositions(rowView), selectionBefore);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Snapshot(rowDoc), after);
+        EXPECT_EQ(SelectedPositions(rowView), selectionAfter);
+        // A second round on the redone state.
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Snapshot(rowDoc), before);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Snapshot(rowDoc), after);
+    }
+}
+
+// Every op of a command class the editor declares has a row above; a new command
+// class brings its rows.
+TEST_F(RoundTrip, EveryOpOfEveryBuiltCommandClassHasARow)
+{
+    const std::filesystem::path editor = std::filesystem::path(GLYPH_TEST_FIXTURES) / ".." / ".." / "editor";
+    const std::regex declared(R"(class\s+(C\w+Command)\s*:\s*public\s+CCommand\b)");
+    std::set<std::string> built;
+    for (const auto& entry : std::filesystem::directory_iterator(editor)) {
+        if (entry.path().extension() != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), declared), end; it != end; ++it)
+            built.insert((*it)[1]);
+    }
+    ASSERT_TRUE(built.contains("CNewCommand"));
+    std::set<int> covered;
+    for (const RoundTripRow& row : Rows())
+        covered.insert(row.op);
+    for (const CommandOp& op : CommandOps())
+        if (built.contains(std::string(op.className))) {
+            EXPECT_TRUE(covered.contains(op.op)) << op.className << " op " << op.op << " has no round-trip row";
+        }
+}
+
+} // namespace
+} // namespace glyph::test
