@@ -10,6 +10,8 @@
 #include "objects/DrawLine.h"
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
+#include "printing/SpoolPrinter.h"
+#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,31 @@ TEST(ZplSettings, BlocksCutShortOrUnknown)
     EXPECT_FALSE(CZPLPrinter::ReadVendorSettings(untouched, &other, 203));
     EXPECT_FALSE(CZPLPrinter::ReadVendorSettings(untouched, nullptr, 203));
     EXPECT_EQ(untouched, DRIVERSETTINGS{});
+}
+
+// ---- a real spooler ----
+
+TEST(ZplPrinter, AJobThroughCupsArrivesByteForByte)
+{
+    test::RawJobListener printer;
+    test::CupsScheduler cups;
+    cups.AddQueue(test::SocketQueue("zpl", printer));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    ZplDocument job;
+    job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1800), "0001");
+    job.AddText(CRect(200, 2000, 3000, 2600), "Zebra Font A", 900, "x^XZ\xc3\xa9");
+    job.AddBarcode(SYM_QRCODE, CRect(3000, 200, 4800, 2000), "QR");
+    const std::string expected = job.Print(4);
+
+    CSpoolPrinter spool("zpl", "ZPL job");
+    ASSERT_EQ(spool.Open(), SINKOPEN_DONE);
+    job.PrintTo(spool, 4);
+    ASSERT_TRUE(spool.Close());
+    const std::optional<std::string> received = printer.WaitForJob();
+    ASSERT_TRUE(received.has_value()) << cups.ErrorLog();
+    EXPECT_EQ(*received, expected);
+    EXPECT_EQ(test::CountZplLabels(*received, 0), job.totalLabels);
 }
 
 } // namespace

@@ -102,16 +102,22 @@ void ZplDocument::AddLine(CRect rect, int direction, int width)
 
 std::string ZplDocument::Print(int quantity, int copies, const DRIVERSETTINGS* settings)
 {
+    std::vector<std::uint8_t> bytes;
+    CMemoryPrinter sink(bytes);
+    PrintTo(sink, quantity, copies, settings);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void ZplDocument::PrintTo(CPrinter& sink, int quantity, int copies, const DRIVERSETTINGS* settings)
+{
     CLabelFormat& f = doc.GetLabelFormat();
     f.m_nQuantity = quantity;
     f.m_nCopies = copies;
     f.SetProperty(LFPROP_DRIVERSETTINGS, settings != nullptr ? settings->Format() : "");
     CZPLPrinter& driver = Driver();
-    std::vector<std::uint8_t> bytes;
-    CMemoryPrinter sink(bytes);
     if (!driver.BeginPrint(true)) {
         ADD_FAILURE() << "the job does not start";
-        return {};
+        return;
     }
     totalLabels = driver.GetTotalLabels();
     driver.LoadSettings(settings != nullptr);
@@ -119,7 +125,6 @@ std::string ZplDocument::Print(int quantity, int copies, const DRIVERSETTINGS* s
     driver.PrintLabelRun(sink);
     driver.EndJob(sink);
     driver.EndPrint();
-    return std::string(bytes.begin(), bytes.end());
 }
 
 DRIVERSETTINGS WrittenSettings()

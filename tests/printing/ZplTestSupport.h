@@ -21,6 +21,7 @@
 namespace glyph {
 
 class CDrawBarcode;
+class CPrinter;
 class CDrawText;
 class CVariable;
 
@@ -44,6 +45,8 @@ public:
     // Runs the job: settings from property 300 when given (as for a built-in
     // printer), else the driver's own choice without a DEVMODE.
     std::string Print(int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
+    // The same job into a sink of the caller's (opened and closed by the caller).
+    void PrintTo(CPrinter& sink, int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
 
     CZPLPrinter& Driver();
     CGMDoc doc;
