@@ -12,8 +12,10 @@
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
 #include "objects/ObjectClasses.h"
+#include "objects/PictureImage.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/image/PictureBudget.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
 
@@ -403,10 +405,12 @@ std::string DocumentBanner()
 void SerializeDocument(CGMDoc& doc, CArchive& ar)
 {
     ar.m_pDocument = &doc;
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         StoreDocument(doc, ar);
-    else
+    } else {
+        const CPictureBudget budget(picture_budget::kMaxDocumentPixels);
         LoadDocument(doc, ar);
+    }
 }
 
 void ReportSaveLoadException(const CGMDoc& doc, const std::string& path, std::exception_ptr error, bool saving,
@@ -470,6 +474,8 @@ bool OnNewDocument(CGMDoc& doc)
 
 bool OnOpenDocument(CGMDoc& doc, const std::string& path)
 {
+    // Embedded pictures and the linked ones read once the objects are sized share it.
+    const CPictureBudget budget(picture_budget::kMaxDocumentPixels);
     doc.DeleteContents();
     try {
         CArchive ar = CArchive::LoadFile(path);

@@ -15,6 +15,8 @@
 // reports damage (a bad code, a block that ends early) through IsDamaged().
 #pragma once
 
+#include "platform/image/PictureBudget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,9 +38,10 @@ public:
     static constexpr std::size_t kTransferSize = 32000;
     static constexpr std::size_t kSignatureSize = 8;
     static constexpr std::size_t kHeaderSize = 16;
-    // The largest uncompressed size a reader accepts from a header (256 MiB): far above
-    // any label picture, low enough that a damaged header cannot exhaust memory.
-    static constexpr std::int64_t kMaxUncompressedSize = 0x10000000;
+    // The largest uncompressed size a reader accepts from a header (PictureBudget.h):
+    // far above any label picture. Readers decode into a buffer that grows with what
+    // the bits yield, so a header's claim alone never allocates it.
+    static constexpr std::int64_t kMaxUncompressedSize = picture_budget::kMaxStreamBytes;
 
     // A new stream of the kind's coder; kinds other than 1-3 give the plain copy. The
     // name is not used.

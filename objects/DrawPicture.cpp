@@ -23,6 +23,8 @@ namespace {
 // and the 16 bytes after the bits that hold the end code and zeros.
 constexpr std::size_t kStreamHeader = 16;
 constexpr std::size_t kStreamTail = 16;
+// Compressed pictures decode in runs of this size, the buffer growing run by run.
+constexpr std::size_t kDecodeChunk = std::size_t{1} << 20;
 
 // The picture's size in a frame by the scaling rule: `picture` is the new picture's
 // size, `oldPicture` the size the frame was made for.
@@ -203,17 +205,29 @@ void CDrawPicture::LoadPicture(CArchive& ar)
         std::unique_ptr<CCompressedFile> stream = CCompressedFile::Create("", m_nCompression);
         if (stream->OpenMemory(stored.data(), stored.size(), CCompressedFile::modeRead)) {
             const auto size = static_cast<std::size_t>(stream->GetUncompressedSize());
-            dib.resize(size);
+            // The buffer grows with what the bits yield: a header claiming far more
+            // than the bits hold allocates nothing up front.
+            while (dib.size() < size) {
+                const std::size_t used = dib.size();
+                const std::size_t want = std::min(kDecodeChunk, size - used);
+                dib.resize(used + want);
+                const std::size_t got = stream->Read(dib.data() + used, want);
+                dib.resize(used + got);
+                if (got < want)
+                    break;
+            }
             // Older writers end the bits without the end code: a full read is enough.
-            if (size == 0 || stream->Read(dib.data(), size) != size)
-                dib.clear();
+            if (size == 0 || dib.size() != size)
+                dib = {};
             stream->Close();
         }
     }
-    // Damaged picture bytes leave the object without a picture; the rest of the
-    // document is still read.
+    // Damaged picture bytes, or a picture past the document's budget, leave the
+    // object without a picture; the rest of the document is still read.
     if (m_pImage->Attach(std::move(dib)))
         m_pImage->m_nDegrees = m_nRotation * 90; // the stored pixels are turned already
+    else if (CPictureBudget::FirstRefusal())
+        ShowText(m_pImage->GetLastError());
 }
 
 // ---- loading and sizing ----

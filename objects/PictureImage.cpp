@@ -6,13 +6,22 @@
 #include "platform/image/Dib.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/PictureBudget.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace glyph {
 namespace {
+
+// The pictures being read (a document opening) share this thread's active budget.
+thread_local CPictureBudget* t_budget = nullptr;
+
+const std::string kOverBudget = "the document's pictures hold more than " +
+                                std::to_string(picture_budget::kMaxDocumentPixels) + " pixels: a picture is left out";
 
 // Pictures without a resolution are taken at 96 dots per inch.
 constexpr int kDefaultDotsPerInchX10 = 960;
@@ -190,15 +199,60 @@ bool CImageObject::LoadResource(int id)
         m_nError = IMAGE_ERR_NOPICTURE;
         return false;
     }
+    // The program's own picture is never counted against a document's budget.
     static const std::vector<std::uint8_t> placeholder = MakePlaceholder();
-    return Attach(placeholder);
+    Free();
+    m_dib = placeholder;
+    ReadHeader();
+    m_nError = IMAGE_OK;
+    return true;
+}
+
+CPictureBudget::CPictureBudget(std::int64_t pixels) : m_left(pixels)
+{
+    if (t_budget == nullptr) {
+        t_budget = this;
+        m_active = true;
+    }
+}
+
+CPictureBudget::~CPictureBudget()
+{
+    if (m_active)
+        t_budget = nullptr;
+}
+
+bool CPictureBudget::Take(std::int64_t pixels)
+{
+    if (t_budget == nullptr)
+        return true;
+    if (pixels > t_budget->m_left) {
+        t_budget->m_refused = true;
+        return false;
+    }
+    t_budget->m_left -= pixels;
+    return true;
+}
+
+bool CPictureBudget::FirstRefusal()
+{
+    if (t_budget == nullptr || !t_budget->m_refused || t_budget->m_reported)
+        return false;
+    t_budget->m_reported = true;
+    return true;
 }
 
 bool CImageObject::Attach(std::vector<std::uint8_t> dib)
 {
     Free();
-    if (!ParseDib(dib)) {
+    const std::optional<DibLayout> layout = ParseDib(dib);
+    if (!layout) {
         m_nError = IMAGE_ERR_NOPICTURE;
+        return false;
+    }
+    if (!CPictureBudget::Take(static_cast<std::int64_t>(layout->width) * layout->height)) {
+        m_nError = IMAGE_ERR_MEMORY;
+        m_strLastError = kOverBudget;
         return false;
     }
     m_dib = std::move(dib);
@@ -228,9 +282,6 @@ void CImageObject::Free()
     m_nDegrees = 0;
     m_nWidth = m_nHeight = m_nPlanes = m_nBitCount = m_nColors = m_nPaletteBytes = 0;
     m_nWidthMM = m_nHeightMM = 0;
-    PictureChanged();
-    m_cache.argb.clear();
-    m_cache.argb.shrink_to_fit();
 }
 
 // ---- copying and comparing ----
@@ -290,7 +341,6 @@ bool CImageObject::Rotate(int degrees)
         m_dib = QuarterTurn(m_dib, *ParseDib(m_dib), degrees == 90);
         std::swap(m_nWidth, m_nHeight);
         std::swap(m_nWidthMM, m_nHeightMM);
-        PictureChanged();
     }
     m_nDegrees = (m_nDegrees + degrees) % 360;
     m_nError = IMAGE_OK;
@@ -308,7 +358,6 @@ bool CImageObject::MirrorHorizontal()
             SetDibPixel(layout, m_dib.data(), x, y, GetDibPixel(layout, m_dib.data(), mirror, y));
             SetDibPixel(layout, m_dib.data(), mirror, y, a);
         }
-    PictureChanged();
     return true;
 }
 
@@ -325,7 +374,6 @@ bool CImageObject::FlipVertical()
         std::memcpy(a, b, layout.stride);
         std::memcpy(b, row.data(), layout.stride);
     }
-    PictureChanged();
     return true;
 }
 
@@ -350,16 +398,17 @@ COLORREF CImageObject::GetPixelColor(int x, int y) const
     return DibValueToColor(layout, m_dib.data(), GetDibPixel(layout, m_dib.data(), x, y));
 }
 
-const std::vector<std::uint32_t>& CImageObject::PixelsFor(bool invert, bool mono) const
+CImagePixels CImageObject::PixelsFor(bool invert, bool mono, std::vector<std::uint32_t>& table,
+                                     std::vector<std::uint32_t>& argb) const
 {
-    if (m_cache.valid && m_cache.invert == invert && m_cache.mono == mono)
-        return m_cache.argb;
     const DibLayout layout = *ParseDib(m_dib);
     auto finish = [mono](COLORREF c) { return ToArgb(mono ? NearestBlackOrWhite(c) : c); };
+    CImagePixels image;
+    image.width = layout.width;
+    image.height = layout.height;
 
     // Palette pictures: each entry's final colour once. Inverting takes the entry
     // nearest to the inverted colour, so the picture keeps its own colours.
-    std::vector<std::uint32_t> table;
     if (layout.bitCount <= 8) {
         const std::vector<COLORREF> palette = GetPalette();
         for (int i = 0; i < (1 << layout.bitCount); ++i) {
@@ -368,23 +417,23 @@ const std::vector<std::uint32_t>& CImageObject::PixelsFor(bool invert, bool mono
                 c = NearestEntry(palette, Inverted(c));
             table.push_back(finish(c));
         }
+        // The rows are stored bottom-up: the top row is the last one.
+        image.data = m_dib.data() + layout.RowOffset(0);
+        image.stride = -static_cast<int>(layout.stride);
+        image.bitCount = layout.bitCount;
+        image.palette = table.data();
+        return image;
     }
-    m_cache.argb.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
-    std::uint32_t* out = m_cache.argb.data();
+    argb.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+    std::uint32_t* out = argb.data();
     for (int y = 0; y < layout.height; ++y)
         for (int x = 0; x < layout.width; ++x) {
-            const std::uint32_t value = GetDibPixel(layout, m_dib.data(), x, y);
-            if (!table.empty()) {
-                *out++ = table[value];
-            } else {
-                const COLORREF c = DibValueToColor(layout, m_dib.data(), value);
-                *out++ = finish(invert ? Inverted(c) : c);
-            }
+            const COLORREF c = DibValueToColor(layout, m_dib.data(), GetDibPixel(layout, m_dib.data(), x, y));
+            *out++ = finish(invert ? Inverted(c) : c);
         }
-    m_cache.valid = true;
-    m_cache.invert = invert;
-    m_cache.mono = mono;
-    return m_cache.argb;
+    image.data = reinterpret_cast<const std::uint8_t*>(argb.data());
+    image.stride = layout.width * 4;
+    return image;
 }
 
 bool CImageObject::Draw(CDC& dc, int x, int y, int width, int height, bool transparent, int mirrorMode,
@@ -411,24 +460,14 @@ bool CImageObject::Draw(CDC& dc, int x, int y, int width, int height, bool trans
     mirror ^= (processing & PICTURE_MIRROR) != 0;
     flip ^= (processing & PICTURE_FLIP) != 0;
 
-    const std::vector<std::uint32_t>& pixels = PixelsFor((processing & PICTURE_INVERT) != 0, dc.IsMono());
-    CImagePixels image;
-    image.data = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    image.width = m_nWidth;
-    image.height = m_nHeight;
-    image.stride = m_nWidth * 4;
+    std::vector<std::uint32_t> table, argb;
+    const CImagePixels image = PixelsFor((processing & PICTURE_INVERT) != 0, dc.IsMono(), table, argb);
 
     // A negative extent mirrors the transfer along that axis.
     const int dx = mirror ? x + width : x, dw = mirror ? -width : width;
     const int dy = flip ? y + height : y, dh = flip ? -height : height;
-    bool ok;
-    if (!transparent) {
-        ok = dc.StretchDIBits(dx, dy, dw, dh, 0, 0, m_nWidth, m_nHeight, image, SRCCOPY);
-    } else {
-        CDC source = CDC::CreateColor(m_nWidth, m_nHeight);
-        ok = source.StretchDIBits(0, 0, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight, image, SRCCOPY) &&
-             dc.TransparentBlt(dx, dy, dw, dh, source, 0, 0, m_nWidth, m_nHeight, kWhite);
-    }
+    const bool ok = transparent ? dc.TransparentDIBits(dx, dy, dw, dh, 0, 0, m_nWidth, m_nHeight, image, kWhite)
+                                : dc.StretchDIBits(dx, dy, dw, dh, 0, 0, m_nWidth, m_nHeight, image, SRCCOPY);
     m_nError = ok ? IMAGE_OK : IMAGE_ERR_DRAW;
     return ok;
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/image/PictureBudget.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +36,31 @@ inline constexpr int PICTURE_INVERT = 0x4; // colours
 // without a resolution.
 inline constexpr int IDB_PICTURE_PLACEHOLDER = 155;
 
+// While a document opens, its pictures share one budget of pixels
+// (picture_budget::kMaxDocumentPixels): a picture that would pass it is not taken
+// and says why. The first budget made on a thread is the active one until it goes;
+// budgets made while it is active change nothing.
+class CPictureBudget {
+public:
+    explicit CPictureBudget(std::int64_t pixels);
+    ~CPictureBudget();
+    CPictureBudget(const CPictureBudget&) = delete;
+    CPictureBudget& operator=(const CPictureBudget&) = delete;
+
+    // Takes the pixels from the active budget; false when it has not that many left.
+    // Without an active budget there is no bound.
+    static bool Take(std::int64_t pixels);
+    // True once per active budget, for the first picture it refused: one message
+    // for all the pictures of a document that do not fit.
+    static bool FirstRefusal();
+
+private:
+    std::int64_t m_left;
+    bool m_active = false;
+    bool m_refused = false;
+    bool m_reported = false;
+};
+
 class CImageObject {
 public:
     CImageObject() = default;
@@ -52,7 +79,8 @@ public:
     // A picture of the program's own (IDB_PICTURE_PLACEHOLDER); false for other ids.
     bool LoadResource(int id);
     // Takes the BMP file image; false (and no picture) when it is not one that can be
-    // drawn. The rotation starts again at 0.
+    // drawn, or when its pixels do not fit the active CPictureBudget (then with
+    // IMAGE_ERR_MEMORY and the reason in GetLastError). The rotation starts again at 0.
     bool Attach(std::vector<std::uint8_t> dib);
     void Free();
     bool IsValid() const { return !m_dib.empty(); }
@@ -110,21 +138,16 @@ public:
 
 private:
     // The pixels as the device context takes them, for one combination of
-    // inversion and monochrome mapping; rebuilt when the picture changes.
-    struct DrawPixels {
-        bool valid = false;
-        bool invert = false;
-        bool mono = false;
-        std::vector<std::uint32_t> argb;
-    };
-    const std::vector<std::uint32_t>& PixelsFor(bool invert, bool mono) const;
+    // inversion and monochrome mapping. A palette picture is handed over at its own
+    // depth with `table` as its colours; a picture of more colours is converted into
+    // `argb` for this one drawing. Nothing is kept: a picture is held only once.
+    CImagePixels PixelsFor(bool invert, bool mono, std::vector<std::uint32_t>& table,
+                           std::vector<std::uint32_t>& argb) const;
     void ReadHeader();
-    void PictureChanged() { m_cache.valid = false; }
 
     std::vector<std::uint8_t> m_dib;   // the BMP file image; empty without a picture
     std::string m_strFileName;         // the file last loaded
     std::string m_strLastError;
-    mutable DrawPixels m_cache;
 };
 
 } // namespace glyph

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -727,22 +728,26 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     }
     if (!src || sw == 0 || sh == 0)
         return false;
+    // Never more image pixels than the rectangle has units: a huge picture drawn small
+    // is shrunk first instead of being copied whole.
     CairoSurfacePtr image = SourceToArgb(src->source, {sx, sy, sw, sh}, m_textColor, m_bkColor,
-                                         rop == NOTSRCCOPY && !transparent, clear);
+                                         rop == NOTSRCCOPY && !transparent, clear, r.Width(), r.Height());
     if (!image)
         return false;
+    const int imageWidth = cairo_image_surface_get_width(image.get());
+    const int imageHeight = cairo_image_surface_get_height(image.get());
     if (!Begin())
         return false;
     cairo_t* cr = Cr();
     cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
     cairo_clip(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.get());
-    const double kx = double(std::abs(sw)) / r.Width(), ky = double(std::abs(sh)) / r.Height();
+    const double kx = double(imageWidth) / r.Width(), ky = double(imageHeight) / r.Height();
     const bool mirrorX = (width < 0) != (sw < 0), mirrorY = (height < 0) != (sh < 0);
     cairo_matrix_t m;
     cairo_matrix_init(&m, mirrorX ? -kx : kx, 0, 0, mirrorY ? -ky : ky,
-                      mirrorX ? std::abs(sw) + r.left * kx : -r.left * kx,
-                      mirrorY ? std::abs(sh) + r.top * ky : -r.top * ky);
+                      mirrorX ? imageWidth + r.left * kx : -r.left * kx,
+                      mirrorY ? imageHeight + r.top * ky : -r.top * ky);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_set_source(cr, pattern);
@@ -803,19 +808,53 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CMonoBitmap& src
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
 }
 
+namespace {
+
+// The image as a transfer source; false when its fields do not describe one.
+bool ImageSource(const CImagePixels& image, BlitSource& source)
+{
+    if (!image.data || image.width <= 0 || image.height <= 0)
+        return false;
+    const long long rowBytes = image.bitCount == 32 ? 4LL * image.width : (1LL * image.width * image.bitCount + 7) / 8;
+    if (std::llabs(image.stride) < rowBytes)
+        return false;
+    if (image.bitCount == 32) {
+        source.format = BlitSource::Format::Argb;
+    } else if ((image.bitCount == 1 || image.bitCount == 4 || image.bitCount == 8) && image.palette) {
+        source.format = BlitSource::Format::Indexed;
+        source.bitCount = image.bitCount;
+        source.palette = image.palette;
+    } else {
+        return false;
+    }
+    source.data = image.data;
+    source.width = image.width;
+    source.height = image.height;
+    source.stride = image.stride;
+    return true;
+}
+
+} // namespace
+
 bool CDC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const CImagePixels& image,
                         DWORD rop)
 {
-    if (!image.data || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4)
-        return false;
     BlitSourceRef ref;
-    ref.source.format = BlitSource::Format::Argb;
-    ref.source.data = image.data;
-    ref.source.width = image.width;
-    ref.source.height = image.height;
-    ref.source.stride = image.stride;
+    if (!ImageSource(image, ref.source))
+        return false;
     ref.source.background = m_bkColor;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
+}
+
+bool CDC::TransparentDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+                            const CImagePixels& image, COLORREF transparent)
+{
+    BlitSourceRef ref;
+    if (!ImageSource(image, ref.source))
+        return false;
+    ref.source.background = m_bkColor;
+    const COLORREF key = transparent & 0xFFFFFF;
+    return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, SRCCOPY, &key);
 }
 
 bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh,

@@ -160,6 +160,9 @@ public:
     // A colour image; on a monochrome context, pixels of the background colour become white.
     bool StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const CImagePixels& image,
                        DWORD rop);
+    // Copies the image except its pixels of the colour `transparent`.
+    bool TransparentDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+                           const CImagePixels& image, COLORREF transparent);
     // Copies the source except its pixels of the colour `transparent`.
     bool TransparentBlt(int x, int y, int width, int height, const CDC& src, int sx, int sy, int sw, int sh,
                         COLORREF transparent);

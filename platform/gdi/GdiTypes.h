@@ -158,13 +158,18 @@ struct TEXTMETRIC {
     std::uint8_t tmStruckOut = 0;
 };
 
-// Read-only view of opaque 32-bit pixels in cairo's ARGB32 layout (one native
-// 0xAARRGGBB word per pixel; alpha is ignored), as a picture decoder hands them over.
+// Read-only view of a picture's pixels, as a picture holder hands them over: opaque
+// 32-bit pixels in cairo's ARGB32 layout (one native 0xAARRGGBB word per pixel;
+// alpha is ignored), or colour indexes of 1, 4 or 8 bits (the leftmost pixel in the
+// most significant bits) into a palette of 0x00RRGGBB words with 2^bitCount entries,
+// so that a picture is drawn at its own depth.
 struct CImagePixels {
-    const std::uint8_t* data = nullptr;
+    const std::uint8_t* data = nullptr; // the top row
     int width = 0;
     int height = 0;
-    int stride = 0;   // bytes per row
+    int stride = 0;   // bytes from one row to the next below; negative for bottom-up rows
+    int bitCount = 32;
+    const std::uint32_t* palette = nullptr;
 };
 
 } // namespace glyph

@@ -40,8 +40,13 @@ void StoreWord(std::uint8_t* p, std::uint32_t w) { std::memcpy(p, &w, 4); }
 // A source pixel: 0/1 (1 = white) for monochrome sources, 0x00RRGGBB for colour ones.
 std::uint32_t ReadSource(const BlitSource& s, int x, int y)
 {
-    const std::uint8_t* row = s.data + static_cast<std::size_t>(y) * s.stride;
+    const std::uint8_t* row = s.data + static_cast<std::ptrdiff_t>(y) * s.stride;
     switch (s.format) {
+    case BlitSource::Format::Indexed: {
+        const int bit = x * s.bitCount;
+        const unsigned index = (row[bit >> 3] >> (8 - s.bitCount - (bit & 7))) & ((1u << s.bitCount) - 1);
+        return s.palette[index] & kColorMask;
+    }
     case BlitSource::Format::MonoBitmap:
         return (row[x >> 3] >> (7 - (x & 7))) & 1u;
     case BlitSource::Format::A1:
@@ -202,28 +207,47 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
 }
 
 CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background, bool invert,
-                             std::optional<COLORREF> transparent)
+                             std::optional<COLORREF> transparent, int maxWidth, int maxHeight)
 {
     bool mx = false, my = false;
     Normalise(from, mx, my);
-    if (from.w <= 0 || from.h <= 0 || from.w > 32767 || from.h > 32767 || !src.data)
+    if (from.w <= 0 || from.h <= 0 || !src.data)
         return nullptr;
-    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, from.w, from.h));
+    const int width = std::min(from.w, std::max(1, maxWidth)), height = std::min(from.h, std::max(1, maxHeight));
+    if (width > 32767 || height > 32767)
+        return nullptr;
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(surface.get());
     std::uint8_t* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     const bool mono = src.IsMono();
+    const std::uint32_t white = mono ? 1u : kColorMask;
     const std::uint32_t textPixel = PixelOf(text);
     const std::uint32_t backgroundPixel = PixelOf(background);
-    for (int y = 0; y < from.h; ++y) {
+    // Each image pixel reads the source pixels that fall on it (one when not shrunk);
+    // pixels outside the source read white.
+    const auto spans = [](int start, int length, int count) {
+        std::vector<Span> out(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const long long a = static_cast<long long>(length) * i / count;
+            const long long b = std::max(a + 1, static_cast<long long>(length) * (i + 1) / count);
+            out[static_cast<std::size_t>(i)] = {static_cast<int>(start + a), static_cast<int>(start + b)};
+        }
+        return out;
+    };
+    const std::vector<Span> cols = spans(from.x, from.w, width), rows = spans(from.y, from.h, height);
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        const int sy = from.y + y;
-        for (int x = 0; x < from.w; ++x) {
-            const int sx = from.x + x;
-            const bool inside = sx >= 0 && sy >= 0 && sx < src.width && sy < src.height;
-            std::uint32_t s = inside ? ReadSource(src, sx, sy) : (mono ? 1u : kColorMask);
+        const Span& rs = rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const Span& cs = cols[static_cast<std::size_t>(x)];
+            std::uint32_t s = white;
+            for (int sy = rs.first; sy < rs.last; ++sy)
+                for (int sx = cs.first; sx < cs.last; ++sx)
+                    if (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height)
+                        s &= ReadSource(src, sx, sy);
             const std::uint32_t raw = mono ? (s ? kColorMask : 0u) : s;
             if (transparent && raw == PixelOf(*transparent)) {
                 row[x] = 0;

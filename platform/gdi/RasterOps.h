@@ -19,16 +19,19 @@ struct BlitSource {
         MonoBitmap,   // 16-bit rows, MSB leftmost, 1 = white
         A1,           // cairo A1: native 32-bit words, 1 = ink
         Argb,         // cairo ARGB32 words, alpha ignored
+        Indexed,      // 1, 4 or 8-bit indexes into `palette`, leftmost in the high bits
     };
     Format format = Format::Argb;
-    const std::uint8_t* data = nullptr;
+    const std::uint8_t* data = nullptr; // the top row
     int width = 0;
     int height = 0;
-    int stride = 0;
+    int stride = 0;                     // negative for rows stored bottom-up
+    int bitCount = 0;                   // Indexed: 1, 4 or 8
+    const std::uint32_t* palette = nullptr; // Indexed: 2^bitCount 0x00RRGGBB words
     // Colour sources on a monochrome target: this colour becomes white.
     COLORREF background = kWhite;
 
-    bool IsMono() const { return format != Format::Argb; }
+    bool IsMono() const { return format == Format::MonoBitmap || format == Format::A1; }
 };
 
 struct BlitTarget {
@@ -61,9 +64,11 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
 // The source rectangle `from` (normalised, clipped; outside pixels white) as an
 // opaque ARGB32 image in colours: monochrome pixels take `text` (0) and
 // `background` (1). With `transparent`, pixels of that colour get alpha 0;
-// with `invert`, every colour is inverted.
+// with `invert`, every colour is inverted. An image of at most maxWidth x maxHeight
+// pixels: a larger rectangle is shrunk as SoftwareBlit shrinks (the pixels falling on
+// one image pixel are ANDed), so a huge source never becomes a huge image.
 CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background,
-                             bool invert, std::optional<COLORREF> transparent);
+                             bool invert, std::optional<COLORREF> transparent, int maxWidth, int maxHeight);
 
 // The colour a monochrome target gives to a drawing colour: the nearer of black and white.
 bool IsWhiteOnMono(COLORREF color);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/image/PictureBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +20,9 @@ inline constexpr std::size_t kBmpFileHeaderSize = 14;
 inline constexpr std::size_t kBmpInfoHeaderSize = 40;
 // Resolutions below this many pixels per metre count as none: 96 dots per inch serve.
 inline constexpr int kDibMinPelsPerMeter = 961;
-// Largest picture accepted, in pixels: far above any label picture, low enough that a
-// forged header cannot ask for an absurd allocation.
-inline constexpr std::int64_t kDibMaxPixels = std::int64_t{1} << 28;
+// Largest picture accepted, in pixels (PictureBudget.h): far above any label picture,
+// low enough that a forged header cannot ask for an absurd allocation.
+inline constexpr std::int64_t kDibMaxPixels = picture_budget::kMaxHeldPixels;
 
 // Where the parts of a checked BMP file image lie, and what its headers say.
 struct DibLayout {

@@ -65,9 +65,13 @@ void InitializeLibrary()
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, CImage::kMaxPixels);
-        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, 1 << 16);
-        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, 1 << 16);
+        using namespace picture_budget;
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kLibraryMemoryBytes);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kLibraryMapBytes);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, kLibraryDiskBytes);
     });
 }
 
@@ -314,21 +318,24 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
         return {};
     const Magick::Image& image = m_impl->image;
     const int width = GetWidth(), height = GetHeight();
-    std::vector<COLORREF> colors;
-    colors.reserve(width * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const Magick::PixelPacket* row = image.getConstPixels(0, y, static_cast<unsigned>(width), 1);
-        if (!row)
-            return {};
-        for (int x = 0; x < width; ++x)
-            colors.push_back(PacketColor(row[x]));
-    }
+    const auto row = [&](int y) { return image.getConstPixels(0, y, static_cast<unsigned>(width), 1); };
 
+    // Two passes over the library's rows, so that nothing but the BMP image is ever
+    // held beside the library's own pixels: the colours of a palette picture first
+    // (given up past 256), then the pixels.
     std::vector<COLORREF> palette;
     if (m_palette) {
-        palette = colors;
-        std::sort(palette.begin(), palette.end());
-        palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+        for (int y = 0; y < height && palette.size() <= 256; ++y) {
+            const Magick::PixelPacket* pixels = row(y);
+            if (!pixels)
+                return {};
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = PacketColor(pixels[x]);
+                const auto at = std::lower_bound(palette.begin(), palette.end(), c);
+                if (at == palette.end() || *at != c)
+                    palette.insert(at, c);
+            }
+        }
         if (palette.size() > 256)
             palette.clear();
     }
@@ -337,15 +344,19 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
     const std::optional<DibLayout> layout = ParseDib(dib);
     if (!layout)
         return {};
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        const Magick::PixelPacket* pixels = row(y);
+        if (!pixels)
+            return {};
         for (int x = 0; x < width; ++x) {
-            const COLORREF c = colors[static_cast<std::size_t>(y) * width + x];
+            const COLORREF c = PacketColor(pixels[x]);
             const std::uint32_t value =
                 palette.empty() ? DibColorToValue(24, c)
                                 : static_cast<std::uint32_t>(std::lower_bound(palette.begin(), palette.end(), c) -
                                                              palette.begin());
             SetDibPixel(*layout, dib.data(), x, y, value);
         }
+    }
     return dib;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
+#include "platform/image/PictureBudget.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,10 @@ namespace glyph {
 
 class CImage {
 public:
-    // Largest picture file read, and largest picture decoded in pixels.
-    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
-    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+    // Largest picture file read, and largest picture decoded in pixels
+    // (PictureBudget.h, which also bounds the library's memory).
+    static constexpr std::size_t kMaxFileBytes = picture_budget::kMaxFileBytes;
+    static constexpr std::int64_t kMaxPixels = picture_budget::kMaxDecodedPixels;
 
     CImage();
     ~CImage();

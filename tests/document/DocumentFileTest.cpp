@@ -203,8 +203,8 @@ TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
         EXPECT_TRUE(doc.GetVariableList().empty());
     };
     const std::string small = write(20000), large = write(200000);
-    const double smallSeconds = test::BestSeconds(3, [&] { openAndClose(small, 20000); });
-    const double largeSeconds = test::BestSeconds(1, [&] { openAndClose(large, 200000); });
+    const double smallSeconds = test::BestSeconds(5, [&] { openAndClose(small, 20000); });
+    const double largeSeconds = test::BestSeconds(3, [&] { openAndClose(large, 200000); });
     EXPECT_LE(largeSeconds, 15 * smallSeconds) << smallSeconds << " s for 20,000, " << largeSeconds << " s for 200,000";
 }
 

@@ -1,0 +1,50 @@
+// The memory bounds for pictures, in one place. Documents and picture files come
+// from outside, and a few kilobytes of them can describe gigabytes of pixels, so
+// every stage that turns bytes into pixels has a bound here.
+//
+// The yardstick: the largest label a label printer takes is about 8.5 x 14 inches;
+// a picture covering it at 600 dpi has 5100 x 8400 = 43 million pixels (2^25.4), and
+// a common 4 x 6 inch label at 600 dpi has 8.6 million (2^23). Each bound is many
+// such pictures over, and still far below what would exhaust a desktop's memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace glyph::picture_budget {
+
+// Largest picture file read: picture files of labels are rarely above a few
+// megabytes; 64 MiB holds an uncompressed 24-bit picture of 22 million pixels.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+// Most pixels of one picture file decoded by the picture library: 2^26, eight
+// 4 x 6 inch labels at 600 dpi. The library holds 8 bytes per pixel (16-bit
+// channels), so this also bounds its pixel cache at 512 MiB before its own limits
+// below apply.
+inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
+// Heap memory the picture library may take for its pixels: 256 MiB, 32 million
+// pixels at its 8 bytes each, a full 8.5 x 11 inch page at 600 dpi. It may not
+// spill to memory-mapped or disk files: a picture beyond this fails to load.
+inline constexpr std::int64_t kLibraryMemoryBytes = std::int64_t{256} << 20;
+inline constexpr std::int64_t kLibraryMapBytes = 0;
+inline constexpr std::int64_t kLibraryDiskBytes = 0;
+// Widest and highest picture the library decodes: 2^16, over two metres at 600 dpi.
+inline constexpr std::int64_t kMaxSide = std::int64_t{1} << 16;
+
+// Largest picture held as a BMP image (a picture embedded in a document or read
+// from a file), in pixels: 2^28, thirty 4 x 6 inch labels at 600 dpi. Held at its
+// own depth, a 1-bit picture of that size takes 32 MiB.
+inline constexpr std::int64_t kMaxHeldPixels = std::int64_t{1} << 28;
+
+// Pixels that all the pictures of one document may hold together while it opens:
+// the same 2^28. A picture past the budget stays empty with its reason; the rest of
+// the document opens.
+inline constexpr std::int64_t kMaxDocumentPixels = std::int64_t{1} << 28;
+
+// Largest uncompressed size a compressed picture stream may claim: 256 MiB, the
+// BMP image of a 2^26-pixel picture at 32 bits. The stream's bytes are decoded into
+// a buffer that grows with what the bits really yield, never allocated at the
+// claimed size up front.
+inline constexpr std::int64_t kMaxStreamBytes = std::int64_t{256} << 20;
+
+} // namespace glyph::picture_budget
