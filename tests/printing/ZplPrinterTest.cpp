@@ -28,7 +28,7 @@ using test::ZplDocument;
 // Every case writes a golden stream and orders exactly the job's labels.
 void ExpectStream(const std::string& name, ZplDocument& job, const std::string& stream, int pitch = 0)
 {
-    test::ExpectGoldenStream(name, stream);
+    test::ExpectGoldenStream(test::kZplGolden, name, stream);
     EXPECT_EQ(test::CountZplLabels(stream, pitch), job.totalLabels) << name;
 }
 
@@ -209,26 +209,34 @@ TEST(ZplPrinter, DataThatHoldsCommandCharactersStaysInItsField)
 
 TEST(ZplPrinter, ReadableLineAboveOrBelowIsAFieldOfItsOwn)
 {
-    ZplDocument job;
-    CDrawBarcode& b = job.AddBarcode(SYM_CODE128, CRect(300, 300, 4000, 1800), "AB12");
-    b.m_nTextPosition = 3;
-    b.m_strFaceName = "Zebra Font A";
-    b.OnPrinterChanged(&job.doc);
-    const std::string stream = job.Print(1);
-    EXPECT_NE(stream.find("^BCN,"), std::string::npos);
-    EXPECT_NE(stream.find(",N^FD>:AB12^FS"), std::string::npos) << "no printer line with the symbol";
-    EXPECT_NE(stream.find("^AAN,"), std::string::npos) << "the line as a text field";
+    for (const int position : {2, 3}) {
+        ZplDocument job;
+        CDrawBarcode& b = job.AddBarcode(SYM_CODE128, CRect(300, 300, 4000, 1800), "AB12");
+        b.m_nTextPosition = position;
+        b.m_strFaceName = "Zebra Font A";
+        b.OnPrinterChanged(&job.doc);
+        const std::string stream = job.Print(1);
+        EXPECT_NE(stream.find(",N^FD>:AB12^FS"), std::string::npos) << position << ": no printer line with the symbol";
+        EXPECT_NE(stream.find("^AAN,18,10^FDAB12^FS"), std::string::npos) << position << ": the line as a text field";
+        EXPECT_EQ(stream.find("~DG"), std::string::npos) << position;
+    }
 }
 
-TEST(ZplPrinter, SerialCountedByTheProgramIsPlainData)
+TEST(ZplPrinter, OnlyABatchThePrinterCountsWritesASerialField)
 {
-    // Copies of one label in a batch of kind 3: the same object writes ^FD.
     ZplDocument job;
-    job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1800), "0001").GetVariables().front()->m_nSerialMode =
-        SERIALMODE_PRINTED;
-    const std::string stream = job.Print(3, 2);
-    EXPECT_EQ(stream.find("^SN"), std::string::npos);
-    EXPECT_NE(stream.find("^FD>;0001^FS"), std::string::npos);
+    CDrawBarcode& barcode = job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1800), "0001");
+    ASSERT_NE(job.Print(5).find("^SN>;0001,1,Y^FS"), std::string::npos);
+    ASSERT_EQ(barcode.m_nVariability, VARIABILITY_PRINTER_SERIAL);
+    for (int kind = BATCH_FIXED; kind <= BATCH_MIXED_RECORDS; ++kind) {
+        std::vector<std::uint8_t> bytes;
+        CMemoryPrinter sink(bytes);
+        job.Driver().EmitBarcode(sink, barcode, 10, 20, CLabelNo(), kind);
+        const std::string field(bytes.begin(), bytes.end());
+        EXPECT_EQ(field, std::string("\x0F^FO10,20^BY2,3.0^BCN,80,Y") +
+                             (kind == BATCH_COUNTED ? "^SN>;0001,1,Y^FS" : "^FD>;0001^FS"))
+            << kind;
+    }
 }
 
 // ---- settings ----

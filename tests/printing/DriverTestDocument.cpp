@@ -1,0 +1,125 @@
+#include "DriverTestDocument.h"
+
+#include "document/LabelFormat.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawLine.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawText.h"
+#include "objects/ObjectFonts.h"
+#include "printing/Printer.h"
+#include "printing/PrinterDriverRegistry.h"
+#include "printing/PrnProcessor.h"
+#include "services/FontsEnum.h"
+
+#include <gtest/gtest.h>
+
+namespace glyph::test {
+
+DriverDocument::DriverDocument(PRINTLANGUAGE language, int dpi, int columns)
+{
+    RegisterCatalogFontService();
+    InstallPrinterDrivers();
+    CLabelFormat& f = doc.GetLabelFormat();
+    f.m_nDpiX = f.m_nDpiY = dpi;
+    f.m_nPrinterLanguage = language;
+    f.m_sizeLabel = {5000, 3000};
+    f.m_rectMargins = CRect(0, 0, 0, 0);
+    f.m_nColumns = columns;
+    f.m_nColumnGap = 200;
+    f.m_nRowGap = 300;
+    auto fonts = std::make_unique<CFontsEnum>(&f);
+    fonts->Enumerate();
+    fonts->AddPrinterFonts(language, dpi, "");
+    doc.SetFontCatalog(std::move(fonts));
+    doc.CreatePrinterDriver();
+}
+
+DriverDocument::~DriverDocument() { SetObjectFontService(nullptr); }
+
+CPrnProcessor& DriverDocument::Driver() { return *doc.GetPrinterDriver(); }
+
+CVariable* DriverDocument::Constant(std::string_view value)
+{
+    return doc.AddVariable(std::make_unique<CVariable>(value));
+}
+
+CDrawText& DriverDocument::AddText(CRect rect, const char* face, int size, std::string_view value, int rotation)
+{
+    auto* text = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(rect)));
+    text->m_strFaceName = face;
+    text->m_nFontSize = size;
+    text->m_nRotation = rotation;
+    text->AddVariable(Constant(value));
+    text->OnPrinterChanged(&doc);
+    return *text;
+}
+
+CDrawBarcode& DriverDocument::AddBarcode(int symbology, CRect rect, std::string_view value)
+{
+    auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(rect)));
+    barcode->m_nSymbology = symbology;
+    barcode->m_nTextPosition = 0; // the printer's own interpretation line
+    barcode->AddVariable(Constant(value));
+    barcode->OnPrinterChanged(&doc);
+    return *barcode;
+}
+
+CDrawBarcode& DriverDocument::AddSerialBarcode(int symbology, CRect rect, std::string_view start)
+{
+    auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(rect)));
+    barcode->m_nSymbology = symbology;
+    barcode->m_nTextPosition = 0;
+    CVariable* serial = doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
+    serial->m_strValue = std::string(start);
+    barcode->AddVariable(serial);
+    barcode->OnPrinterChanged(&doc);
+    return *barcode;
+}
+
+void DriverDocument::AddBox(CRect rect, int border)
+{
+    auto* box = static_cast<CDrawRect*>(doc.AddObject(std::make_unique<CDrawRect>(rect)));
+    box->m_nLineWidth = border;
+}
+
+void DriverDocument::AddLine(CRect rect, int direction, int width)
+{
+    // A straight line's rectangle is as thick as the line.
+    if (direction == LINEDIR_VERTICAL)
+        rect.right = rect.left + width;
+    else
+        rect.bottom = rect.top + width;
+    auto* line = static_cast<CDrawLine*>(doc.AddObject(std::make_unique<CDrawLine>(rect)));
+    line->m_nDirection = direction;
+    line->m_nLineWidth = width;
+}
+
+std::string DriverDocument::Print(int quantity, int copies, const DRIVERSETTINGS* settings)
+{
+    std::vector<std::uint8_t> bytes;
+    CMemoryPrinter sink(bytes);
+    PrintTo(sink, quantity, copies, settings);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void DriverDocument::PrintTo(CPrinter& sink, int quantity, int copies, const DRIVERSETTINGS* settings)
+{
+    CLabelFormat& f = doc.GetLabelFormat();
+    f.m_nQuantity = quantity;
+    f.m_nCopies = copies;
+    f.SetProperty(LFPROP_DRIVERSETTINGS, settings != nullptr ? settings->Format() : "");
+    CPrnProcessor& driver = Driver();
+    if (!driver.BeginPrint(true)) {
+        ADD_FAILURE() << "the job does not start";
+        return;
+    }
+    totalLabels = driver.GetTotalLabels();
+    driver.LoadSettings(settings != nullptr);
+    driver.WriteJobHeader(sink);
+    driver.PrintLabelRun(sink);
+    driver.EndJob(sink);
+    driver.EndPrint();
+}
+
+} // namespace glyph::test

@@ -1,0 +1,56 @@
+// A small label document for printer-driver tests: a 50 x 30 mm label at a
+// resolution, with the language's resident fonts, its objects bound to constants (or
+// a serial), printed through the driver the registry makes for the language into a
+// memory sink or a sink of the test's own.
+#pragma once
+
+#include "document/Document.h"
+#include "printing/DriverSettings.h"
+#include "printing/PrintLanguage.h"
+
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+class CDrawBarcode;
+class CDrawText;
+class CPrinter;
+class CPrnProcessor;
+class CVariable;
+
+namespace test {
+
+class DriverDocument {
+public:
+    DriverDocument(PRINTLANGUAGE language, int dpi, int columns = 1);
+    ~DriverDocument();
+    DriverDocument(const DriverDocument&) = delete;
+    DriverDocument& operator=(const DriverDocument&) = delete;
+
+    CDrawText& AddText(CRect rect, const char* face, int size, std::string_view value, int rotation = 0);
+    // Barcodes show the printer's own interpretation line (text position 0).
+    CDrawBarcode& AddBarcode(int symbology, CRect rect, std::string_view value);
+    // A decimal serial the printer can count, starting at the value.
+    CDrawBarcode& AddSerialBarcode(int symbology, CRect rect, std::string_view start);
+    void AddBox(CRect rect, int border);
+    void AddLine(CRect rect, int direction, int width);
+
+    // Runs the job: settings from property 300 when given (as for a built-in
+    // printer), else the driver's own choice without a DEVMODE.
+    std::string Print(int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
+    // The same job into a sink of the caller's (opened and closed by the caller).
+    void PrintTo(CPrinter& sink, int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
+
+    CPrnProcessor& Driver();
+
+    CGMDoc doc;
+    // Total labels of the last job.
+    int totalLabels = 0;
+
+private:
+    CVariable* Constant(std::string_view value);
+};
+
+} // namespace test
+} // namespace glyph
