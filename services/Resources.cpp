@@ -20,6 +20,8 @@ const IResourceSource& BuiltInResources()
 
 void SetResourceSource(const IResourceSource* source) { g_source = source; }
 
+const IResourceSource& CurrentResources() { return g_source ? *g_source : BuiltInResources(); }
+
 std::string LoadResourceString(int id)
 {
     if (g_source) {
@@ -31,8 +33,7 @@ std::string LoadResourceString(int id)
 
 std::string LoadScriptResource(int id)
 {
-    const IResourceSource& source = g_source ? *g_source : BuiltInResources();
-    auto text = source.Script(id).value_or(std::string{});
+    auto text = CurrentResources().Script(id).value_or(std::string{});
     const auto nul = text.find('\0');
     if (nul != std::string::npos)
         text.resize(nul);

@@ -41,6 +41,8 @@ void SetResourceSource(const IResourceSource* source);
 std::span<const std::uint8_t> BuiltInLanguagePack();
 // The built-in pack itself.
 const IResourceSource& BuiltInResources();
+// The source in use: the installed one, else the built-in pack.
+const IResourceSource& CurrentResources();
 
 // The string of that id; empty when no source holds it.
 std::string LoadResourceString(int id);

@@ -1,0 +1,31 @@
+// The shell's commands to a running program, as the desktop entry's verbs send them:
+// "[open("file")]", "[print("file")]" and "[printto("file","printer","driver","port")]",
+// one or more in a row. Command names ignore case; each argument is a double-quoted
+// text in which a double quote is written twice. Anything else refuses the whole
+// request: the program acts on none of it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+enum class DdeVerb { open, print, printTo };
+
+struct DdeCommand {
+    DdeVerb verb = DdeVerb::open;
+    std::vector<std::string> args;  // the file first; print-to adds printer, driver, port
+    friend bool operator==(const DdeCommand&, const DdeCommand&) = default;
+};
+
+// Requests longer than this are refused.
+inline constexpr std::size_t kMaxDdeRequestBytes = 256 * 1024;
+
+// The commands of a request; nullopt when any part of it is malformed.
+std::optional<std::vector<DdeCommand>> ParseDdeRequest(std::string_view request);
+// The request that opens these files.
+std::string MakeDdeOpenRequest(const std::vector<std::string>& files);
+
+} // namespace glyph

@@ -1,0 +1,35 @@
+// What the application checks and looks up at start: the printer catalogue, the port
+// shown for a printer, and the OCR-B font that OCR-B texts need.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace glyph {
+
+class CGMPrn;
+class CLabelFormat;
+class CPrinterEnum;
+
+inline constexpr int MSG_NO_PRINTER_INSTALLED = 11011;
+
+// Refreshes the catalogue; when it then holds no printer at all, shows message 11011,
+// sets its no-printer flag and adds the placeholder printer. The default entry.
+CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers);
+
+// The port text shown for a printer: "Image" for a built-in picture printer, the label
+// format's output port for another built-in printer, else the queue's port while
+// printers are installed (empty when there are none).
+std::string GetPrinterPort(CPrinterEnum& printers, const std::string& printerName, const CLabelFormat& format);
+
+// True when fontconfig offers the face "OCR-B 10 Pitch BT" (through the program's
+// fontconfig file, the OCR B family).
+bool IsOcrBFontAvailable();
+// Makes the OCR-B face available to this process: when fontconfig does not offer it,
+// the first existing file of `fontFiles` is added to the process's font set. Always
+// true: a missing font is no reason to stop.
+bool EnsureOcrBFont(const std::vector<std::string>& fontFiles);
+// Where the OCR-B font file is looked for: the user's font folder, then the system's.
+std::vector<std::string> OcrBFontFiles();
+
+} // namespace glyph
