@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
 
 namespace glyph {
 
@@ -47,6 +46,28 @@ std::optional<int> ParseTypedFontSize(std::string_view text)
         return kMaxTypedFontSize;
     const double hundredths = std::round(points * 100.0);
     return static_cast<int>(std::clamp(hundredths, double(kMinTypedFontSize), double(kMaxTypedFontSize)));
+}
+
+std::vector<FontFaceEntry> SortedFontFaces(const CFontsEnum* fonts, int filter)
+{
+    std::vector<FontFaceEntry> faces;
+    if (!fonts)
+        return faces;
+    for (const CGMFont& font : fonts->GetFonts()) {
+        const bool passes = filter == FONTFILTER_ALL || (filter == FONTFILTER_SYSTEM && font.IsWindowsFont()) ||
+                            (filter == FONTFILTER_PRINTER && font.IsPrinterFont()) ||
+                            (filter == FONTFILTER_TYPE3 && font.GetType() == 3);
+        if (passes)
+            faces.push_back({font.GetFaceName(), font.GetType()});
+    }
+    std::stable_sort(faces.begin(), faces.end(), [](const FontFaceEntry& a, const FontFaceEntry& b) {
+        return std::lexicographical_compare(a.face.begin(), a.face.end(), b.face.begin(), b.face.end(),
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(AsciiLower(x)) <
+                                                       static_cast<unsigned char>(AsciiLower(y));
+                                            });
+    });
+    return faces;
 }
 
 std::string FontSizeText(int size)
@@ -100,24 +121,9 @@ void CFormatBarLogic::SetDocument(CGMDoc* document)
 void CFormatBarLogic::FillNameBox()
 {
     m_name.Clear();
-    const CFontsEnum* fonts = Catalog();
-    if (!fonts)
-        return;
-    // The combo keeps its faces sorted; equal names keep catalogue order.
-    std::vector<std::size_t> order(fonts->GetFonts().size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::string& fa = fonts->GetFonts()[a].GetFaceName();
-        const std::string& fb = fonts->GetFonts()[b].GetFaceName();
-        return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(AsciiLower(x)) <
-                                                       static_cast<unsigned char>(AsciiLower(y));
-                                            });
-    });
-    for (std::size_t i : order) {
-        m_name.items.push_back(fonts->GetFonts()[i].GetFaceName());
-        m_name.itemData.push_back(fonts->GetFonts()[i].GetType());
+    for (FontFaceEntry& entry : SortedFontFaces(Catalog())) {
+        m_name.items.push_back(std::move(entry.face));
+        m_name.itemData.push_back(entry.type);
     }
 }
 

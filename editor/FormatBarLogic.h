@@ -39,6 +39,21 @@ std::optional<int> ParseTypedFontSize(std::string_view text);
 // A size as the size box shows it: "%d" of whole points, else "%.1f".
 std::string FontSizeText(int size);
 
+// A face of a font-name combo with its font type (the icon shown beside it).
+struct FontFaceEntry {
+    std::string face;
+    int type = 0;
+    friend bool operator==(const FontFaceEntry&, const FontFaceEntry&) = default;
+};
+// Font filters of the font-name combos.
+inline constexpr int FONTFILTER_ALL = 0;
+inline constexpr int FONTFILTER_SYSTEM = 1;
+inline constexpr int FONTFILTER_PRINTER = 2;
+inline constexpr int FONTFILTER_TYPE3 = 3;
+// The catalogue's faces that pass the filter, sorted as the combos list them: by
+// bytes with ASCII letters folded, equal names in catalogue order.
+std::vector<FontFaceEntry> SortedFontFaces(const CFontsEnum* fonts, int filter = FONTFILTER_ALL);
+
 // One combo box of the bar.
 struct FormatCombo {
     std::vector<std::string> items;

@@ -60,6 +60,14 @@ TEST_F(FormatBarLogicTest, TheNameComboListsTheCatalogueSortedWithFontTypes)
     EXPECT_TRUE(std::is_sorted(names.items.begin(), names.items.end(), [](const std::string& a, const std::string& b) {
         return strcasecmp(a.c_str(), b.c_str()) < 0;
     }));
+    // The property pages' filters: system fonts or the printer's own.
+    const auto printer = SortedFontFaces(&fonts, FONTFILTER_PRINTER);
+    const auto system = SortedFontFaces(&fonts, FONTFILTER_SYSTEM);
+    EXPECT_FALSE(printer.empty());
+    EXPECT_EQ(printer.size() + system.size(), names.items.size());
+    EXPECT_TRUE(std::all_of(printer.begin(), printer.end(), [](auto& e) { return e.type == FONTTYPE_PRINTER; }));
+    EXPECT_TRUE(std::none_of(system.begin(), system.end(), [](auto& e) { return e.type == FONTTYPE_PRINTER; }));
+    EXPECT_TRUE(SortedFontFaces(&fonts, FONTFILTER_TYPE3).empty());
 }
 
 TEST_F(FormatBarLogicTest, SizesShowNamedSizesFirstInChineseAndNumbersOtherwise)
