@@ -2,6 +2,8 @@
 
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawText.h"
 #include "services/FontsEnum.h"
 
 #include <algorithm>
@@ -46,6 +48,34 @@ std::optional<int> ParseTypedFontSize(std::string_view text)
         return kMaxTypedFontSize;
     const double hundredths = std::round(points * 100.0);
     return static_cast<int>(std::clamp(hundredths, double(kMinTypedFontSize), double(kMaxTypedFontSize)));
+}
+
+void FillFormatBarQuery(FORMATBARNOTIFY& record, CGMDoc* document, std::span<CDrawObj* const> selection)
+{
+    record.document = document;
+    for (const CDrawObj* object : selection) {
+        const std::string* face = nullptr;
+        int size = 0;
+        if (const auto* text = dynamic_cast<const CDrawText*>(object); text && object->m_nKind == OBJKIND_TEXT) {
+            face = &text->m_strFaceName;
+            size = text->m_nFontSize;
+        } else if (const auto* barcode = dynamic_cast<const CDrawBarcode*>(object);
+                   barcode && object->m_nKind == OBJKIND_BARCODE &&
+                   (barcode->m_nTextPosition == BCTEXT_ABOVE || barcode->m_nTextPosition == BCTEXT_BELOW)) {
+            face = &barcode->m_strFaceName;
+            size = barcode->m_nFontSize;
+        }
+        if (!face)
+            continue;
+        if (record.face.empty())
+            record.face = *face;
+        else if (record.face != *face)
+            record.face = "\n";
+        if (record.size == 0)
+            record.size = size;
+        else if (record.size != size)
+            record.size = -1;
+    }
 }
 
 std::vector<FontFaceEntry> SortedFontFaces(const CFontsEnum* fonts, int filter)

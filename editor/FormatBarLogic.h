@@ -5,14 +5,45 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glyph {
 
+class CDrawObj;
 class CFontsEnum;
 class CGMDoc;
+
+// Notification codes of the format bar to the active view (the bar's control id is
+// 32815), and the shared ones of both bars.
+inline constexpr int IDW_FORMATBAR = 32815;
+inline constexpr int FBN_APPLY = 4096;        // apply the record's face or size
+inline constexpr int FBN_QUERY = 4097;        // fill the record from the selection
+inline constexpr int BARN_RETURN = -4;        // the user is done: the view takes the focus
+inline constexpr int BARN_SETFOCUS = -7;
+inline constexpr int BARN_KILLFOCUS = -8;
+
+// The record the format bar and the view exchange.
+struct FORMATBARNOTIFY {
+    CGMDoc* document = nullptr; // query: the view's document
+    std::string face;           // "\n" when the candidates differ; apply: empty leaves the face
+    int reserved = 0;
+    int size = 0;               // 0.01 pt; -1 when they differ; apply: 0 leaves the size
+};
+
+// Where the bar sends its notifications: the frame, which hands them to the active
+// view. False when no view took a query.
+class IFormatBarSink {
+public:
+    virtual ~IFormatBarSink() = default;
+    virtual bool FormatBarNotify(int code, FORMATBARNOTIFY* record) = 0;
+};
+
+// The view's answer to a query: the common face and size of the selected texts and
+// of the barcodes that show a readable line, walked from the primary one.
+void FillFormatBarQuery(FORMATBARNOTIFY& record, CGMDoc* document, std::span<CDrawObj* const> selection);
 
 // The font sizes offered for system fonts, in 0.01 point: 16 point sizes, then the
 // 15 Chinese size names (listed only with the Chinese user interface).

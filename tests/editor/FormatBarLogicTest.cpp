@@ -1,5 +1,8 @@
 #include "document/Document.h"
 #include "editor/FormatBarLogic.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawText.h"
 #include "services/FontsEnum.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <strings.h>
+#include <memory>
 #include <string>
 
 namespace glyph {
@@ -29,6 +33,50 @@ TEST(TypedFontSizeTest, TypedSizesAreRoundedAndHeldToTheFontRange)
     };
     for (const Row& row : rows)
         EXPECT_EQ(ParseTypedFontSize(row.text), row.size) << row.text;
+}
+
+TEST(FormatBarQueryTest, TheViewAnswersTheCommonFaceAndSizeOfTextsAndReadableBarcodes)
+{
+    const auto text = [](const char* face, int size) {
+        auto t = std::make_unique<CDrawText>(CRect(0, 0, 1000, 500));
+        t->m_strFaceName = face;
+        t->m_nFontSize = size;
+        return t;
+    };
+    auto arial105 = text("Arial", 1050);
+    auto arial12 = text("Arial", 1200);
+    auto simsun105 = text("SimSun", 1050);
+    CDrawBarcode hidden(CRect(0, 0, 1000, 500));
+    hidden.m_nTextPosition = BCTEXT_NONE;
+    hidden.m_strFaceName = "Courier New";
+    hidden.m_nFontSize = 800;
+    CDrawBarcode shown(CRect(0, 0, 1000, 500));
+    shown.m_nTextPosition = BCTEXT_ABOVE;
+    shown.m_strFaceName = "Arial";
+    shown.m_nFontSize = 1050;
+    CDrawRect rect(CRect(0, 0, 100, 100));
+
+    struct Row {
+        std::vector<CDrawObj*> selection;
+        std::string face;
+        int size;
+    };
+    const Row rows[] = {
+        {{arial105.get(), &hidden}, "Arial", 1050},      // a barcode without its line does not count
+        {{arial105.get(), &shown}, "Arial", 1050},
+        {{arial105.get(), simsun105.get()}, "\n", 1050}, // two faces, one size
+        {{arial105.get(), arial12.get()}, "Arial", -1},
+        {{&rect}, "", 0},
+        {{}, "", 0},
+    };
+    CGMDoc doc;
+    for (const Row& row : rows) {
+        FORMATBARNOTIFY record;
+        FillFormatBarQuery(record, &doc, row.selection);
+        EXPECT_EQ(record.document, &doc);
+        EXPECT_EQ(record.face, row.face) << row.selection.size();
+        EXPECT_EQ(record.size, row.size) << row.selection.size();
+    }
 }
 
 class FormatBarLogicTest : public ::testing::Test {
