@@ -1,0 +1,15 @@
+// Our device context on the cairo context of a wx paint event (GTK 3), at the
+// resolution wx reports for the window's screen.
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+
+class wxDC;
+class wxWindow;
+
+namespace glyph {
+
+// An invalid context when the wx context has no cairo context.
+CDC AttachPaintDC(wxDC& dc, const wxWindow* window);
+
+} // namespace glyph

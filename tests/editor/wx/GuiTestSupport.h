@@ -1,0 +1,91 @@
+// Helpers of the window tests: letting wx run until the screen is up to date, and
+// grabbing a window's pixels from the screen into the build's test-artefacts folder.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <dlfcn.h>
+#include <cstdio>
+
+#include <filesystem>
+#include <string>
+
+namespace glyph::test {
+
+// Runs pending events (paints, sizes, idle) for a while.
+inline void Settle(int rounds = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(10);
+    }
+}
+
+// The window's client area as it stands on the screen. GTK 3 cannot copy from a
+// window's wx context, so the pixels come from the X root window through GDK, whose
+// functions the running program has loaded with wx.
+inline wxImage Grab(wxWindow* window)
+{
+    window->Update();
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    using RootFn = void* (*)();
+    using FromWindowFn = void* (*)(void*, int, int, int, int);
+    using PixelsFn = unsigned char* (*)(const void*);
+    using IntFn = int (*)(const void*);
+    using UnrefFn = void (*)(void*);
+    const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    const auto fromWindow = reinterpret_cast<FromWindowFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    const auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    const auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    wxImage image(size.x, size.y);
+    if (!root || !fromWindow || !pixels || !stride || !channels || !unref)
+        return image;
+    void* pixbuf = fromWindow(root(), origin.x, origin.y, size.x, size.y);
+    if (!pixbuf)
+        return image;
+    const unsigned char* data = pixels(pixbuf);
+    const int rowBytes = stride(pixbuf);
+    const int n = channels(pixbuf);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const unsigned char* p = data + y * rowBytes + x * n;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    unref(pixbuf);
+    return image;
+}
+
+inline void SaveArtefact(const wxImage& image, const std::string& name)
+{
+    const std::filesystem::path folder = GLYPH_BUILD_DIR "/test-artefacts";
+    std::filesystem::create_directories(folder);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler); // wx owns its image handlers
+    image.SaveFile(wxString::FromUTF8((folder / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+}
+
+// Pixels that differ between two images of one size (all of them when the sizes differ).
+inline long DifferentPixels(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return static_cast<long>(a.GetWidth()) * a.GetHeight() + 1;
+    long count = 0;
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    for (long i = 0; i < static_cast<long>(a.GetWidth()) * a.GetHeight(); ++i)
+        if (pa[3 * i] != pb[3 * i] || pa[3 * i + 1] != pb[3 * i + 1] || pa[3 * i + 2] != pb[3 * i + 2])
+            ++count;
+    return count;
+}
+
+} // namespace glyph::test
