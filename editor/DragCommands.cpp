@@ -256,7 +256,27 @@ bool CSizeCommand::Execute()
     m_new = ReadKindValues(*object);
     m_rcNew = object->m_rect;
     const bool moduleChanged = object->m_nKind == OBJKIND_BARCODE && m_new.moduleWidth != m_old.moduleWidth;
-    return m_rcNew != m_rcOld || moduleChanged;
+    if (m_rcNew != m_rcOld || moduleChanged)
+        return true;
+    // A step that changed nothing is dropped: it leaves no value behind either (a
+    // text's width scale 0 becomes 100 % as soon as a handle touches it).
+    WriteKindValues(*object, m_old);
+    return false;
+}
+
+void CSizeCommand::WriteKindValues(CDrawObj& object, const KindValues& values)
+{
+    if (auto* barcode = dynamic_cast<CDrawBarcode*>(&object)) {
+        barcode->m_nHeight = values.barcodeHeight;
+        barcode->m_nModuleWidth = values.moduleWidth;
+        barcode->m_nRatio = values.ratio;
+    } else if (auto* text = dynamic_cast<CDrawText*>(&object)) {
+        text->m_nFontSize = values.fontSize;
+        text->m_nWidthScale = values.widthScale;
+        text->SetProperty(OBJPROP_ARC_RADIUS, values.arcRadius);
+    } else if (auto* line = dynamic_cast<CDrawLine*>(&object)) {
+        line->m_nDirection = values.lineDirection;
+    }
 }
 
 void CSizeCommand::Apply(const KindValues& values, const CRect& rect)
@@ -265,18 +285,10 @@ void CSizeCommand::Apply(const KindValues& values, const CRect& rect)
     if (object == nullptr)
         return;
     IObjectView* view = ObjectViewOf(*this);
-    if (auto* barcode = dynamic_cast<CDrawBarcode*>(object)) {
-        barcode->m_nHeight = values.barcodeHeight;
-        barcode->m_nModuleWidth = values.moduleWidth;
-        barcode->m_nRatio = values.ratio;
-        barcode->UpdateViews();
-        barcode->RecalcRect();
-    } else if (auto* text = dynamic_cast<CDrawText*>(object)) {
-        text->m_nFontSize = values.fontSize;
-        text->m_nWidthScale = values.widthScale;
-        text->SetProperty(OBJPROP_ARC_RADIUS, values.arcRadius);
-    } else if (auto* line = dynamic_cast<CDrawLine*>(object)) {
-        line->m_nDirection = values.lineDirection;
+    WriteKindValues(*object, values);
+    if (object->m_nKind == OBJKIND_BARCODE) {
+        object->UpdateViews();
+        object->RecalcRect();
     }
     object->MoveTo(rect, view);
     if (auto* text = dynamic_cast<CDrawText*>(object); text != nullptr && text->m_nTextMode == TEXTMODE_MULTILINE) {
@@ -316,6 +328,10 @@ bool CSizeCommand::Merge(const CCommand& newer)
 
 bool CSizeCommand::Close(bool /*cancel*/)
 {
+    // Closed once: the next submission closes the newest entry again, after its own
+    // step has already changed the object.
+    if (!m_bOpen)
+        return true;
     m_bOpen = false;
     if (m_rcNew == m_rcOld)
         return false;

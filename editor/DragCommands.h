@@ -69,6 +69,7 @@ private:
         friend bool operator==(const KindValues&, const KindValues&) = default;
     };
     static KindValues ReadKindValues(const CDrawObj& object);
+    static void WriteKindValues(CDrawObj& object, const KindValues& values);
     // Puts kind values and rectangle back (undo) or again (redo).
     void Apply(const KindValues& values, const CRect& rect);
 

@@ -68,6 +68,8 @@ public:
     void Select(CDrawObj* object, bool add = false, bool primary = false) override { m_selection.Select(object, add, primary); }
     void SelectWithinRect(const CRect& rect, bool add) override { m_selection.SelectWithinRect(rect, add); }
     void Deselect(CDrawObj* object) override { m_selection.Deselect(object); }
+    // Select all (Ctrl+A).
+    void SelectAll() { m_selection.SelectAll(); }
     CPoint ClientToDoc(CPoint c) const override
     {
         return {MulDiv(c.x, 254020, kScreenDpi * zoom), MulDiv(c.y, 254020, kScreenDpi * zoom)};

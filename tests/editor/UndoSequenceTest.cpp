@@ -1,0 +1,134 @@
+// Undo never leaves a state that no user action made: seeded random sequences of
+// every built editing gesture (creations, move, size and Ctrl drags, arrow keys,
+// Ctrl+Z in the middle of a drag, undo and redo), then everything undone gives the
+// original document's bytes and everything redone the bytes after the sequence.
+#include "EditorTestSupport.h"
+
+#include "editor/DrawTools.h"
+
+#include <random>
+
+namespace glyph::test {
+namespace {
+
+class RandomEditor {
+public:
+    RandomEditor(FakeEditView& view, unsigned seed) : m_view(view), m_random(seed) {}
+
+    void Step()
+    {
+        switch (Pick(0, 8)) {
+        case 0: Create(); break;
+        case 1:
+        case 2: DragObject(0); break;
+        case 3: DragObject(MK_CONTROL); break;
+        case 4: SizeSelected(); break;
+        case 5: Arrows(); break;
+        case 6: UndoInADrag(); break;
+        case 7: History().Undo(); break;
+        default: History().Redo(); break;
+        }
+        ASSERT_FALSE(m_view.captured);
+        ASSERT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT);
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    CPoint Point() { return {Pick(0, 8000), Pick(0, 6000)}; }
+    CCommandProcessor& History() { return m_view.GetDocument()->GetCommandProcessor(); }
+    CDrawObj* AnyObject()
+    {
+        const std::vector<CDrawObj*> objects = m_view.GetDocument()->GetObjectList();
+        return objects.empty() ? nullptr : objects[static_cast<std::size_t>(Pick(0, int(objects.size()) - 1))];
+    }
+    void Drag(CPoint from, CPoint to, unsigned flags = 0) { m_view.Drag(from, to, Pick(0, 3) == 0 ? 0 : Pick(1, 6), flags); }
+
+    void Create()
+    {
+        const std::vector<CreationToolInfo> tools(CreationTools().begin(), CreationTools().end());
+        CDrawTool::SetCurrentShape(tools[static_cast<std::size_t>(Pick(0, int(tools.size()) - 1))].shape);
+        const CPoint from = Point();
+        Drag(from, Pick(0, 2) == 0 ? from : Point());
+    }
+    void DragObject(unsigned flags)
+    {
+        if (CDrawObj* object = AnyObject())
+            Drag(object->m_rect.Normalized().CenterPoint(), Point(), flags | (Pick(0, 4) == 0 ? MK_SHIFT : 0));
+    }
+    void SizeSelected()
+    {
+        CDrawObj* object = AnyObject();
+        if (object == nullptr)
+            return;
+        m_view.Select(object);
+        const int count = object->GetHandleCount();
+        if (count == 0)
+            return;
+        Drag(object->GetHandle(Pick(1, count)), Point());
+    }
+    void Arrows()
+    {
+        if (CDrawObj* object = AnyObject())
+            m_view.Select(object, Pick(0, 1) == 1);
+        for (int i = Pick(1, 4); i > 0; --i)
+            m_view.Key(VK_LEFT + Pick(0, 3));
+    }
+    void UndoInADrag()
+    {
+        if (Pick(0, 1) == 0) {
+            CDrawTool::SetCurrentShape(CreationTools()[static_cast<std::size_t>(Pick(0, 6))].shape);
+            m_view.Down(Point());
+        } else if (CDrawObj* object = AnyObject()) {
+            m_view.Down(object->m_rect.Normalized().CenterPoint(), Pick(0, 1) == 1 ? MK_CONTROL : 0);
+        } else {
+            return;
+        }
+        m_view.Move(Point());
+        History().Undo();
+        m_view.Move(Point());
+        m_view.Up(Point());
+    }
+
+    FakeEditView& m_view;
+    std::mt19937 m_random;
+};
+
+class UndoSequence : public EditorTest {};
+
+TEST_F(UndoSequence, UndoingEverythingRestoresTheDocumentAndRedoingRepeatsTheSequence)
+{
+    for (unsigned seed = 1; seed <= 48; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CGMDoc seqDoc;
+        FakeEditView seqView(seqDoc);
+        AddRect(seqDoc, {500, 500, 2000, 1500});
+        AddRect(seqDoc, {3000, 3000, 4000, 4000}, OBJFLAG_LOCKED);
+        AddText(seqDoc, {1000, 4000}, "one two three", TEXTMODE_MULTILINE, 3000);
+        AddText(seqDoc, {5000, 500}, "ABC");
+        AddBarcode(seqDoc, {5000, 3000}, "1234");
+        auto line = std::make_unique<CDrawLine>(CRect(6000, 5000, 7000, 4000));
+        line->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+        seqDoc.AddObject(std::move(line));
+        const auto original = Snapshot(seqDoc);
+
+        RandomEditor editor(seqView, seed);
+        for (int i = 0; i < 30 && !HasFatalFailure(); ++i)
+            editor.Step();
+        const auto after = Snapshot(seqDoc);
+
+        CCommandProcessor& history = seqDoc.GetCommandProcessor();
+        int undone = 0;
+        while (history.CanUndo()) {
+            ASSERT_TRUE(history.Undo());
+            ++undone;
+        }
+        EXPECT_EQ(Snapshot(seqDoc), original);
+        for (int i = 0; i < undone; ++i)
+            ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Snapshot(seqDoc), after);
+        CDrawTool::SetCurrentShape(SHAPE_SELECT);
+    }
+}
+
+} // namespace
+} // namespace glyph::test
