@@ -194,17 +194,24 @@ TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
         EXPECT_TRUE(OnSaveDocument(doc, path));
         return path;
     };
-    const auto openAndClose = [](const std::string& path, std::size_t count) {
-        CGMDoc doc;
-        ASSERT_TRUE(OnOpenDocument(doc, path));
-        ASSERT_EQ(count, doc.GetObjectList().size());
-        ASSERT_EQ(1u, doc.GetObjectList().back()->GetVariables().size());
-        doc.DeleteContents();
-        EXPECT_TRUE(doc.GetVariableList().empty());
+    // Opens `documents` copies of the file, all held at once, then closes them: ten
+    // small documents take as much memory as one large one, so the caches favour
+    // neither size and the ratio shows how the work grows with the objects.
+    const auto openAndClose = [](const std::string& path, std::size_t count, int documents) {
+        std::vector<CGMDoc> docs(static_cast<std::size_t>(documents));
+        for (CGMDoc& doc : docs) {
+            ASSERT_TRUE(OnOpenDocument(doc, path));
+            ASSERT_EQ(count, doc.GetObjectList().size());
+            ASSERT_EQ(1u, doc.GetObjectList().back()->GetVariables().size());
+        }
+        for (CGMDoc& doc : docs) {
+            doc.DeleteContents();
+            EXPECT_TRUE(doc.GetVariableList().empty());
+        }
     };
     const std::string small = write(20000), large = write(200000);
-    const double smallSeconds = test::BestSeconds(5, [&] { openAndClose(small, 20000); });
-    const double largeSeconds = test::BestSeconds(3, [&] { openAndClose(large, 200000); });
+    const double smallSeconds = test::BestSeconds(5, [&] { openAndClose(small, 20000, 10); }) / 10;
+    const double largeSeconds = test::BestSeconds(5, [&] { openAndClose(large, 200000, 1); });
     EXPECT_LE(largeSeconds, 15 * smallSeconds) << smallSeconds << " s for 20,000, " << largeSeconds << " s for 200,000";
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 
 namespace glyph::test {
 
@@ -17,8 +18,13 @@ inline double ThreadSeconds()
 }
 
 // The shortest CPU time of `runs` calls, in seconds, after one call that warms up.
+// Freed memory is kept in the process for the measurement, so a large input does not
+// pay the kernel's first-touch page faults again on every run while a small one reuses
+// warm pages: the ratio then shows the code's growth, not the allocator's.
 inline double BestSeconds(int runs, const std::function<void()>& work)
 {
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     work();
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
