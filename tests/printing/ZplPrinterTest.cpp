@@ -332,6 +332,40 @@ TEST(ZplSettings, ShortRecordOfEitherDriverVersion)
     }
 }
 
+// The driver with the job's DEVMODE set as Print sets it.
+class ZplWithDevMode : public CZPLPrinter {
+public:
+    using CZPLPrinter::CZPLPrinter;
+    std::string HeaderFor(const CDevMode* devMode, bool builtIn)
+    {
+        m_pJobDevMode = devMode;
+        LoadSettings(builtIn);
+        m_pJobDevMode = nullptr;
+        std::vector<std::uint8_t> bytes;
+        CMemoryPrinter sink(bytes);
+        WriteJobHeader(sink);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST(ZplSettings, TheJobsRecordDrivesTheHeaderUnlessThePrinterIsBuiltIn)
+{
+    ZplDocument job;
+    ZplWithDevMode driver(job.doc);
+    CDevMode dm = Block(0x0400, 1, 1272 + 73 - 156);
+    ASSERT_TRUE(dm.Write<std::int32_t>(1272 + 0, 1));      // thermal transfer
+    ASSERT_TRUE(dm.Write<std::int32_t>(1272 + 8, 101600)); // 4 ips
+    ASSERT_TRUE(dm.Write<std::int32_t>(1272 + 32, 12));    // darkness
+    ASSERT_TRUE(dm.Write<std::int32_t>(1272 + 40, -1));    // print mode untouched
+    ASSERT_TRUE(dm.Write<std::uint8_t>(1272 + 72, 0x18));  // no tear-off, no label top
+    EXPECT_EQ(driver.HeaderFor(&dm, false),
+              "^XA^SZ2^MCY^MTT~JSN^MD12^MFF,F^JZN^PW400^MNN^LL264^PR4,0,0^PMN^PON^JMA^LH0,0^LRN^XZ\n");
+    job.doc.GetLabelFormat().SetProperty(LFPROP_DRIVERSETTINGS, test::WrittenSettings().Format());
+    EXPECT_EQ(driver.HeaderFor(&dm, true),
+              "^XA^SZ2^MCY^MTT~TA2~JS90^MD5^LT-3^MMT^MFC,N^JZY^PW400^MNW^PR4,6,2^PMN^PON^JMA^LH0,0^LRN^XZ\n")
+        << "a built-in printer keeps property 300";
+}
+
 TEST(ZplSettings, BlocksCutShortOrUnknown)
 {
     // The long record of a 0x0400 block at 1272, cut after its first two fields.
