@@ -121,6 +121,29 @@ TEST(ZplGolden, NumbersIgnoreADecimalCommaLocale)
     EXPECT_NE(stream.find(",2.5^B3N"), std::string::npos);
 }
 
+TEST(ZplPrinter, CapabilitiesThatDifferFromTheBase)
+{
+    ZplDocument job;
+    const CZPLPrinter& driver = job.Driver();
+    struct Case {
+        int what, argument, answer;
+        const char* why;
+    };
+    const Case cases[] = {
+        {PRNCAP_NATIVE_MODULE, SYM_CODE128, 10, "largest native module"},
+        {PRNCAP_NATIVE_MODULE, SYM_EAN13, 10, ""},
+        {PRNCAP_NATIVE_SYMBOLOGY, SYM_CODE128, 1, ""},
+        {PRNCAP_NATIVE_SYMBOLOGY, SYM_CODE39_FULL, 0, "no ZPL command here: a graphic"},
+        {PRNCAP_NATIVE_SYMBOLOGY, SYM_EAN128, 0, ""},
+        {PRNCAP_NATIVE_SYMBOLOGY, SYM_ADDON5, 0, ""},
+        {PRNCAP_NATIVE_SYMBOLOGY, SYM_QRCODE, 0, "the base's answer"},
+        {PRNCAP_NATIVE_SYMBOLOGY, 99, 0, "EAN/UPC with an add-on"},
+        {PRNCAP_GRAPHIC_NAME_LENGTH, 0, 8, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(driver.GetCapability(c.what, c.argument), c.answer) << c.what << ' ' << c.argument << ' ' << c.why;
+}
+
 // ---- the quantity command by print, cut and pause mode ----
 
 std::string QuantityOf(const std::string& stream)
