@@ -34,7 +34,7 @@ public:
     explicit CEditorView(IViewWindow* window = nullptr) : m_pWindow(window) {}
 
     void SetViewWindow(IViewWindow* window) { m_pWindow = window; }
-    CGMDoc* GetDocument() const { return m_pDocument; }
+    CGMDoc* GetDocument() const override { return m_pDocument; }
     // Shows the document (not owned); the view registers itself with it.
     void AttachDocument(CGMDoc* document);
     void DetachDocument();
@@ -44,10 +44,12 @@ public:
     // Takes the label size and display rotation from the document's label format.
     void SyncLabel();
     // Zooms (ZoomTo modes) and repaints the whole view.
-    void ZoomTo(int mode, const CRect* rect = nullptr, int percent = 0);
+    void ZoomTo(int mode, const CRect* rect = nullptr, int percent = 0) override;
+    int GetZoom() const override { return m_geometry.GetZoom(); }
+    CPoint ClientToDoc(CPoint client) const override { return m_geometry.ClientToDoc(client); }
 
     // The selection; the first entry is the primary one.
-    const std::vector<CDrawObj*>& GetSelection() const { return m_selection; }
+    const std::vector<CDrawObj*>& GetSelection() const override { return m_selection; }
     std::vector<CDrawObj*>& Selection() { return m_selection; }
     // The view becomes active or inactive: the selection is repainted with its new
     // handle state when the state changes.

@@ -2,51 +2,49 @@
 
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GMDocument.h"
+#include "app/wx/ShellHooks.h"
 #include "document/Document.h"
-#include "document/LabelFormat.h"
-#include "platform/Geometry.h"
-#include "platform/gdi/DeviceContext.h"
+#include "editor/DrawTool.h"
+#include "editor/wx/FormatBar.h"
+#include "editor/wx/ViewCanvas.h"
+#include "services/AppOptions.h"
 
-#include <wx/dcclient.h>
-#include <wx/graphics.h>
-#include <wx/scrolwin.h>
+#include <wx/frame.h>
 
 namespace glyph {
 
 namespace {
 
-// Hundredths of a millimetre to the inch, as the label editor counts them (x 100).
-constexpr int kDocUnitsPerInchTimes100 = 254020;
-constexpr int kZoomPercent = 100;
-// Pixels of free canvas around the label.
-constexpr int kMargin = 20;
-
-class CViewCanvas : public wxScrolledWindow {
+// The frame's routing of the format bar's notifications: to the active editing view.
+class CActiveViewSink : public IFormatBarSink {
 public:
-    CViewCanvas(wxWindow* parent, CGMView* view) : wxScrolledWindow(parent), m_view(view)
+    bool FormatBarNotify(int code, FORMATBARNOTIFY* record) override
     {
-        SetBackgroundColour(*wxWHITE);
-        SetScrollRate(10, 10);
-        Bind(wxEVT_PAINT, &CViewCanvas::OnPaint, this);
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        auto* view = manager ? dynamic_cast<CGMView*>(manager->GetCurrentView()) : nullptr;
+        return view && view->OnFormatBarNotify(code, record);
     }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxPaintDC dc(this);
-        m_view->OnDraw(&dc);
-    }
-
-    CGMView* m_view;
 };
+
+// The shell makes the format bar and binds it through these hooks.
+const bool g_formatBarHooks = [] {
+    static CActiveViewSink sink;
+    ShellHooks& hooks = GetShellHooks();
+    hooks.makeFormatBar = [](wxWindow* parent, int) -> wxWindow* {
+        auto* bar = new CFormatBar(parent, AppOptions().m_nLanguage); // owned by the frame
+        bar->SetSink(&sink);
+        return bar;
+    };
+    hooks.bindFormatBar = [](wxWindow* formatBar, CGMDoc* document) {
+        if (auto* bar = dynamic_cast<CFormatBar*>(formatBar))
+            bar->SetDocument(document);
+    };
+    return true;
+}();
 
 } // namespace
 
-CGMView::~CGMView()
-{
-    if (m_registeredWith)
-        m_registeredWith->RemoveView(this);
-}
+CGMView::~CGMView() { DetachDocument(); }
 
 CGMDoc* CGMView::GetDocument() const
 {
@@ -58,101 +56,78 @@ bool CGMView::OnCreate(wxDocument* doc, long)
 {
     wxFrame* frame = CreateChildFrame(doc, this);
     SetFrame(frame);
-    m_canvas = new CViewCanvas(frame, this); // owned by its frame
-    m_registeredWith = GetDocument();
-    m_registeredWith->AddView(this);
+    AttachDocument(GetDocument());
+    m_canvas = new CViewCanvas(frame, *this); // owned by its frame
+    // Every size change fits the label until a zoom step; the tool returns to select.
+    m_canvas->SetOnFit([] { CDrawTool::SetCurrentShape(SHAPE_SELECT); });
+    Geometry().SetFitWindow(true);
     frame->Show(true);
     return true;
 }
 
-void CGMView::OnDraw(wxDC* dc)
+void CGMView::OnDraw(wxDC*)
 {
-    CGMDoc* doc = GetDocument();
-    auto* paintDc = wxDynamicCast(dc, wxPaintDC);
-    if (!doc || !paintDc)
-        return;
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetCairoRenderer()->CreateContext(*paintDc));
-    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr)
-        return;
-    const wxPoint scrolled = m_canvas->CalcUnscrolledPosition(wxPoint(0, 0));
-    const wxSize ppi = dc->GetPPI();
-    CDC cdc = CDC::AttachCairo(cr, ppi.x, ppi.y);
-    cdc.SetWindowOrg({scrolled.x - kMargin, scrolled.y - kMargin});
-    const CRect label = DocToLogicalRect(doc->GetLabelFormat().GetLabelRect());
-    m_canvas->SetVirtualSize(label.Width() + 2 * kMargin, label.Height() + 2 * kMargin);
-    cdc.Rectangle(label);
-    doc->Draw(cdc, this);
+    // The view window paints itself (CViewCanvas::OnPaint).
 }
 
-void CGMView::OnUpdate(wxView*, wxObject*)
-{
-    if (m_canvas)
-        m_canvas->Refresh();
-}
+void CGMView::OnUpdate(wxView*, wxObject*) { CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr); }
 
 bool CGMView::OnClose(bool deleteWindow)
 {
     if (!wxView::OnClose(deleteWindow))
         return false;
-    if (m_registeredWith) {
-        m_registeredWith->RemoveView(this);
-        m_registeredWith = nullptr;
-    }
+    DetachDocument();
+    SetViewWindow(nullptr);
     Activate(false);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
         SetFrame(nullptr);
     }
+    m_canvas = nullptr;
     return true;
 }
 
-bool CGMView::IsActiveView() const
+void CGMView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView)
 {
-    return GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this;
+    wxView::OnActivateView(activate, activeView, deactiveView);
+    if (activate) {
+        if (IDocumentShell* shell = DocumentShell())
+            shell->SetFormatBarDocument(GetDocument());
+    }
+    SetActive(activate);
 }
 
-bool CGMView::IsSelected(const CDrawObj*) const { return false; }
-bool CGMView::IsPrimarySelection(const CDrawObj*) const { return false; }
-void CGMView::RemoveFromSelection(CDrawObj*) {}
-
-void CGMView::OnUpdate(IDocumentView*, int, CDrawObj*)
+bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)
 {
-    if (m_canvas)
-        m_canvas->Refresh();
-}
-
-CSize CGMView::ClientToDocSize(CSize pixels) const
-{
-    const int dpi = m_canvas ? m_canvas->FromDIP(96) : 96;
-    return {MulDiv(pixels.cx, kDocUnitsPerInchTimes100, dpi * kZoomPercent),
-            MulDiv(pixels.cy, kDocUnitsPerInchTimes100, dpi * kZoomPercent)};
-}
-
-CPoint CGMView::DocToLogical(CPoint point) const
-{
-    const int dpi = m_canvas ? m_canvas->FromDIP(96) : 96;
-    return {MulDiv(point.x, dpi * kZoomPercent, kDocUnitsPerInchTimes100),
-            MulDiv(point.y, dpi * kZoomPercent, kDocUnitsPerInchTimes100)};
-}
-
-CRect CGMView::DocToLogicalRect(const CRect& rect) const
-{
-    const CPoint a = DocToLogical({rect.left, rect.top});
-    const CPoint b = DocToLogical({rect.right, rect.bottom});
-    CRect r(a.x, a.y, b.x, b.y);
-    r.NormalizeRect();
-    return r;
-}
-
-void CGMView::InvalObj(CDrawObj*)
-{
-    if (m_canvas)
-        m_canvas->Refresh();
+    switch (code) {
+    case FBN_QUERY:
+        if (!record)
+            return false;
+        FillFormatBarQuery(*record, GetDocument(), GetSelection());
+        return true;
+    case BARN_RETURN:
+        if (m_canvas)
+            m_canvas->SetFocus();
+        return true;
+    case BARN_SETFOCUS:
+    case BARN_KILLFOCUS:
+        return true;
+    default:
+        // Applying a face or size is the font command's, which answers FBN_APPLY.
+        return false;
+    }
 }
 
 bool CGMView::EditObjectProperties(CDrawObj*) { return false; }
 
-int CGMView::GetCurrentToolShape() const { return 0; }
+int CGMView::GetCurrentToolShape() const { return CDrawTool::GetCurrentShape(); }
+
+void CGMView::ZoomTo(int mode, const CRect* rect, int percent)
+{
+    if (m_canvas)
+        m_canvas->ZoomTo(mode, rect, percent);
+    else
+        CEditorView::ZoomTo(mode, rect, percent);
+}
 
 } // namespace glyph

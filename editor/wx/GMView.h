@@ -1,45 +1,42 @@
-// The editing view of a label document: a canvas in the document's child frame that
-// draws the label.
+// The editing view of a label document in its child frame: a wx view around the
+// window-free editing view, with the view window that paints, zooms and scrolls it,
+// bound to the format bar while it is active.
 #pragma once
 
-#include "document/DocumentView.h"
+#include "editor/EditorView.h"
+#include "editor/FormatBarLogic.h"
 
 #include <wx/docview.h>
-
-class wxScrolledWindow;
 
 namespace glyph {
 
 class CGMDoc;
+class CViewCanvas;
 
-class CGMView : public wxView, public IDocumentView {
+class CGMView : public wxView, public CEditorView {
 public:
     CGMView() = default;
     ~CGMView() override;
 
-    CGMDoc* GetDocument() const;
+    CGMDoc* GetDocument() const override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+
+    // The format bar's notifications, routed here while this view is active.
+    bool OnFormatBarNotify(int code, FORMATBARNOTIFY* record);
 
     // IDocumentView
-    bool IsActiveView() const override;
-    bool IsSelected(const CDrawObj* object) const override;
-    bool IsPrimarySelection(const CDrawObj* object) const override;
-    void RemoveFromSelection(CDrawObj* object) override;
-    void OnUpdate(IDocumentView* sender, int hint, CDrawObj* hintObject) override;
-    CSize ClientToDocSize(CSize pixels) const override;
-    CPoint DocToLogical(CPoint point) const override;
-    CRect DocToLogicalRect(const CRect& rect) const override;
-    void InvalObj(CDrawObj* object) override;
+    using CEditorView::OnUpdate;
     bool EditObjectProperties(CDrawObj* object) override;
     int GetCurrentToolShape() const override;
+    void ZoomTo(int mode, const CRect* rect = nullptr, int percent = 0) override;
 
 private:
-    wxScrolledWindow* m_canvas = nullptr;
-    CGMDoc* m_registeredWith = nullptr;
+    CViewCanvas* m_canvas = nullptr;
 };
 
 } // namespace glyph
