@@ -4,7 +4,7 @@
 #include "document/DocumentView.h"
 #include "editor/CommandOps.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace glyph {
 
@@ -14,14 +14,17 @@ CCommand::CCommand(IDocumentView* view, int op, int type, int nameId)
 {
     if (view == nullptr || m_pDocument == nullptr)
         return;
-    // Positions through one map of the list: a drag step records its whole selection.
+    // One pass for a selection in list order (select all, a rubber band), a search
+    // for any other object: a drag step records its whole selection.
     const std::vector<CDrawObj*> objects = m_pDocument->GetObjectList();
-    std::unordered_map<const CDrawObj*, int> positions;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        positions.emplace(objects[i], static_cast<int>(i));
+    std::size_t guess = 0;
     for (const CDrawObj* object : view->GetSelection()) {
-        const auto it = positions.find(object);
-        m_selection.push_back(it != positions.end() ? it->second : -1);
+        if (guess >= objects.size() || objects[guess] != object) {
+            const auto it = std::find(objects.begin(), objects.end(), object);
+            guess = static_cast<std::size_t>(it - objects.begin());
+        }
+        m_selection.push_back(guess < objects.size() ? static_cast<int>(guess) : -1);
+        ++guess;
     }
 }
 
