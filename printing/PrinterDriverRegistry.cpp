@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
+#include "printing/languages/ZPLPrinter.h"
 
 #include <map>
 #include <mutex>
@@ -10,6 +11,11 @@
 namespace glyph {
 
 namespace {
+
+// The registration call of every printer language the program has.
+constexpr void (*kLanguageRegistrations[])() = {
+    &RegisterZplPrinter,
+};
 
 std::mutex g_mutex;
 std::map<PRINTLANGUAGE, PrinterDriverMaker>& Makers()

@@ -24,7 +24,8 @@ bool HasPrinterDriver(PRINTLANGUAGE language);
 // The driver of the language for the document; CGDIPrinter for an id without one.
 std::unique_ptr<CPrnProcessor> CreatePrinterDriverFor(CGMDoc& doc, PRINTLANGUAGE language);
 
-// Registers the drivers of every language the program has and installs the table
+// Registers the drivers of every language the program has (a table of registration
+// calls at the top of the source) and installs the table
 // as the documents' driver factory.
 void InstallPrinterDrivers();
 

@@ -1,0 +1,134 @@
+#include "printing/ConsolePrinting.h"
+
+#include "services/Resources.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace glyph {
+
+namespace {
+
+volatile std::sig_atomic_t g_aborted = 0;
+std::atomic<int> g_cancelHandle = -1;
+
+extern "C" void OnStopSignal(int)
+{
+    g_aborted = 1;
+    const int handle = g_cancelHandle.load();
+    if (handle >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(handle, &one, sizeof one);
+    }
+}
+
+std::string ArgText(const MessageArg& arg)
+{
+    if (const int* number = std::get_if<int>(&arg))
+        return std::to_string(*number);
+    return std::get<std::string>(arg);
+}
+
+} // namespace
+
+std::string FormatMessageText(int messageId, const std::vector<MessageArg>& args)
+{
+    const std::string pattern = messageId == MSG_PLAIN_TEXT || LoadResourceString(messageId).empty()
+                                  ? std::string()
+                                  : LoadResourceString(messageId);
+    if (pattern.empty()) {
+        // No text of its own: the first argument is the text, else the id.
+        if (!args.empty())
+            return ArgText(args.front());
+        return "message " + std::to_string(messageId);
+    }
+    std::string text;
+    std::size_t next = 0; // the next argument of a printf-style placeholder
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '%' || i + 1 == pattern.size()) {
+            text += c;
+            continue;
+        }
+        const char kind = pattern[i + 1];
+        if (kind == '%') {
+            text += '%';
+        } else if (kind >= '1' && kind <= '9') {
+            const auto index = static_cast<std::size_t>(kind - '1');
+            text += index < args.size() ? ArgText(args[index]) : std::string();
+        } else if (kind == 's' || kind == 'd' || kind == 'u') {
+            text += next < args.size() ? ArgText(args[next]) : std::string();
+            ++next;
+        } else {
+            text += c;
+            continue;
+        }
+        ++i;
+    }
+    return text;
+}
+
+// ---- progress
+
+CConsoleProgress::CConsoleProgress(std::FILE* out) : m_out(out)
+{
+    g_aborted = 0;
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_oldInt);
+    sigaction(SIGTERM, &action, &m_oldTerm);
+}
+
+CConsoleProgress::~CConsoleProgress()
+{
+    sigaction(SIGINT, &m_oldInt, nullptr);
+    sigaction(SIGTERM, &m_oldTerm, nullptr);
+    g_cancelHandle = -1;
+}
+
+void CConsoleProgress::BeginJob(const PrintStatusTexts& texts)
+{
+    g_aborted = 0;
+    m_page.clear();
+    std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(), texts.document.c_str(),
+                 texts.printer.c_str(), texts.port.c_str());
+}
+
+bool CConsoleProgress::IsAborted() const { return g_aborted != 0; }
+
+void CConsoleProgress::EndJob()
+{
+    if (!m_page.empty())
+        std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), m_page.c_str());
+    std::fflush(m_out);
+}
+
+void CConsoleProgress::BeginPort(const std::string& portName, int cancelHandle)
+{
+    g_cancelHandle = cancelHandle;
+    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), portName.c_str());
+}
+
+void CConsoleProgress::EndPort() { g_cancelHandle = -1; }
+
+// ---- messages
+
+MessageAnswer CConsoleInteraction::ShowMessage(int messageId, const std::vector<MessageArg>& args,
+                                               MessageButtons buttons, MessageIcon /*icon*/)
+{
+    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), FormatMessageText(messageId, args).c_str());
+    std::fflush(m_out);
+    switch (buttons) {
+    case MessageButtons::ok:
+        return MessageAnswer::ok;
+    case MessageButtons::yesNo:
+        return MessageAnswer::no;
+    default:
+        return MessageAnswer::cancel;
+    }
+}
+
+} // namespace glyph

@@ -1,0 +1,54 @@
+// Printing without a display: the progress of a job and the messages of the model
+// go to stderr. Ctrl+C (SIGINT) and SIGTERM stop the job after the batch it is in
+// and cancel a port transfer; every question takes its safe answer (No, Cancel),
+// and an output file, when one is to be chosen, keeps the name chosen last.
+#pragma once
+
+#include "document/UserInteraction.h"
+#include "printing/PrintProgress.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace glyph {
+
+class CConsoleProgress : public IPrintProgress {
+public:
+    // Installs the signal handlers for its lifetime; `out` is where it writes.
+    explicit CConsoleProgress(std::FILE* out = stderr);
+    ~CConsoleProgress() override;
+    CConsoleProgress(const CConsoleProgress&) = delete;
+    CConsoleProgress& operator=(const CConsoleProgress&) = delete;
+
+    void BeginJob(const PrintStatusTexts& texts) override;
+    void SetPageText(const std::string& text) override { m_page = text; }
+    bool Pump() override { return true; }
+    bool IsAborted() const override;
+    void EndJob() override;
+    void BeginPort(const std::string& portName, int cancelHandle) override;
+    void SetPortPercent(int /*percent*/) override {}
+    void EndPort() override;
+    bool ChooseOutputFile(std::string& path) override { return !path.empty(); }
+
+private:
+    std::FILE* m_out;
+    std::string m_page;
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+class CConsoleInteraction : public IUserInteraction {
+public:
+    explicit CConsoleInteraction(std::FILE* out = stderr) : m_out(out) {}
+    MessageAnswer ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
+                              MessageIcon icon) override;
+
+private:
+    std::FILE* m_out;
+};
+
+// The text of a message: the string of the id with "%1".."%9" and the printf-style
+// "%s", "%d" and "%u" filled from the arguments in order ("%%" is a percent sign).
+std::string FormatMessageText(int messageId, const std::vector<MessageArg>& args);
+
+} // namespace glyph

@@ -1,0 +1,68 @@
+#include "printing/PrintDocumentFile.h"
+
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/UserInteraction.h"
+#include "printing/PrinterCatalog.h"
+#include "printing/PrinterDriverRegistry.h"
+
+#include <optional>
+
+namespace glyph {
+
+namespace {
+
+// The application's catalogue, or one made for this job while none is installed.
+class CatalogueForJob {
+public:
+    CatalogueForJob()
+    {
+        if (ApplicationPrinters() != nullptr)
+            return;
+        m_own.emplace();
+        m_own->Refresh();
+        SetApplicationPrinters(&*m_own);
+    }
+    ~CatalogueForJob()
+    {
+        if (m_own)
+            SetApplicationPrinters(nullptr);
+    }
+    CatalogueForJob(const CatalogueForJob&) = delete;
+    CatalogueForJob& operator=(const CatalogueForJob&) = delete;
+
+private:
+    std::optional<CPrinterEnum> m_own;
+};
+
+} // namespace
+
+PrintJobResult PrintDocumentFile(const std::string& path, int quantity)
+{
+    CatalogueForJob catalogue;
+    InstallPrinterDrivers();
+    CGMDoc doc;
+    if (!OnOpenDocument(doc, path))
+        return {PrintOutcome::failed, 0};
+    CLabelFormat& format = doc.GetLabelFormat();
+    if (quantity != -1)
+        format.m_nQuantity = quantity;
+    if (format.m_nQuantity < 1)
+        format.m_nQuantity = 1;
+
+    CPrnProcessor* driver = doc.GetPrinterDriver();
+    const bool commandMode = !format.IsDriverMode() && format.m_nPrinterLanguage != PL_WINDOWS;
+    const bool driverMode =
+        driver == nullptr || (!commandMode && driver->GetCapability(PRNCAP_DRIVER_MODE_OUTPUT, 0) != 1);
+    if (driverMode) {
+        UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+        return {PrintOutcome::failed, 0};
+    }
+    if (!driver->BeginPrint(true))
+        return {PrintOutcome::failed, 0};
+    driver->Print(format.m_strPrinterName, false);
+    driver->EndPrint();
+    return driver->GetJobResult();
+}
+
+} // namespace glyph
