@@ -2,7 +2,7 @@
 
 #include "platform/Geometry.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace glyph {
@@ -24,21 +24,26 @@ std::string RatioText(int ratio)
 
 void AppendCommandV(std::string& out, const char* format, std::va_list args)
 {
-    std::va_list copy;
-    va_copy(copy, args);
-    char buffer[256];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
-    va_end(copy);
-    if (n < 0)
-        return;
-    if (static_cast<std::size_t>(n) < sizeof buffer) {
-        out.append(buffer, static_cast<std::size_t>(n));
-        return;
+    // A small formatter of its own: integers through std::to_chars, which never reads
+    // the locale, and no buffer of a fixed size.
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        switch (*++p) {
+        case 'd': {
+            char digits[16];
+            const auto result = std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
+            out.append(digits, result.ptr);
+            break;
+        }
+        case 's': out += va_arg(args, const char*); break;
+        case 'c': out += static_cast<char>(va_arg(args, int)); break;
+        case '%': out += '%'; break;
+        default: return; // not a conversion this formatter knows; the format ends here
+        }
     }
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, format, args);
-    out.resize(at + static_cast<std::size_t>(n));
 }
 
 void AppendCommand(std::string& out, const char* format, ...)
