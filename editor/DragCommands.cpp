@@ -105,7 +105,7 @@ CNewCommand::CNewCommand(int nameId, int op, IDocumentView* view, int x, int y)
     m_bOpen = true;
 }
 
-CDrawObj* CNewCommand::Create(const CRect& rect)
+CDrawObj* CNewCommand::Create(const CRect& rect, bool recordedDirection)
 {
     CGMDoc* doc = GetDocument();
     if (doc == nullptr)
@@ -113,7 +113,7 @@ CDrawObj* CNewCommand::Create(const CRect& rect)
     NewObject made = MakeNewObject(GetOp(), rect, doc);
     if (!made.object)
         return nullptr;
-    if (IsLineOp(GetOp()) && m_nPosition >= 0)
+    if (recordedDirection && IsLineOp(GetOp()))
         static_cast<CDrawLine&>(*made.object).m_nDirection = m_nLineDirection;
     if (made.value) {
         auto variable = std::make_unique<CVariable>(*made.value);
@@ -131,8 +131,7 @@ CDrawObj* CNewCommand::Create(const CRect& rect)
 
 bool CNewCommand::Execute()
 {
-    m_nPosition = -1;
-    return Create(CRect(m_x, m_y, m_x, m_y)) != nullptr;
+    return Create(CRect(m_x, m_y, m_x, m_y), false) != nullptr;
 }
 
 bool CNewCommand::Unexecute()
@@ -152,7 +151,7 @@ bool CNewCommand::Reexecute()
     CRect rect(m_x, m_y, m_x, m_y);
     if (m_bSized)
         rect = IsContentSizedOp(GetOp()) ? CRect(m_rcFinal.TopLeft(), m_rcFinal.TopLeft()) : m_rcFinal;
-    CDrawObj* object = Create(rect);
+    CDrawObj* object = Create(rect, true);
     if (object == nullptr)
         return false;
     object->Invalidate();

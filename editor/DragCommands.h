@@ -30,9 +30,10 @@ public:
     const CRect& GetFinalRect() const { return m_rcFinal; }
 
 private:
-    // Builds the op's object with its variable at the rectangle, adds it, selects it
-    // alone and records its position.
-    CDrawObj* Create(const CRect& rect);
+    // Builds the op's object with its variable at the rectangle (a line with the
+    // direction recorded at its close when asked), adds it, selects it alone and
+    // records its position and line direction.
+    CDrawObj* Create(const CRect& rect, bool recordedDirection);
 
     int m_nPosition = -1;
     int m_nLineDirection = 0;

@@ -35,6 +35,21 @@ std::function<void(FakeEditView&)> Create(int shape, CPoint from, CPoint to)
 
 void Nothing(CGMDoc&, FakeEditView&) {}
 
+// A selected group of a text bound to its own variable and a rectangle.
+void SelectedGroup(CGMDoc& doc, FakeEditView& view)
+{
+    CVariable* variable = doc.AddVariable(std::make_unique<CVariable>(std::string_view("in a group")));
+    auto text = std::make_unique<CDrawText>(CRect(1000, 1000, 1000, 1000));
+    text->AddVariable(variable);
+    auto group = std::make_unique<CDrawGroup>();
+    group->AddMember(std::move(text))->RecalcRect();
+    auto frame = std::make_unique<CDrawRect>(CRect(1000, 2000, 3000, 3000));
+    frame->m_bFill = 1;
+    group->AddMember(std::move(frame));
+    group->RecalcRect();
+    view.Select(doc.AddObject(std::move(group)));
+}
+
 const std::vector<RoundTripRow>& Rows()
 {
     static const std::vector<RoundTripRow> rows{
@@ -116,6 +131,10 @@ const std::vector<RoundTripRow>& Rows()
              const CPoint centre = view.GetDocument()->GetObjectList().front()->m_rect.Normalized().CenterPoint();
              view.Drag(centre, {centre.x + 1500, centre.y + 700}, 4, MK_CONTROL);
          }},
+        {"move drag of a group", OP_MOVE, SelectedGroup,
+         [](FakeEditView& view) { view.Drag({2000, 2500}, {4000, 4200}); }},
+        {"Ctrl drag of a group with a bound member", OP_DUPLICATE, SelectedGroup,
+         [](FakeEditView& view) { view.Drag({2000, 2500}, {4000, 4200}, 4, MK_CONTROL); }},
         {"Ctrl click without movement leaves no copy", OP_CLOSE_UNITE,
          [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 2000, 2000})); },
          [](FakeEditView& view) { view.Click({1000, 1500}, MK_CONTROL); }, false},

@@ -199,6 +199,36 @@ TEST_F(DrawTools, DataToolChangesDataOfTextsAndOnlySelectsShapes)
     CDrawTool::SetChangeDataCommandFactory(nullptr);
 }
 
+TEST_F(DrawTools, CtrlDragCopiesShareNamedVariablesAndGetNewOnes)
+{
+    CDrawText* named = AddText(doc, {1000, 1000}, "shared");
+    CVariable* shared = named->GetVariables().front();
+    shared->m_strName = "Lot";
+    CDrawObj* second = doc.AddObject(std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000)));
+    second->AddVariable(shared);
+    second->RecalcRect();
+    CDrawText* own = AddText(doc, {5000, 1000}, "own");
+    view.Select(named);
+    view.Select(second, true);
+    view.Select(own, true);
+    view.Drag(named->m_rect.CenterPoint(), {named->m_rect.CenterPoint().x + 500, 6000}, 4, MK_CONTROL);
+
+    ASSERT_EQ(doc.GetObjectList().size(), 6u);
+    const std::vector<CDrawObj*> copies = view.GetSelection();
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[0]->GetVariables().front(), shared);
+    EXPECT_EQ(copies[1]->GetVariables().front(), shared);
+    CVariable* copied = copies[2]->GetVariables().front();
+    EXPECT_NE(copied, own->GetVariables().front());
+    EXPECT_EQ(copied->m_strValue, "own");
+    EXPECT_EQ(doc.GetVariableList().size(), 3u);
+    EXPECT_EQ(copies[0]->m_rect.top, named->m_rect.top + 6000 - named->m_rect.CenterPoint().y);
+    EXPECT_EQ(History().GetCount(), 1);
+    Undo();
+    EXPECT_EQ(doc.GetObjectList().size(), 3u);
+    EXPECT_EQ(doc.GetVariableList().size(), 2u);
+}
+
 // Ctrl+Z while the mouse still drags out a new object: the creation is closed and
 // undone; the drag's later steps and its button up change nothing, an arrow key
 // finds nothing selected, and a redo rebuilds the object the drag had made.
