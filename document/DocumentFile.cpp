@@ -463,6 +463,13 @@ bool OnNewDocument(CGMDoc& doc)
             format.Assign(edited);
         }
     }
+    // A built-in port printer starts the document with its own driver settings.
+    if (const CGMPrn* printer = doc.FindPrinterRecord();
+        printer != nullptr && printer->IsBuiltInPrinter() && !printer->IsPictureOutput()) {
+        DRIVERSETTINGS settings;
+        printer->GetBuiltInOptions(settings);
+        format.SetProperty(LFPROP_DRIVERSETTINGS, settings.Format());
+    }
     doc.SetLocked(false);
     doc.OnPrinterChanged(); // model, maker, resident fonts and the driver
     format.m_strCreated = MakeDocumentStamp();

@@ -7,6 +7,7 @@
 #include "document/DevMode.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"
+#include "printing/DriverSettings.h"
 #include "printing/PrintLanguage.h"
 
 #include <array>
@@ -69,6 +70,10 @@ public:
     void LoadBuiltIn(const BUILTINPRINTER& row);
     // The entry that stands in when no printer at all is installed.
     void LoadPlaceholder();
+
+    // The driver settings a new document gets for a built-in port printer, from its
+    // table row (BuiltInOptions.cpp). Always true.
+    bool GetBuiltInOptions(DRIVERSETTINGS& settings) const;
 
     // Sets language, brand, model ids, and for some drivers the speed range and the
     // print-method kind, from the driver name.

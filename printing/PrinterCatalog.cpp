@@ -23,8 +23,10 @@ void CPrinterEnum::AddQueues(const std::vector<CupsQueueInfo>& queues)
 void CPrinterEnum::AddBuiltInPrinters()
 {
     for (const auto& row : BuiltInPrinters())
-        m_printers.emplace_back().LoadBuiltIn(row);
+        AddBuiltInPrinter(row);
 }
+
+void CPrinterEnum::AddBuiltInPrinter(const BUILTINPRINTER& row) { m_printers.emplace_back().LoadBuiltIn(row); }
 
 void CPrinterEnum::AddPlaceholderPrinter() { m_printers.emplace_back().LoadPlaceholder(); }
 

@@ -18,6 +18,8 @@ public:
     // Appends these queues, local ones first, each group in the given order.
     void AddQueues(const std::vector<CupsQueueInfo>& queues);
     void AddBuiltInPrinters();
+    // Appends the printer of one built-in row; the row must outlive the catalogue.
+    void AddBuiltInPrinter(const BUILTINPRINTER& row);
     // Appends the stand-in entry used when no printer is installed.
     void AddPlaceholderPrinter();
 
