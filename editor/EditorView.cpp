@@ -1,8 +1,10 @@
 #include "editor/EditorView.h"
 
 #include "document/Document.h"
+#include "document/DocumentFile.h"
 #include "editor/ViewPainter.h"
 #include "objects/DrawObj.h"
+#include "services/AppOptions.h"
 
 #include <algorithm>
 
@@ -54,12 +56,92 @@ void CEditorView::SetActive(bool active)
     m_bActive = active;
 }
 
+void CEditorView::Select(CDrawObj* object, bool add, bool primary) { m_selectionRules.Select(object, add, primary); }
+
+void CEditorView::SelectWithinRect(const CRect& rect, bool add) { m_selectionRules.SelectWithinRect(rect, add); }
+
+void CEditorView::Deselect(CDrawObj* object) { m_selectionRules.Deselect(object); }
+
+void CEditorView::SelectAll() { m_selectionRules.SelectAll(); }
+
+void CEditorView::SetCapture()
+{
+    m_bCaptured = true;
+    if (m_pWindow)
+        m_pWindow->CaptureMouse();
+}
+
+void CEditorView::ReleaseCapture()
+{
+    if (!m_bCaptured)
+        return;
+    m_bCaptured = false;
+    if (m_pWindow)
+        m_pWindow->ReleaseMouse();
+}
+
+void CEditorView::SetCursor(int cursorId)
+{
+    m_nCursor = cursorId;
+    if (m_pWindow)
+        m_pWindow->ShowCursor(cursorId);
+}
+
+CRect CEditorView::RubberBandRect(const CRect& band) const
+{
+    CRect r = m_geometry.DocToClientRect(band);
+    r.InflateRect(1, 1);
+    return r;
+}
+
+void CEditorView::SetRubberBand(std::optional<CRect> rect)
+{
+    if (rect == m_rubberBand)
+        return;
+    // The band is part of the picture: the old one is painted over, the new one painted.
+    if (m_pWindow && m_rubberBand)
+        m_pWindow->InvalidateClient(RubberBandRect(*m_rubberBand));
+    m_rubberBand = rect;
+    if (m_pWindow && m_rubberBand)
+        m_pWindow->InvalidateClient(RubberBandRect(*m_rubberBand));
+}
+
+ViewModes CEditorView::Modes() const
+{
+    ViewModes modes;
+    if (m_pDocument) {
+        modes.templateMode = IsTemplatePath(*m_pDocument);
+        modes.printOnly = AppOptions().m_bPrintOnly && !m_pDocument->IsEditableInPrintOnlyMode();
+    }
+    return modes;
+}
+
+int CEditorView::OnButtonDown(unsigned flags, CPoint client)
+{
+    const int rotation = m_pDocument ? m_pDocument->GetLabelFormat().GetRotation() : 0;
+    return ViewButtonDown(*this, Modes(), flags, client, rotation);
+}
+
+void CEditorView::OnDoubleClick(unsigned flags, CPoint client) { ViewDoubleClick(*this, Modes(), flags, client); }
+
+void CEditorView::OnButtonUp(unsigned flags, CPoint client) { ViewButtonUp(*this, Modes(), flags, client); }
+
+std::string CEditorView::OnMouseMove(unsigned flags, CPoint client)
+{
+    return ViewMouseMove(*this, Modes(), flags, client);
+}
+
+void CEditorView::OnCaptureLost() { ViewCaptureLost(*this, Modes()); }
+
+bool CEditorView::OnKeyDown(int key) { return ViewKeyDown(*this, Modes(), key); }
+
 void CEditorView::Paint(CDC& dc, const CRect& clip, int unit, const CDC* rulerCorner)
 {
     if (!m_pDocument)
         return;
     SyncLabel();
-    const ViewPaintContext context{m_pDocument, this, &m_geometry, unit, rulerCorner};
+    ViewPaintContext context{m_pDocument, this, &m_geometry, unit, rulerCorner};
+    context.rubberBand = m_rubberBand;
     PaintView(dc, clip, context);
 }
 
@@ -73,7 +155,7 @@ bool CEditorView::IsPrimarySelection(const CDrawObj* object) const
     return !m_selection.empty() && m_selection.front() == object;
 }
 
-void CEditorView::RemoveFromSelection(CDrawObj* object) { std::erase(m_selection, object); }
+void CEditorView::RemoveFromSelection(CDrawObj* object) { m_selectionRules.Remove(object); }
 
 CRect CEditorView::InvalObjRect(const CDrawObj& object) const
 {

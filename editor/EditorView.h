@@ -6,8 +6,12 @@
 
 #include "document/DocumentView.h"
 #include "editor/ViewGeometry.h"
+#include "editor/ViewInput.h"
+#include "editor/ViewSelection.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace glyph {
@@ -23,6 +27,11 @@ public:
     virtual void InvalidateClient(const CRect& rect) = 0;
     // Marks the whole client area for repainting, without erasing.
     virtual void InvalidateAll() = 0;
+    // The mouse capture of a drag. A window without a mouse keeps the view's own flag.
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
+    // Shows the cursor of a tool or handle (its resource id; 0 the arrow).
+    virtual void ShowCursor(int /*cursorId*/) {}
 };
 
 // Room for an active selection's handles around its rectangle, and one more pixel
@@ -32,6 +41,8 @@ inline constexpr int kHandleMargin = 8;
 class CEditorView : public IDocumentView {
 public:
     explicit CEditorView(IViewWindow* window = nullptr) : m_pWindow(window) {}
+    CEditorView(const CEditorView&) = delete;
+    CEditorView& operator=(const CEditorView&) = delete;
 
     void SetViewWindow(IViewWindow* window) { m_pWindow = window; }
     CGMDoc* GetDocument() const override { return m_pDocument; }
@@ -51,9 +62,35 @@ public:
     // The selection; the first entry is the primary one.
     const std::vector<CDrawObj*>& GetSelection() const override { return m_selection; }
     std::vector<CDrawObj*>& Selection() { return m_selection; }
+    void Select(CDrawObj* object, bool add = false, bool primary = false) override;
+    void SelectWithinRect(const CRect& rect, bool add) override;
+    void Deselect(CDrawObj* object) override;
+    // Every object of the document joins the selection (Ctrl+A).
+    void SelectAll();
     // The view becomes active or inactive: the selection is repainted with its new
     // handle state when the state changes.
     void SetActive(bool active);
+
+    // The mouse capture, cursor and rubber band of the tools' drags.
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    bool HasCapture() const override { return m_bCaptured; }
+    void SetCursor(int cursorId) override;
+    int GetCursor() const { return m_nCursor; }
+    void SetRubberBand(std::optional<CRect> rect) override;
+    const std::optional<CRect>& GetRubberBand() const { return m_rubberBand; }
+
+    // Templates and print-only work leave only data changes and zoom.
+    ViewModes Modes() const;
+    // The window's mouse and keyboard, in client pixels (ViewInput): a button down
+    // answers the view-rotation command a ruler-corner click runs (else 0); a move
+    // answers the tool tip; a key answers false when it is swallowed.
+    int OnButtonDown(unsigned flags, CPoint client);
+    void OnDoubleClick(unsigned flags, CPoint client);
+    void OnButtonUp(unsigned flags, CPoint client);
+    std::string OnMouseMove(unsigned flags, CPoint client);
+    void OnCaptureLost();
+    bool OnKeyDown(int key);
 
     // Paints the clip box (logical pixels) on a context whose window origin is the
     // scroll position. `unit` chooses the rulers' unit, `rulerCorner` their corner cells.
@@ -75,6 +112,8 @@ public:
 
     // The client rectangle InvalObj marks for the object.
     CRect InvalObjRect(const CDrawObj& object) const;
+    // The client rectangle the rubber band covers.
+    CRect RubberBandRect(const CRect& band) const;
 
 protected:
     void InvalidateAll();
@@ -84,7 +123,11 @@ private:
     CGMDoc* m_pDocument = nullptr;
     CViewGeometry m_geometry;
     std::vector<CDrawObj*> m_selection;
+    CViewSelection m_selectionRules{*this, m_selection};
     bool m_bActive = false;
+    bool m_bCaptured = false;
+    int m_nCursor = 0;
+    std::optional<CRect> m_rubberBand;
 };
 
 } // namespace glyph

@@ -44,6 +44,13 @@ constexpr std::array kToolCommands{
 };
 constexpr int kLargestZoom = 1600;
 
+// Titles of the context menu's pop-ups.
+constexpr int IDS_MENU_ALIGN = 19108;
+constexpr int IDS_MENU_SIZE = 19109;
+constexpr int IDS_MENU_ROTATE = 19110;
+constexpr int IDS_MENU_LABEL_ROTATION = 19111;
+constexpr int IDS_MENU_ORDER = 19112;
+
 // Context-menu positions: the object block (0-8), the separator after it (9), the
 // edit block (10-14), export (15), the view block (16-21).
 constexpr int kOrderPopup = 8;
@@ -200,6 +207,63 @@ std::vector<int> ContextMenuPositions(bool templateMode, const std::vector<CDraw
             kept.push_back(position);
     }
     return kept;
+}
+
+ViewCursor CursorOfId(int cursorId)
+{
+    switch (cursorId) {
+    case IDC_OBJECT: return ViewCursor::move;
+    case IDC_LOCKED_OBJECT: return ViewCursor::locked;
+    case IDC_SIZENWSE: return ViewCursor::sizeNWSE;
+    case IDC_SIZENESW: return ViewCursor::sizeNESW;
+    case IDC_SIZEWE: return ViewCursor::sizeWE;
+    case IDC_SIZENS: return ViewCursor::sizeNS;
+    case IDC_ZOOM_IN: return ViewCursor::zoomIn;
+    case IDC_ZOOM_OUT: return ViewCursor::zoomOut;
+    case IDC_DATA: return ViewCursor::data;
+    case 0: return ViewCursor::arrow;
+    default:
+        // The creation tools' own cursors (171-175, 182, 250) are cross hairs.
+        return ViewCursor::cross;
+    }
+}
+
+std::vector<MenuEntry> ContextMenuEntries(bool templateMode, const std::vector<CDrawObj*>& selection)
+{
+    const auto commands = [](std::initializer_list<int> ids) {
+        std::vector<MenuEntry> items;
+        for (const int id : ids)
+            items.push_back(id == 0 ? MenuEntry{} : MenuEntry{id, id, {}});
+        return items;
+    };
+    const auto command = [](int id) { return MenuEntry{id, id, {}}; };
+    const auto popup = [](int titleId, std::vector<MenuEntry> items) { return MenuEntry{0, titleId, std::move(items)}; };
+    const std::vector<MenuEntry> order = commands({32834, 32833, 32832, 32835});
+    std::vector<MenuEntry> rotation = commands({32847, 32848, 32849, 0});
+    rotation.insert(rotation.end(), order.begin(), order.end());
+    const std::array<MenuEntry, kContextMenuPositions> all{
+        command(32769), command(32830), command(32831), command(32850), MenuEntry{},
+        popup(IDS_MENU_ALIGN, commands({32836, 32837, 32838, 32839, 32846, 32845, 0, 32852, 32853, 32930, 32931, 32932,
+                                        32933})),
+        popup(IDS_MENU_SIZE, commands({32842, 32843, 32844, 0, 32840, 32841})),
+        popup(IDS_MENU_ROTATE, std::move(rotation)),
+        popup(IDS_MENU_ORDER, order),
+        MenuEntry{}, command(57635), command(57634), command(57637), command(57632), command(57642), command(32910),
+        MenuEntry{}, command(32770), command(32810), command(32811), command(32812),
+        popup(IDS_MENU_LABEL_ROTATION, commands({32924, 32925, 32926, 32927})),
+    };
+    std::vector<MenuEntry> entries;
+    for (const int position : ContextMenuPositions(templateMode, selection))
+        entries.push_back(all[static_cast<std::size_t>(position)]);
+    return entries;
+}
+
+std::vector<int> ToolCommandIds()
+{
+    std::vector<int> ids;
+    for (const ToolCommand& command : kToolCommands)
+        ids.push_back(command.id);
+    return ids;
 }
 
 int ToolCommandShape(int commandId)

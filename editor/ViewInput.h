@@ -5,6 +5,7 @@
 // Points are client pixels; the view converts them for the tools.
 #pragma once
 
+#include "app/MenuData.h"
 #include "platform/Geometry.h"
 
 #include <string>
@@ -75,6 +76,12 @@ int PaneWidth(std::string_view text, int averageCharWidth);
 // is offered.
 std::vector<int> ContextMenuPositions(bool templateMode, const std::vector<CDrawObj*>& selection);
 inline constexpr int kContextMenuPositions = 22;
+// The context menu's entries at those positions, with their pop-ups.
+std::vector<MenuEntry> ContextMenuEntries(bool templateMode, const std::vector<CDrawObj*>& selection);
+
+// The pointer shapes the cursor resources of the tools and handles stand for.
+enum class ViewCursor { arrow, move, locked, sizeNWSE, sizeNESW, sizeWE, sizeNS, zoomIn, zoomOut, data, cross };
+ViewCursor CursorOfId(int cursorId);
 
 // The tool commands: the shape each sets (-1: none) and their update state.
 struct ToolCommandState {
@@ -82,6 +89,7 @@ struct ToolCommandState {
     bool checked = false;
     friend bool operator==(const ToolCommandState&, const ToolCommandState&) = default;
 };
+std::vector<int> ToolCommandIds();
 int ToolCommandShape(int commandId);
 ToolCommandState UpdateToolCommand(int commandId, int currentShape, const ViewModes& modes, int zoom);
 

@@ -79,6 +79,16 @@ void PaintView(CDC& dc, const CRect& clip, const ViewPaintContext& context)
     context.document->Draw(dc, context.view);
     dc.SelectObject(oldBrush);
 
+    if (context.rubberBand) {
+        // A dotted frame over the objects, below the rulers.
+        const CRect band = context.geometry->DocToLogicalRect(*context.rubberBand);
+        const CPen pen = dc.SelectObject(CPen{PS_DOT, 1, kBlack});
+        const CBrush brush = dc.SelectObject(CBrush::Hollow());
+        dc.Rectangle(band.left, band.top, band.right + 1, band.bottom + 1);
+        dc.SelectObject(brush);
+        dc.SelectObject(pen);
+    }
+
     DrawRulers(dc, context);
 }
 

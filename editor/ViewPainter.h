@@ -31,6 +31,7 @@ struct ViewPaintContext {
     const CViewGeometry* geometry = nullptr;
     int unit = 0;                          // rulers: 1 inches, any other millimetres
     const CDC* rulerCorner = nullptr;      // the corner strip; none draws a blank corner
+    std::optional<CRect> rubberBand;       // a drag's net or zoom rectangle (0.01 mm)
 };
 
 // Paints the clip box (logical pixels) of the view. The context's window origin is

@@ -1,15 +1,26 @@
 #include "editor/wx/GMView.h"
 
+#include "app/wx/CommandIds.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GMDocument.h"
+#include "app/wx/MainFrame.h"
 #include "app/wx/ShellHooks.h"
 #include "document/Document.h"
+#include "document/DocumentFile.h"
 #include "editor/DrawTool.h"
+#include "editor/ViewInput.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
+#include "editor/wx/ViewCommands.h"
 #include "services/AppOptions.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <memory>
+#include <vector>
 
 namespace glyph {
 
@@ -42,7 +53,26 @@ const bool g_formatBarHooks = [] {
     return true;
 }();
 
+// Status panes of the pointer and the selection read-outs.
+constexpr int kCursorPane = 4;
+constexpr int kSelectionPane = 5;
+
+// Writes a view pane of the main frame's status bar and sizes it to its text.
+void ShowPane(wxStatusBar* bar, int pane, const std::string& text)
+{
+    if (!bar || bar->GetFieldsCount() <= pane)
+        return;
+    bar->SetStatusText(wxString::FromUTF8(text), pane);
+    std::vector<int> widths(static_cast<std::size_t>(bar->GetFieldsCount()));
+    for (int i = 0; i < bar->GetFieldsCount(); ++i)
+        widths[static_cast<std::size_t>(i)] = bar->GetStatusWidth(i);
+    widths[static_cast<std::size_t>(pane)] = PaneWidth(text, bar->GetCharWidth());
+    bar->SetStatusWidths(bar->GetFieldsCount(), widths.data());
+}
+
 } // namespace
+
+CGMView::CGMView() { BindViewCommands(*this, *this); }
 
 CGMView::~CGMView() { DetachDocument(); }
 
@@ -60,6 +90,13 @@ bool CGMView::OnCreate(wxDocument* doc, long)
     m_canvas = new CViewCanvas(frame, *this); // owned by its frame
     // Every size change fits the label until a zoom step; the tool returns to select.
     m_canvas->SetOnFit([] { CDrawTool::SetCurrentShape(SHAPE_SELECT); });
+    // The ruler corner's rotation runs as the menu command would.
+    m_canvas->SetOnCommand([frame](int command) {
+        wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
+        frame->GetEventHandler()->AddPendingEvent(event);
+    });
+    m_canvas->SetOnPointer([this](CPoint client) { ShowPointer(client); });
+    m_canvas->SetOnContextMenu([this](wxPoint client) { ShowContextMenu(client); });
     Geometry().SetFitWindow(true);
     frame->Show(true);
     return true;
@@ -116,6 +153,30 @@ bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)
         // Applying a face or size is the font command's, which answers FBN_APPLY.
         return false;
     }
+}
+
+void CGMView::ShowPointer(CPoint client)
+{
+    auto* main = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxStatusBar* bar = main ? main->GetStatusBar() : nullptr;
+    if (!bar)
+        return;
+    const int unit = AppOptions().m_nUnit;
+    ShowPane(bar, kCursorPane, CursorPaneText(ClientToDoc(client), unit));
+    ShowPane(bar, kSelectionPane, SelectionPaneText(GetSelection(), unit));
+}
+
+void CGMView::ShowContextMenu(wxPoint client)
+{
+    CGMDoc* doc = GetDocument();
+    if (!m_canvas || !doc)
+        return;
+    // The menu is built the way the frame builds its menus; its commands reach this
+    // view through the frame.
+    const std::unique_ptr<wxMenuBar> bar(
+        CMainFrame::BuildMenuBar({MenuEntry{0, 1, ContextMenuEntries(IsTemplatePath(*doc), GetSelection())}}));
+    const std::unique_ptr<wxMenu> menu(bar->Remove(0));
+    m_canvas->PopupMenu(menu.get(), client);
 }
 
 bool CGMView::EditObjectProperties(CDrawObj*) { return false; }

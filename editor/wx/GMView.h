@@ -7,6 +7,7 @@
 #include "editor/FormatBarLogic.h"
 
 #include <wx/docview.h>
+#include <wx/gdicmn.h>
 
 namespace glyph {
 
@@ -15,7 +16,7 @@ class CViewCanvas;
 
 class CGMView : public wxView, public CEditorView {
 public:
-    CGMView() = default;
+    CGMView();
     ~CGMView() override;
 
     CGMDoc* GetDocument() const override;
@@ -36,6 +37,11 @@ public:
     void ZoomTo(int mode, const CRect* rect = nullptr, int percent = 0) override;
 
 private:
+    // Status panes 4 and 5: the pointer and the selection's bounds.
+    void ShowPointer(CPoint client);
+    // The context menu, trimmed for the mode and the selection.
+    void ShowContextMenu(wxPoint client);
+
     CViewCanvas* m_canvas = nullptr;
 };
 

@@ -1,11 +1,14 @@
 #include "editor/wx/ViewCanvas.h"
 
+#include "editor/DrawTool.h"
 #include "editor/ViewPainter.h"
 #include "editor/wx/WxCairo.h"
+#include "objects/DrawObj.h"
 #include "services/AppOptions.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/tooltip.h>
 
 namespace glyph {
 
@@ -20,6 +23,32 @@ const CDC* RulerCornerStrip()
     return strip ? &*strip : nullptr;
 }
 
+// The tools' key flags of a mouse event.
+unsigned KeyFlags(const wxMouseEvent& event)
+{
+    return (event.ShiftDown() ? MK_SHIFT : 0u) | (event.ControlDown() ? MK_CONTROL : 0u);
+}
+
+CPoint ClientPoint(const wxMouseEvent& event) { return {event.GetX(), event.GetY()}; }
+
+wxStockCursor StockCursor(ViewCursor cursor)
+{
+    switch (cursor) {
+    case ViewCursor::move: return wxCURSOR_SIZING;
+    case ViewCursor::locked: return wxCURSOR_NO_ENTRY;
+    case ViewCursor::sizeNWSE: return wxCURSOR_SIZENWSE;
+    case ViewCursor::sizeNESW: return wxCURSOR_SIZENESW;
+    case ViewCursor::sizeWE: return wxCURSOR_SIZEWE;
+    case ViewCursor::sizeNS: return wxCURSOR_SIZENS;
+    case ViewCursor::zoomIn:
+    case ViewCursor::zoomOut: return wxCURSOR_MAGNIFIER;
+    case ViewCursor::data: return wxCURSOR_HAND;
+    case ViewCursor::cross: return wxCURSOR_CROSS;
+    case ViewCursor::arrow: break;
+    }
+    return wxCURSOR_ARROW;
+}
+
 } // namespace
 
 CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
@@ -31,6 +60,11 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     Bind(wxEVT_PAINT, &CViewCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CViewCanvas::OnSize, this);
     Bind(wxEVT_MOUSEWHEEL, &CViewCanvas::OnMouseWheel, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP, wxEVT_MOTION})
+        Bind(type, &CViewCanvas::OnMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CViewCanvas::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CViewCanvas::OnKeyDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &CViewCanvas::OnContextMenu, this);
     for (const auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
@@ -88,6 +122,86 @@ void CViewCanvas::InvalidateClient(const CRect& rect)
 
 void CViewCanvas::InvalidateAll() { Refresh(false); }
 
+void CViewCanvas::CaptureMouse()
+{
+    if (!HasCapture())
+        wxWindow::CaptureMouse();
+}
+
+void CViewCanvas::ReleaseMouse()
+{
+    if (HasCapture())
+        wxWindow::ReleaseMouse();
+}
+
+void CViewCanvas::ShowCursor(int cursorId)
+{
+    if (cursorId == m_nCursor)
+        return;
+    m_nCursor = cursorId;
+    SetCursor(wxCursor(StockCursor(CursorOfId(cursorId))));
+}
+
+void CViewCanvas::OnMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    const CPoint point = ClientPoint(event);
+    const unsigned flags = KeyFlags(event);
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        SetFocus();
+        if (const int command = m_view.OnButtonDown(flags, point); command != 0 && m_onCommand)
+            m_onCommand(command);
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        m_view.OnDoubleClick(flags, point);
+    } else if (type == wxEVT_LEFT_UP) {
+        m_view.OnButtonUp(flags, point);
+    } else {
+        // Outside a drag the pointer shows the arrow unless the tool asks for its own.
+        if (!m_view.HasCapture())
+            m_view.SetCursor(0);
+        const std::string tip = m_view.OnMouseMove(flags, point);
+        if (tip != m_tip) {
+            m_tip = tip;
+            if (tip.empty())
+                UnsetToolTip();
+            else
+                SetToolTip(wxString::FromUTF8(tip));
+        }
+        if (m_onPointer)
+            m_onPointer(point);
+    }
+}
+
+void CViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The drag ends as a button up at its last point would end it.
+    m_view.OnCaptureLost();
+}
+
+void CViewCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    int key = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT: key = VK_LEFT; break;
+    case WXK_UP: key = VK_UP; break;
+    case WXK_RIGHT: key = VK_RIGHT; break;
+    case WXK_DOWN: key = VK_DOWN; break;
+    default: event.Skip(); return;
+    }
+    if (m_view.OnKeyDown(key))
+        event.Skip();
+}
+
+void CViewCanvas::OnContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint point = event.GetPosition();
+    // A menu asked for by keyboard comes without a position: show it at the pointer.
+    point = point == wxDefaultPosition ? ScreenToClient(wxGetMousePosition()) : ScreenToClient(point);
+    if (m_onContextMenu)
+        m_onContextMenu(point);
+}
+
 void CViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
@@ -96,9 +210,22 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
         return;
     const CViewGeometry& g = m_view.Geometry();
     const wxRect box = GetUpdateRegion().GetBox();
+    if (box.IsEmpty())
+        return;
     const CPoint scroll = g.GetScrollPos();
-    dc.SetWindowOrg(scroll);
     const CRect clip(box.x + scroll.x, box.y + scroll.y, box.x + box.width + scroll.x, box.y + box.height + scroll.y);
+    // The damaged box is drawn in memory and copied to the window in one step: the
+    // objects' raster operations then work on pixels in memory instead of reading
+    // them back from the X server. Without the memory bitmap the picture is drawn
+    // straight onto the window.
+    CDC image = dc.CreateCompatibleDC(box.width, box.height);
+    if (image.IsValid()) {
+        image.SetWindowOrg(clip.TopLeft());
+        m_view.Paint(image, clip, AppOptions().m_nUnit, RulerCornerStrip());
+        if (CopyToPaintDC(paint, image, box.x, box.y))
+            return;
+    }
+    dc.SetWindowOrg(scroll);
     m_view.Paint(dc, clip, AppOptions().m_nUnit, RulerCornerStrip());
 }
 

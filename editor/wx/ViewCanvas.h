@@ -2,6 +2,8 @@
 // context on the paint event's cairo context (no erase, only the damaged area),
 // keeps the view geometry's client size, resolution and scroll bars in step with
 // the window, refits the label on resizing while fit-to-window is on, and scrolls.
+// Mouse and keys go to the view; what they decide (a command to run, the status
+// read-outs, the context menu) goes to the owner through the hooks.
 #pragma once
 
 #include "editor/EditorView.h"
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace glyph {
 
@@ -25,9 +28,19 @@ public:
     // Scrolls to a position of the scroll area (held in range).
     void ScrollTo(CPoint pos);
 
+    // A command the view asks for (the ruler corner's rotation), by program id.
+    void SetOnCommand(std::function<void(int commandId)> onCommand) { m_onCommand = std::move(onCommand); }
+    // After each mouse move, with the pointer in client pixels (the status read-outs).
+    void SetOnPointer(std::function<void(CPoint client)> onPointer) { m_onPointer = std::move(onPointer); }
+    // A context-menu request at a point in client pixels.
+    void SetOnContextMenu(std::function<void(wxPoint client)> onMenu) { m_onContextMenu = std::move(onMenu); }
+
     // IViewWindow
     void InvalidateClient(const CRect& rect) override;
     void InvalidateAll() override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void ShowCursor(int cursorId) override;
 
 private:
     void SyncWindow();
@@ -36,9 +49,18 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
 
     CEditorView& m_view;
     std::function<void()> m_onFit;
+    std::function<void(int)> m_onCommand;
+    std::function<void(CPoint)> m_onPointer;
+    std::function<void(wxPoint)> m_onContextMenu;
+    int m_nCursor = -1;
+    std::string m_tip;
 };
 
 } // namespace glyph

@@ -11,5 +11,8 @@ namespace glyph {
 
 // An invalid context when the wx context has no cairo context.
 CDC AttachPaintDC(wxDC& dc, const wxWindow* window);
+// Copies a colour memory context onto the wx context with its top-left at (x, y);
+// false when the wx context has no cairo context.
+bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y);
 
 } // namespace glyph

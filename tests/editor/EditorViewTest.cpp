@@ -1,6 +1,9 @@
 #include "document/Document.h"
+#include "editor/DrawTool.h"
 #include "editor/EditorView.h"
 #include "objects/DrawRect.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,13 @@ class RecordingWindow : public IViewWindow {
 public:
     void InvalidateClient(const CRect& rect) override { rects.push_back(rect); }
     void InvalidateAll() override { ++all; }
+    void CaptureMouse() override { captured = true; }
+    void ReleaseMouse() override { captured = false; }
+    void ShowCursor(int id) override { cursor = id; }
     std::vector<CRect> rects;
     int all = 0;
+    bool captured = false;
+    int cursor = -1;
 };
 
 class TestView : public CEditorView {
@@ -122,6 +130,34 @@ TEST_F(EditorViewTest, ActivationRepaintsTheSelectionOnlyWhenTheStateChanges)
     view.SetActive(false); // the handles drawn so far are covered
     EXPECT_EQ(window.rects, std::vector<CRect>{WithHandles(2)});
     EXPECT_FALSE(view.IsActiveView());
+}
+
+// A whole net-selection drag in client pixels through the view's own mouse handling:
+// the window holds the capture, the band is repainted where it was and where it is,
+// and the button up selects what the band encloses.
+TEST_F(EditorViewTest, ANetDragInClientPixelsSelectsWhatItEncloses)
+{
+    CDrawTool::SetCurrentShape(SHAPE_SELECT);
+    CDrawTool::ResetDragState();
+    view.SetActive(true);
+    const CRect box = view.Geometry().DocToClientRect(CRect(-200, 800, 1700, 1700)); // objects 0 and 1
+    EXPECT_EQ(view.OnButtonDown(0, box.TopLeft()), 0);
+    EXPECT_TRUE(window.captured);
+    view.OnMouseMove(0, box.CenterPoint());
+    const CRect half = view.RubberBandRect(*view.GetRubberBand());
+    window.rects.clear();
+    view.OnMouseMove(0, box.BottomRight());
+    const CRect full = view.RubberBandRect(*view.GetRubberBand());
+    EXPECT_EQ(window.rects, (std::vector<CRect>{half, full}));
+    EXPECT_EQ(full, CRect(box.left - 1, box.top - 1, box.right + 1, box.bottom + 1));
+
+    window.rects.clear();
+    view.OnButtonUp(0, box.BottomRight());
+    EXPECT_FALSE(view.GetRubberBand().has_value());
+    EXPECT_FALSE(window.captured);
+    EXPECT_FALSE(view.HasCapture());
+    EXPECT_EQ(view.GetSelection(), (std::vector<CDrawObj*>{objects[0], objects[1]}));
+    EXPECT_NE(std::find(window.rects.begin(), window.rects.end(), full), window.rects.end());
 }
 
 TEST_F(EditorViewTest, TheViewLeavesItsDocumentWhenDetached)

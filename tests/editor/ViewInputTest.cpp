@@ -134,6 +134,32 @@ TEST_F(ViewInput, ContextMenuIsTrimmedByModeAndSelection)
     EXPECT_EQ(ContextMenuPositions(false, {barcode}),
               (Positions{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
     EXPECT_EQ(ContextMenuPositions(false, {barcode, rect}), ContextMenuPositions(false, {rect}));
+
+    // The entries at those positions: a template keeps the order pop-up, select all
+    // and the view block, without a leading or trailing separator.
+    const std::vector<MenuEntry> entries = ContextMenuEntries(true, {rect});
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_TRUE(entries[0].IsPopup());
+    EXPECT_EQ(entries[0].items.size(), 4u);
+    EXPECT_EQ(entries[1].id, 57642);
+    EXPECT_TRUE(entries[2].IsSeparator());
+    EXPECT_EQ(entries.back().items.front().id, 32924);
+    const std::vector<MenuEntry> barcodeMenu = ContextMenuEntries(false, {barcode});
+    EXPECT_EQ(barcodeMenu.front().id, 32769);
+    EXPECT_EQ(barcodeMenu[14].id, 32910); // export, position 15 after the missing order pop-up
+    EXPECT_EQ(barcodeMenu[7].items.size(), 8u); // rotation and, after a separator, the order commands
+}
+
+TEST_F(ViewInput, CursorResourcesShowAsPointerShapes)
+{
+    const std::pair<int, ViewCursor> rows[] = {
+        {0, ViewCursor::arrow},           {IDC_OBJECT, ViewCursor::move},   {IDC_LOCKED_OBJECT, ViewCursor::locked},
+        {IDC_SIZENWSE, ViewCursor::sizeNWSE}, {IDC_SIZENESW, ViewCursor::sizeNESW}, {IDC_SIZEWE, ViewCursor::sizeWE},
+        {IDC_SIZENS, ViewCursor::sizeNS}, {IDC_ZOOM_IN, ViewCursor::zoomIn}, {IDC_ZOOM_OUT, ViewCursor::zoomOut},
+        {IDC_DATA, ViewCursor::data},     {174, ViewCursor::cross}, // the rectangle tool's own
+    };
+    for (const auto& [id, cursor] : rows)
+        EXPECT_EQ(CursorOfId(id), cursor) << id;
 }
 
 TEST_F(ViewInput, ToolCommandsFollowShapeModeAndZoom)

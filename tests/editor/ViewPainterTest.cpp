@@ -116,5 +116,21 @@ TEST_F(ViewPainterTest, ASelectedObjectShowsItsHandlesOnlyInTheActiveView)
     EXPECT_EQ(inactive, kWhite);
 }
 
+TEST_F(ViewPainterTest, ARubberBandIsPaintedOverTheLabel)
+{
+    view.SetRubberBand(CRect(6000, 5000, 4000, 3000)); // dragged up and left
+    const CDC dc = Render(0, 0, "view_render_rubber_band");
+    const CRect band = view.Geometry().DocToClientRect(CRect(4000, 3000, 6000, 5000));
+    int black = 0;
+    for (int x = band.left; x <= band.right; ++x)
+        black += dc.GetPixel(x, band.top) == kBlack ? 1 : 0;
+    // Dotted: about every other pixel of the edge.
+    EXPECT_GT(black, band.Width() / 4);
+    EXPECT_LT(black, band.Width());
+    const CPoint inside = view.Geometry().DocToClientRect(CRect(4200, 4800, 4200, 4800)).TopLeft();
+    EXPECT_EQ(dc.GetPixel(inside.x, inside.y), kWhite); // hollow, beside the hole
+    view.SetRubberBand(std::nullopt);
+}
+
 } // namespace
 } // namespace glyph

@@ -1,26 +1,39 @@
 #include "GuiTestSupport.h"
 
+#include "app/wx/CommandIds.h"
 #include "document/Document.h"
+#include "editor/CommandProcessor.h"
+#include "editor/DrawTool.h"
 #include "editor/EditorView.h"
 #include "editor/wx/ViewCanvas.h"
+#include "editor/wx/ViewCommands.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "services/AppOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace glyph {
 namespace {
 
 class TestView : public CEditorView {
 public:
-    bool EditObjectProperties(CDrawObj*) override { return false; }
-    int GetCurrentToolShape() const override { return SHAPE_SELECT; }
+    bool EditObjectProperties(CDrawObj* object) override
+    {
+        edited.push_back(object);
+        return false;
+    }
+    int GetCurrentToolShape() const override { return CDrawTool::GetCurrentShape(); }
+    std::vector<CDrawObj*> edited;
 };
 
 // A frame whose client is the view's window, on a 100 x 70 mm label with a hole,
@@ -44,6 +57,11 @@ protected:
 
         frame = new wxFrame(nullptr, wxID_ANY, "view"); // wx owns top-level windows
         canvas = new CViewCanvas(frame, view);          // owned by the frame
+        // The frame stands for the main frame: Ctrl+Z and Ctrl+Y reach the view's undo
+        // and redo as the menu's accelerators do.
+        BindViewCommands(*frame, view);
+        wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'Z', WxCommandId(57643)}, {wxACCEL_CTRL, 'Y', WxCommandId(57644)}};
+        frame->SetAcceleratorTable(wxAcceleratorTable(2, keys));
         canvas->SetOnFit([this] { ++fits; });
         frame->SetClientSize(800, 600);
         frame->Show();
@@ -57,6 +75,15 @@ protected:
         test::Settle(2);
         view.DetachDocument();
         AppOptions().m_nUnit = 0;
+        CDrawTool::SetCurrentShape(SHAPE_SELECT);
+        CDrawTool::ResetDragState();
+    }
+
+    // A label point on the screen.
+    wxPoint Screen(CPoint doc) const
+    {
+        const CRect r = view.Geometry().DocToClientRect(CRect(doc, doc));
+        return canvas->ClientToScreen(wxPoint(r.left, r.top));
     }
 
     CGMDoc doc;
@@ -127,6 +154,82 @@ TEST_F(ViewWindowTest, ScreenshotsOfRotationsAndUnits)
         test::Settle(3);
         test::SaveArtefact(test::Grab(canvas), "view_window_zoom" + std::to_string(zoom));
     }
+}
+
+// The user's own gestures through the X server: a drag with the rectangle tool, three
+// arrow keys, and Ctrl+Z twice.
+TEST_F(ViewWindowTest, ARealDragDrawsARectangleArrowsMoveItAndCtrlZUndoes)
+{
+    canvas->ZoomTo(ZOOM_PERCENT, nullptr, 200);
+    canvas->ScrollTo(view.Geometry().DocToLogical({0, 0}) - CSize{40, 40});
+    test::Settle();
+    CDrawTool::SetCurrentShape(SHAPE_RECT);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen({5000, 3500}));
+    test::Settle(3);
+    sim.MouseDown();
+    test::Settle(3);
+    for (int i = 1; i <= 4; ++i) {
+        sim.MouseMove(Screen({5000 + 500 * i, 3500 + 400 * i}));
+        test::Settle(3);
+    }
+    sim.MouseUp();
+    test::Settle();
+    ASSERT_EQ(doc.GetObjectList().size(), 3u);
+    CDrawObj* drawn = doc.GetObjectList().back();
+    const CSize pixel = view.ClientToDocSize({1, 1});
+    EXPECT_NEAR(drawn->m_rect.left, 5000, pixel.cx);
+    EXPECT_NEAR(drawn->m_rect.top, 3500, pixel.cy);
+    EXPECT_NEAR(drawn->m_rect.right, 7000, pixel.cx);
+    EXPECT_NEAR(drawn->m_rect.bottom, 5100, pixel.cy);
+    EXPECT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT);
+    EXPECT_FALSE(view.HasCapture());
+    const wxImage image = test::Grab(canvas);
+    test::SaveArtefact(image, "view_window_drawn_rectangle");
+    const CRect onScreen = view.Geometry().DocToClientRect(drawn->m_rect);
+    EXPECT_LT(image.GetRed(onScreen.left, onScreen.CenterPoint().y), 100); // its outline
+
+    const CRect drawnAt = drawn->m_rect;
+    const int step = view.ClientToDocSize({2, 2}).cx;
+    for (int i = 0; i < 3; ++i) {
+        sim.Char(WXK_RIGHT);
+        test::Settle(3);
+    }
+    EXPECT_EQ(drawn->m_rect, CRect(drawnAt.left + 3 * step, drawnAt.top, drawnAt.right + 3 * step, drawnAt.bottom));
+    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 2); // the creation and one run of moves
+    test::SaveArtefact(test::Grab(canvas), "view_window_moved_rectangle");
+
+    sim.Char('z', wxMOD_CONTROL);
+    test::Settle(3);
+    EXPECT_EQ(drawn->m_rect, drawnAt);
+    sim.Char('z', wxMOD_CONTROL);
+    test::Settle(3);
+    EXPECT_EQ(doc.GetObjectList().size(), 2u);
+    test::SaveArtefact(test::Grab(canvas), "view_window_undone_rectangle");
+}
+
+TEST_F(ViewWindowTest, ADoubleClickReachesTheToolAsDownUpDoubleClickUp)
+{
+    std::vector<std::string> events;
+    const auto record = [&](const char* name) {
+        return [&events, name](wxMouseEvent& event) {
+            events.emplace_back(name);
+            event.Skip();
+        };
+    };
+    canvas->Bind(wxEVT_LEFT_DOWN, record("down"));
+    canvas->Bind(wxEVT_LEFT_UP, record("up"));
+    canvas->Bind(wxEVT_LEFT_DCLICK, record("double click"));
+    CDrawObj* rect = doc.GetObjectList().front();
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen({rect->m_rect.left, rect->m_rect.CenterPoint().y})); // on its outline
+    test::Settle(3);
+    sim.MouseDblClick();
+    test::Settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "double click", "up"}));
+    // The select tool's double click on an object opens its properties.
+    EXPECT_EQ(view.edited, std::vector<CDrawObj*>{rect});
+    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 0);
 }
 
 } // namespace
