@@ -33,8 +33,9 @@ test-asan: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD) --target glyphbench -j $(JOBS)
+	cmake --build $(BUILD) --target glyphbench glyphbench_gui -j $(JOBS)
 	./$(BUILD)/bench/glyphbench
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/glyphbench_gui
 
 clean:
 	rm -rf $(BUILD)
