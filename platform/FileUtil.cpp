@@ -143,7 +143,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
         throw CFileException(CFileException::tooLarge, EFBIG, path);
 
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // One chunk beyond the size lets the read that finds the end land without moving
+    // what was read.
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + kReadChunk);
     // The file may grow while it is read: the cap holds for what is actually read.
     for (;;) {
         const std::size_t used = bytes.size();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace glyph {
 namespace {
 
@@ -58,11 +61,16 @@ TEST(CodePage, BadBytesDecodeInLinearTime)
             s += "\x80";
         return s;
     };
-    const std::string small = text(64 * 1024);
+    // Sixteen small texts, decoded one after the other, touch as much memory as the
+    // large one, so the caches favour neither size.
+    const std::vector<std::string> smalls(16, text(64 * 1024));
     const std::string large = text(1024 * 1024);
-    EXPECT_EQ(FromCodePage(small).substr(0, 6), "\uFFFD\uFFFD");
-    const double smallSeconds = test::BestSeconds(7, [&] { FromCodePage(small); });
-    const double largeSeconds = test::BestSeconds(3, [&] { FromCodePage(large); });
+    EXPECT_EQ(FromCodePage(smalls[0]).substr(0, 6), "\uFFFD\uFFFD");
+    const double smallSeconds = test::BestSeconds(7, [&] {
+        for (const std::string& small : smalls)
+            FromCodePage(small);
+    }) / 16;
+    const double largeSeconds = test::BestSeconds(7, [&] { FromCodePage(large); });
     // 16 times the bytes; a cost that grows with the square would take 256 times as long.
     EXPECT_LE(largeSeconds, 20 * smallSeconds) << smallSeconds << " s for 64 KB, " << largeSeconds << " s for 1 MB";
 }
