@@ -36,15 +36,6 @@ CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers)
     return printers.GetDefaultPrinter();
 }
 
-std::string GetPrinterPort(CPrinterEnum& printers, const std::string& printerName, const CLabelFormat& format)
-{
-    if (const CGMPrn* printer = printers.FindPrinter(printerName); printer && printer->IsBuiltInPrinter())
-        return printer->IsPictureOutput() ? "Image" : format.GetOutputPortName();
-    if (printers.m_bNoPrinterInstalled)
-        return {};
-    return GetPrinterPortName(printerName);
-}
-
 bool IsOcrBFontAvailable()
 {
     PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(kOcrBFace)));

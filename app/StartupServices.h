@@ -1,5 +1,5 @@
-// What the application checks and looks up at start: the printer catalogue, the port
-// shown for a printer, and the OCR-B font that OCR-B texts need.
+// What the application checks at start: the printer catalogue and the OCR-B font that
+// OCR-B texts need.
 #pragma once
 
 #include <string>
@@ -16,11 +16,6 @@ inline constexpr int MSG_NO_PRINTER_INSTALLED = 11011;
 // Refreshes the catalogue; when it then holds no printer at all, shows message 11011,
 // sets its no-printer flag and adds the placeholder printer. The default entry.
 CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers);
-
-// The port text shown for a printer: "Image" for a built-in picture printer, the label
-// format's output port for another built-in printer, else the queue's port while
-// printers are installed (empty when there are none).
-std::string GetPrinterPort(CPrinterEnum& printers, const std::string& printerName, const CLabelFormat& format);
 
 // True when fontconfig offers the face "OCR-B 10 Pitch BT" (through the program's
 // fontconfig file, the OCR B family).

@@ -286,9 +286,13 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return folder + name;
 }
 
+// The filter of the document type's document string (its filter name and extension).
 SaveFileFilter DocumentFilter()
 {
-    return {LoadResourceString(IDS_DOCUMENT_FILTER), "*." + std::string(kDocumentExtension)};
+    FileDialogFilters dialog;
+    if (!AppendFilterSuffix(dialog, LoadResourceString(IDS_DOCUMENT_FILTER), false))
+        return {"*." + std::string(kDocumentExtension), "*." + std::string(kDocumentExtension)};
+    return dialog.filters.front();
 }
 
 SaveFileFilter AllFilesFilter() { return {LoadResourceString(IDS_ALL_FILES_FILTER), "*.*"}; }

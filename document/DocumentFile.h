@@ -12,6 +12,7 @@
 #pragma once
 
 #include "document/UserInteraction.h"
+#include "services/FileFilters.h"
 
 #include <exception>
 #include <functional>
@@ -33,7 +34,7 @@ inline constexpr int MSG_NOT_A_LABEL_FILE = 11010;
 inline constexpr int IDP_FAILED_TO_OPEN_DOC = 0xF111;
 inline constexpr int IDP_FAILED_TO_SAVE_DOC = 0xF112;
 // Strings of the save dialogs.
-inline constexpr int IDS_DOCUMENT_FILTER = 129;     // "标签格式文件 (*.gmd)"
+inline constexpr int IDS_DOCUMENT_FILTER = 129;     // the document string, whose filter the save dialog shows
 inline constexpr int IDS_TEMPLATE_FILTER = 10014;   // "标签模板文件(*.%s)"
 inline constexpr int IDS_SAVE_AS_TEMPLATE = 10015;  // "另存为标签模板"
 inline constexpr int IDS_NEW_LABEL_NAME = 14000;    // "未命名"
@@ -61,10 +62,7 @@ void SerializeDocument(CGMDoc& doc, CArchive& ar);
 // The label-stock chooser's answer.
 enum class StockChoice { cancel, ok, newStock };
 
-struct SaveFileFilter {
-    std::string text;     // shown
-    std::string pattern;  // "*.gmd"
-};
+using SaveFileFilter = FileFilter;
 
 // A save-file dialog: it hides the read-only box, asks before overwriting and
 // requires an existing folder.

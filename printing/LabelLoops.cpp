@@ -8,6 +8,7 @@
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
+#include "services/PrinterPort.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
@@ -87,20 +88,6 @@ CRect LineRect(const CRect& r, int rotation, int align, int n, int length, int h
 }
 
 } // namespace
-
-std::string GetPrinterPort(std::string_view printerName, const CLabelFormat& format)
-{
-    if (CPrinterEnum* printers = ApplicationPrinters()) {
-        if (const CGMPrn* printer = printers->FindPrinter(printerName); printer && printer->IsBuiltInPrinter()) {
-            PORTSETTINGS port;
-            port.Parse(format.GetProperty(LFPROP_PORTSETTINGS));
-            if (port.GetPortKind() == PORTKIND_SPOOLER)
-                return GetPrinterPortName(format.GetProperty(LFPROP_SPOOLERPRINTER));
-            return port.GetPortName();
-        }
-    }
-    return GetPrinterPortName(printerName);
-}
 
 // ---- the frame of every loop
 

@@ -104,10 +104,6 @@ struct PrintJobResult {
     int labels = 0; // labels written to the sink
 };
 
-// The port a printer's jobs go to, as the status shows it: the port of a built-in
-// printer's settings, else the queue's device.
-std::string GetPrinterPort(std::string_view printerName, const CLabelFormat& format);
-
 class CPrnProcessor {
 public:
     // Labels of one data record in the record layouts, and the index of its first label.

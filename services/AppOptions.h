@@ -36,6 +36,10 @@ struct CAppOptions {
     bool m_bSetOutFileOnPrint = false;
     int m_n2DBarcodeCode = 0;         // 0 code page, 1 UTF-8 for 2D barcode data
     std::string m_strOutFileName;     // output file chosen last in the save dialog
+    bool m_bPrintOnlyLifted = false;  // the active document lifts print-only mode (set by the view)
+
+    // Print-only mode is on and the active document does not lift it.
+    bool IsPrintOnlyMode() const { return m_bPrintOnly && !m_bPrintOnlyLifted; }
 
     // Reads the eight integer options of the settings section.
     void Load(const CSettingsStore& store);

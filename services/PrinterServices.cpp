@@ -188,6 +188,24 @@ CDevMode MakeDevModeFromOptions(std::string_view printerName, const PrinterOptio
     return devMode;
 }
 
+bool EnumPrinterNames(std::vector<std::string>& names)
+{
+    names.clear();
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<std::string> remote;
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].instance)
+            continue;
+        const char* type = cupsGetOption("printer-type", dests[i].num_options, dests[i].options);
+        const bool isRemote = type && (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_REMOTE) != 0;
+        (isRemote ? remote : names).emplace_back(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    names.insert(names.end(), remote.begin(), remote.end());
+    return true;
+}
+
 std::string GetPrinterPortName(std::string_view printerName)
 {
     const DestPtr dest = GetDest(printerName);

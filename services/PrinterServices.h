@@ -22,6 +22,10 @@ inline constexpr int DMPAPER_A5 = 11;
 inline constexpr int DMPAPER_B5 = 13;
 inline constexpr int DMPAPER_USER = 256;
 
+// The names of the scheduler's queues: local queues first, then those of other
+// hosts, each in the scheduler's order (instances left out). Always true.
+bool EnumPrinterNames(std::vector<std::string>& names);
+
 // The device URI of the queue with any user name and password taken out of it
 // (the port shown to users and stored in documents). Empty when there is no such
 // queue or it names no device.

@@ -5,6 +5,9 @@
 #include "services/StringUtil.h"
 #include "platform/Settings.h"
 
+#include "services/FileFilters.h"
+#include "services/FontMetrics.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -163,6 +166,46 @@ TEST(DefaultValues, FollowTheLanguageRowsOfTheOptions)
     EXPECT_EQ(GetDefaultString(DEFVAL_FONT_FACE, true), "Arial");
     EXPECT_EQ(GetDefaultInt(DEFVAL_FONT_SIZE, true), 1000);
     options = saved;
+}
+
+TEST(FileFilters, TheDocumentStringGivesTheFilterAndTheDefaultExtension)
+{
+    const std::string docString = "\nLabel\nLabel\nLabel files (*.gmd)\n.gmd\nGlyphmill.Document\nGlyphmill Label";
+    EXPECT_EQ(DocumentStringField(docString, DOCSTRING_WINDOW_TITLE), "");
+    EXPECT_EQ(DocumentStringField(docString, DOCSTRING_TYPE_NAME), "Glyphmill Label");
+    EXPECT_EQ(DocumentStringField(docString, 9), "");
+
+    FileDialogFilters dialog;
+    dialog.filters.push_back({"Other", "*.x"});
+    EXPECT_TRUE(AppendFilterSuffix(dialog, docString, true));
+    ASSERT_EQ(dialog.filters.size(), 2u);
+    EXPECT_EQ(dialog.filters[1].text, "Label files (*.gmd)");
+    EXPECT_EQ(dialog.filters[1].pattern, "*.gmd");
+    EXPECT_EQ(dialog.defaultExtension, "gmd");
+    EXPECT_EQ(dialog.selectedFilter, 2);
+
+    // Without a filter name or extension nothing is added; without makeDefault the
+    // default stays.
+    EXPECT_FALSE(AppendFilterSuffix(dialog, "\nLabel\nLabel\n\n.gmd", true));
+    EXPECT_FALSE(AppendFilterSuffix(dialog, "\nLabel", true));
+    EXPECT_TRUE(AppendFilterSuffix(dialog, "\n\n\nTemplates\n.ldt", false));
+    EXPECT_EQ(dialog.filters.size(), 3u);
+    EXPECT_EQ(dialog.selectedFilter, 2);
+    EXPECT_EQ(dialog.defaultExtension, "gmd");
+}
+
+TEST(FontMetrics, ScreenMetricsGrowWithTheFont)
+{
+    const FontMetrics gui = GetFontMetrics(CFont::GetStockFont(DEFAULT_GUI_FONT));
+    EXPECT_GT(gui.averageCharWidth, 0);
+    EXPECT_GT(gui.charHeight, gui.averageCharWidth);
+    LOGFONT large = CFont::GetStockFont(DEFAULT_GUI_FONT).GetLogFont();
+    large.lfHeight *= 3;
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(large));
+    const FontMetrics big = GetFontMetrics(font);
+    EXPECT_GT(big.charHeight, 2 * gui.charHeight);
+    EXPECT_GT(big.averageCharWidth, 2 * gui.averageCharWidth);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/LabelStock.h"
+#include "services/LabelStock.h"
 
 #include "document/UserInteraction.h"
 #include "platform/CodePage.h"

@@ -1,0 +1,26 @@
+#include "services/PrinterPort.h"
+
+#include "document/Document.h"
+#include "document/LabelFormat.h"
+#include "printing/PrinterCatalog.h"
+#include "services/PrinterServices.h"
+
+namespace glyph {
+
+std::string GetPrinterPort(CPrinterEnum& printers, std::string_view printerName, const CLabelFormat& format)
+{
+    if (const CGMPrn* printer = printers.FindPrinter(printerName); printer && printer->IsBuiltInPrinter())
+        return printer->IsPictureOutput() ? "Image" : format.GetOutputPortName();
+    if (printers.m_bNoPrinterInstalled)
+        return {};
+    return GetPrinterPortName(printerName);
+}
+
+std::string GetPrinterPort(std::string_view printerName, const CLabelFormat& format)
+{
+    if (CPrinterEnum* printers = ApplicationPrinters())
+        return GetPrinterPort(*printers, printerName, format);
+    return GetPrinterPortName(printerName);
+}
+
+} // namespace glyph
