@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace glyph {
 
@@ -66,6 +69,14 @@ private:
     std::size_t m_pos = 0;
 };
 
+// A folder (not a link) of this user that no one else may enter.
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.front() == '/' && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
 } // namespace
 
 std::optional<std::vector<DdeCommand>> ParseDdeRequest(std::string_view request)
@@ -107,6 +118,24 @@ std::string MakeDdeOpenRequest(const std::vector<std::string>& files)
         request += "\")]";
     }
     return request;
+}
+
+std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder)
+{
+    if (IsPrivateFolder(runtimeFolder))
+        return runtimeFolder + "/" + kDdeSocketName;
+    if (tempFolder.empty() || tempFolder.front() != '/')
+        return {};
+    const std::string folder = tempFolder + "/glyphmill-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700); // an existing one is judged below
+    return IsPrivateFolder(folder) ? folder + "/" + kDdeSocketName : std::string();
+}
+
+std::string DdeSocketPath()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* temp = std::getenv("TMPDIR");
+    return DdeSocketPathIn(runtime ? runtime : "", temp && *temp ? temp : "/tmp");
 }
 
 } // namespace glyph

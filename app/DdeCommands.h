@@ -28,4 +28,14 @@ std::optional<std::vector<DdeCommand>> ParseDdeRequest(std::string_view request)
 // The request that opens these files.
 std::string MakeDdeOpenRequest(const std::vector<std::string>& files);
 
+// The file name of the socket the running program takes requests on.
+inline constexpr const char* kDdeSocketName = "glyphmill.dde";
+// The socket in `runtimeFolder` when that is an absolute path to a folder of this
+// user that no one else may enter; else in a folder "glyphmill-<uid>" under
+// `tempFolder`, made with mode 0700 when missing and refused when it is a link, not
+// this user's or open to others. Empty when neither serves.
+std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder);
+// The same for $XDG_RUNTIME_DIR and $TMPDIR (else /tmp).
+std::string DdeSocketPath();
+
 } // namespace glyph

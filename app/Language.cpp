@@ -1,5 +1,10 @@
 #include "app/Language.h"
 
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "services/AppOptions.h"
+#include "services/LabelStock.h"
+
 #include <array>
 #include <clocale>
 #include <cstdlib>
@@ -115,6 +120,49 @@ std::string ApplyLanguageLocale(int row)
     }
     std::setlocale(LC_NUMERIC, "C");
     return locale;
+}
+
+std::vector<std::string> LanguagePackFolders() { return {GetExecutableFolder(), GetDataFolder()}; }
+
+void InstallLanguagePack(std::unique_ptr<CResourcePack> pack)
+{
+    static std::unique_ptr<CResourcePack> installed;
+    SetResourceSource(pack.get());
+    installed = std::move(pack);
+}
+
+void SelectStartLanguage(const CSettingsStore& store)
+{
+    const int languageId = store.GetInt(CSettingsStore::kSettingsSection, OPT_LANGUAGE_ID, -1);
+    AppOptions().m_nSystemLanguage = LanguageRowOfLocale(SystemLocaleName());
+    LanguageChoice choice = SelectUiLanguage(languageId, AppOptions().m_nSystemLanguage, LanguagePackFolders());
+    InstallLanguagePack(std::move(choice.m_pack));
+    AppOptions().m_nLanguage = choice.m_nLanguage;
+    ApplyLanguageLocale(choice.m_nLanguage);
+}
+
+bool SwitchLanguage(int row, const std::vector<std::string>& folders, CSettingsStore& store)
+{
+    if (row == AppOptions().m_nLanguage)
+        return false;
+    std::unique_ptr<CResourcePack> pack;
+    if (GetLanguageEntry(row).m_nIndex != LANGUAGE_CHINESE_SIMPLIFIED) {
+        for (const std::string& folder : folders) {
+            if (folder.empty())
+                continue;
+            if (auto loaded = CResourcePack::Load((std::filesystem::path(folder) / GetLanguageEntry(row).m_library).string())) {
+                pack = std::make_unique<CResourcePack>(std::move(*loaded));
+                break;
+            }
+        }
+        if (!pack)
+            return false;
+    }
+    InstallLanguagePack(std::move(pack));
+    AppOptions().m_nLanguage = row;
+    ReloadApplicationLabelGroups();
+    store.WriteInt(CSettingsStore::kSettingsSection, OPT_LANGUAGE_ID, row);
+    return true;
 }
 
 } // namespace glyph

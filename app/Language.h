@@ -52,4 +52,21 @@ LanguageChoice SelectUiLanguage(int languageId, int systemRow, const std::vector
 // decimal comma. The locale set.
 std::string ApplyLanguageLocale(int row);
 
+class CSettingsStore;
+
+// Where language packs are looked for: beside the program, then its data folder.
+std::vector<std::string> LanguagePackFolders();
+// Makes the pack (null: the built-in language) the source of every text, keeping it
+// alive until the next one replaces it.
+void InstallLanguagePack(std::unique_ptr<CResourcePack> pack);
+// The start's choice (LanguageID of the store, else the system's language) installed,
+// the options' rows set and the row's locale applied.
+void SelectStartLanguage(const CSettingsStore& store);
+
+// Switches the running program to a row: nothing (false) for the row in use, or when
+// the row's pack cannot be loaded (a pack's version is not checked here). Otherwise
+// the pack is installed, the options' row set, LanguageID written and the label-stock
+// groups loaded again; the caller rebuilds its menus and texts.
+bool SwitchLanguage(int row, const std::vector<std::string>& folders, CSettingsStore& store);
+
 } // namespace glyph

@@ -1,9 +1,16 @@
 #include "app/DdeCommands.h"
 
+#include "platform/TestEnvironment.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace glyph {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(DdeCommands, WellFormedRequests)
 {
@@ -40,6 +47,35 @@ TEST(DdeCommands, AnythingMalformedRefusesTheWholeRequest)
         EXPECT_FALSE(ParseDdeRequest(request)) << request;
     EXPECT_FALSE(ParseDdeRequest(std::string("[open(\"/a\0b\")]", 14))) << "NUL inside";
     EXPECT_FALSE(ParseDdeRequest("[open(\"" + std::string(kMaxDdeRequestBytes, 'a') + "\")]")) << "too long";
+}
+
+// The socket lies where only this user can reach it.
+TEST(DdeCommands, SocketFolderIsPrivate)
+{
+    test::TempFolder root;
+    const std::string runtime = root / "run";
+    const std::string temp = root / "tmp";
+    fs::create_directory(runtime);
+    fs::create_directory(temp);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(DdeSocketPathIn(runtime, temp), runtime + "/" + kDdeSocketName);
+
+    // A runtime folder open to others, a relative one or none: the private folder,
+    // made with mode 0700.
+    const std::string own = temp + "/glyphmill-" + std::to_string(::getuid());
+    fs::permissions(runtime, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    for (const std::string& bad : {runtime, std::string("run"), std::string()}) {
+        EXPECT_EQ(DdeSocketPathIn(bad, temp), own + "/" + kDdeSocketName) << bad;
+        EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+
+    // A private folder that someone opened up, or a link in its place, is refused.
+    fs::permissions(own, fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+    EXPECT_EQ(DdeSocketPathIn("", temp), "");
+    fs::remove(own);
+    fs::create_directory_symlink(runtime, own);
+    EXPECT_EQ(DdeSocketPathIn("", temp), "");
+    EXPECT_EQ(DdeSocketPathIn("", "relative"), "");
 }
 
 } // namespace

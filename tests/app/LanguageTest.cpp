@@ -1,4 +1,8 @@
 #include "app/Language.h"
+#include "platform/Settings.h"
+#include "services/AppOptions.h"
+#include "services/LabelStock.h"
+#include "services/Resources.h"
 #include "document/LabelPreset.h"
 #include "services/LengthUnits.h"
 
@@ -87,6 +91,36 @@ TEST_F(LanguagePackChoice, WantedRowThenEnglishThenBuiltIn)
         << "GMRPACK1" << std::string("\x02\x00\x1b\x00\x00\x00\x3b\x05\x01\x00\x00\x00", 12);
     EXPECT_TRUE(IsAcceptedPack(program / "GmResDeu.pack")) << "the stamp alone is right";
     EXPECT_EQ(Title(SelectUiLanguage(4, 0, folders)), "English");
+}
+
+// A switch while the program runs: the row's pack (its version not tested), the
+// option written, the string-table group of the new language; the row in use or a
+// missing pack change nothing.
+TEST_F(LanguagePackChoice, SwitchWhileRunning)
+{
+    CSettingsStore store(data / "Glyphmill.ini");
+    WritePack(program.Path(), 2, {2, 27, 0, 1340}, "English");
+    AppOptions().m_nLanguage = 0;
+    InstallLanguagePack(nullptr);
+
+    EXPECT_FALSE(SwitchLanguage(0, folders, store)) << "the row in use";
+    EXPECT_FALSE(SwitchLanguage(4, folders, store)) << "no German pack";
+    EXPECT_EQ(AppOptions().m_nLanguage, 0);
+    EXPECT_FALSE(store.HasValue("Settings", OPT_LANGUAGE_ID)) << "nothing written";
+
+    ASSERT_TRUE(SwitchLanguage(2, folders, store));
+    EXPECT_EQ(AppOptions().m_nLanguage, 2);
+    EXPECT_EQ(LoadResourceString(57344), "English");
+    EXPECT_EQ(CSettingsStore(data / "Glyphmill.ini").GetInt("Settings", OPT_LANGUAGE_ID, -1), 2);
+    // The groups were rebuilt under the new pack, which has no string-table group.
+    for (const LABELGROUP& group : ApplicationLabelGroups())
+        EXPECT_NE(group.m_strName, "瑞文不干胶标签纸");
+
+    ASSERT_TRUE(SwitchLanguage(0, folders, store));
+    EXPECT_EQ(LoadResourceString(57344), "Glyphmill");
+    ASSERT_FALSE(ApplicationLabelGroups().empty());
+    EXPECT_EQ(ApplicationLabelGroups().front().m_strName, "瑞文不干胶标签纸");
+    AppOptions().m_nLanguage = 0;
 }
 
 // A decimal-comma locale for messages and text, but numbers in files and printer

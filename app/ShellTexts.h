@@ -1,0 +1,38 @@
+// Texts and small decisions of the shell's windows that need no window: the title,
+// the version line of the About box and the splash window, the maker's web address,
+// the help data passed to the help system, and opening a web address.
+#pragma once
+
+#include <string>
+
+namespace glyph {
+
+inline constexpr int IDS_PRINT_ONLY = 10026;   // "只打印模式"
+inline constexpr int IDS_LEGAL_NOTICE = 10006;
+inline constexpr int IDS_HELP_FAILED = 61703;  // "启动帮助失败。"
+inline constexpr int kVersionMajor = 2;
+inline constexpr int kVersionMinor = 27;
+inline constexpr int kVersionBuild = 1339;
+
+// " [<print-only tag>]" ("Print Only" when the string is missing or empty), or empty.
+std::string PrintOnlyTag(bool printOnly);
+// "Glyphmill 2.27", with the print-only tag.
+std::string MainFrameTitle(bool printOnly);
+// "Glyphmill 2.27  Build  1339", with the print-only tag.
+std::string VersionLine(bool printOnly);
+
+// The maker's web address (stored scrambled), and the web-page command's address.
+std::string MakerWebAddress();
+std::string HelpWebPageAddress();
+
+// Help data passes unchanged when it is 0 or one of the framework's help ids of
+// resources 200 to 241 (131272-131313); anything else becomes 0.
+int FilterHelpData(int data);
+
+// Opens a web address with the desktop's opener (xdg-open, no shell). Like the
+// shell's answer: above 32 when it opened, else an error code of HyperlinkErrorText.
+int OpenUrl(const std::string& url);
+// "Unable to open hyperlink:\n\n" and the text of the code.
+std::string HyperlinkErrorText(int code);
+
+} // namespace glyph

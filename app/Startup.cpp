@@ -1,0 +1,61 @@
+#include "app/Startup.h"
+
+#include "document/UserInteraction.h"
+#include "printing/ConsolePrinting.h"
+#include "printing/PrintDocumentFile.h"
+#include "printing/PrintProgress.h"
+
+namespace glyph {
+
+namespace {
+
+// Installs an interaction and a progress for its lifetime.
+class ConsoleSession {
+public:
+    explicit ConsoleSession(std::FILE* console) : m_interaction(console), m_progress(console)
+    {
+        SetUserInteraction(&m_interaction);
+        SetPrintProgress(&m_progress);
+    }
+    ~ConsoleSession()
+    {
+        SetPrintProgress(nullptr);
+        SetUserInteraction(nullptr);
+    }
+    ConsoleSession(const ConsoleSession&) = delete;
+    ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+private:
+    CConsoleInteraction m_interaction;
+    CConsoleProgress m_progress;
+};
+
+} // namespace
+
+StartAction ChooseStartAction(const CGMCommandLineInfo& info, bool displayAvailable)
+{
+    if (info.m_bVersion)
+        return StartAction::showVersion;
+    if (info.m_bHelp)
+        return StartAction::showHelp;
+    if (info.m_nShellCommand == ShellCommand::registerTypes)
+        return StartAction::registerTypes;
+    if (info.m_nShellCommand == ShellCommand::unregisterTypes)
+        return StartAction::unregisterTypes;
+    if (displayAvailable)
+        return StartAction::runWindows;
+    return info.IsPrint() ? StartAction::printHeadless : StartAction::noDisplay;
+}
+
+int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console)
+{
+    ConsoleSession session(console);
+    if (info.m_strFileName.empty()) {
+        UserInteraction().ShowMessage(IDS_USAGE, {}, MessageButtons::ok, MessageIcon::error);
+        return 1;
+    }
+    const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity);
+    return result.outcome == PrintOutcome::done ? 0 : 1;
+}
+
+} // namespace glyph

@@ -1,0 +1,34 @@
+// What a start of the program does, decided from its command line before any window
+// toolkit starts, and the printing of a document from the command line.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+namespace glyph {
+
+inline constexpr int IDS_USAGE = 19120;      // the command line's switches
+inline constexpr int IDS_NO_DISPLAY = 19121; // a command that needs windows, without a display
+
+enum class StartAction {
+    showVersion,
+    showHelp,
+    registerTypes,   // install the desktop files, then end
+    unregisterTypes, // remove them, then end
+    printHeadless,   // /p or /pt without a display: print through the console
+    noDisplay,       // anything else needs windows, and there is no display
+    runWindows,
+};
+
+// --version and --help first, then registration, then printing without a display;
+// everything else needs a display.
+StartAction ChooseStartAction(const CGMCommandLineInfo& info, bool displayAvailable);
+
+// Prints the command line's file to the printer its document names, with the
+// command line's quantity when it gives one, else the document's. The job's status
+// and every message go to `console`; questions take their safe answer. The exit
+// status: 0 only when the job was sent, else 1.
+int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console);
+
+} // namespace glyph
