@@ -27,4 +27,4 @@ set_target_properties(zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIB}
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(ZXing REQUIRED)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html aui)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html aui net)

@@ -1,40 +1,37 @@
-// The program's entry point and its wx application object. The command line is read
-// before any window toolkit starts, so that --version, --help, registration and
-// printing without a display work anywhere.
-#include "app/CommandLine.h"
+#include "app/wx/GlyphmillApp.h"
+
 #include "app/DesktopRegistration.h"
-#include "app/Display.h"
-#include "app/LabelStock.h"
 #include "app/Language.h"
 #include "app/StartupServices.h"
+#include "app/wx/AboutBox.h"
+#include "app/wx/DdeServer.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/MessageBox.h"
 #include "document/Document.h"
-#include "platform/Paths.h"
+#include "document/UserInteraction.h"
 #include "platform/Settings.h"
-#include "printing/PrinterCatalog.h"
+#include "printing/ConsolePrinting.h"
+#include "printing/PrintDocumentFile.h"
+#include "printing/PrintProgress.h"
 #include "services/AppOptions.h"
-#include "services/MessageText.h"
+#include "services/LabelStock.h"
 #include "services/Resources.h"
 
-#include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace glyph {
 
 namespace {
 
-constexpr int IDS_USAGE = 19120;
-constexpr int IDS_NO_DISPLAY = 19121;
-constexpr std::string_view kSettingsSection = "Settings";
-
-CGMCommandLineInfo g_commandLine;
+CGMCommandLineInfo& CommandLine()
+{
+    static CGMCommandLineInfo info;
+    return info;
+}
 
 std::string ProgramPath()
 {
@@ -42,98 +39,157 @@ std::string ProgramPath()
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
-// Where language packs are looked for: beside the program, then in its data folder.
-std::vector<std::string> PackFolders() { return {GetExecutableFolder(), GetDataFolder()}; }
-
-// The pack of the language in use; null for the built-in language.
-std::unique_ptr<CResourcePack> g_languagePack;
-
-// The language of the program: LanguageID, else the system's. The C library's locale
-// follows it; GTK sets it again from the environment when it starts, so the
-// application object applies it once more.
-void SelectLanguage()
+// Paths of a second start are made whole, since the running program has another
+// working folder.
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files)
 {
-    const int languageId = CSettingsStore::Global().GetInt(kSettingsSection, OPT_LANGUAGE_ID, -1);
-    AppOptions().m_nSystemLanguage = LanguageRowOfLocale(SystemLocaleName());
-    LanguageChoice choice = SelectUiLanguage(languageId, AppOptions().m_nSystemLanguage, PackFolders());
-    g_languagePack = std::move(choice.m_pack);
-    SetResourceSource(g_languagePack.get());
-    AppOptions().m_nLanguage = choice.m_nLanguage;
-    ApplyLanguageLocale(choice.m_nLanguage);
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const std::string& file : files)
+        out.push_back(std::filesystem::absolute(file, ec).lexically_normal().string());
+    return out;
+}
+
+// Prints a document file through the printing engine; its quantity unless the
+// command line gave one.
+bool PrintFile(const std::string& path, int quantity)
+{
+    return PrintDocumentFile(path, quantity).outcome == PrintOutcome::done;
 }
 
 } // namespace
 
-class CGMApp : public wxApp {
-public:
-    // The command line is ours (ParseCommandLine), so the base class's parser, which
-    // would refuse our switches, never runs.
-    bool OnInit() override
-    {
-        SetAppName(wxString::FromUTF8(std::string(kProgramName)));
-        ApplyLanguageLocale(AppOptions().m_nLanguage);
+CGMApp::CGMApp() = default;
+CGMApp::~CGMApp() = default;
 
-        m_docManager = std::make_unique<wxDocManager>();
-        m_docManager->SetMaxDocsOpen(1000);
-        new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
+void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move(info); }
 
-        auto* frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
-        SetTopWindow(frame);
+const CGMCommandLineInfo& CGMApp::GetCommandLine() { return CommandLine(); }
 
-        RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
+bool CGMApp::OnInit()
+{
+    SetAppName(wxString::FromUTF8(std::string(kProgramName)));
+    // GTK set every locale category from the environment when it started.
+    ApplyLanguageLocale(AppOptions().m_nLanguage);
+    const CGMCommandLineInfo& info = GetCommandLine();
+    CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
 
-        SetApplicationPrinters(&m_printers);
-        CheckPrintersInstalled(m_printers);
-        ReloadApplicationLabelGroups();
-        EnsureOcrBFont(OcrBFontFiles());
-        AppOptions().Load(CSettingsStore::Global());
+    if (info.IsPrint())
+        return ProcessShellCommand();
 
-        frame->Maximize(true);
-        frame->Show(true);
-        if (g_commandLine.m_nShellCommand == ShellCommand::dde) {
-            for (const std::string& file : g_commandLine.m_files)
-                m_docManager->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT);
-        }
+    // A second start hands its files to the program already running, and ends.
+    m_ddeSocketPath = DdeSocketPath();
+    if (info.m_nShellCommand == ShellCommand::dde && !info.m_files.empty() &&
+        SendDdeRequest(m_ddeSocketPath, MakeDdeOpenRequest(AbsolutePaths(info.m_files)))) {
+        m_runLoop = false;
         return true;
     }
+    const bool anotherRunning = DdeServerAnswers(m_ddeSocketPath);
 
-    int OnExit() override
-    {
-        m_docManager.reset();
-        SetApplicationPrinters(nullptr);
-        return wxApp::OnExit();
+    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager->SetMaxDocsOpen(1000);
+    new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
+    m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
+    SetTopWindow(m_frame);
+
+    RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
+    if (!anotherRunning) {
+        m_ddeServer = std::make_unique<CDdeServer>([this](const std::vector<DdeCommand>& commands) {
+            return ExecuteDdeCommands(commands);
+        });
+        m_ddeServer->Listen(m_ddeSocketPath);
     }
 
-private:
-    CPrinterEnum m_printers;
-    std::unique_ptr<wxDocManager> m_docManager;
-};
+    SetApplicationPrinters(&m_printers);
+    CheckPrintersInstalled(m_printers);
+    ReloadApplicationLabelGroups();
+    EnsureOcrBFont(OcrBFontFiles());
+    AppOptions().Load(CSettingsStore::Global());
+    m_frame->UpdateTitle();
+
+    m_frame->Maximize(true);
+    m_frame->Show(true);
+    CSplashWnd::ShowSplashScreen(m_frame);
+    return ProcessShellCommand();
+}
+
+bool CGMApp::ProcessShellCommand()
+{
+    const CGMCommandLineInfo& info = GetCommandLine();
+    if (info.IsPrint()) {
+        // The document prints to its own printer and the program ends; messages show
+        // as message boxes, the job's status goes to stderr.
+        CMessageBoxInteraction interaction;
+        CConsoleProgress progress(stderr);
+        SetUserInteraction(&interaction);
+        SetPrintProgress(&progress);
+        SetApplicationPrinters(&m_printers);
+        CheckPrintersInstalled(m_printers);
+        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity);
+        SetApplicationPrinters(nullptr);
+        SetPrintProgress(nullptr);
+        SetUserInteraction(nullptr);
+        m_exitCode = printed ? 0 : 1;
+        m_runLoop = false;
+        return true;
+    }
+    if (info.m_nShellCommand == ShellCommand::dde)
+        for (const std::string& file : info.m_files)
+            OpenDocumentFile(file);
+    return true;
+}
+
+int CGMApp::OnRun()
+{
+    if (!m_runLoop)
+        return m_exitCode;
+    return wxApp::OnRun();
+}
+
+int CGMApp::OnExit()
+{
+    m_ddeServer.reset();
+    m_docManager.reset();
+    SetApplicationPrinters(nullptr);
+    return wxApp::OnExit();
+}
+
+int CGMApp::FilterEvent(wxEvent& event)
+{
+    return CSplashWnd::PreTranslateAppMessage(event) ? Event_Processed : Event_Skip;
+}
+
+bool CGMApp::OpenDocumentFile(const std::string& path)
+{
+    if (!m_docManager)
+        return false;
+    const wxString name = wxString::FromUTF8(path);
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
+        if (wxFileName(doc->GetFilename()).SameAs(wxFileName(name))) {
+            if (wxView* view = doc->GetFirstView(); view && view->GetFrame())
+                if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+                    child->Activate();
+            return true;
+        }
+    }
+    const bool opened = m_docManager->CreateDocument(name, wxDOC_SILENT) != nullptr;
+    if (m_frame) {
+        m_frame->RefreshWindowMenu();
+        m_frame->Raise();
+    }
+    return opened;
+}
+
+bool CGMApp::ExecuteDdeCommands(const std::vector<DdeCommand>& commands)
+{
+    bool ok = true;
+    for (const DdeCommand& command : commands) {
+        if (command.verb == DdeVerb::open)
+            ok = OpenDocumentFile(command.args.front()) && ok;
+        else // print and print-to: the document's own printer and quantity
+            ok = PrintFile(command.args.front(), -1) && ok;
+    }
+    return ok;
+}
 
 } // namespace glyph
-
-wxIMPLEMENT_APP_NO_MAIN(glyph::CGMApp);
-
-int main(int argc, char** argv)
-{
-    using namespace glyph;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    g_commandLine = ParseCommandLine(args);
-    SelectLanguage();
-    if (g_commandLine.m_bVersion) {
-        std::printf("%s %s\n", std::string(kProgramName).c_str(), GLYPH_VERSION);
-        return 0;
-    }
-    if (g_commandLine.m_bHelp) {
-        std::printf("%s\n", LoadResourceString(IDS_USAGE).c_str());
-        return 0;
-    }
-    if (g_commandLine.m_nShellCommand == ShellCommand::registerTypes)
-        return RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath()) ? 0 : 1;
-    if (g_commandLine.m_nShellCommand == ShellCommand::unregisterTypes)
-        return UnregisterDesktopTypes(UserRegistrationFolders()) ? 0 : 1;
-    if (!DisplayAvailable()) {
-        std::fprintf(stderr, "%s\n", LoadResourceString(IDS_NO_DISPLAY).c_str());
-        return 1;
-    }
-    return wxEntry(argc, argv);
-}

@@ -1,8 +1,18 @@
 #include "app/wx/MainFrame.h"
 
+#include "app/Language.h"
+#include "app/ShellTexts.h"
+#include "app/wx/AboutBox.h"
 #include "app/wx/CommandIds.h"
+#include "app/wx/GMDocTemplate.h"
+#include "app/wx/MessageBox.h"
 #include "app/wx/ShellHooks.h"
+#include "editor/EditorView.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "services/AppOptions.h"
+#include "services/FileFilters.h"
+#include "services/FontMetrics.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
@@ -11,7 +21,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -19,9 +31,9 @@ namespace glyph {
 
 namespace {
 
-constexpr int IDS_PRINT_ONLY = 10026;
 constexpr int IDS_READY = 57345;
 constexpr int IDS_OPEN_TITLE = 61440;
+constexpr int IDS_DOCUMENT_STRING = 129;
 constexpr int IDS_TEMPLATE_FILES = 10014;
 constexpr int IDS_ALL_FILES = 61442;
 constexpr int IDS_BAR_STANDARD = 19000;
@@ -112,11 +124,18 @@ void AddArtTools(wxAuiToolBar* bar, std::span<const ToolButton> tools)
     bar->Realize();
 }
 
+// The help book in the data folder; none ships, so asking for help shows 61703.
+constexpr const char* kHelpBook = "Glyphmill.htb";
+
+// The average character width of the default GUI font, which sizes the panes.
+int GuiCharWidth() { return GetFontMetrics(CFont::GetStockFont(DEFAULT_GUI_FONT)).averageCharWidth; }
+
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Glyphmill", wxDefaultPosition, wxSize(1024, 720),
-                          wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU)
+                          wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
+      m_statusLogic(GuiCharWidth())
 {
     m_aui.SetManagedWindow(this);
     SetMenuBar(BuildMenuBar(TrimMenuBar(FrameMenuBar())));
@@ -132,8 +151,14 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnDocumentCommand, this, WxCommandId(ID_FILE_CLOSE));
     Bind(wxEVT_MENU, &CMainFrame::OnDocumentCommand, this, WxCommandId(ID_FILE_SAVE));
     Bind(wxEVT_MENU, &CMainFrame::OnDocumentCommand, this, WxCommandId(ID_FILE_SAVE_AS));
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!AppOptions().m_bPrintOnly); },
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!AppOptions().IsPrintOnlyMode()); },
          WxCommandId(ID_FILE_NEW));
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxCommandId(ID_APP_ABOUT));
+    Bind(wxEVT_MENU, &CMainFrame::OnHelpWeb, this, WxCommandId(ID_HELP_WEB));
+    Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(ID_HELP_FINDER));
+    Bind(wxEVT_MENU, &CMainFrame::OnWindowMenu, this, WxCommandId(ID_WINDOW_FIRST_CHILD),
+         WxCommandId(ID_WINDOW_FIRST_CHILD) + 0xFF);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, WxCommandId(ID_APP_EXIT));
     for (const BarCommand& bar : kBarCommands) {
         Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, WxCommandId(bar.command));
@@ -154,15 +179,7 @@ CMainFrame::~CMainFrame()
     m_aui.UnInit();
 }
 
-void CMainFrame::UpdateTitle()
-{
-    std::string title = std::string(kProgramName) + " 2.27";
-    if (AppOptions().m_bPrintOnly) {
-        std::string tag = LoadResourceString(IDS_PRINT_ONLY);
-        title += " [" + (tag.empty() ? std::string("Print Only") : tag) + "]";
-    }
-    SetTitle(wxString::FromUTF8(title));
-}
+void CMainFrame::UpdateTitle() { SetTitle(wxString::FromUTF8(MainFrameTitle(AppOptions().IsPrintOnlyMode()))); }
 
 wxMenuBar* CMainFrame::BuildMenuBar(const MenuBar& bar)
 {
@@ -184,17 +201,48 @@ wxMenuBar* CMainFrame::BuildMenuBar(const MenuBar& bar)
     return menuBar;
 }
 
+void CMainFrame::RelabelMenuBar(wxMenuBar* menuBar, const MenuBar& bar)
+{
+    if (!menuBar || menuBar->GetMenuCount() != bar.size())
+        return;
+    const std::function<void(wxMenu*, const std::vector<MenuEntry>&)> relabel = [&](wxMenu* menu,
+                                                                                    const std::vector<MenuEntry>& items) {
+        if (menu->GetMenuItemCount() != items.size())
+            return; // the Window menu lists documents, not data
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            wxMenuItem* item = menu->FindItemByPosition(i);
+            if (items[i].IsSeparator())
+                continue;
+            if (items[i].IsPopup()) {
+                item->SetItemLabel(Text(items[i].textId));
+                if (item->GetSubMenu())
+                    relabel(item->GetSubMenu(), items[i].items);
+            } else {
+                item->SetItemLabel(Text(items[i].id));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        menuBar->SetMenuLabel(i, Text(bar[i].textId));
+        relabel(menuBar->GetMenu(i), bar[i].items);
+    }
+}
+
 wxMenuBar* CMainFrame::BuildDocumentMenuBar() const { return BuildMenuBar(TrimMenuBar(DocumentMenuBar())); }
 
 void CMainFrame::CreateStatusPanes()
 {
     wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, WxCommandId(ID_STATUS_BAR));
     bar->SetStatusWidths(kStatusPanes, kStatusWidths);
+    // The panes are sized by the average character width of the font they show.
+    m_statusLogic = CStatusBarLogic(std::max(bar->GetCharWidth(), GuiCharWidth()));
     wxRect zoomPane;
     bar->GetFieldRect(0, zoomPane);
     m_zoomField = new wxTextCtrl(bar, WxCommandId(ID_ZOOM_FIELD), "", zoomPane.GetPosition(), zoomPane.GetSize(),
                                  wxTE_CENTRE | wxTE_PROCESS_ENTER | wxBORDER_NONE);
     m_zoomField->Disable();
+    m_zoomField->Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnZoomEnter, this);
+    m_zoomField->Bind(wxEVT_KEY_DOWN, &CMainFrame::OnZoomKey, this);
     bar->Bind(wxEVT_SIZE, [this, bar](wxSizeEvent& event) {
         wxRect pane;
         bar->GetFieldRect(0, pane);
@@ -259,20 +307,23 @@ void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
 
 void CMainFrame::OnFileNew(wxCommandEvent&)
 {
-    if (AppOptions().m_bPrintOnly)
+    if (AppOptions().IsPrintOnlyMode())
         return;
     m_docManager->CreateNewDocument();
 }
 
 void CMainFrame::OnFileOpen(wxCommandEvent&)
 {
-    // The document filter (field 3 of the document string), templates, all files.
-    const std::vector<std::string> docStrings = SplitString(LoadResourceString(IDS_DOCUMENT_FILTER), '\n');
-    const std::string docFilter = docStrings.size() > 3 ? docStrings[3] : "*.gmd";
-    const wxString wildcard = wxString::FromUTF8(docFilter) + "|*.gmd|" +
-                              wxString::FromUTF8(FormatMessageText(LoadResourceString(IDS_TEMPLATE_FILES), {"ldt"})) +
-                              "|*.ldt|" + Text(IDS_ALL_FILES) + "|*";
+    // The document type's filter (selected), then templates, then all files.
+    FileDialogFilters filters;
+    AppendFilterSuffix(filters, LoadResourceString(IDS_DOCUMENT_STRING), true);
+    filters.filters.push_back({FormatMessageText(LoadResourceString(IDS_TEMPLATE_FILES), {std::string("ldt")}), "*.ldt"});
+    filters.filters.push_back({LoadResourceString(IDS_ALL_FILES), "*"});
+    wxString wildcard;
+    for (const FileFilter& filter : filters.filters)
+        wildcard += (wildcard.empty() ? "" : "|") + wxString::FromUTF8(filter.text) + "|" + wxString::FromUTF8(filter.pattern);
     wxFileDialog dialog(this, Text(IDS_OPEN_TITLE), "", "", wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    dialog.SetFilterIndex(std::max(filters.selectedFilter - 1, 0));
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxArrayString paths;
@@ -317,31 +368,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
                                       MessageIcon icon)
 {
-    long style = 0;
-    switch (buttons) {
-    case MessageButtons::ok: style = wxOK; break;
-    case MessageButtons::okCancel: style = wxOK | wxCANCEL; break;
-    case MessageButtons::yesNo: style = wxYES_NO; break;
-    case MessageButtons::yesNoCancel: style = wxYES_NO | wxCANCEL; break;
-    case MessageButtons::retryCancel: style = wxOK | wxCANCEL; break;
-    }
-    switch (icon) {
-    case MessageIcon::none: break;
-    case MessageIcon::information: style |= wxICON_INFORMATION; break;
-    case MessageIcon::warning: style |= wxICON_WARNING; break;
-    case MessageIcon::error: style |= wxICON_ERROR; break;
-    case MessageIcon::question: style |= wxICON_QUESTION; break;
-    }
-    wxMessageDialog dialog(this, wxString::FromUTF8(LoadMessageText(messageId, args)),
-                           wxString::FromUTF8(std::string(kProgramName)), style);
-    if (buttons == MessageButtons::retryCancel)
-        dialog.SetOKCancelLabels(wxID_RETRY, wxID_CANCEL);
-    switch (dialog.ShowModal()) {
-    case wxID_OK: return buttons == MessageButtons::retryCancel ? MessageAnswer::retry : MessageAnswer::ok;
-    case wxID_YES: return MessageAnswer::yes;
-    case wxID_NO: return MessageAnswer::no;
-    default: return MessageAnswer::cancel;
-    }
+    return ShowMessageBox(this, messageId, args, buttons, icon);
 }
 
 void CMainFrame::SetFormatBarDocument(CGMDoc* document)
@@ -387,6 +414,173 @@ std::optional<SaveFileAnswer> CMainFrame::AskSaveFileName(const SaveFileRequest&
     if (!request.defaultExtension.empty() && wxFileName(dialog.GetPath()).GetExt().empty())
         path += "." + request.defaultExtension;
     return SaveFileAnswer{path, dialog.GetFilterIndex()};
+}
+
+CEditorView* CMainFrame::ActiveEditorView() const
+{
+    return m_docManager ? dynamic_cast<CEditorView*>(m_docManager->GetCurrentView()) : nullptr;
+}
+
+void CMainFrame::RefreshStatusBar()
+{
+    STATUSBARNOTIFY record;
+    if (RouteStatusBarNotify(ActiveEditorView(), SBN_QUERY, &record))
+        m_statusLogic.Refresh(record);
+    else
+        m_statusLogic.Refresh(std::nullopt);
+    ApplyStatusLogic();
+}
+
+void CMainFrame::ApplyStatusLogic()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    int widths[kStatusPanes];
+    std::copy(std::begin(kStatusWidths), std::end(kStatusWidths), widths);
+    bool changed = false;
+    for (int pane = 1; pane <= kStatusViewPanes; ++pane) {
+        const CStatusBarLogic::Pane& shown = m_statusLogic.GetPane(pane);
+        const wxString text = wxString::FromUTF8(shown.text);
+        if (bar->GetStatusText(pane) != text)
+            bar->SetStatusText(text, pane);
+        widths[pane] = shown.text.empty() ? kStatusWidths[pane] : shown.width;
+        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
+    }
+    if (changed)
+        bar->SetStatusWidths(kStatusPanes, widths);
+    const wxString zoom = wxString::FromUTF8(m_statusLogic.ZoomText());
+    if (m_zoomField->GetValue() != zoom)
+        m_zoomField->ChangeValue(zoom);
+    m_zoomField->Enable(m_statusLogic.ZoomEnabled());
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // The Window menus follow the open documents and the active one.
+    std::vector<const void*> windows;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        windows.push_back(doc);
+    windows.push_back(m_docManager->GetCurrentDocument());
+    if (windows != m_listedWindows) {
+        m_listedWindows = windows;
+        RefreshWindowMenu();
+    }
+    // Typing into the zoom field is not overwritten.
+    const wxWindow* focus = FindFocus();
+    if (GetStatusBar() && focus && (focus == GetStatusBar() || GetStatusBar()->IsDescendant(const_cast<wxWindow*>(focus))))
+        return;
+    RefreshStatusBar();
+}
+
+void CMainFrame::OnZoomEnter(wxCommandEvent&)
+{
+    CEditorView* view = ActiveEditorView();
+    RouteStatusBarNotify(view, NM_RETURN, nullptr, [](CEditorView*) {});
+    STATUSBARNOTIFY record;
+    record.zoom = CStatusBarLogic::TypedZoom(m_zoomField->GetValue().utf8_string());
+    RouteStatusBarNotify(view, SBN_ZOOM, &record);
+    if (wxView* active = m_docManager->GetCurrentView(); active && active->GetFrame())
+        active->GetFrame()->SetFocus();
+    RefreshStatusBar();
+}
+
+void CMainFrame::OnZoomKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE) {
+        event.Skip();
+        return;
+    }
+    // The view's zoom comes back, then the focus.
+    RefreshStatusBar();
+    if (wxView* active = m_docManager->GetCurrentView(); active && active->GetFrame())
+        active->GetFrame()->SetFocus();
+}
+
+bool CMainFrame::SwitchUiLanguage(int row)
+{
+    if (!SwitchLanguage(row, LanguagePackFolders(), CSettingsStore::Global()))
+        return false;
+    for (wxDocTemplate* docTemplate : m_docManager->GetTemplatesVector())
+        if (auto* ours = dynamic_cast<CGMDocTemplate*>(docTemplate))
+            ours->ReloadDocStrings();
+    // The bars keep their items (the same ids in every language) and take the new
+    // texts; replacing a bar under a shown document window is not safe in GTK.
+    RelabelMenuBar(GetMenuBar(), TrimMenuBar(FrameMenuBar()));
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* child = dynamic_cast<wxFrame*>(view->GetFrame()); child && child != this)
+                RelabelMenuBar(child->GetMenuBar(), TrimMenuBar(DocumentMenuBar()));
+    RefreshWindowMenu();
+    SetStatusText(Text(IDS_READY), kStatusPanes - 1);
+    GetStatusBar()->Refresh();
+    UpdateTitle();
+    return true;
+}
+
+void CMainFrame::RefreshWindowMenu()
+{
+    const int windowMenu = WindowMenuIndex(TrimMenuBar(DocumentMenuBar()));
+    const wxDocVector docs = m_docManager->GetDocumentsVector();
+    for (wxDocument* doc : docs) {
+        for (wxView* view : doc->GetViewsVector()) {
+            auto* child = dynamic_cast<wxFrame*>(view->GetFrame());
+            wxMenuBar* bar = child && child != this ? child->GetMenuBar() : nullptr;
+            if (!bar || windowMenu < 0 || windowMenu >= static_cast<int>(bar->GetMenuCount()))
+                continue;
+            wxMenu* menu = bar->GetMenu(static_cast<std::size_t>(windowMenu));
+            while (menu->GetMenuItemCount() > 0)
+                menu->Destroy(menu->FindItemByPosition(0));
+            for (std::size_t i = 0; i < docs.size() && i < 0x100; ++i) {
+                wxMenuItem* item = menu->AppendCheckItem(WxCommandId(ID_WINDOW_FIRST_CHILD) + static_cast<int>(i),
+                                                         wxString::Format("&%zu %s", i + 1, docs[i]->GetUserReadableName()));
+                item->Check(docs[i] == doc);
+            }
+        }
+    }
+}
+
+void CMainFrame::OnWindowMenu(wxCommandEvent& event)
+{
+    const std::size_t index = static_cast<std::size_t>(event.GetId() - WxCommandId(ID_WINDOW_FIRST_CHILD));
+    const wxDocVector docs = m_docManager->GetDocumentsVector();
+    if (index >= docs.size())
+        return;
+    if (wxView* view = docs[index]->GetFirstView(); view && view->GetFrame())
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            child->Activate();
+}
+
+void CMainFrame::WinHelp(int data, int command)
+{
+    wxBusyCursor wait;
+    const int passed = FilterHelpData(data);
+    if (!m_help)
+        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+    const wxString book = wxString::FromUTF8(GetDataFolder() + "/" + kHelpBook);
+    bool shown = wxFileName::FileExists(book) && m_help->AddBook(wxFileName(book));
+    if (shown)
+        shown = passed != 0 ? m_help->DisplaySection(passed) : m_help->DisplayContents();
+    static_cast<void>(command);
+    if (!shown)
+        ShowMessage(IDS_HELP_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+}
+
+void CMainFrame::OnHelpTopics(wxCommandEvent&) { WinHelp(0, 0); }
+
+void CMainFrame::OnAbout(wxCommandEvent&)
+{
+    CAboutDlg dialog(this);
+    dialog.ShowModal();
+}
+
+void CMainFrame::OnHelpWeb(wxCommandEvent&)
+{
+    const int result = OpenUrl(HelpWebPageAddress());
+    if (result <= 32)
+        wxMessageBox(wxString::FromUTF8(HyperlinkErrorText(result)), wxString::FromUTF8(std::string(kProgramName)),
+                     wxOK | wxICON_EXCLAMATION, this);
 }
 
 } // namespace glyph

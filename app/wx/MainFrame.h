@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MenuData.h"
+#include "app/StatusBarLogic.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentView.h"
 #include "document/UserInteraction.h"
@@ -11,9 +12,14 @@
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 
+#include <memory>
+
+class wxHtmlHelpController;
 class wxTextCtrl;
 
 namespace glyph {
+
+class CEditorView;
 
 class CMainFrame : public wxDocMDIParentFrame,
                    public IUserInteraction,
@@ -25,10 +31,25 @@ public:
 
     // The title: "Glyphmill 2.27", with the print-only tag in print-only mode.
     void UpdateTitle();
+    // Switches the user interface to a language row: menus, document strings, the
+    // status bar's idle text, the label-stock groups and the title follow; bars stay.
+    // False (and nothing changes) for the row in use or a pack that cannot be loaded.
+    bool SwitchUiLanguage(int row);
+    // Calls the help system with filtered help data; message 61703 when it cannot start.
+    void WinHelp(int data, int command);
+    // Shows the view's answer in the status bar (empty panes without a view).
+    void RefreshStatusBar();
+    // The Window menu of the document bar lists the open documents.
+    void RefreshWindowMenu();
+    // The active document's editing view; none when no document is open.
+    CEditorView* ActiveEditorView() const;
+    const CStatusBarLogic& StatusLogic() const { return m_statusLogic; }
     // Builds a window menu bar from the data (texts of the pack in use).
     static wxMenuBar* BuildMenuBar(const MenuBar& bar);
     // The document menu bar as the child frames show it (trimmed).
     wxMenuBar* BuildDocumentMenuBar() const;
+    // Gives a built bar the texts of the pack in use.
+    static void RelabelMenuBar(wxMenuBar* menuBar, const MenuBar& bar);
 
     wxStatusBar* GetGMStatusBar() const { return GetStatusBar(); }
     wxTextCtrl* GetZoomField() const { return m_zoomField; }
@@ -55,10 +76,21 @@ private:
     void OnUpdateToggleBar(wxUpdateUIEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnZoomEnter(wxCommandEvent& event);
+    void OnZoomKey(wxKeyEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnHelpWeb(wxCommandEvent& event);
+    void OnHelpTopics(wxCommandEvent& event);
+    void OnWindowMenu(wxCommandEvent& event);
+    void ApplyStatusLogic();
 
     wxAuiManager m_aui;
     wxTextCtrl* m_zoomField = nullptr;
     wxWindow* m_formatBar = nullptr;
+    CStatusBarLogic m_statusLogic;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
 };
 
 } // namespace glyph

@@ -31,11 +31,24 @@ inline void Settle(int rounds = 10)
 // The window's client area as it stands on the screen. GTK 3 cannot copy from a
 // window's wx context, so the pixels come from the X root window through GDK, whose
 // functions the running program has loaded with wx.
+inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size);
+
 inline wxImage Grab(wxWindow* window)
 {
     window->Update();
-    const wxSize size = window->GetClientSize();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    return GrabScreen(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
+}
+
+// The whole window with its frame's bars (menu, tool and status bars).
+inline wxImage GrabWhole(wxWindow* window)
+{
+    window->Update();
+    return GrabScreen(window->GetScreenPosition(), window->GetSize());
+}
+
+// The pixels of a rectangle of the screen.
+inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size)
+{
     using RootFn = void* (*)();
     using FromWindowFn = void* (*)(void*, int, int, int, int);
     using PixelsFn = unsigned char* (*)(const void*);

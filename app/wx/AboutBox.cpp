@@ -1,0 +1,185 @@
+#include "app/wx/AboutBox.h"
+
+#include "app/ShellTexts.h"
+#include "app/wx/CommandIds.h"
+#include "platform/Paths.h"
+#include "services/AppOptions.h"
+#include "services/Resources.h"
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/hyperlink.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace glyph {
+
+namespace {
+
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDC_LINK = 2100;
+constexpr const char* kPictureFile = "bitmaps/about.png";
+constexpr int kSplashMilliseconds = 1000;
+
+// Places of the texts and controls over the picture.
+const wxPoint kVersionAt(150, 200);
+const wxPoint kNoticeAt(150, 272);
+const wxPoint kAddressAt(150, 290);
+const wxPoint kOkAt(425, 293);
+const wxPoint kLinkAt(150, 290);
+
+CSplashWnd* g_splash = nullptr;
+bool g_splashEnabled = true;
+
+wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+// The version line and the legal notice (and the address on the splash window).
+void DrawTexts(wxDC& dc, bool withAddress)
+{
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(Utf8(VersionLine(AppOptions().IsPrintOnlyMode())), kVersionAt);
+    dc.DrawText(Utf8(LoadResourceString(IDS_LEGAL_NOTICE)), kNoticeAt);
+    if (withAddress)
+        dc.DrawText(Utf8(MakerWebAddress()), kAddressAt);
+}
+
+} // namespace
+
+wxBitmap LoadAboutPicture()
+{
+    wxBitmap bitmap;
+    bitmap.LoadFile(Utf8(GetDataFolder() + "/" + kPictureFile), wxBITMAP_TYPE_PNG);
+    return bitmap;
+}
+
+CAboutDlg::CAboutDlg(wxWindow* parent)
+    : wxDialog(parent, IDD_ABOUTBOX, Utf8(LoadResourceString(57664)), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE)
+{
+    SetTitle(wxStripMenuCodes(GetTitle(), wxStrip_All));
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    const std::string address = MakerWebAddress();
+    m_link = new wxGenericHyperlinkCtrl(this, IDC_LINK, Utf8(address), Utf8(address)); // owned by the dialog
+    m_link->SetNormalColour(wxColour(0, 0, 238));
+    m_link->SetVisitedColour(wxColour(85, 26, 139));
+    m_link->SetHoverColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    m_link->SetToolTip(Utf8(address));
+    m_link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenLink(); });
+    auto* ok = new wxButton(this, wxID_OK); // owned by the dialog
+    ok->SetDefault();
+
+    m_bitmap = LoadAboutPicture();
+    if (m_bitmap.IsOk()) {
+        // The picture's size; the link and OK at their places over it.
+        SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
+        ok->Move(kOkAt);
+        m_link->Move(kLinkAt);
+    } else {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->AddSpacer(120);
+        sizer->Add(m_link, 0, wxALL, 10);
+        sizer->Add(ok, 0, wxALIGN_RIGHT | wxALL, 10);
+        SetSizerAndFit(sizer);
+    }
+    CentreOnParent();
+    Bind(wxEVT_PAINT, &CAboutDlg::OnPaint, this);
+}
+
+void CAboutDlg::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (m_bitmap.IsOk())
+        dc.DrawBitmap(m_bitmap, 0, 0);
+    DrawTexts(dc, false);
+}
+
+void CAboutDlg::OpenLink()
+{
+    const int result = OpenUrl(m_link->GetURL().utf8_string());
+    if (result > 32) {
+        m_link->SetVisited(true);
+        m_link->Refresh();
+        return;
+    }
+    wxBell();
+    wxMessageBox(Utf8(HyperlinkErrorText(result)), Utf8(std::string(kProgramName)), wxOK | wxICON_EXCLAMATION, this);
+}
+
+void CSplashWnd::EnableSplashScreen(bool enable) { g_splashEnabled = enable; }
+
+CSplashWnd* CSplashWnd::Current() { return g_splash; }
+
+void CSplashWnd::ShowSplashScreen(wxWindow* parent)
+{
+    if (!g_splashEnabled || g_splash)
+        return;
+    const wxBitmap bitmap = LoadAboutPicture();
+    if (!bitmap.IsOk())
+        return;
+    g_splash = new CSplashWnd(parent, bitmap); // wx owns top-level windows
+    g_splash->Show();
+    // GTK takes the size of an undecorated window once it is shown.
+    g_splash->SetClientSize(bitmap.GetSize());
+    g_splash->SetMinClientSize(bitmap.GetSize());
+    g_splash->Centre();
+    g_splash->Update();
+}
+
+CSplashWnd::CSplashWnd(wxWindow* parent, const wxBitmap& bitmap)
+    : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, bitmap.GetSize(),
+              wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE | wxSTAY_ON_TOP),
+      m_bitmap(bitmap),
+      m_timer(this)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HideSplashScreen(); });
+    m_timer.StartOnce(kSplashMilliseconds);
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    if (g_splash == this)
+        g_splash = nullptr;
+}
+
+void CSplashWnd::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.DrawBitmap(m_bitmap, 0, 0);
+    DrawTexts(dc, true);
+}
+
+void CSplashWnd::HideSplashScreen()
+{
+    m_timer.Stop();
+    if (g_splash == this)
+        g_splash = nullptr;
+    wxWindow* parent = GetParent();
+    Destroy();
+    if (parent) {
+        parent->Refresh();
+        parent->Update();
+    }
+}
+
+bool CSplashWnd::PreTranslateAppMessage(const wxEvent& event)
+{
+    if (!g_splash)
+        return false;
+    const wxEventType type = event.GetEventType();
+    const bool press = type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK || type == wxEVT_LEFT_DOWN ||
+                       type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_LEFT_DCLICK;
+    if (!press)
+        return false;
+    g_splash->HideSplashScreen();
+    return true;
+}
+
+} // namespace glyph

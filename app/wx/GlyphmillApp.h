@@ -1,0 +1,61 @@
+// The program's wx application object: the start with windows (the command line was
+// read before the toolkit started), the requests of the shell from a second start,
+// the splash window's first look at every key and click, and the end.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "printing/PrinterCatalog.h"
+
+#include <wx/app.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxDocManager;
+
+namespace glyph {
+
+class CDdeServer;
+class CMainFrame;
+struct DdeCommand;
+
+class CGMApp : public wxApp {
+public:
+    CGMApp();
+    ~CGMApp() override;
+
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+    // The splash window sees every key and button press first and may eat it.
+    int FilterEvent(wxEvent& event) override;
+
+    // The command line of this start (set before the toolkit starts).
+    static void SetCommandLine(CGMCommandLineInfo info);
+    static const CGMCommandLineInfo& GetCommandLine();
+
+    // Carries out the shell's requests: open shows each file, print and print-to
+    // print it. True when every request succeeded.
+    bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
+    // Opens a document in a window (or brings up the window that shows it).
+    bool OpenDocumentFile(const std::string& path);
+
+    CMainFrame* GetMainFrame() const { return m_frame; }
+    wxDocManager* GetDocManager() const { return m_docManager.get(); }
+    const std::string& GetDdeSocketPath() const { return m_ddeSocketPath; }
+
+private:
+    // The shell command of the command line: print and end, or open the files here.
+    bool ProcessShellCommand();
+
+    CPrinterEnum m_printers;
+    std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<CDdeServer> m_ddeServer;
+    std::string m_ddeSocketPath;
+    CMainFrame* m_frame = nullptr; // owned by wx
+    int m_exitCode = 0;
+    bool m_runLoop = true;
+};
+
+} // namespace glyph

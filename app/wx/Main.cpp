@@ -1,0 +1,48 @@
+// The program's entry point. The command line is read before any window toolkit
+// starts, so that --version, --help, registration and printing without a display
+// work anywhere.
+#include "app/Display.h"
+#include "app/DesktopRegistration.h"
+#include "app/Language.h"
+#include "app/Startup.h"
+#include "app/wx/GlyphmillApp.h"
+#include "platform/Settings.h"
+#include "services/Resources.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+wxIMPLEMENT_APP_NO_MAIN(glyph::CGMApp);
+
+int main(int argc, char** argv)
+{
+    using namespace glyph;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CGMCommandLineInfo info = ParseCommandLine(args);
+    SelectStartLanguage(CSettingsStore::Global());
+    std::error_code ec;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    switch (ChooseStartAction(info, DisplayAvailable())) {
+    case StartAction::showVersion:
+        std::printf("%s %s\n", std::string(kProgramName).c_str(), GLYPH_VERSION);
+        return 0;
+    case StartAction::showHelp:
+        std::printf("%s\n", LoadResourceString(IDS_USAGE).c_str());
+        return 0;
+    case StartAction::registerTypes:
+        return RegisterDesktopTypes(UserRegistrationFolders(), program) ? 0 : 1;
+    case StartAction::unregisterTypes:
+        return UnregisterDesktopTypes(UserRegistrationFolders()) ? 0 : 1;
+    case StartAction::printHeadless:
+        return PrintFromCommandLine(info, stderr);
+    case StartAction::noDisplay:
+        std::fprintf(stderr, "%s\n", LoadResourceString(IDS_NO_DISPLAY).c_str());
+        return 1;
+    case StartAction::runWindows:
+        break;
+    }
+    CGMApp::SetCommandLine(info);
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,62 @@
+// Runs the shell's window tests inside the program's own application object (under
+// Xvfb in `make test`), with the user's folders in a temporary place.
+#include "app/wx/AboutBox.h"
+#include "app/wx/GlyphmillApp.h"
+#include "app/Language.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        std::printf("no display: the window tests are skipped\n");
+        return 0;
+    }
+    char pattern[] = "/tmp/glyph-appgui-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return 1;
+    const std::filesystem::path home = pattern;
+    for (const char* name : {"config", "data", "runtime"}) {
+        std::filesystem::create_directories(home / name);
+        std::filesystem::permissions(home / name, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    glyph::CSettingsStore::Global().SetPath((home / "config" / "Glyphmill.ini").string());
+    // The program's own language, whatever the machine's.
+    glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
+    glyph::SelectStartLanguage(glyph::CSettingsStore::Global());
+
+    wxApp::SetInstance(new glyph::CGMApp()); // wx owns the application object
+    int result = 0;
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::printf("the display cannot be opened: the window tests are skipped\n");
+    } else {
+        // Each test starts without the start's splash window.
+        if (glyph::CSplashWnd* splash = glyph::CSplashWnd::Current())
+            splash->HideSplashScreen();
+        // The tests pump this loop themselves (see Settle).
+        wxEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        result = RUN_ALL_TESTS();
+        if (wxWindow* top = wxTheApp->GetTopWindow())
+            top->Destroy();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::filesystem::remove_all(home);
+    return result;
+}

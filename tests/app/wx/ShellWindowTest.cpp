@@ -1,0 +1,207 @@
+// The shell's windows in the program's application object: the status bar with and
+// without a document, a language switch with a document open, the splash window's
+// first key, the About box and a second start handing its file over.
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/Language.h"
+#include "app/MenuData.h"
+#include "document/DocumentMenu.h"
+#include "app/ShellTexts.h"
+#include "app/wx/AboutBox.h"
+#include "app/wx/CommandIds.h"
+#include "app/wx/GlyphmillApp.h"
+#include "app/wx/MainFrame.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "editor/EditorView.h"
+#include "objects/DrawRect.h"
+#include "services/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/hyperlink.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+
+CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
+CMainFrame& Frame() { return *App().GetMainFrame(); }
+
+// A document window with one rectangle on a 60 x 40 mm label.
+class ShellWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
+            doc->Modify(false);
+            App().GetDocManager()->CloseDocument(doc, true);
+        }
+        test::Settle(3);
+    }
+    wxDocument* NewDocument()
+    {
+        wxDocument* doc = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
+        test::Settle();
+        return doc;
+    }
+    void Shot(wxWindow* window, const std::string& name)
+    {
+        const wxImage image = test::GrabWhole(window);
+        test::SaveArtefact(image, name);
+        // Not blank: more than one colour on the screen.
+        const unsigned char* p = image.GetData();
+        bool varied = false;
+        for (long i = 1; i < static_cast<long>(image.GetWidth()) * image.GetHeight() && !varied; ++i)
+            varied = p[3 * i] != p[0] || p[3 * i + 1] != p[1] || p[3 * i + 2] != p[2];
+        EXPECT_TRUE(varied) << name << " is blank";
+        const wxSize screen = wxGetDisplaySize();
+        EXPECT_LE(window->GetSize().x, screen.x) << name;
+        EXPECT_LE(window->GetSize().y, screen.y) << name;
+    }
+};
+
+TEST_F(ShellWindowTest, PanesAreEmptyWithoutADocumentAndFollowTheView)
+{
+    test::Settle(20);
+    Frame().RefreshStatusBar();
+    for (int pane = 1; pane <= kStatusViewPanes; ++pane)
+        EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(pane), "") << pane;
+    EXPECT_FALSE(Frame().GetZoomField()->IsEnabled());
+    Shot(&Frame(), "app_frame_without_document");
+
+    NewDocument();
+    ASSERT_NE(Frame().ActiveEditorView(), nullptr);
+    Frame().RefreshStatusBar();
+    EXPECT_TRUE(Frame().GetStatusBar()->GetStatusText(1).EndsWith(" dpi)"));
+    EXPECT_TRUE(Frame().GetZoomField()->IsEnabled());
+
+    // A typed zoom reaches the view; Escape puts the view's zoom back.
+    Frame().GetZoomField()->SetFocus();
+    Frame().GetZoomField()->ChangeValue("150");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, Frame().GetZoomField()->GetId());
+    enter.SetEventObject(Frame().GetZoomField());
+    Frame().GetZoomField()->GetEventHandler()->ProcessEvent(enter);
+    test::Settle();
+    EXPECT_EQ(Frame().ActiveEditorView()->GetZoom(), 150);
+    EXPECT_EQ(Frame().GetZoomField()->GetValue(), "150 %");
+    Frame().GetZoomField()->ChangeValue("400");
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    Frame().GetZoomField()->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_EQ(Frame().GetZoomField()->GetValue(), "150 %");
+    Shot(&Frame(), "app_frame_with_document");
+}
+
+TEST_F(ShellWindowTest, LanguageSwitchWithADocumentOpen)
+{
+    wxDocument* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Frame().SwitchUiLanguage(LANGUAGE_ENGLISH)) << "the English pack lies beside the test program";
+    test::Settle();
+    EXPECT_FALSE(Frame().SwitchUiLanguage(LANGUAGE_ENGLISH)) << "the row in use";
+    EXPECT_EQ(Frame().GetTitle(), "Glyphmill 2.27");
+
+    auto* child = dynamic_cast<wxFrame*>(doc->GetFirstView()->GetFrame());
+    ASSERT_NE(child, nullptr);
+    wxMenuBar* bar = child->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "File");
+    const int window = WindowMenuIndex(TrimMenuBar(DocumentMenuBar()));
+    wxMenu* windows = bar->GetMenu(static_cast<std::size_t>(window));
+    ASSERT_EQ(windows->GetMenuItemCount(), 1u) << "the Window menu lists the open document";
+    EXPECT_TRUE(windows->FindItemByPosition(0)->GetItemLabelText().Contains(doc->GetUserReadableName()));
+    for (const int trimmed : {32862, ID_OPTIONS_PASSWORD, 57856, ID_HELP_TRIMMED})
+        EXPECT_EQ(bar->FindItem(WxCommandId(trimmed)), nullptr) << trimmed;
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(6), "Ready");
+    Shot(&Frame(), "app_language_switched");
+
+    ASSERT_TRUE(Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED));
+    EXPECT_EQ(child->GetMenuBar()->GetMenuLabelText(0), wxString::FromUTF8("文件"));
+}
+
+TEST_F(ShellWindowTest, SplashGoesAtTheFirstKeyWhichDoesNotReachTheWindow)
+{
+    auto* frame = new wxFrame(&Frame(), wxID_ANY, "keys"); // wx owns top-level windows
+    auto* text = new wxTextCtrl(frame, wxID_ANY);          // owned by the frame
+    frame->Show();
+    text->SetFocus();
+    test::Settle();
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(&Frame());
+    test::Settle();
+    ASSERT_NE(CSplashWnd::Current(), nullptr) << "the picture is in the data folder";
+    Shot(CSplashWnd::Current(), "app_splash");
+
+    text->SetFocus();
+    wxUIActionSimulator keys;
+    keys.Char('x');
+    test::Settle();
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(text->GetValue(), "") << "the key that closed the splash is eaten";
+    keys.Char('y');
+    test::Settle();
+    EXPECT_EQ(text->GetValue(), "y");
+    frame->Destroy();
+}
+
+TEST_F(ShellWindowTest, AboutBoxShowsThePictureTheVersionAndTheLink)
+{
+    auto* about = new CAboutDlg(&Frame()); // wx owns top-level windows
+    about->Show();
+    test::Settle();
+    EXPECT_EQ(about->GetLink()->GetURL(), wxString::FromUTF8(MakerWebAddress()));
+    EXPECT_EQ(about->GetClientSize(), wxSize(600, 330));
+    EXPECT_FALSE(about->GetLink()->GetVisited());
+    Shot(about, "app_about_box");
+    about->Destroy();
+    test::Settle(2);
+}
+
+// A second start with /dde and a file hands it to this program and ends at once.
+TEST_F(ShellWindowTest, SecondStartOpensItsFileHere)
+{
+    const fs::path folder = fs::temp_directory_path() / ("glyph-dde-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "shelf.gmd").string();
+    {
+        CGMDoc doc;
+        doc.GetLabelFormat().m_sizeLabel = {6000, 4000};
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    std::string dde = "/dde";
+    std::string file = path;
+    char* argv[] = {program.data(), dde.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        test::Settle(1); // the server answers from this loop
+    test::Settle();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto docs = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(wxFileName(docs[0]->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))));
+    Shot(&Frame(), "app_opened_from_second_start");
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace glyph
