@@ -98,7 +98,7 @@ void CViewCanvas::UpdateScrollBars()
 void CViewCanvas::ZoomTo(int mode, const CRect* rect, int percent)
 {
     SyncWindow();
-    m_view.ZoomTo(mode, rect, percent);
+    m_view.CEditorView::ZoomTo(mode, rect, percent); // the view's own zoom: a derived view may send its ZoomTo here
     UpdateScrollBars();
 }
 
