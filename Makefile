@@ -33,9 +33,10 @@ test-asan: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD) --target glyphbench glyphbench_gui -j $(JOBS)
+	cmake --build $(BUILD) --target glyphbench glyphbench_gui glyphbench_app -j $(JOBS)
 	./$(BUILD)/bench/glyphbench
 	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/glyphbench_gui
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/glyphbench_app
 
 clean:
 	rm -rf $(BUILD)

@@ -84,8 +84,19 @@ bool CGMApp::OnInit()
         m_runLoop = false;
         return true;
     }
-    const bool anotherRunning = DdeServerAnswers(m_ddeSocketPath);
+    if (!DdeServerAnswers(m_ddeSocketPath)) {
+        m_ddeServer = std::make_unique<CDdeServer>([this](const std::vector<DdeCommand>& commands) {
+            return ExecuteDdeCommands(commands);
+        });
+        m_ddeServer->Listen(m_ddeSocketPath);
+    }
+    CreateMainWindow();
+    CSplashWnd::ShowSplashScreen(m_frame);
+    return ProcessShellCommand();
+}
 
+CMainFrame* CGMApp::CreateMainWindow()
+{
     m_docManager = std::make_unique<wxDocManager>();
     m_docManager->SetMaxDocsOpen(1000);
     new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
@@ -93,14 +104,8 @@ bool CGMApp::OnInit()
     SetTopWindow(m_frame);
 
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
-    if (!anotherRunning) {
-        m_ddeServer = std::make_unique<CDdeServer>([this](const std::vector<DdeCommand>& commands) {
-            return ExecuteDdeCommands(commands);
-        });
-        m_ddeServer->Listen(m_ddeSocketPath);
-    }
-
     SetApplicationPrinters(&m_printers);
+    m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
     EnsureOcrBFont(OcrBFontFiles());
@@ -109,8 +114,7 @@ bool CGMApp::OnInit()
 
     m_frame->Maximize(true);
     m_frame->Show(true);
-    CSplashWnd::ShowSplashScreen(m_frame);
-    return ProcessShellCommand();
+    return m_frame;
 }
 
 bool CGMApp::ProcessShellCommand()

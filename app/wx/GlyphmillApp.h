@@ -38,6 +38,10 @@ public:
     // Carries out the shell's requests: open shows each file, print and print-to
     // print it. True when every request succeeded.
     bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
+    // The main window with its documents' manager, and what the start looks up for
+    // it (desktop registration, printers, label stock, the OCR-B font, options),
+    // shown maximised.
+    CMainFrame* CreateMainWindow();
     // Opens a document in a window (or brings up the window that shows it).
     bool OpenDocumentFile(const std::string& path);
 

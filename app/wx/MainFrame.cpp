@@ -7,6 +7,8 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MessageBox.h"
 #include "app/wx/ShellHooks.h"
+#include "document/Document.h"
+#include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -124,6 +126,10 @@ void AddArtTools(wxAuiToolBar* bar, std::span<const ToolButton> tools)
     bar->Realize();
 }
 
+// Where the bars' layout is kept at exit.
+constexpr std::string_view kBarStateSection = "FloatBars";
+constexpr std::string_view kBarStateValue = "Layout";
+
 // The help book in the data folder; none ships, so asking for help shows 61703.
 constexpr const char* kHelpBook = "Glyphmill.htb";
 
@@ -165,6 +171,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToggleBar, this, WxCommandId(bar.command));
     }
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // Files dropped on the window open as documents.
+    DragAcceptFiles(true);
+    Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
 
     SetUserInteraction(this);
     SetDocumentShell(this);
@@ -362,7 +371,15 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // The bars' layout is kept (it is not read back at start).
+    CSettingsStore::Global().WriteString(kBarStateSection, kBarStateValue, m_aui.SavePerspective().utf8_string());
     event.Skip();
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+    for (int i = 0; i < event.GetNumberOfFiles(); ++i)
+        m_docManager->CreateDocument(event.GetFiles()[i], wxDOC_SILENT);
 }
 
 MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
@@ -467,11 +484,28 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
         m_listedWindows = windows;
         RefreshWindowMenu();
     }
+    UpdateUndoRedoTips();
     // Typing into the zoom field is not overwritten.
     const wxWindow* focus = FindFocus();
     if (GetStatusBar() && focus && (focus == GetStatusBar() || GetStatusBar()->IsDescendant(const_cast<wxWindow*>(focus))))
         return;
     RefreshStatusBar();
+}
+
+void CMainFrame::UpdateUndoRedoTips()
+{
+    auto* bar = dynamic_cast<wxAuiToolBar*>(FindWindow(WxCommandId(ID_STANDARD_BAR)));
+    if (!bar)
+        return;
+    CEditorView* view = ActiveEditorView();
+    const CCommandProcessor* history = view && view->GetDocument() ? &view->GetDocument()->GetCommandProcessor() : nullptr;
+    for (const bool redo : {false, true}) {
+        const int id = redo ? ID_EDIT_REDO : ID_EDIT_UNDO;
+        // The history's tip for the next step (cut by the history), or the plain text.
+        const wxString tip = history ? wxString::FromUTF8(history->GetUndoRedoTip(redo)) : ToolTipText(id);
+        if (bar->GetToolShortHelp(WxCommandId(id)) != tip)
+            bar->SetToolShortHelp(WxCommandId(id), tip);
+    }
 }
 
 void CMainFrame::OnZoomEnter(wxCommandEvent&)
@@ -513,6 +547,8 @@ bool CMainFrame::SwitchUiLanguage(int row)
             if (auto* child = dynamic_cast<wxFrame*>(view->GetFrame()); child && child != this)
                 RelabelMenuBar(child->GetMenuBar(), TrimMenuBar(DocumentMenuBar()));
     RefreshWindowMenu();
+    // Messages and texts follow the language; numbers keep the point.
+    ApplyLanguageLocale(row);
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);
     GetStatusBar()->Refresh();
     UpdateTitle();

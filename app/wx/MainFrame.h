@@ -77,6 +77,7 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
     void OnZoomEnter(wxCommandEvent& event);
     void OnZoomKey(wxKeyEvent& event);
     void OnAbout(wxCommandEvent& event);
@@ -84,6 +85,8 @@ private:
     void OnHelpTopics(wxCommandEvent& event);
     void OnWindowMenu(wxCommandEvent& event);
     void ApplyStatusLogic();
+    // The undo and redo buttons' tips name the steps they would take.
+    void UpdateUndoRedoTips();
 
     wxAuiManager m_aui;
     wxTextCtrl* m_zoomField = nullptr;

@@ -13,12 +13,14 @@
 #include "app/wx/MainFrame.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
 #include "objects/DrawRect.h"
 #include "services/AppOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
@@ -26,6 +28,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
@@ -86,6 +89,11 @@ TEST_F(ShellWindowTest, PanesAreEmptyWithoutADocumentAndFollowTheView)
     NewDocument();
     ASSERT_NE(Frame().ActiveEditorView(), nullptr);
     Frame().RefreshStatusBar();
+    // The undo button's tip is the history's.
+    auto* standard = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_VIEW_TOOLBAR)));
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(standard->GetToolShortHelp(WxCommandId(ID_EDIT_UNDO)),
+              wxString::FromUTF8(Frame().ActiveEditorView()->GetDocument()->GetCommandProcessor().GetUndoRedoTip(false)));
     EXPECT_TRUE(Frame().GetStatusBar()->GetStatusText(1).EndsWith(" dpi)"));
     EXPECT_TRUE(Frame().GetZoomField()->IsEnabled());
 
@@ -114,6 +122,7 @@ TEST_F(ShellWindowTest, LanguageSwitchWithADocumentOpen)
     test::Settle();
     EXPECT_FALSE(Frame().SwitchUiLanguage(LANGUAGE_ENGLISH)) << "the row in use";
     EXPECT_EQ(Frame().GetTitle(), "Glyphmill 2.27");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "numbers keep the point after the switch";
 
     auto* child = dynamic_cast<wxFrame*>(doc->GetFirstView()->GetFrame());
     ASSERT_NE(child, nullptr);

@@ -1,0 +1,255 @@
+// The shell's windows on an X server (`make bench` runs this under xvfb-run), each
+// against a bare wx frame in the same run:
+//   BM_ShellStart_Ratio: a start of the toolkit with the main window made and shown
+//     with what the start looks up (registration, printers, label stock, fonts,
+//     options) until its first idle event, against a start with a bare frame until its
+//     first idle (target 2 or less).
+//   BM_ShellRedraw_Ratio: a redraw of the main window holding a document of 500
+//     objects (one editing view), against the redraw of a bare frame of the same size;
+//     "frames": that redraw in 60 Hz frames (target 1 or less).
+#include "app/wx/GlyphmillApp.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/GMDocument.h"
+#include "document/Document.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawText.h"
+#include "platform/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace glyph;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kObjects = 500;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+void SyncDisplay()
+{
+    using DisplayFn = void* (*)();
+    using SyncFn = void (*)(void*);
+    static const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (display && sync)
+        sync(display());
+}
+
+// Runs events until `done` holds.
+void PumpUntil(const std::function<bool()>& done)
+{
+    while (!done()) {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Destroys a top-level window at once (wx deletes it at the next idle time), so that
+// nothing refers to the document manager the next start replaces.
+void DestroyNow(wxWindow* frame)
+{
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    PumpUntil([] { return !wxTheApp->Pending(); });
+}
+
+double Milliseconds(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds from a fresh start of the toolkit to the first idle event of the frame
+// that `make` shows. The start runs in a child process, so every run starts the
+// toolkit anew; the child ends at once at that idle event.
+double StartUntilFirstIdle(bool shell)
+{
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        wxApp::SetInstance(shell ? new CGMApp() : new wxApp()); // wx owns the application object
+        int argc = 1;
+        char name[] = "glyphbench_app";
+        char* argv[] = {name, nullptr};
+        if (!wxEntryStart(argc, argv))
+            ::_exit(2);
+        wxEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        wxFrame* frame = nullptr;
+        if (shell) {
+            frame = static_cast<CGMApp&>(*wxTheApp).CreateMainWindow();
+        } else {
+            frame = new wxFrame(nullptr, wxID_ANY, "bare"); // wx owns top-level windows
+            frame->Maximize(true);
+            frame->Show();
+        }
+        bool idle = false;
+        frame->Bind(wxEVT_IDLE, [&idle](wxIdleEvent& event) {
+            idle = true;
+            event.Skip();
+        });
+        PumpUntil([&] { return idle; });
+        SyncDisplay();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double ms = Milliseconds(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+}
+
+void BM_ShellStart_Ratio(benchmark::State& state)
+{
+    std::vector<double> bareMs, shellMs;
+    for (auto _ : state) {
+        bareMs.push_back(StartUntilFirstIdle(false));
+        shellMs.push_back(StartUntilFirstIdle(true));
+    }
+    if (std::min(*std::min_element(bareMs.begin(), bareMs.end()), *std::min_element(shellMs.begin(), shellMs.end())) < 0) {
+        state.SkipWithError("a start failed");
+        return;
+    }
+    state.counters["start_ms"] = Median(shellMs);
+    state.counters["ratio"] = Median(shellMs) / Median(bareMs);
+}
+BENCHMARK(BM_ShellStart_Ratio)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The toolkit of this process, started by the first benchmark that needs windows
+// here (the start benchmark starts it in its children only).
+CGMApp& App()
+{
+    static bool started = [] {
+        wxApp::SetInstance(new CGMApp()); // wx owns the application object
+        int argc = 1;
+        char name[] = "glyphbench_app";
+        char* argv[] = {name, nullptr};
+        return wxEntryStart(argc, argv);
+    }();
+    static_cast<void>(started);
+    return static_cast<CGMApp&>(*wxTheApp);
+}
+
+// Counts the paint events a window gets.
+struct PaintCounter {
+    explicit PaintCounter(wxWindow* window)
+    {
+        window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+    }
+    int paints = 0;
+};
+
+// Milliseconds from asking the window to redraw to the end of its paint on the screen.
+double Redraw(wxWindow* window, PaintCounter& counter)
+{
+    const int before = counter.paints;
+    const auto start = Clock::now();
+    window->Refresh(false);
+    window->Update();
+    PumpUntil([&] { return counter.paints != before; });
+    SyncDisplay();
+    return Milliseconds(start);
+}
+
+void BM_ShellRedraw_Ratio(benchmark::State& state)
+{
+    CMainFrame* frame = App().CreateMainWindow();
+    wxEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    auto* document = static_cast<CGMDocument*>(App().GetDocManager()->CreateDocument("", wxDOC_NEW));
+    CGMDoc& doc = document->Doc();
+    doc.GetLabelFormat().m_sizeLabel = {20000, 15000};
+    for (int i = 0; i < kObjects; ++i) {
+        const CRect cell(200 + (i % 25) * 790, 200 + (i / 25) * 740, 800 + (i % 25) * 790, 700 + (i / 25) * 740);
+        if (i % 2 == 0) {
+            doc.AddObject(std::make_unique<CDrawRect>(cell));
+            continue;
+        }
+        auto text = std::make_unique<CDrawText>(cell);
+        text->m_strFaceName = "Liberation Sans";
+        text->m_nFontSize = 600;
+        doc.AddObject(std::move(text))->RecalcRect();
+    }
+    document->UpdateAllViews();
+    // The view's window is the child frame's drawing window.
+    wxWindow* canvas = nullptr;
+    for (wxWindow* child : document->GetFirstView()->GetFrame()->GetChildren())
+        if (!canvas || child->GetSize().GetWidth() * child->GetSize().GetHeight() >
+                           canvas->GetSize().GetWidth() * canvas->GetSize().GetHeight())
+            canvas = child;
+    auto* bare = new wxFrame(nullptr, wxID_ANY, "bare"); // wx owns top-level windows
+    auto* plain = new wxWindow(bare, wxID_ANY);          // owned by the frame
+    bare->SetClientSize(canvas->GetSize());
+    bare->Show();
+    PaintCounter canvasPaints(canvas);
+    PaintCounter plainPaints(plain);
+    PumpUntil([] { return !wxTheApp->Pending(); });
+
+    std::vector<double> bareMs, shellMs;
+    for (auto _ : state) {
+        bareMs.push_back(Redraw(plain, plainPaints));
+        shellMs.push_back(Redraw(canvas, canvasPaints));
+    }
+    state.counters["redraw_ms"] = Median(shellMs);
+    state.counters["ratio"] = Median(shellMs) / Median(bareMs);
+    state.counters["frames"] = Median(shellMs) / kFrameMs;
+    document->Modify(false);
+    App().GetDocManager()->CloseDocuments(true);
+    DestroyNow(bare);
+    DestroyNow(frame);
+}
+BENCHMARK(BM_ShellRedraw_Ratio)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::printf("no display: run under xvfb-run\n");
+        return 0;
+    }
+    // The user's folders in a temporary place: the start registers and reads there.
+    char pattern[] = "/tmp/glyph-shellbench-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return 1;
+    const std::filesystem::path home = pattern;
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    // No accessibility bus on the test server: GTK would wait for one at every start.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    CSettingsStore::Global().SetPath((home / "config" / "Glyphmill.ini").string());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (wxTheApp) {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+    std::filesystem::remove_all(home);
+    return 0;
+}
