@@ -159,6 +159,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnDocumentCommand, this, WxCommandId(ID_FILE_SAVE_AS));
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(!AppOptions().IsPrintOnlyMode()); },
          WxCommandId(ID_FILE_NEW));
+    Bind(wxEVT_MENU, &CMainFrame::OnSystemOptions, this, WxCommandId(ID_SYSTEM_OPTIONS));
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(bool(GetShellHooks().editSystemOptions)); },
+         WxCommandId(ID_SYSTEM_OPTIONS));
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxCommandId(ID_APP_ABOUT));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpWeb, this, WxCommandId(ID_HELP_WEB));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(ID_HELP_FINDER));
@@ -318,7 +321,32 @@ void CMainFrame::OnFileNew(wxCommandEvent&)
 {
     if (AppOptions().IsPrintOnlyMode())
         return;
-    m_docManager->CreateNewDocument();
+    TemplateChooser chooser;
+    if (const auto& choose = GetShellHooks().chooseTemplate)
+        chooser = [this, &choose](const std::string& names) { return choose(this, names); };
+    const NewDocumentAction action = ChooseNewDocument(AppOptions().m_bShowTemplateOnNew, TemplateFolder(), chooser);
+    switch (action.kind) {
+    case NewDocumentAction::Kind::blank: m_docManager->CreateNewDocument(); break;
+    case NewDocumentAction::Kind::openTemplate:
+        m_docManager->CreateDocument(wxString::FromUTF8(action.path), wxDOC_SILENT);
+        break;
+    case NewDocumentAction::Kind::nothing: break;
+    }
+}
+
+void CMainFrame::OnSystemOptions(wxCommandEvent&)
+{
+    const auto& edit = GetShellHooks().editSystemOptions;
+    SystemOptions chosen = CurrentSystemOptions();
+    if (!edit || !edit(this, chosen))
+        return;
+    const SystemOptionsOutcome outcome =
+        ApplySystemOptions(chosen, CSettingsStore::Global(), [this](int row) { return SwitchUiLanguage(row); });
+    if (outcome.unitChanged)
+        for (wxDocument* doc : m_docManager->GetDocumentsVector())
+            doc->UpdateAllViews();
+    if (outcome.printOnlyChanged)
+        UpdateTitle();
 }
 
 void CMainFrame::OnFileOpen(wxCommandEvent&)

@@ -70,6 +70,7 @@ private:
     void CreateToolBars();
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);
+    void OnSystemOptions(wxCommandEvent& event);
     void OnFileCloseAll(wxCommandEvent& event);
     void OnDocumentCommand(wxCommandEvent& event);
     void OnToggleBar(wxCommandEvent& event);

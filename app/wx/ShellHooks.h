@@ -3,6 +3,7 @@
 // answer without one is given beside each hook.
 #pragma once
 
+#include "app/AppCommands.h"
 #include "document/DocumentFile.h"
 
 #include <functional>
@@ -22,6 +23,12 @@ struct ShellHooks {
     std::function<bool(wxWindow* parent, CGMDoc& doc, CLabelFormat& format)> editLabelSetup;
     // The remark dialog; without one the remark stays (nullopt).
     std::function<std::optional<std::string>(wxWindow* parent, const std::string& remark)> editRemark;
+    // The template chooser of New (the name list, nullopt on Cancel, empty for a blank
+    // label); without one New makes a blank document.
+    std::function<std::optional<std::string>(wxWindow* parent, const std::string& names)> chooseTemplate;
+    // The options sheet on the options in use; true on OK. Without one the System
+    // Options command is disabled.
+    std::function<bool(wxWindow* parent, SystemOptions& options)> editSystemOptions;
     // The format bar: made once by the main frame, then bound to the active document.
     std::function<wxWindow*(wxWindow* parent, int id)> makeFormatBar;
     std::function<void(wxWindow* formatBar, CGMDoc* doc)> bindFormatBar;

@@ -1,0 +1,57 @@
+// The application's New and System Options commands without their windows: which
+// document New makes (a blank one, or one from a template the user chose), and how
+// the options chosen in the options sheet are taken over and stored.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace glyph {
+
+class CSettingsStore;
+
+// The folder of label templates offered by New: "Template" in the data folder.
+std::string TemplateFolder();
+// The names of the "*.ldt" files of a folder (directories skipped), each the part of
+// the file name before its first ".", each followed by a line feed; sorted.
+std::string TemplateNameList(const std::string& folder);
+
+struct NewDocumentAction {
+    enum class Kind { blank, openTemplate, nothing };
+    Kind kind = Kind::blank;
+    std::string path; // openTemplate: the template file
+};
+// The chooser gets the name list; nullopt when cancelled, an empty name for a blank
+// label, else the chosen name.
+using TemplateChooser = std::function<std::optional<std::string>(const std::string& names)>;
+// Without the option, or with no template, or without a chooser: a blank document.
+NewDocumentAction ChooseNewDocument(bool showTemplates, const std::string& folder, const TemplateChooser& choose);
+
+// What the options sheet edits.
+struct SystemOptions {
+    int language = 0;
+    bool showTemplateOnNew = false;
+    bool outputNoPrintObjects = false;
+    bool dontSelectNoPrintObjects = false;
+    bool enableScript = false;
+    int unit = 0;
+    bool printOnly = false;
+    bool quickPrintDialog = false;
+    bool setOutFileOnPrint = false;
+};
+// The options in use.
+SystemOptions CurrentSystemOptions();
+
+struct SystemOptionsOutcome {
+    bool unitChanged = false;      // every view is to be redrawn
+    bool printOnlyChanged = false; // the title is to be rebuilt
+};
+// Takes over the options chosen (after OK), in this order: the language through
+// `switchLanguage`; ShowTemplateOnNewDocument, DontSelectNoprintObject and
+// EnableScript stored and written; Unit and PrintOnly only when they changed; the
+// print-hidden-objects flag stored, never written; SPrintDlg and SetOutFileOnPrint.
+SystemOptionsOutcome ApplySystemOptions(const SystemOptions& chosen, CSettingsStore& store,
+                                        const std::function<bool(int row)>& switchLanguage);
+
+} // namespace glyph
