@@ -247,12 +247,15 @@ void CGMDoc::DeleteContents()
 
 // --- drawing and geometry
 
-void CGMDoc::Draw(CDC& dc, IDocumentView* view, bool printing) const
+void CGMDoc::Draw(CDC& dc, IDocumentView* view, bool printing,
+                  const std::function<bool(const CDrawObj&)>& skip) const
 {
     for (const auto& shape : m_stockShapes)
         shape->Draw(dc, view);
     const bool showSelection = view && view->IsActiveView() && !printing;
     for (const auto& object : m_objects) {
+        if (skip && skip(*object))
+            continue;
         object->Draw(dc, view);
         int state = TRACKER_NORMAL;
         if (showSelection && view->IsPrimarySelection(object.get()))

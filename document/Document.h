@@ -97,7 +97,9 @@ public:
     // Drawing and geometry.
     // Draws the stock shapes, then the objects, each object with its tracker; the
     // selection shows only in the active view and never while printing.
-    void Draw(CDC& dc, IDocumentView* view, bool printing = false) const;
+    // `skip` may leave out objects that draw nothing inside the area being repainted.
+    void Draw(CDC& dc, IDocumentView* view, bool printing = false,
+              const std::function<bool(const CDrawObj&)>& skip = {}) const;
     // Turns the objects from the old display rotation to the new one about the
     // centre of the label; false when both are the same.
     bool RotateObjects(std::span<CDrawObj* const> objects, int newRotation, int oldRotation) const;

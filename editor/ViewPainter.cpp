@@ -2,10 +2,16 @@
 
 #include "document/Document.h"
 #include "document/DocumentView.h"
+#include "editor/EditorView.h"
 #include "editor/ViewGeometry.h"
+#include "objects/DrawText.h"
+#include "objects/TextLayout.h"
+#include "objects/WarningMarkers.h"
 #include "platform/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PngFile.h"
+
+#include <algorithm>
 
 namespace glyph {
 
@@ -68,6 +74,21 @@ std::optional<CDC> LoadRulerCorner(const std::string& path)
     return strip;
 }
 
+bool ObjectOutsideClip(const CDrawObj& object, const IObjectView& view, const CRect& clip, int margin)
+{
+    if (object.m_nKind == OBJKIND_GROUP)
+        return false;
+    if (const auto* text = dynamic_cast<const CDrawText*>(&object); text && text->m_nTextMode == TEXTMODE_CIRCULAR)
+        return false;
+    const CRect r = view.DocToLogicalRect(object.GetRect());
+    if (object.m_nRotation % 2 == 0)
+        return clip.bottom <= r.top - margin || clip.top >= r.bottom + margin;
+    // The remark box runs right from the object's left edge.
+    if (!object.m_strRemark.empty())
+        return false;
+    return clip.right <= r.left - margin || clip.left >= r.right + margin;
+}
+
 void PaintView(CDC& dc, const CRect& clip, const ViewPaintContext& context)
 {
     const CLabelFormat& format = context.document->GetLabelFormat();
@@ -76,7 +97,17 @@ void PaintView(CDC& dc, const CRect& clip, const ViewPaintContext& context)
     const CBrush oldBrush = dc.SelectObject(CBrush::Solid(format.m_crLabel));
     DrawLabelShape(dc, format, *context.geometry);
     dc.SelectObject(CBrush::Solid(kWhite));
-    context.document->Draw(dc, context.view);
+    // How far handles, warning marker and remark box reach beyond an object: the
+    // handle margin, and the taller of the marker and a remark box (a line of the
+    // interface font and its frame).
+    TEXTMETRIC tm;
+    const CFont oldFont = dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));
+    dc.GetTextMetrics(tm);
+    dc.SelectObject(oldFont);
+    const int margin = kHandleMargin + 1 + std::max(kWarningMarkerHeight, tm.tmHeight + 6);
+    context.document->Draw(dc, context.view, false, [&](const CDrawObj& object) {
+        return ObjectOutsideClip(object, *context.view, clip, margin);
+    });
     dc.SelectObject(oldBrush);
 
     if (context.rubberBand) {

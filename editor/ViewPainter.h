@@ -12,9 +12,11 @@
 
 namespace glyph {
 
+class CDrawObj;
 class CGMDoc;
 class CViewGeometry;
 class IDocumentView;
+class IObjectView;
 
 // The ruler corner strip: four cells of kRulerBand x kRulerBand side by side, cell n
 // for display rotation n.
@@ -33,6 +35,14 @@ struct ViewPaintContext {
     const CDC* rulerCorner = nullptr;      // the corner strip; none draws a blank corner
     std::optional<CRect> rubberBand;       // a drag's net or zoom rectangle (0.01 mm)
 };
+
+// Whether a repaint of the clip box (logical pixels) may leave the object out:
+// only when nothing it and its tracker draw can reach the box. Handles, the warning
+// marker and the remark box stay within `margin` pixels across the object's text
+// direction; text may run beyond the rectangle along it, so only a box wholly above
+// or below a level object (left or right of a turned one) is left out. A turned
+// object with a remark, a group and a circular text are always drawn.
+bool ObjectOutsideClip(const CDrawObj& object, const IObjectView& view, const CRect& clip, int margin);
 
 // Paints the clip box (logical pixels) of the view. The context's window origin is
 // the scroll position, so that logical pixels of the scroll area land on the window.

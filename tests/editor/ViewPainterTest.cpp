@@ -1,7 +1,10 @@
 #include "document/Document.h"
 #include "editor/EditorView.h"
 #include "editor/ViewPainter.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
+#include "objects/DrawText.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +117,91 @@ TEST_F(ViewPainterTest, ASelectedObjectShowsItsHandlesOnlyInTheActiveView)
     const COLORREF inactive = handlePixel(Render(0, 0, "view_render_inactive"));
     EXPECT_NE(active, inactive);
     EXPECT_EQ(inactive, kWhite);
+}
+
+TEST(ObjectOutsideClipTest, OnlyBoxesBeyondTheBandAcrossTheTextAreLeftOut)
+{
+    class PixelView : public TestView {
+    public:
+        CRect DocToLogicalRect(const CRect& r) const override { return r.Normalized(); }
+    } view;
+    CDrawRect level(CRect(100, 100, 200, 150));
+    CDrawRect turned(CRect(100, 100, 150, 200));
+    turned.m_nRotation = 1;
+    CDrawRect remarked(CRect(100, 100, 150, 200));
+    remarked.m_nRotation = 3;
+    remarked.m_strRemark = "N note";
+    CDrawText circular(CRect(100, 100, 200, 200));
+    circular.m_nTextMode = TEXTMODE_CIRCULAR;
+    struct Row {
+        const CDrawObj* object;
+        CRect clip;
+        bool outside;
+    };
+    const Row rows[] = {
+        {&level, {0, 0, 500, 70}, true},      // above, beyond the margin
+        {&level, {0, 0, 500, 71}, false},     // within the margin
+        {&level, {0, 180, 500, 300}, true},   // below
+        {&level, {300, 100, 400, 150}, false}, // beside: text may run there
+        {&turned, {200, 0, 300, 500}, true},  // right of a turned object
+        {&turned, {0, 0, 500, 50}, false},    // above it: its text may run there
+        {&remarked, {200, 0, 300, 500}, false},
+        {&circular, {0, 0, 500, 50}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ObjectOutsideClip(*row.object, view, row.clip, 30), row.outside)
+            << row.clip.left << "," << row.clip.top << " rotation " << row.object->m_nRotation;
+}
+
+// A repaint of part of the window shows there what a full repaint shows, whichever
+// objects it leaves out: strips beside texts and barcodes (level and turned) and
+// below a selected object with a remark.
+TEST_F(ViewPainterTest, APartialRepaintShowsWhatAFullOneShows)
+{
+    const auto bind = [&](std::unique_ptr<CDrawObj> object, std::string_view value) {
+        auto variable = std::make_unique<CVariable>(value);
+        object->AddVariable(variable.get());
+        doc.AddVariable(std::move(variable));
+        CDrawObj* added = doc.AddObject(std::move(object));
+        added->RecalcRect();
+        return added;
+    };
+    auto level = std::make_unique<CDrawBarcode>(CRect(4000, 1000, 4000, 1000));
+    level->SetDefaultFont(&doc);
+    CDrawObj* barcode = bind(std::move(level), "1");
+    auto turnedCode = std::make_unique<CDrawBarcode>(CRect(7500, 1000, 7500, 1000));
+    turnedCode->SetDefaultFont(&doc);
+    CDrawObj* turned = bind(std::move(turnedCode), "12");
+    turned->Rotate(1, turned->m_rect.CenterPoint().x, turned->m_rect.CenterPoint().y, nullptr);
+    auto text = std::make_unique<CDrawText>(CRect(1000, 4500, 1000, 4500));
+    text->m_strFaceName = "Liberation Sans";
+    text->m_nFontSize = 1400;
+    CDrawObj* label = bind(std::move(text), "Wide text WWW");
+    selected->m_strRemark = "Y a remark on the box";
+
+    const CDC full = Render(0, 0, "view_render_partial_full");
+    const CViewGeometry& g = view.Geometry();
+    std::vector<CRect> boxes;
+    for (const CDrawObj* object : {barcode, turned, label, selected}) {
+        const CRect r = g.DocToClientRect(object->GetRect());
+        boxes.push_back({r.left - 40, r.top - 24, r.right + 40, r.top - 2});
+        boxes.push_back({r.left - 40, r.bottom + 2, r.right + 40, r.bottom + 24});
+        boxes.push_back({r.left - 30, r.top, r.left - 2, r.bottom});
+        boxes.push_back({r.right + 2, r.top, r.right + 30, r.bottom});
+    }
+    for (const CRect& box : boxes) {
+        CDC part = CDC::CreateColor(box.Width(), box.Height());
+        const CRect logical(box.left + g.GetScrollPos().x, box.top + g.GetScrollPos().y,
+                            box.right + g.GetScrollPos().x, box.bottom + g.GetScrollPos().y);
+        part.SetWindowOrg(logical.TopLeft());
+        view.Paint(part, logical, 0, &*corner);
+        part.SetWindowOrg({0, 0});
+        long different = 0;
+        for (int y = 0; y < box.Height(); ++y)
+            for (int x = 0; x < box.Width(); ++x)
+                different += part.GetPixel(x, y) != full.GetPixel(box.left + x, box.top + y) ? 1 : 0;
+        EXPECT_EQ(different, 0) << box.left << "," << box.top << " " << box.Width() << " x " << box.Height();
+    }
 }
 
 TEST_F(ViewPainterTest, ARubberBandIsPaintedOverTheLabel)
