@@ -126,6 +126,7 @@ void CStatusBarLogic::SetPaneText(int pane, std::string text)
         return;
     Pane& target = m_panes[static_cast<std::size_t>(pane - 1)];
     target.text = std::move(text);
+    target.width = PaneWidth(target.text);
     target.iconOffset = target.text.empty() ? -1 : kIconOffsets[static_cast<std::size_t>(pane - 1)];
 }
 

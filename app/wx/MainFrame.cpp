@@ -476,6 +476,12 @@ void CMainFrame::RefreshStatusBar()
     ApplyStatusLogic();
 }
 
+void CMainFrame::SetViewPaneText(int pane, std::string text)
+{
+    m_statusLogic.SetPaneText(pane, std::move(text));
+    ApplyStatusLogic();
+}
+
 void CMainFrame::ApplyStatusLogic()
 {
     wxStatusBar* bar = GetStatusBar();

@@ -39,6 +39,8 @@ public:
     void WinHelp(int data, int command);
     // Shows the view's answer in the status bar (empty panes without a view).
     void RefreshStatusBar();
+    // Panes 4 (pointer) and 5 (selection), written by the active view's mouse handling.
+    void SetViewPaneText(int pane, std::string text);
     // The Window menu of the document bar lists the open documents.
     void RefreshWindowMenu();
     // The active document's editing view; none when no document is open.

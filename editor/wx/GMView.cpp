@@ -17,10 +17,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/statusbr.h>
 
 #include <memory>
-#include <vector>
 
 namespace glyph {
 
@@ -56,19 +54,6 @@ const bool g_formatBarHooks = [] {
 // Status panes of the pointer and the selection read-outs.
 constexpr int kCursorPane = 4;
 constexpr int kSelectionPane = 5;
-
-// Writes a view pane of the main frame's status bar and sizes it to its text.
-void ShowPane(wxStatusBar* bar, int pane, const std::string& text)
-{
-    if (!bar || bar->GetFieldsCount() <= pane)
-        return;
-    bar->SetStatusText(wxString::FromUTF8(text), pane);
-    std::vector<int> widths(static_cast<std::size_t>(bar->GetFieldsCount()));
-    for (int i = 0; i < bar->GetFieldsCount(); ++i)
-        widths[static_cast<std::size_t>(i)] = bar->GetStatusWidth(i);
-    widths[static_cast<std::size_t>(pane)] = PaneWidth(text, bar->GetCharWidth());
-    bar->SetStatusWidths(bar->GetFieldsCount(), widths.data());
-}
 
 } // namespace
 
@@ -157,13 +142,12 @@ bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)
 
 void CGMView::ShowPointer(CPoint client)
 {
-    auto* main = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    wxStatusBar* bar = main ? main->GetStatusBar() : nullptr;
-    if (!bar)
+    auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (!main)
         return;
     const int unit = AppOptions().m_nUnit;
-    ShowPane(bar, kCursorPane, CursorPaneText(ClientToDoc(client), unit));
-    ShowPane(bar, kSelectionPane, SelectionPaneText(GetSelection(), unit));
+    main->SetViewPaneText(kCursorPane, CursorPaneText(ClientToDoc(client), unit));
+    main->SetViewPaneText(kSelectionPane, SelectionPaneText(GetSelection(), unit));
 }
 
 void CGMView::ShowContextMenu(wxPoint client)
