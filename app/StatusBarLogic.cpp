@@ -5,8 +5,8 @@
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "editor/EditorView.h"
+#include "editor/ViewInput.h"
 #include "editor/ViewGeometry.h"
-#include "platform/CodePage.h"
 #include "services/AppOptions.h"
 #include "services/LengthUnits.h"
 #include "services/MessageText.h"
@@ -16,8 +16,6 @@
 namespace glyph {
 
 namespace {
-
-constexpr int kPaneIconWidth = 18;
 
 std::string LabelText(const CGMDoc& doc)
 {
@@ -88,15 +86,14 @@ bool RouteStatusBarNotify(CEditorView* view, int code, STATUSBARNOTIFY* record, 
     }
 }
 
-int CStatusBarLogic::PaneWidth(const std::string& text) const
-{
-    return static_cast<int>(CodePageLength(text) + 2) * m_charWidth + kPaneIconWidth;
-}
+int CStatusBarLogic::PaneWidth(const std::string& text) const { return glyph::PaneWidth(text, m_charWidth); }
 
 int CStatusBarLogic::TypedZoom(const std::string& fieldText) { return AtoI(fieldText); }
 
 void CStatusBarLogic::Refresh(const std::optional<STATUSBARNOTIFY>& answer)
 {
+    // Panes 4 and 5 stay as the view's mouse handling set them; without a view every
+    // pane empties.
     if (!answer) {
         for (Pane& pane : m_panes)
             pane.text.clear();

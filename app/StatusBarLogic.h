@@ -61,9 +61,10 @@ public:
 
     explicit CStatusBarLogic(int guiCharWidth) : m_charWidth(guiCharWidth) {}
 
-    // Shows an answer of the view, or empty panes and a disabled zoom field without one.
+    // Shows an answer of the view in panes 1-3 and the zoom field, or empty panes and a
+    // disabled zoom field without one.
     void Refresh(const std::optional<STATUSBARNOTIFY>& answer);
-    // Pane 4 (pointer) and 5 (selection) are set by the view's mouse handling.
+    // Sets a pane's text (4 and 5 are the view's pointer and selection read-outs).
     void SetPaneText(int pane, std::string text);
 
     const Pane& GetPane(int pane) const { return m_panes.at(static_cast<std::size_t>(pane - 1)); }

@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
+#include "objects/WarningMarkers.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
@@ -143,6 +144,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       m_statusLogic(GuiCharWidth())
 {
+    // The warning markers the label objects draw in the editor.
+    LoadWarningMarkers();
     m_aui.SetManagedWindow(this);
     SetMenuBar(BuildMenuBar(TrimMenuBar(FrameMenuBar())));
     CreateStatusPanes();

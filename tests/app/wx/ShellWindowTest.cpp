@@ -16,6 +16,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
 #include "objects/DrawRect.h"
+#include "objects/WarningMarkers.h"
 #include "services/AppOptions.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST_F(ShellWindowTest, PanesAreEmptyWithoutADocumentAndFollowTheView)
     for (int pane = 1; pane <= kStatusViewPanes; ++pane)
         EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(pane), "") << pane;
     EXPECT_FALSE(Frame().GetZoomField()->IsEnabled());
+    EXPECT_NE(WarningMarkerStrip(), nullptr) << "the main frame loads the objects' warning markers";
     Shot(&Frame(), "app_frame_without_document");
 
     NewDocument();
@@ -95,6 +97,10 @@ TEST_F(ShellWindowTest, PanesAreEmptyWithoutADocumentAndFollowTheView)
     EXPECT_EQ(standard->GetToolShortHelp(WxCommandId(ID_EDIT_UNDO)),
               wxString::FromUTF8(Frame().ActiveEditorView()->GetDocument()->GetCommandProcessor().GetUndoRedoTip(false)));
     EXPECT_TRUE(Frame().GetStatusBar()->GetStatusText(1).EndsWith(" dpi)"));
+    // The view's read-outs stay through the idle refresh.
+    Frame().SetViewPaneText(4, "12.00, 3.00");
+    test::Settle();
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(4), "12.00, 3.00");
     EXPECT_TRUE(Frame().GetZoomField()->IsEnabled());
 
     // A typed zoom reaches the view; Escape puts the view's zoom back.
