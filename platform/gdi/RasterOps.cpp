@@ -57,6 +57,67 @@ std::uint32_t ReadSource(const BlitSource& s, int x, int y)
     return 0;
 }
 
+// For each target index along one axis, the source span [first, last) it reads,
+// clipped to the source; an empty span reads white.
+struct Span {
+    int first;
+    int last;
+};
+
+// The source rows [first, last) ANDed over columns [lo, hi) into acc[0, hi - lo),
+// each pixel as ReadSource reads it (white where no row is read). Monochrome rows are
+// combined in their packed form, eight or thirty-two pixels at a time, then unpacked
+// once: a symbol shrunk onto the screen reads many source rows per target row.
+void AndSourceRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<std::uint32_t>& acc,
+                   std::vector<std::uint32_t>& packed)
+{
+    if (lo >= hi)
+        return;
+    const auto rowAt = [&s](int y) { return s.data + static_cast<std::ptrdiff_t>(y) * s.stride; };
+    switch (s.format) {
+    case BlitSource::Format::MonoBitmap: {
+        // 1 = white: ANDing bytes keeps any ink.
+        const int first = lo >> 3, count = ((hi + 7) >> 3) - first;
+        packed.assign(static_cast<std::size_t>(count), 0xFFu);
+        for (int y = rows.first; y < rows.last; ++y) {
+            const std::uint8_t* row = rowAt(y) + first;
+            for (int i = 0; i < count; ++i)
+                packed[static_cast<std::size_t>(i)] &= row[i];
+        }
+        for (int x = lo; x < hi; ++x)
+            acc[static_cast<std::size_t>(x - lo)] = (packed[static_cast<std::size_t>((x >> 3) - first)] >> (7 - (x & 7))) & 1u;
+        return;
+    }
+    case BlitSource::Format::A1: {
+        // 1 = ink: ORing words keeps any ink.
+        const int first = lo >> 5, count = ((hi + 31) >> 5) - first;
+        packed.assign(static_cast<std::size_t>(count), 0u);
+        for (int y = rows.first; y < rows.last; ++y) {
+            const std::uint8_t* row = rowAt(y) + static_cast<std::ptrdiff_t>(first) * 4;
+            for (int i = 0; i < count; ++i)
+                packed[static_cast<std::size_t>(i)] |= LoadWord(row + i * 4);
+        }
+        for (int x = lo; x < hi; ++x)
+            acc[static_cast<std::size_t>(x - lo)] = (packed[static_cast<std::size_t>((x >> 5) - first)] & A1Bit(x)) ? 0u : 1u;
+        return;
+    }
+    case BlitSource::Format::Argb:
+        std::fill(acc.begin(), acc.end(), kColorMask);
+        for (int y = rows.first; y < rows.last; ++y) {
+            const std::uint8_t* row = rowAt(y);
+            for (int x = lo; x < hi; ++x)
+                acc[static_cast<std::size_t>(x - lo)] &= LoadWord(row + x * 4) & kColorMask;
+        }
+        return;
+    case BlitSource::Format::Indexed:
+        std::fill(acc.begin(), acc.end(), kColorMask);
+        for (int y = rows.first; y < rows.last; ++y)
+            for (int x = lo; x < hi; ++x)
+                acc[static_cast<std::size_t>(x - lo)] &= ReadSource(s, x, y);
+        return;
+    }
+}
+
 std::uint32_t ReadTarget(const BlitTarget& t, int x, int y)
 {
     const std::uint8_t* row = t.data + static_cast<std::size_t>(y) * t.stride;
@@ -93,13 +154,6 @@ bool ApplyRop(DWORD rop, std::uint32_t s, std::uint32_t d, std::uint32_t mask, s
     default: return false;
     }
 }
-
-// For each target index along one axis, the source span [first, last) it reads,
-// clipped to the source; an empty span reads white.
-struct Span {
-    int first;
-    int last;
-};
 
 std::vector<Span> MapAxis(int dstStart, int dstLen, int clipLo, int clipHi, int srcStart, int srcLen, int srcLimit,
                           bool mirror)
@@ -180,14 +234,37 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
     const std::uint32_t targetBackground = PixelOf(target.background);
     const std::uint32_t transparentPixel = transparent ? PixelOf(*transparent) : 0;
 
+    // The source columns any target column reads; a span outside the source is empty.
+    int colLo = src->width, colHi = 0;
+    for (const Span& cs : cols)
+        if (cs.first < cs.last) {
+            colLo = std::min(colLo, cs.first);
+            colHi = std::max(colHi, cs.last);
+        }
+    colLo = std::min(colLo, colHi);
+
+    // Work a target row at a time: the source rows it reads are ANDed column by column
+    // into `combined`, then each target pixel ANDs its column span of that. Rows that
+    // read the same source rows (a stretched symbol) reuse the previous row's pixels.
+    std::vector<std::uint32_t> combined(static_cast<std::size_t>(colHi - colLo));
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
+    std::vector<std::uint32_t> packed;
+    Span lineRows{-1, -1};
     for (int y = y0; y < y1; ++y) {
         const Span& rs = rows[static_cast<std::size_t>(y - y0)];
-        for (int x = x0; x < x1; ++x) {
-            const Span& cs = cols[static_cast<std::size_t>(x - x0)];
-            std::uint32_t s = white;
-            for (int sy = rs.first; sy < rs.last; ++sy)
+        if (y == y0 || rs.first != lineRows.first || rs.last != lineRows.last) {
+            lineRows = rs;
+            AndSourceRows(*src, rs, colLo, colHi, combined, packed);
+            for (int x = x0; x < x1; ++x) {
+                const Span& cs = cols[static_cast<std::size_t>(x - x0)];
+                std::uint32_t s = white;
                 for (int sx = cs.first; sx < cs.last; ++sx)
-                    s &= ReadSource(*src, sx, sy);
+                    s &= combined[static_cast<std::size_t>(sx - colLo)];
+                line[static_cast<std::size_t>(x - x0)] = s;
+            }
+        }
+        for (int x = x0; x < x1; ++x) {
+            std::uint32_t s = line[static_cast<std::size_t>(x - x0)];
             if (transparent) {
                 const std::uint32_t raw = srcMono ? (s ? kColorMask : 0u) : s;
                 if (raw == transparentPixel)
