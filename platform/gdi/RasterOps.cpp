@@ -64,57 +64,80 @@ struct Span {
     int last;
 };
 
-// The source rows [first, last) ANDed over columns [lo, hi) into acc[0, hi - lo),
-// each pixel as ReadSource reads it (white where no row is read). Monochrome rows are
-// combined in their packed form, eight or thirty-two pixels at a time, then unpacked
-// once: a symbol shrunk onto the screen reads many source rows per target row.
-void AndSourceRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<std::uint32_t>& acc,
-                   std::vector<std::uint32_t>& packed)
+// The ink of the monochrome source rows [first, last) over columns [lo, hi): bit
+// (x - base) of `ink` (byte (x - base) / 8, bit (x - base) % 8) is set where any of those
+// rows has ink at column x. The rows are combined in their packed form, eight or
+// thirty-two pixels per step: a symbol shrunk onto the screen reads many source rows
+// for each target row.
+void InkOfRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<std::uint8_t>& ink, int& base)
 {
-    if (lo >= hi)
-        return;
     const auto rowAt = [&s](int y) { return s.data + static_cast<std::ptrdiff_t>(y) * s.stride; };
-    switch (s.format) {
-    case BlitSource::Format::MonoBitmap: {
-        // 1 = white: ANDing bytes keeps any ink.
+    if (s.format == BlitSource::Format::MonoBitmap) {
+        // 1 = white, leftmost pixel in the high bit: AND the bytes, then invert and
+        // reverse each byte's bits.
         const int first = lo >> 3, count = ((hi + 7) >> 3) - first;
-        packed.assign(static_cast<std::size_t>(count), 0xFFu);
+        base = first * 8;
+        ink.assign(static_cast<std::size_t>(count), 0xFFu);
         for (int y = rows.first; y < rows.last; ++y) {
             const std::uint8_t* row = rowAt(y) + first;
             for (int i = 0; i < count; ++i)
-                packed[static_cast<std::size_t>(i)] &= row[i];
+                ink[static_cast<std::size_t>(i)] &= row[i];
         }
-        for (int x = lo; x < hi; ++x)
-            acc[static_cast<std::size_t>(x - lo)] = (packed[static_cast<std::size_t>((x >> 3) - first)] >> (7 - (x & 7))) & 1u;
+        for (std::uint8_t& byte : ink) {
+            std::uint8_t v = static_cast<std::uint8_t>(~byte);
+            v = static_cast<std::uint8_t>(((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4));
+            v = static_cast<std::uint8_t>(((v & 0xCCu) >> 2) | ((v & 0x33u) << 2));
+            byte = static_cast<std::uint8_t>(((v & 0xAAu) >> 1) | ((v & 0x55u) << 1));
+        }
         return;
     }
-    case BlitSource::Format::A1: {
-        // 1 = ink: ORing words keeps any ink.
-        const int first = lo >> 5, count = ((hi + 31) >> 5) - first;
-        packed.assign(static_cast<std::size_t>(count), 0u);
-        for (int y = rows.first; y < rows.last; ++y) {
-            const std::uint8_t* row = rowAt(y) + static_cast<std::ptrdiff_t>(first) * 4;
-            for (int i = 0; i < count; ++i)
-                packed[static_cast<std::size_t>(i)] |= LoadWord(row + i * 4);
-        }
-        for (int x = lo; x < hi; ++x)
-            acc[static_cast<std::size_t>(x - lo)] = (packed[static_cast<std::size_t>((x >> 5) - first)] & A1Bit(x)) ? 0u : 1u;
-        return;
+    // A1: 1 = ink; OR the words.
+    const int first = lo >> 5, count = ((hi + 31) >> 5) - first;
+    base = first * 32;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(count), 0u);
+    for (int y = rows.first; y < rows.last; ++y) {
+        const std::uint8_t* row = rowAt(y) + static_cast<std::ptrdiff_t>(first) * 4;
+        for (int i = 0; i < count; ++i)
+            words[static_cast<std::size_t>(i)] |= LoadWord(row + i * 4);
     }
-    case BlitSource::Format::Argb:
-        std::fill(acc.begin(), acc.end(), kColorMask);
-        for (int y = rows.first; y < rows.last; ++y) {
-            const std::uint8_t* row = rowAt(y);
+    ink.assign(static_cast<std::size_t>(count) * 4, 0u);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(ink.data(), words.data(), ink.size());
+    } else {
+        for (int x = base; x < base + count * 32; ++x)
+            if (words[static_cast<std::size_t>((x - base) >> 5)] & A1Bit(x))
+                ink[static_cast<std::size_t>((x - base) >> 3)] |= static_cast<std::uint8_t>(1u << ((x - base) & 7));
+    }
+}
+
+// Whether any bit in [first, last) of the bit set is set.
+bool AnyInk(const std::vector<std::uint8_t>& ink, int first, int last)
+{
+    while (first < last) {
+        const int bit = first & 7;
+        const int take = std::min(8 - bit, last - first);
+        const unsigned mask = ((1u << take) - 1u) << bit;
+        if (ink[static_cast<std::size_t>(first >> 3)] & mask)
+            return true;
+        first += take;
+    }
+    return false;
+}
+
+// The colour source rows [first, last) ANDed over columns [lo, hi) into acc[0, hi - lo),
+// each pixel as ReadSource reads it (white where no row is read).
+void AndColourRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<std::uint32_t>& acc)
+{
+    std::fill(acc.begin(), acc.end(), kColorMask);
+    for (int y = rows.first; y < rows.last; ++y) {
+        const std::uint8_t* row = s.data + static_cast<std::ptrdiff_t>(y) * s.stride;
+        if (s.format == BlitSource::Format::Argb) {
             for (int x = lo; x < hi; ++x)
                 acc[static_cast<std::size_t>(x - lo)] &= LoadWord(row + x * 4) & kColorMask;
-        }
-        return;
-    case BlitSource::Format::Indexed:
-        std::fill(acc.begin(), acc.end(), kColorMask);
-        for (int y = rows.first; y < rows.last; ++y)
+        } else {
             for (int x = lo; x < hi; ++x)
                 acc[static_cast<std::size_t>(x - lo)] &= ReadSource(s, x, y);
-        return;
+        }
     }
 }
 
@@ -243,24 +266,35 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
         }
     colLo = std::min(colLo, colHi);
 
-    // Work a target row at a time: the source rows it reads are ANDed column by column
-    // into `combined`, then each target pixel ANDs its column span of that. Rows that
-    // read the same source rows (a stretched symbol) reuse the previous row's pixels.
-    std::vector<std::uint32_t> combined(static_cast<std::size_t>(colHi - colLo));
+    // Work a target row at a time: the source rows it reads are combined column by
+    // column, then each target pixel combines its column span of that. Rows that read
+    // the same source rows (a stretched symbol) reuse the previous row's pixels.
+    std::vector<std::uint32_t> combined(srcMono ? 0 : static_cast<std::size_t>(colHi - colLo));
+    std::vector<std::uint8_t> ink;
+    int inkBase = 0;
     std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
-    std::vector<std::uint32_t> packed;
     Span lineRows{-1, -1};
     for (int y = y0; y < y1; ++y) {
         const Span& rs = rows[static_cast<std::size_t>(y - y0)];
         if (y == y0 || rs.first != lineRows.first || rs.last != lineRows.last) {
             lineRows = rs;
-            AndSourceRows(*src, rs, colLo, colHi, combined, packed);
-            for (int x = x0; x < x1; ++x) {
-                const Span& cs = cols[static_cast<std::size_t>(x - x0)];
-                std::uint32_t s = white;
-                for (int sx = cs.first; sx < cs.last; ++sx)
-                    s &= combined[static_cast<std::size_t>(sx - colLo)];
-                line[static_cast<std::size_t>(x - x0)] = s;
+            if (srcMono) {
+                if (colLo < colHi)
+                    InkOfRows(*src, rs, colLo, colHi, ink, inkBase);
+                for (int x = x0; x < x1; ++x) {
+                    const Span& cs = cols[static_cast<std::size_t>(x - x0)];
+                    line[static_cast<std::size_t>(x - x0)] =
+                        cs.first < cs.last && AnyInk(ink, cs.first - inkBase, cs.last - inkBase) ? 0u : 1u;
+                }
+            } else {
+                AndColourRows(*src, rs, colLo, colHi, combined);
+                for (int x = x0; x < x1; ++x) {
+                    const Span& cs = cols[static_cast<std::size_t>(x - x0)];
+                    std::uint32_t s = white;
+                    for (int sx = cs.first; sx < cs.last; ++sx)
+                        s &= combined[static_cast<std::size_t>(sx - colLo)];
+                    line[static_cast<std::size_t>(x - x0)] = s;
+                }
             }
         }
         for (int x = x0; x < x1; ++x) {
