@@ -270,7 +270,7 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
     // column, then each target pixel combines its column span of that. Rows that read
     // the same source rows (a stretched symbol) reuse the previous row's pixels.
     std::vector<std::uint32_t> combined(srcMono ? 0 : static_cast<std::size_t>(colHi - colLo));
-    std::vector<std::uint8_t> ink;
+    std::vector<std::uint8_t> ink, lastInk;
     int inkBase = 0;
     std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
     Span lineRows{-1, -1};
@@ -281,10 +281,13 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
             if (srcMono) {
                 if (colLo < colHi)
                     InkOfRows(*src, rs, colLo, colHi, ink, inkBase);
-                for (int x = x0; x < x1; ++x) {
+                // The rows of a bar code's bars are alike: the same ink gives the same pixels.
+                const bool sameInk = y != y0 && ink == lastInk;
+                lastInk.swap(ink);
+                for (int x = x0; x < x1 && !sameInk; ++x) {
                     const Span& cs = cols[static_cast<std::size_t>(x - x0)];
                     line[static_cast<std::size_t>(x - x0)] =
-                        cs.first < cs.last && AnyInk(ink, cs.first - inkBase, cs.last - inkBase) ? 0u : 1u;
+                        cs.first < cs.last && AnyInk(lastInk, cs.first - inkBase, cs.last - inkBase) ? 0u : 1u;
                 }
             } else {
                 AndColourRows(*src, rs, colLo, colHi, combined);
@@ -309,7 +312,7 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
             else if (!srcMono && target.mono)
                 s = s == srcBackground ? 1u : 0u;
             std::uint32_t out = s;
-            if (!transparent)
+            if (!transparent && rop != SRCCOPY) // a copy need not read the target
                 ApplyRop(rop, s, ReadTarget(target, x, y), mask, out);
             WriteTarget(target, x, y, out);
         }
