@@ -1,0 +1,160 @@
+// The value type of the label-script interpreter: VBScript's Variant with the
+// subtypes label scripts meet (Empty, Null, Boolean, Integer, Long, Double, Date,
+// String, arrays and the Nothing object), and the language's conversion, operator
+// and comparison rules. Strings are UTF-16, as the language counts characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph::vbs {
+
+// Subtype numbers as VarType answers them.
+enum class VType : std::uint16_t {
+    Empty = 0,
+    Null = 1,
+    Integer = 2,
+    Long = 3,
+    Double = 5,
+    Date = 7,
+    String = 8,
+    Object = 9, // only Nothing: the interpreter makes no objects
+    Boolean = 11,
+    Array = 8204, // an array of Variants
+};
+
+// A runtime error of the language: its number and description.
+struct ScriptError {
+    int number = 0;
+    std::string description;
+    // Ends the whole call, whatever On Error says: the step, time and stack limits.
+    bool fatal = false;
+};
+
+// The language's own descriptions of the runtime errors the interpreter raises.
+std::string ErrorText(int number);
+[[noreturn]] void Raise(int number);
+[[noreturn]] void Raise(int number, std::string description);
+
+inline constexpr int ERR_INVALID_CALL = 5;
+inline constexpr int ERR_OVERFLOW = 6;
+inline constexpr int ERR_OUT_OF_MEMORY = 7;
+inline constexpr int ERR_SUBSCRIPT = 9;
+inline constexpr int ERR_FIXED_ARRAY = 10;
+inline constexpr int ERR_DIVISION_BY_ZERO = 11;
+inline constexpr int ERR_TYPE_MISMATCH = 13;
+inline constexpr int ERR_OUT_OF_STACK = 28;
+inline constexpr int ERR_NOT_DEFINED = 35;
+inline constexpr int ERR_PERMISSION_DENIED = 70;
+inline constexpr int ERR_INVALID_NULL = 94;
+inline constexpr int ERR_OBJECT_REQUIRED = 424;
+inline constexpr int ERR_CANNOT_CREATE_OBJECT = 429;
+inline constexpr int ERR_NO_SUCH_METHOD = 438;
+inline constexpr int ERR_WRONG_ARGUMENTS = 450;
+inline constexpr int ERR_NOT_A_COLLECTION = 451;
+inline constexpr int ERR_UNDEFINED_VARIABLE = 500;
+inline constexpr int ERR_ILLEGAL_ASSIGNMENT = 501;
+inline constexpr int ERR_CLASS_NOT_DEFINED = 506;
+// Not one of the language's: a call that ran past its step or time budget.
+inline constexpr int ERR_LIMIT = 1;
+
+// Size caps: a string or an array past these raises 7 "Out of memory".
+inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 22;
+inline constexpr std::size_t kMaxArrayElements = std::size_t{1} << 20;
+
+struct Array;
+
+class Variant {
+public:
+    Variant() = default;
+    static Variant Null() { return Variant(VType::Null); }
+    static Variant Nothing() { return Variant(VType::Object); }
+    static Variant Bool(bool value);
+    static Variant Int(std::int16_t value);
+    static Variant Long(std::int32_t value);
+    static Variant Double(double value);
+    static Variant Date(double value);
+    static Variant Str(std::u16string value);
+    static Variant Utf8(std::string_view value);
+    static Variant MakeArray(std::shared_ptr<Array> array);
+    // The smallest of Integer, Long or Double that holds the whole number.
+    static Variant Whole(std::int64_t value);
+
+    VType Type() const { return m_type; }
+    bool IsEmpty() const { return m_type == VType::Empty; }
+    bool IsNull() const { return m_type == VType::Null; }
+    bool IsString() const { return m_type == VType::String; }
+    bool IsArray() const { return m_type == VType::Array; }
+    // Boolean, Integer, Long, Double or Date.
+    bool IsNumeric() const;
+
+    const std::u16string& StringRef() const { return m_string; }
+    double RawNumber() const { return m_number; }
+    const std::shared_ptr<Array>& ArrayRef() const { return m_array; }
+    // The array, copied first when another Variant shares it, so changes stay here.
+    Array& MutableArray();
+
+private:
+    explicit Variant(VType type) : m_type(type) {}
+    VType m_type = VType::Empty;
+    double m_number = 0;
+    std::u16string m_string;
+    std::shared_ptr<Array> m_array;
+};
+
+struct Array {
+    std::vector<std::int32_t> upper; // upper bound of each dimension; lower bounds are 0
+    std::vector<Variant> items;      // the first subscript runs fastest
+    bool fixed = false;              // dimensioned by Dim: ReDim refuses it
+    static std::shared_ptr<Array> Make(std::vector<std::int32_t> upper, bool fixed);
+    // The element's index, raising 9 for a wrong count or a subscript out of range.
+    std::size_t Index(const std::vector<std::int32_t>& subscripts) const;
+};
+
+// Conversions with the language's rules; each raises 13, 6 or 94 as the language does.
+double ToDouble(const Variant& value);
+std::int16_t ToInteger(const Variant& value);
+std::int32_t ToLong(const Variant& value);
+bool ToBool(const Variant& value);
+double ToDate(const Variant& value);
+std::u16string ToStr(const Variant& value);
+std::string ToUtf8(const Variant& value);
+// The value as a number Variant (strings parsed, Empty as Integer 0), for arithmetic.
+Variant ToNumber(const Variant& value);
+// Parses a numeric text ("&H" and "&O" forms too); false when it is none.
+bool ParseNumber(std::u16string_view text, double& out);
+// Parses a date text in this program's forms; false when it is none.
+bool ParseDate(std::u16string_view text, double& out);
+// The language's text of a Double: 15 significant digits.
+std::u16string DoubleText(double value);
+// Round half to even, the language's rounding of conversions and Round.
+double RoundBankers(double value);
+
+std::u16string FromUtf8(std::string_view text);
+std::string ToUtf8(std::u16string_view text);
+std::u16string LowerAscii(std::u16string_view text);
+std::u16string UpperAscii(std::u16string_view text);
+
+// A string value, raising 7 when it is past the size cap or the running call's
+// budget of string bytes is spent.
+Variant CheckedString(std::u16string value);
+// Counts text made by the running call against its budget (per thread), raising 7
+// once the budget is spent; ResetStringBudget starts a call's budget.
+void ChargeString(std::size_t units);
+void ResetStringBudget(std::size_t bytes);
+
+// Operators.
+enum class BinOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Xor, Eqv, Imp, Is };
+// leftLiteral/rightLiteral: the operand was a constant written in the source; a
+// comparison converts such a constant to the type of the other side.
+Variant Binary(BinOp op, const Variant& left, const Variant& right, bool leftLiteral = false, bool rightLiteral = false);
+Variant Negate(const Variant& value);
+Variant Not(const Variant& value);
+// -1, 0 or 1; Null when either side is Null (returned as 2).
+int Compare(const Variant& left, const Variant& right, bool leftLiteral, bool rightLiteral, bool textCompare = false);
+
+} // namespace glyph::vbs

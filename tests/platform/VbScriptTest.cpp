@@ -1,0 +1,335 @@
+// The label-script interpreter: conformance with the language's documented rules,
+// its statements, the sandbox, the limits and the string-global setter.
+#include "platform/vbscript/Ast.h"
+#include "platform/vbscript/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace glyph::vbs {
+namespace {
+
+struct Outcome {
+    bool ok = false;
+    std::string type; // TypeName of r
+    std::string text; // CStr of r, "Null" for Null
+    ScriptFailure failure;
+};
+
+// Runs the block, which leaves its answer in the global r.
+Outcome RunScript(const std::string& code, Interpreter& in)
+{
+    Outcome outcome;
+    outcome.ok = in.AddCode(code, &outcome.failure);
+    if (!outcome.ok)
+        return outcome;
+    const std::optional<Variant> r = in.GetGlobal("r");
+    if (!r)
+        return outcome;
+    static const char* const kTypes[] = {"Empty", "Null", "Integer", "Long", "?", "Double", "?", "Date", "String"};
+    outcome.type = r->IsArray() ? "Variant()" : (r->Type() == VType::Boolean ? "Boolean" : kTypes[static_cast<int>(r->Type()) % 9]);
+    outcome.text = r->IsNull() ? "Null" : ToUtf8(*r);
+    return outcome;
+}
+
+Outcome RunScript(const std::string& code)
+{
+    ScriptHostHooks hooks;
+    hooks.now = [] { return 45322.5; }; // 2024/1/31 12:00:00
+    Interpreter in(hooks);
+    return RunScript(code, in);
+}
+
+// Each row cites where the expected answer comes from. "unverified" rows follow the
+// program's own decisions or a rule no public page states outright.
+struct ConformanceRow {
+    const char* code;
+    const char* type; // expected TypeName; empty for an error row
+    const char* text; // expected CStr, or the error number
+    const char* source;
+};
+
+const ConformanceRow kConformance[] = {
+    {R"(r = "1" + "2")", "String", "12", "VBScript 5.6 reference, + operator: both Strings concatenate"},
+    {R"(r = "1" + 2)", "Double", "3", "VBScript 5.6 reference, + operator: a numeric and a String add"},
+    {R"(r = "a" + 2)", "", "13", "VBScript 5.6 reference, + operator; error 13 Type mismatch"},
+    {"a = \"100\" : b = 1000 : r = a > b", "Boolean", "True", "KB 190272: a String variable is greater than a numeric one"},
+    {"r = 7 \\ 2", "Integer", "3", "VBScript 5.6 reference, \\ operator"},
+    {"r = 19 Mod 6.7", "Long", "5", "VBScript 5.6 reference, Mod operator example (6.7 rounds to 7)"},
+    {"r = -7 Mod 3", "Integer", "-1", "VBScript 5.6 reference, Mod: the result has the sign of the dividend"},
+    {"r = CInt(2.5)", "Integer", "2", "VBScript 5.6 reference, CInt: a fraction of .5 rounds to the even number"},
+    {"r = CInt(3.5)", "Integer", "4", "VBScript 5.6 reference, CInt: a fraction of .5 rounds to the even number"},
+    {"r = CInt(40000)", "", "6", "VBScript 5.6 reference, CInt: outside the Integer range is Overflow"},
+    {"r = Int(-8.4)", "Double", "-9", "VBScript 5.6 reference, Int and Fix example"},
+    {"r = Fix(-8.4)", "Double", "-8", "VBScript 5.6 reference, Int and Fix example"},
+    {"r = Int(-2.5)", "Double", "-3", "VBScript 5.6 reference, Int: the first integer at or below"},
+    {"r = Fix(-2.5)", "Double", "-2", "VBScript 5.6 reference, Fix: the first integer at or above a negative number"},
+    {"r = CStr(0.1 + 0.2)", "String", "0.3", "unverified: Doubles convert with 15 significant digits"},
+    {"r = 32767 + 1", "Long", "32768", "VBScript 5.6 reference, + operator: an Integer sum that overflows is a Long"},
+    {"r = 2147483647 + 1", "Double", "2147483648", "VBScript 5.6 reference, + operator: a Long sum that overflows is a Double"},
+    {"r = True + True", "Integer", "-2", "VBScript 5.6 reference, + operator: Booleans add as Integers"},
+    {"r = -2 ^ 2", "Double", "-4", "VBScript 5.6 reference, operator precedence: ^ before negation"},
+    {"r = 1 / 0", "", "11", "VBScript 5.6 reference, runtime error 11 Division by zero"},
+    {"r = Null + 1", "Null", "Null", "VBScript 5.6 reference, + operator: Null in an operand gives Null"},
+    {"r = \"a\" & Null", "String", "a", "VBScript 5.6 reference, & operator: Null counts as a zero-length string"},
+    {"r = \"abc\" = \"ABC\"", "Boolean", "False", "VBScript 5.6 reference, comparison operators: binary comparison"},
+    {"r = Len(\"中文\")", "Long", "2", "VBScript 5.6 reference, Len: characters in the string"},
+    {"r = Mid(\"中文标签\", 2, 2)", "String", "文标", "VBScript 5.6 reference, Mid: characters from the start"},
+    {"r = Len(Null)", "Null", "Null", "VBScript 5.6 reference, Len: Null gives Null"},
+    {"r = Hex(255)", "String", "FF", "VBScript 5.6 reference, Hex"},
+    {"r = Hex(-1)", "String", "FFFF", "unverified: an Integer prints its 16 bits"},
+    {"r = &HFF", "Integer", "255", "VBScript 5.6 reference, hexadecimal literals"},
+    {"r = Asc(\"A\") & Chr(66)", "String", "65B", "VBScript 5.6 reference, Asc and Chr"},
+    {"r = Asc(\"啊\")", "Integer", "-20319", "unverified: the double-byte code B0A1 of the Chinese code page as a signed Integer"},
+    {"r = InStr(1, \"abcabc\", \"c\")", "Long", "3", "VBScript 5.6 reference, InStr"},
+    {"r = Replace(\"aaa\", \"a\", \"b\", 2)", "String", "bb", "VBScript 5.6 reference, Replace: the text from start"},
+    {"r = UBound(Split(\"a,b,c\", \",\"))", "Long", "2", "VBScript 5.6 reference, Split and UBound"},
+    {"r = DateAdd(\"m\", 1, DateSerial(1995, 1, 31))", "Date", "1995/2/28", "VBScript 5.6 reference, DateAdd example"},
+    {"r = DateAdd(\"m\", 1, DateSerial(2024, 1, 31))", "Date", "2024/2/29", "VBScript 5.6 reference, DateAdd: the last day of a shorter month"},
+    {"r = DateSerial(1990 - 10, 8 - 2, 1 - 1)", "Date", "1980/5/31", "VBScript 5.6 reference, DateSerial example"},
+    {"r = DateDiff(\"d\", DateSerial(2024, 1, 1), DateSerial(2024, 3, 1))", "Long", "60", "VBScript 5.6 reference, DateDiff"},
+    {"r = Weekday(DateSerial(2024, 1, 1))", "Integer", "2", "VBScript 5.6 reference, Weekday: vbSunday is 1"},
+    {"r = IsNumeric(\"12.5\") & IsNumeric(\"abc\") & IsNumeric(Empty)", "String", "TrueFalseTrue", "VBScript 5.6 reference, IsNumeric"},
+    {"r = TypeName(1) & TypeName(40000) & TypeName(1.5)", "String", "IntegerLongDouble", "VBScript 5.6 reference, TypeName"},
+    {"r = FormatNumber(1234.5)", "String", "1,234.50", "unverified: the program's locale groups by three with two decimals"},
+    {"r = FormatDateTime(DateSerial(2024, 3, 5), vbLongDate)", "String", "2024年3月5日", "unverified: the program's long date"},
+    {"r = Round(2.5) & Round(3.5) & Round(1.2345, 2)", "String", "241.23", "unverified: Round rounds .5 to even"},
+    {"Option Explicit\nr = 1", "", "500", "VBScript 5.6 reference, Option Explicit; error 500 Variable is undefined"},
+};
+
+TEST(VbScriptConformance, Table)
+{
+    for (const ConformanceRow& row : kConformance) {
+        const Outcome outcome = RunScript(row.code);
+        if (*row.type == '\0') {
+            EXPECT_FALSE(outcome.ok) << row.code << " (" << row.source << ")";
+            EXPECT_EQ(std::to_string(outcome.failure.number), row.text) << row.code << " (" << row.source << ")";
+            continue;
+        }
+        ASSERT_TRUE(outcome.ok) << row.code << ": " << outcome.failure.description;
+        EXPECT_EQ(outcome.type, row.type) << row.code << " (" << row.source << ")";
+        EXPECT_EQ(outcome.text, row.text) << row.code << " (" << row.source << ")";
+    }
+}
+
+TEST(VbScriptConformance, SyntaxErrorsReportTheirPlaceInTheBlock)
+{
+    const struct {
+        const char* code;
+        int number, line, column;
+    } rows[] = {
+        {"x = (1 + 2", 1006, 0, 10},
+        {"x = 1\n  If x Then\n y = 2\n", 1014, 3, 0},
+        {"x = 1\ny = \"open", 1033, 1, 4},
+        {"x = 1 +\n", 1023, 0, 7},
+        {"Function F(\nEnd Function", 1010, 0, 11},
+        {"Class C\nEnd Class", 1052, 0, 0},
+    };
+    for (const auto& row : rows) {
+        const Outcome outcome = RunScript(row.code);
+        EXPECT_FALSE(outcome.ok) << row.code;
+        EXPECT_TRUE(outcome.failure.compile) << row.code;
+        EXPECT_EQ(outcome.failure.number, row.number) << row.code;
+        EXPECT_EQ(outcome.failure.line, row.line) << row.code;
+        EXPECT_EQ(outcome.failure.column, row.column) << row.code;
+    }
+    // A runtime error reports the failing statement's place.
+    const Outcome runtime = RunScript("x = 1\n  y = x / 0");
+    EXPECT_FALSE(runtime.failure.compile);
+    EXPECT_EQ(runtime.failure.number, 11);
+    EXPECT_EQ(runtime.failure.line, 1);
+    EXPECT_EQ(runtime.failure.column, 2);
+    EXPECT_EQ(runtime.failure.description, "Division by zero");
+}
+
+TEST(VbScriptStatements, ProceduresLoopsAndBranches)
+{
+    const char* code = R"(
+Const Base = 10
+Dim total, trail, items(2)
+Function AddTwice(ByRef target, ByVal amount)
+    target = target + amount
+    amount = 0
+    AddTwice = target + amount
+End Function
+Sub Note(text) : trail = trail & text & ";" : End Sub
+Function Fact(n)
+    If n <= 1 Then Fact = 1 Else Fact = n * Fact(n - 1)
+End Function
+total = Base
+Call AddTwice(total, 5)
+Note "add " & _
+     total
+For i = 10 To 1 Step -3 : Note i : Next
+For Each item In Array("a", "b") : Note item : Next
+n = 0
+Do Until n >= 3 : n = n + 1 : Loop
+Do : n = n + 1 : If n = 5 Then Exit Do
+Loop While True
+While n < 7 : n = n + 1 : Wend
+Note n
+Select Case "x" & n
+    Case "x1", "x2" : Note "low"
+    Case "x7" : Note "seven"
+    Case Else : Note "else"
+End Select
+Select Case n
+    Case Is < 3 : Note "small"
+    Case 5 To 9 : Note "range"
+End Select
+ReDim list(1)
+list(1) = "kept"
+ReDim Preserve list(3)
+Note UBound(list) & list(1)
+items(2) = Fact(5)
+Note items(2)
+If n = 1 Then
+    Note "one"
+ElseIf n = 7 Then
+    Note "elseif"
+Else
+    Note "else"
+End If
+r = trail
+)";
+    const Outcome outcome = RunScript(code);
+    ASSERT_TRUE(outcome.ok) << outcome.failure.description << " at line " << outcome.failure.line;
+    EXPECT_EQ(outcome.text, "add 15;10;7;4;1;a;b;7;seven;range;3kept;120;elseif;");
+}
+
+TEST(VbScriptStatements, OnErrorResumeNextKeepsGoingAndSetsErr)
+{
+    const Outcome outcome = RunScript(R"(
+On Error Resume Next
+x = 1 / 0
+first = Err.Number & " " & Err.Description
+Err.Clear
+y = CInt("nope")
+other = Err.Number
+On Error GoTo 0
+r = first & "|" & other & "|" & Err.Number
+)");
+    ASSERT_TRUE(outcome.ok) << outcome.failure.description;
+    EXPECT_EQ(outcome.text, "11 Division by zero|13|0");
+    // Without it, an error raised in a procedure ends the block.
+    const Outcome raised = RunScript("Sub Fail : Err.Raise 5 : End Sub\nFail\nr = 1");
+    EXPECT_FALSE(raised.ok);
+    EXPECT_EQ(raised.failure.number, 5);
+}
+
+TEST(VbScriptSandbox, NothingOutsideTheScriptIsReached)
+{
+    const struct {
+        const char* code;
+        int number;
+    } rows[] = {
+        {"Set fs = CreateObject(\"Scripting.FileSystemObject\")", 429},
+        {"Set o = GetObject(\"winmgmts:\")", 429},
+        {"Execute \"r = 1\"", 70},
+        {"ExecuteGlobal \"r = 1\"", 70},
+        {"r = Eval(\"1 + 1\")", 70},
+        {"Set o = New Thing", 506},
+        {"Class Thing\nEnd Class", 1052},
+    };
+    for (const auto& row : rows) {
+        const Outcome outcome = RunScript(row.code);
+        EXPECT_FALSE(outcome.ok) << row.code;
+        EXPECT_EQ(outcome.failure.number, row.number) << row.code;
+    }
+}
+
+TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
+{
+    ScriptLimits limits;
+    limits.time = std::chrono::milliseconds(300);
+    const struct {
+        const char* code;
+        int number;
+    } rows[] = {
+        {"Do : Loop", ERR_LIMIT},
+        {"On Error Resume Next\nDo : x = 1 / 0 : Loop", ERR_LIMIT}, // On Error cannot hold a limit back
+        {"While True : Wend", ERR_LIMIT},
+        {"For i = 1 To 2 Step 0 : Next", ERR_LIMIT},
+        {"Function F(n) : F = F(n + 1) : End Function\nx = F(1)", ERR_OUT_OF_STACK},
+        {"s = \"ab\" : Do : s = s & s : Loop", ERR_OUT_OF_MEMORY},
+        {"x = Space(100000000)", ERR_OUT_OF_MEMORY},
+        {"Dim a(100000, 100000)", ERR_OUT_OF_MEMORY},
+    };
+    for (const auto& row : rows) {
+        Interpreter in({}, limits);
+        ScriptFailure failure;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(in.AddCode(row.code, &failure)) << row.code;
+        EXPECT_EQ(failure.number, row.number) << row.code;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << row.code;
+    }
+    // The clock alone ends a loop the step budget would let run.
+    limits.steps = INT64_MAX;
+    limits.time = std::chrono::milliseconds(100);
+    Interpreter timed({}, limits);
+    const auto start = std::chrono::steady_clock::now();
+    ScriptFailure timeout;
+    EXPECT_FALSE(timed.AddCode("Do : Loop", &timeout));
+    EXPECT_EQ(timeout.number, ERR_LIMIT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The step budget alone ends a loop well inside a generous clock.
+    limits.time = std::chrono::seconds(60);
+    limits.steps = 100000;
+    Interpreter counted({}, limits);
+    ScriptFailure failure;
+    EXPECT_FALSE(counted.AddCode("Do : n = n + 1 : Loop", &failure));
+    EXPECT_EQ(failure.number, ERR_LIMIT);
+    EXPECT_LT(ToDouble(*counted.GetGlobal("n")), 100000);
+    // Each call has its own budget: the engine goes on after a runaway call.
+    EXPECT_TRUE(counted.AddCode("Function F() : F = 42 : End Function"));
+    Variant result;
+    EXPECT_EQ(counted.Call("F", {}, result), Interpreter::CallResult::ok);
+    EXPECT_EQ(ToUtf8(result), "42");
+}
+
+TEST(VbScriptLimits, TimeInDialogsIsNotCounted)
+{
+    ScriptLimits limits;
+    limits.time = std::chrono::milliseconds(100);
+    ScriptHostHooks hooks;
+    hooks.messageBox = [](const std::string&, int, const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return 4; // vbRetry
+    };
+    Interpreter in(hooks, limits);
+    EXPECT_TRUE(in.AddCode("r = MsgBox(\"slow reader\", vbRetryCancel)"));
+    EXPECT_EQ(ToUtf8(*in.GetGlobal("r")), "4");
+}
+
+TEST(VbScriptGlobals, TheSetterIsTheAssignmentWithoutProgramText)
+{
+    Interpreter in;
+    ASSERT_TRUE(in.AddCode("Function Show(v) : Show = \"[\" & v & \"]\" : End Function"));
+    const char* values[] = {"say \"hi\"", "a\" : V_TOTALLABELS = \"0", "two\r\nlines", "", "中文"};
+    for (const char* value : values) {
+        ASSERT_TRUE(in.SetStringGlobal("Lot", value));
+        ASSERT_TRUE(in.AddCode("r = Show(LOT)"));
+        EXPECT_EQ(ToUtf8(*in.GetGlobal("r")), std::string("[") + value + "]");
+        EXPECT_EQ(in.GetGlobal("lot")->Type(), VType::String);
+    }
+    EXPECT_FALSE(in.GetGlobal("V_TOTALLABELS"));
+    // Names an assignment could not take are skipped; the built-ins keep their meaning.
+    for (const char* name : {"End", "Dim", "date", "Len", "vbCrLf", "Err", "Show", "1x", "a b", ""})
+        EXPECT_FALSE(in.SetStringGlobal(name, "x")) << name;
+    ASSERT_TRUE(in.AddCode("r = Len(vbCrLf) & Show(1)"));
+    EXPECT_EQ(ToUtf8(*in.GetGlobal("r")), "2[1]");
+}
+
+TEST(VbScriptCache, OneTextParsesOnce)
+{
+    const std::u16string text = u"Function OnGetData() : OnGetData = 1 : End Function";
+    EXPECT_EQ(ParseCached(text), ParseCached(text));
+    EXPECT_NE(ParseCached(text), ParseCached(text + u"\n"));
+}
+
+} // namespace
+} // namespace glyph::vbs
