@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,6 +29,13 @@ public:
     // Shows the message and answers the button chosen.
     virtual MessageAnswer ShowMessage(int messageId, const std::vector<MessageArg>& args,
                                       MessageButtons buttons, MessageIcon icon) = 0;
+    // Asks for one line of text (a script's input box): the text entered, nothing
+    // when cancelled. Where no one can be asked, the default text is the answer.
+    virtual std::optional<std::string> AskText(const std::string& /*prompt*/, const std::string& /*title*/,
+                                               const std::string& defaultText)
+    {
+        return defaultText;
+    }
 };
 
 // The interaction in use. Without one installed, messages go nowhere and every

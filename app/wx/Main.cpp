@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/Startup.h"
 #include "app/wx/GlyphmillApp.h"
+#include "document/ScriptEngine.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CGMCommandLineInfo info = ParseCommandLine(args);
     SelectStartLanguage(CSettingsStore::Global());
+    InstallScriptEngine();
     std::error_code ec;
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     switch (ChooseStartAction(info, DisplayAvailable())) {

@@ -29,6 +29,7 @@
 #include <wx/utils.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 namespace glyph {
 
@@ -417,6 +418,15 @@ MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageAr
                                       MessageIcon icon)
 {
     return ShowMessageBox(this, messageId, args, buttons, icon);
+}
+
+std::optional<std::string> CMainFrame::AskText(const std::string& prompt, const std::string& title,
+                                               const std::string& defaultText)
+{
+    wxTextEntryDialog dialog(this, wxString::FromUTF8(prompt), wxString::FromUTF8(title), wxString::FromUTF8(defaultText));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return std::string(dialog.GetValue().utf8_str());
 }
 
 void CMainFrame::SetFormatBarDocument(CGMDoc* document)

@@ -59,6 +59,8 @@ public:
     // IUserInteraction
     MessageAnswer ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
                               MessageIcon icon) override;
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
+                                       const std::string& defaultText) override;
     // IDocumentShell
     void SetFormatBarDocument(CGMDoc* document) override;
     std::optional<std::string> EditRemark(const std::string& remark) override;
