@@ -760,10 +760,22 @@ Variant Binary(BinOp op, const Variant& left, const Variant& right, bool leftLit
     case BinOp::Concat: {
         if (left.IsNull() && right.IsNull())
             return Variant::Null();
-        const std::u16string a = left.IsNull() ? std::u16string() : ToStr(left);
-        const std::u16string b = right.IsNull() ? std::u16string() : ToStr(right);
+        // Strings join without a converted copy of either side.
+        std::u16string converted[2];
+        auto text = [](const Variant& v, std::u16string& scratch) -> const std::u16string& {
+            if (v.IsString())
+                return v.StringRef();
+            if (!v.IsNull())
+                scratch = ToStr(v);
+            return scratch;
+        };
+        const std::u16string& a = text(left, converted[0]);
+        const std::u16string& b = text(right, converted[1]);
         ChargeString(a.size() + b.size());
-        return Variant::Str(a + b);
+        std::u16string joined;
+        joined.reserve(a.size() + b.size());
+        joined.append(a).append(b);
+        return Variant::Str(std::move(joined));
     }
     case BinOp::Is:
         if (left.Type() != VType::Object || right.Type() != VType::Object)

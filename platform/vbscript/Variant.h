@@ -63,7 +63,7 @@ inline constexpr int ERR_CLASS_NOT_DEFINED = 506;
 inline constexpr int ERR_LIMIT = 1;
 
 // Size caps: a string or an array past these raises 7 "Out of memory".
-inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 22;
+inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxArrayElements = std::size_t{1} << 20;
 
 struct Array;

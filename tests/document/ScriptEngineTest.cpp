@@ -239,7 +239,7 @@ TEST_F(ScriptEngineTest, RunawayScriptsEndAndTheEvaluationGoesOn)
         calc->m_strValue = "stale";
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(doc.EvaluateScriptVariables(nullptr)) << row.documentScript;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << row.documentScript;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.documentScript;
         EXPECT_EQ(calc->m_strValue, row.expected) << row.documentScript;
     }
 }

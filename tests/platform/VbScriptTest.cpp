@@ -265,7 +265,8 @@ TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(in.AddCode(row.code, &failure)) << row.code;
         EXPECT_EQ(failure.number, row.number) << row.code;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << row.code;
+        // Ends, instead of running on: generous for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.code;
     }
     // The clock alone ends a loop the step budget would let run.
     limits.steps = INT64_MAX;

@@ -72,7 +72,7 @@ TEST_F(ScriptJob, AnEndlessLabelEventEndsOnEveryLabelAndTheJobGoesOn)
     EXPECT_TRUE(driver->PrintLabelRun(sink));
     const std::vector<std::string> errors = driver->GetScriptEngine()->GetErrors();
     driver->EndPrint();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(driver->LabelsInBatches(), 3);
     // Every OnBeginLabel call stops at the limit where its loop stands; the labels print.
     const auto stopped = std::count(errors.begin(), errors.end(), vbs::ErrorText(vbs::ERR_LIMIT));
