@@ -1,9 +1,14 @@
 #include "platform/FileUtil.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -34,18 +39,19 @@ std::string DescribeFailure(CFileException::Cause cause, int osError, const std:
 // A temporary file removed again unless it was renamed into place.
 class TempFileGuard {
 public:
-    explicit TempFileGuard(std::string path) : m_path(std::move(path)) {}
+    TempFileGuard(int folderFd, std::string name) : m_folderFd(folderFd), m_name(std::move(name)) {}
     ~TempFileGuard()
     {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
+        if (!m_name.empty())
+            ::unlinkat(m_folderFd, m_name.c_str(), 0);
     }
     TempFileGuard(const TempFileGuard&) = delete;
     TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void Release() { m_path.clear(); }
+    void Release() { m_name.clear(); }
 
 private:
-    std::string m_path;
+    int m_folderFd;
+    std::string m_name;
 };
 
 // The file a write to `path` must replace: the target of a symbolic link, so that the
@@ -76,16 +82,6 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::str
         }
         data += written;
         size -= static_cast<std::size_t>(written);
-    }
-}
-
-// Makes the rename itself durable; a folder that cannot be synced is not an error.
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
     }
 }
 
@@ -143,14 +139,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
         throw CFileException(CFileException::tooLarge, EFBIG, path);
 
     std::vector<std::uint8_t> bytes;
-    // One chunk beyond the size lets the read that finds the end land without moving
-    // what was read.
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + kReadChunk);
-    // The file may grow while it is read: the cap holds for what is actually read.
+    // One byte over the size, so that the read which finds the end needs no new
+    // buffer: growing would copy the whole content once more.
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    // The file may grow while it is read: the cap holds for what is actually read,
+    // and the buffer grows at most one byte past it (which shows the cap passed).
+    const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
     for (;;) {
         const std::size_t used = bytes.size();
-        bytes.resize(used + kReadChunk);
-        const ssize_t got = ::read(fd.Get(), bytes.data() + used, kReadChunk);
+        if (used == bytes.capacity())
+            bytes.reserve(std::min(limit, used + std::max(kReadChunk, used / 2)));
+        const std::size_t room = bytes.capacity() - used;
+        bytes.resize(used + room);
+        const ssize_t got = ::read(fd.Get(), bytes.data() + used, room);
         if (got < 0) {
             bytes.resize(used);
             if (errno == EINTR)
@@ -168,44 +169,166 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 
 namespace {
 
-// Writes the bytes to a new temporary file beside the target and renames it over the
-// target. followLink: a symbolic link at the path stays and its target is replaced;
-// otherwise the link itself is. newMode: the mode of a file that replaces none.
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, mode_t newMode)
+// Temporary files are named "." + the target's name (cut to kMaxTempBaseName) +
+// ".tmp-" + RandomNameSuffix(), beside the target.
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 12;
+// A temporary of ours this much older than its last write belongs to a save that
+// was killed: no save in progress pauses between two writes for so long.
+constexpr time_t kStaleTempSeconds = 60;
+
+std::atomic<bool> g_unnamedTemporaries{true};
+
+std::string TempPrefix(const std::string& baseName)
 {
-    const std::string target = ReplacedFile(path, followLink);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string baseName =
-        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, kMaxTempBaseName);
+    return "." + baseName.substr(0, kMaxTempBaseName) + std::string(kTempInfix);
+}
 
-    struct stat old {};
-    const bool replacesFile = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && followLink;
+bool IsOurTempName(std::string_view name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kTempSuffixLength || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
-    std::string tempPath;
+// Removes the temporaries that killed saves of the same target left in the folder:
+// our name pattern, a regular file owned by us, untouched for a minute (so the
+// temporary of a save running now is never taken). Best effort: a folder that
+// cannot be listed is left as it is.
+void RemoveStaleTemporaries(int folderFd, const std::string& prefix)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsOurTempName(entry->d_name, prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > kStaleTempSeconds)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Gives the new file the replaced file's owner, group and mode. The owner and group
+// only where the process may set them (root: both; others: a group they belong
+// to); the mode after them, since a change of owner clears the set-id bits.
+void TakeOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+// Writes the whole content, makes it durable and gives it the old file's owner
+// and mode (when there is an old file).
+void FillTemp(int fd, std::span<const std::uint8_t> bytes, const struct stat* old, const std::string& path)
+{
+    if (old != nullptr)
+        TakeOwnerAndMode(fd, *old);
+    WriteAll(fd, bytes.data(), bytes.size(), path);
+    if (::fsync(fd) != 0)
+        ThrowErrno(errno, path);
+}
+
+// Writes the bytes to an unnamed file in the folder (O_TMPFILE), which a killed
+// save never leaves behind, and links the finished file under a free temporary
+// name. Empty when the file system has no unnamed files or the finished file
+// cannot be linked; the caller then writes through a named temporary.
+std::string WriteUnnamedTemp(int folderFd, const std::string& prefix, std::span<const std::uint8_t> bytes,
+                             mode_t newMode, const struct stat* old, const std::string& path)
+{
+    if (!g_unnamedTemporaries)
+        return {};
+    FileDescriptor fd(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, newMode));
+    if (!fd.IsOpen())
+        return {};
+    FillTemp(fd.Get(), bytes, old, path);
+    // linkat() cannot replace a name, so the file gets a temporary one first. An
+    // unnamed file is linked through its /proc entry (AT_EMPTY_PATH needs a
+    // privilege that the /proc form does not).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        std::string name = prefix + RandomNameSuffix();
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (const int error = fd.Close()) {
+                ::unlinkat(folderFd, name.c_str(), 0);
+                ThrowErrno(error, path);
+            }
+            return name;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// Writes the bytes to a new named temporary in the folder; its name.
+std::string WriteNamedTemp(int folderFd, const std::string& prefix, std::span<const std::uint8_t> bytes,
+                           mode_t newMode, const struct stat* old, const std::string& path)
+{
+    std::string name;
     int rawFd = -1;
     for (int attempt = 0; attempt < kTempNameAttempts && rawFd < 0; ++attempt) {
-        tempPath = folder + "/." + baseName + ".tmp-" + RandomNameSuffix();
-        rawFd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, newMode);
+        name = prefix + RandomNameSuffix();
+        rawFd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, newMode);
         if (rawFd < 0 && errno != EEXIST)
             break;
     }
     if (rawFd < 0)
         ThrowErrno(errno, path);
     FileDescriptor fd(rawFd);
-    TempFileGuard guard(tempPath);
-
-    if (replacesFile)
-        ::fchmod(fd.Get(), old.st_mode & 07777); // best effort: keep the file's permissions
-    WriteAll(fd.Get(), bytes.data(), bytes.size(), path);
-    if (::fsync(fd.Get()) != 0)
-        ThrowErrno(errno, path);
+    TempFileGuard guard(folderFd, name);
+    FillTemp(fd.Get(), bytes, old, path);
     if (const int error = fd.Close())
         ThrowErrno(error, path);
-    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+    guard.Release();
+    return name;
+}
+
+// Writes the bytes to a new file beside the target and renames it over the target.
+// followLink: a symbolic link at the path stays and its target is replaced, and a
+// replaced file's owner, group and mode pass to the new one; otherwise the link
+// itself is replaced. newMode: the mode of a file that replaces none (or, without
+// followLink, any file).
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, mode_t newMode)
+{
+    const std::string target = ReplacedFile(path, followLink);
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string baseName = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix = TempPrefix(baseName);
+
+    // The folder is held open, so every name below is taken in the same folder.
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.IsOpen() && errno == EACCES)
+        folderFd = FileDescriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); // write, no read
+    if (!folderFd.IsOpen())
+        ThrowErrno(errno, path);
+
+    struct stat old {};
+    const bool replacesFile =
+        followLink && ::fstatat(folderFd.Get(), baseName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    const struct stat* keep = replacesFile ? &old : nullptr;
+
+    RemoveStaleTemporaries(folderFd.Get(), prefix);
+    std::string tempName = WriteUnnamedTemp(folderFd.Get(), prefix, bytes, newMode, keep, path);
+    if (tempName.empty())
+        tempName = WriteNamedTemp(folderFd.Get(), prefix, bytes, newMode, keep, path);
+    TempFileGuard guard(folderFd.Get(), tempName);
+    if (::renameat(folderFd.Get(), tempName.c_str(), folderFd.Get(), baseName.c_str()) != 0)
         ThrowErrno(errno, path);
     guard.Release();
-    SyncFolder(folder);
+    ::fsync(folderFd.Get()); // makes the rename durable; a folder that cannot be synced is no error
 }
 
 } // namespace
@@ -269,6 +392,20 @@ void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> byt
 {
     ReplaceFile(path, bytes, false, 0600);
 }
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // No write bit at all marks the file read-only for everyone, root included
+    // (whom the access check lets write anything).
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
+void UseUnnamedTemporaries(bool use) { g_unnamedTemporaries = use; }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)
 {

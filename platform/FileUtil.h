@@ -1,6 +1,9 @@
 // Whole-file reads with a size cap, and replacing writes that never leave a damaged
-// file behind: the bytes go to a temporary file in the same folder, which is flushed
-// to disk and then renamed over the target.
+// file behind: the bytes go to a new file in the same folder, which is flushed to
+// disk and then renamed over the target. The new file is unnamed while it is written
+// (O_TMPFILE) where the file system allows, so a killed write leaves nothing; else a
+// named temporary, which the next write to the same target removes once it is a
+// minute old.
 #pragma once
 
 #include <cstddef>
@@ -75,13 +78,23 @@ FileDescriptor OpenOwnFile(const std::string& path);
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Replaces the file's content with the bytes, or raises CFileException and leaves the
-// file as it was. A new file takes the usual permissions (0666 less the umask), a
-// replaced one keeps its own; a symbolic link is followed and stays in place.
+// file as it was. A new file takes the usual permissions (0666 less the umask); a
+// replacing one is a new file (a hard link to the old one keeps the old content)
+// with the old file's mode, and its owner and group where the process may set them.
+// A symbolic link is followed and stays in place.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes a file that only this user may read and write (mode 0600) in the same way,
 // except that a symbolic link at the path is replaced, never followed.
 void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// True when the path names an existing file (a link followed) that must not be
+// replaced: this user may not write it, or it has no write permission for anyone.
+bool IsReadOnlyFile(const std::string& path);
+
+// Whether replacing writes may use unnamed files (on by default); tests turn it off
+// to write as on a file system without them.
+void UseUnnamedTemporaries(bool use);
 
 } // namespace glyph

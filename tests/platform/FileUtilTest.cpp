@@ -2,20 +2,27 @@
 #include "platform/FileUtil.h"
 #include "TestEnvironment.h"
 
+#include "support/FolderNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace glyph {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FolderNames;
 using test::TempFolder;
 
 std::string Slurp(const std::string& path)
@@ -29,14 +36,6 @@ void Spit(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 CFileException::Cause ReadCause(const std::string& path, std::size_t maxBytes)
 {
@@ -61,10 +60,106 @@ TEST(FileUtil, ReplacesAFileAndKeepsItsPermissions)
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"label.gmd"}) << "no temporary file left";
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"label.gmd"}) << "no temporary file left";
 
     const std::vector<std::uint8_t> back = ReadWholeFile(path, 14);
     EXPECT_EQ(std::string(back.begin(), back.end()), "second, longer");
+}
+
+// Root replaces a file of another user: the new file keeps the owner, group and mode,
+// so that user can still read it.
+TEST(FileUtil, ReplacingKeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root";
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const std::string path = dir / "theirs.gmd";
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    ASSERT_EQ(std::system((asNobody + "sh -c 'umask 027; echo old > " + path + "'").c_str()), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+
+    WriteFileAtomically(path, std::string_view("saved by root\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::system((asNobody + "grep -q 'saved by root' " + path).c_str()), 0) << "the owner reads it";
+}
+
+// Every write removes the temporaries that killed writes of the same target left,
+// and nothing else.
+TEST(FileUtil, RemovesOwnStaleTemporariesOnly)
+{
+    TempFolder dir;
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        std::string name;
+        int ageSeconds;
+        bool folder = false;   // a folder of that name, not a file
+        bool foreign = false;  // owned by another user (root only)
+        bool removed;
+    };
+    const Case cases[] = {
+        {".doc.gmd.tmp-0123456789ab", 120, false, false, true},
+        {".doc.gmd.tmp-0123456789ac", 5, false, false, false},   // a save running now
+        {".other.gmd.tmp-0123456789ab", 120, false, false, false}, // another target's
+        {".doc.gmd.tmp-0123456789abc", 120, false, false, false},  // not our pattern
+        {".doc.gmd.tmp-0123456789AB", 120, false, false, false},
+        {".doc.gmd.tmp-0123456789ad", 120, true, false, false},
+        {".doc.gmd.tmp-0123456789ae", 120, false, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.foreign && !root)
+            continue;
+        const std::string path = dir / c.name;
+        if (c.folder)
+            fs::create_directory(path);
+        else
+            Spit(path, "left");
+        if (c.foreign) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        const timespec times[2] = {{::time(nullptr) - c.ageSeconds, 0}, {::time(nullptr) - c.ageSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    WriteFileAtomically(dir / "doc.gmd", std::string_view("saved"));
+    for (const Case& c : cases) {
+        if (!c.foreign || root) {
+            EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+        }
+    }
+    EXPECT_EQ(Slurp(dir / "doc.gmd"), "saved");
+}
+
+// A read-only file: one this user may not write, or one without any write bit
+// (which binds root too).
+TEST(FileUtil, ReadOnlyFiles)
+{
+    TempFolder dir;
+    Spit(dir / "open", "x");
+    Spit(dir / "closed", "x");
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0444), 0);
+    fs::create_symlink(dir / "closed", dir / "link");
+    EXPECT_FALSE(IsReadOnlyFile(dir / "open"));
+    EXPECT_FALSE(IsReadOnlyFile(dir / "missing"));
+    EXPECT_FALSE(IsReadOnlyFile(dir.Path()));
+    EXPECT_TRUE(IsReadOnlyFile(dir / "closed"));
+    EXPECT_TRUE(IsReadOnlyFile(dir / "link"));
+    if (::geteuid() != 0)
+        return;
+    // Root's own 0644 file is read-only to another user.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "open").c_str(), 0644), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool dropped = ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+        ::_exit(dropped && IsReadOnlyFile(dir / "open") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(FileUtil, WritesThroughASymbolicLink)
@@ -83,7 +178,7 @@ TEST(FileUtil, FailedRenameLeavesNoTrace)
     fs::create_directory(dir / "target");
     Spit(dir / "target/inside", "keep");
     EXPECT_THROW(WriteFileAtomically(dir / "target", std::string_view("bytes")), CFileException);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"target"});
     EXPECT_EQ(Slurp(dir / "target/inside"), "keep");
 }
 
@@ -111,7 +206,7 @@ TEST(FileUtil, FailedWriteKeepsTheOldFile)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(Slurp(path), "the old document");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"doc.gmd"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"doc.gmd"});
 }
 
 TEST(FileUtil, ReadRefusals)
