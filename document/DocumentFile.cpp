@@ -298,6 +298,26 @@ SaveFileFilter DocumentFilter()
 SaveFileFilter AllFilesFilter() { return {LoadResourceString(IDS_ALL_FILES_FILTER), "*.*"}; }
 
 // Saves without the document taking the file: its name and modified state stay.
+// Runs the save-file dialog until the name it gives (made final by `finish`) is not a
+// read-only file: a save writes a new file and renames it over the old one, which
+// would otherwise go around the old file's protection. A read-only name is reported
+// and the dialog comes again, proposing it. nullopt on Cancel.
+std::optional<std::string> AskSaveName(
+    IDocumentFileShell& shell, SaveFileRequest request,
+    const std::function<std::string(const SaveFileAnswer&)>& finish = [](const SaveFileAnswer& a) { return a.path; })
+{
+    for (;;) {
+        const std::optional<SaveFileAnswer> answer = shell.AskSaveFileName(request);
+        if (!answer)
+            return std::nullopt;
+        std::string name = finish(*answer);
+        if (!IsReadOnlyFile(name))
+            return name;
+        ShowText(CFileException(CFileException::accessDenied, EACCES, name).what());
+        request.proposal = name;
+    }
+}
+
 bool SaveCopy(CGMDoc& doc, const std::string& path)
 {
     const bool modified = doc.IsModified();
@@ -594,10 +614,10 @@ bool DoSave(CGMDoc& doc, const std::string* path, bool replace)
             const std::string& title = doc.GetTitle();
             request.proposal = title.substr(0, title.find_first_of(" #%;/\\")) + "." + std::string(kDocumentExtension);
         }
-        const std::optional<SaveFileAnswer> answer = shell->AskSaveFileName(request);
+        std::optional<std::string> answer = AskSaveName(*shell, request);
         if (!answer)
             return false;
-        name = answer->path;
+        name = std::move(*answer);
     }
     if (!replace)
         return SaveCopy(doc, name);
@@ -612,9 +632,9 @@ bool DoSave(CGMDoc& doc, const std::string* path, bool replace)
 bool OnFileSave(CGMDoc& doc)
 {
     const std::string path = doc.GetPathName();
-    // A template is never overwritten without a name being chosen, nor a file the
-    // user may not write (the replacing write could otherwise go around that).
-    if (path.empty() || IsTemplatePath(doc) || (access(path.c_str(), W_OK) != 0 && errno != ENOENT))
+    // A template is never overwritten without a name being chosen, nor a read-only
+    // file (the replacing write could otherwise go around its protection).
+    if (path.empty() || IsTemplatePath(doc) || IsReadOnlyFile(path))
         return DoSave(doc, nullptr, true);
     return DoSave(doc, &path, true);
 }
@@ -635,18 +655,21 @@ bool OnSaveAsTemplate(CGMDoc& doc)
     request.filters = {{filterText, "*." + std::string(kTemplateExtension)}, AllFilesFilter()};
     request.proposal = GetFolderFromPath(base) + BaseName(base) + "." + std::string(kTemplateExtension);
     request.defaultExtension = std::string(kTemplateExtension);
-    const std::optional<SaveFileAnswer> answer = shell->AskSaveFileName(request);
-    if (!answer)
-        return false;
-    std::string name = answer->path;
     // The name takes the chosen filter's extension; under the all-files filter it
     // stays as typed.
-    if (answer->filterIndex >= 0 && static_cast<std::size_t>(answer->filterIndex) < request.filters.size()) {
-        const std::string extension = ExtensionOfPattern(request.filters[answer->filterIndex].pattern);
-        if (!extension.empty() && extension != "*")
-            name = WithExtension(name, extension);
-    }
-    return SaveCopy(doc, name);
+    const auto withFilterExtension = [&request](const SaveFileAnswer& answer) {
+        std::string name = answer.path;
+        if (answer.filterIndex >= 0 && static_cast<std::size_t>(answer.filterIndex) < request.filters.size()) {
+            const std::string extension = ExtensionOfPattern(request.filters[answer.filterIndex].pattern);
+            if (!extension.empty() && extension != "*")
+                name = WithExtension(name, extension);
+        }
+        return name;
+    };
+    const std::optional<std::string> name = AskSaveName(*shell, request, withFilterExtension);
+    if (!name)
+        return false;
+    return SaveCopy(doc, *name);
 }
 
 bool IsTemplatePath(const CGMDoc& doc, const std::string* path)

@@ -6,9 +6,11 @@
 // the variables and the objects (each a count and objects with class tags), the
 // binding text (BindingText.h) and the count of embedded items (always 0).
 //
-// Saving never writes over the old file: the whole document is written to a temporary
-// file in the same folder, which then replaces the old one. A failed save leaves the
-// old file as it was and removes only its own temporary file.
+// Saving never writes over the old file: the whole document is written to a new file
+// in the same folder, which then replaces the old one with its mode, owner and group
+// (WriteFileAtomically). A failed or killed save leaves the old file as it was. A
+// read-only file is never replaced: every command that asks for a name asks again
+// when the name given is one.
 #pragma once
 
 #include "document/UserInteraction.h"
@@ -134,15 +136,15 @@ void ApplyEditedRemark(CGMDoc& doc, const std::string& remark);
 // Writes the document with the modifier stamp and the objects at rotation 0; false
 // (reported) when the file could not be written, which then stays as it was.
 bool OnSaveDocument(CGMDoc& doc, const std::string& path);
-// Saves under the given path, or under a name asked for. With `replace` the document
-// takes the new name; otherwise its name and modified state stay.
+// Saves under the given path, or under a name asked for (never a read-only file). With
+// `replace` the document takes the new name; otherwise its name and modified state stay.
 bool DoSave(CGMDoc& doc, const std::string* path, bool replace);
 // The Save command: a template, a document without a name or a read-only file is
 // saved under a name asked for.
 bool OnFileSave(CGMDoc& doc);
 bool OnFileSaveAs(CGMDoc& doc);
-// Writes the document as a template (ldt) under a name asked for; the document keeps
-// its own name and modified state.
+// Writes the document as a template (ldt) under a name asked for (never a read-only
+// file); the document keeps its own name and modified state.
 bool OnSaveAsTemplate(CGMDoc& doc);
 // The file name (of the path, or of the document's path) cut at '.' has "ldt" as its
 // second piece, in any case.

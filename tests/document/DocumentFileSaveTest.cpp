@@ -1,0 +1,197 @@
+// Saves that respect the file they replace: no save command replaces a read-only
+// file, and a save killed at any moment leaves the old document or the new one,
+// whole, and no temporary once the next save of that file has run.
+#include "DocumentFileTestSupport.h"
+
+#include "objects/CompressedFile.h"
+#include "objects/DrawPicture.h"
+#include "platform/FileUtil.h"
+#include "platform/image/Dib.h"
+
+#include "support/FolderNames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace glyph {
+namespace {
+
+using test::DocumentFileEnvironment;
+using test::MessageRecorder;
+using test::ReadBytes;
+using test::FolderNames;
+using test::ScriptedFileShell;
+using test::TempFolder;
+
+namespace fs = std::filesystem;
+
+// Every save path over a 0444 file: the name is refused with a message naming it,
+// the dialog comes again proposing it, and the file stays as it was.
+TEST(DocumentFileSave, ReadOnlyFileIsNeverReplaced)
+{
+    DocumentFileEnvironment environment;
+    TempFolder folder("save-read-only");
+    const std::string locked = folder / "locked.gmd";
+    const std::string lockedTemplate = folder / "locked.ldt";
+    CGMDoc doc;
+    ASSERT_TRUE(OnSaveDocument(doc, locked));
+    ASSERT_TRUE(OnSaveDocument(doc, lockedTemplate));
+    const std::vector<std::uint8_t> before = ReadBytes(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(lockedTemplate.c_str(), 0444), 0);
+    doc.GetLabelFormat().m_strRemark = "changed";
+
+    struct Case {
+        const char* why;
+        std::function<bool(CGMDoc&)> command;
+        SaveFileAnswer answer; // the read-only name as typed
+        std::string refused;   // the name refused
+        std::string docPath;   // the document's own path before the command
+    };
+    const Case cases[] = {
+        {"Save of a read-only document", OnFileSave, {locked, 0}, locked, locked},
+        {"Save As", OnFileSaveAs, {locked, 0}, locked, ""},
+        {"Save a Copy", [](CGMDoc& d) { return DoSave(d, nullptr, false); }, {locked, 0}, locked, ""},
+        {"Save as Template, extension from the filter", OnSaveAsTemplate, {folder / "locked", 0}, lockedTemplate, ""},
+    };
+    for (const Case& c : cases) {
+        doc.SetPathName(c.docPath);
+        for (const bool thenCancel : {true, false}) {
+            ScriptedFileShell shell;
+            MessageRecorder messages;
+            shell.answers.push_back(c.answer);
+            const std::string other = folder / "other.gmd";
+            if (!thenCancel)
+                shell.answers.push_back({other, 1});
+            EXPECT_EQ(c.command(doc), !thenCancel) << c.why;
+            ASSERT_EQ(shell.requests.size(), 2u) << c.why;
+            EXPECT_EQ(shell.requests.back().proposal, c.refused) << c.why << ": the dialog comes again";
+            ASSERT_EQ(messages.messages.size(), 1u) << c.why;
+            const auto* text = std::get_if<std::string>(&messages.messages[0].args.at(0));
+            ASSERT_NE(text, nullptr) << c.why;
+            EXPECT_NE(text->find(c.refused), std::string::npos) << c.why;
+            EXPECT_EQ(ReadBytes(locked), before) << c.why;
+            EXPECT_EQ(ReadBytes(lockedTemplate), before) << c.why;
+            EXPECT_EQ(fs::exists(other), !thenCancel) << c.why;
+            fs::remove(other);
+        }
+    }
+    EXPECT_EQ(FolderNames(folder / ""), (std::vector<std::string>{"locked.gmd", "locked.ldt"})) << "no temporary left";
+}
+
+// A document of some megabytes: a 24-bit picture stored as it is.
+void AddLargePicture(CGMDoc& doc)
+{
+    auto picture = std::make_unique<CDrawPicture>(CRect(1000, 1000, 3000, 2500));
+    picture->m_nSource = PICSOURCE_EMBEDDED;
+    picture->m_nCompression = CCompressedFile::kindPlain;
+    std::vector<std::uint8_t> dib = MakeDib(1600, 1000, 24, {});
+    for (std::size_t i = ParseDib(dib)->pixelOffset; i < dib.size(); ++i)
+        dib[i] = static_cast<std::uint8_t>(i % 251);
+    ASSERT_TRUE(picture->GetImage().Attach(std::move(dib)));
+    doc.AddObject(std::move(picture));
+}
+
+enum class Seen { namedTemp, unnamedFile, childEnded };
+
+// Waits until the saving child has its new file open: a named temporary that was not
+// in the folder before, or an unnamed file in the folder (its /proc link reads
+// "<folder>/#<inode> (deleted)").
+Seen WaitForTheNewFile(pid_t pid, const std::string& folder, const std::vector<std::string>& before)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : FolderNames(folder))
+            if (name.starts_with(".doc.gmd.tmp-") && std::find(before.begin(), before.end(), name) == before.end())
+                return Seen::namedTemp;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(fds, error)) {
+            const std::string link = fs::read_symlink(entry.path(), error).string();
+            if (link.starts_with(folder + "/#"))
+                return Seen::unnamedFile;
+        }
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return Seen::childEnded;
+    }
+    return Seen::childEnded;
+}
+
+// Saves killed with SIGKILL as they write, through unnamed files and through named
+// temporaries in turn: the document on disk is always the whole old or the whole new
+// one, and one further save leaves no temporary once the killed ones are a minute old.
+TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
+{
+    DocumentFileEnvironment environment;
+    TempFolder folder("save-killed");
+    const std::string base = folder / "";
+    const std::string dir = base.substr(0, base.size() - 1);
+    const std::string target = folder / "doc.gmd";
+
+    CGMDoc doc;
+    ASSERT_TRUE(OnSaveDocument(doc, target));
+    const std::vector<std::uint8_t> oldBytes = ReadBytes(target);
+    AddLargePicture(doc);
+    ASSERT_TRUE(OnSaveDocument(doc, folder / "new.gmd"));
+    const std::vector<std::uint8_t> newBytes = ReadBytes(folder / "new.gmd");
+    fs::remove(folder / "new.gmd");
+    ASSERT_GT(newBytes.size(), 4u << 20);
+    const bool unnamedFiles = FileDescriptor(::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600)).IsOpen();
+
+    std::mt19937 random(14);
+    int keptOld = 0, gotNew = 0, unnamedSeen = 0;
+    for (int round = 0; round < 20; ++round) {
+        test::WriteBytes(target, oldBytes);
+        const bool unnamed = round % 2 == 0;
+        const std::vector<std::string> before = FolderNames(dir);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            UseUnnamedTemporaries(unnamed);
+            ::_exit(OnSaveDocument(doc, target) ? 0 : 1);
+        }
+        const Seen seen = WaitForTheNewFile(pid, dir, before);
+        unnamedSeen += seen == Seen::unnamedFile ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        const std::vector<std::uint8_t> now = ReadBytes(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        keptOld += now == oldBytes ? 1 : 0;
+        gotNew += now == newBytes ? 1 : 0;
+        if (unnamedFiles && unnamed) {
+            EXPECT_EQ(seen, Seen::unnamedFile) << "round " << round << ": the new file is unnamed while written";
+        }
+    }
+    RecordProperty("kept_old", keptOld);
+    RecordProperty("got_new", gotNew);
+
+    // The killed named temporaries are there until they are a minute old.
+    std::vector<std::string> left = FolderNames(dir);
+    std::erase(left, "doc.gmd");
+    EXPECT_FALSE(left.empty()) << "no save was killed while it wrote";
+    ASSERT_TRUE(OnSaveDocument(doc, target));
+    EXPECT_EQ(FolderNames(dir).size(), left.size() + 1) << "a temporary younger than a minute stays";
+    const timespec aMinuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+    for (const std::string& name : left)
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), aMinuteAgo, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_TRUE(OnSaveDocument(doc, target));
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"doc.gmd"});
+    EXPECT_EQ(ReadBytes(target), newBytes);
+}
+
+} // namespace
+} // namespace glyph
