@@ -213,6 +213,7 @@ TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
     const double smallSeconds = test::BestSeconds(5, [&] { openAndClose(small, 20000, 10); }) / 10;
     const double largeSeconds = test::BestSeconds(5, [&] { openAndClose(large, 200000, 1); });
     EXPECT_LE(largeSeconds, 15 * smallSeconds) << smallSeconds << " s for 20,000, " << largeSeconds << " s for 200,000";
+    RecordProperty("seconds for 20,000, 200,000", std::to_string(smallSeconds) + ", " + std::to_string(largeSeconds));
 }
 
 // The file starts with the banner and its NUL; the label format carries the magic.

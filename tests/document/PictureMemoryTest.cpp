@@ -116,6 +116,7 @@ struct ChildResult {
     int marked = 0;   // 1 when the mark was drawn
     int inked = 0;    // black pixels where the pictures go
     int openedMb = 0; // how far opening raised the peak of the address space
+    int drawnMb = 0;  // how far opening and drawing raised it
 };
 
 // A "Vm...:" line of /proc/self/status, in KiB.
@@ -138,7 +139,7 @@ ChildResult OpenAndDrawInChild(const std::string& path)
         ::close(fds[0]);
         const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
         ::setrlimit(RLIMIT_AS, &limit);
-        int result[5] = {0, 0, 0, 0, 0};
+        int result[6] = {0, 0, 0, 0, 0, 0};
         try {
             test::MessageRecorder messages;
             CGMDoc doc;
@@ -159,6 +160,7 @@ ChildResult OpenAndDrawInChild(const std::string& path)
             for (int y = 0; y < drawn.Height(); ++y)
                 for (int x = drawn.Width() / 3; x < drawn.Width(); ++x)
                     result[3] += drawn.IsBlack(x, y) ? 1 : 0;
+            result[5] = static_cast<int>((StatusKb("VmPeak:") - before) >> 10);
         } catch (...) {
             ::_exit(1); // out of memory, or another failure: reported as not exited
         }
@@ -167,7 +169,7 @@ ChildResult OpenAndDrawInChild(const std::string& path)
     }
     ::close(fds[1]);
     ChildResult out;
-    int result[5] = {0, 0, 0, 0, 0};
+    int result[6] = {0, 0, 0, 0, 0, 0};
     const bool got = ::read(fds[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
     ::close(fds[0]);
     int status = 0;
@@ -178,6 +180,7 @@ ChildResult OpenAndDrawInChild(const std::string& path)
     out.marked = result[2];
     out.inked = result[3];
     out.openedMb = result[4];
+    out.drawnMb = result[5];
     return out;
 }
 
@@ -206,6 +209,8 @@ TEST(PictureMemory, HugePicturesOpenAndDrawWithinAnAddressSpaceLimit)
         EXPECT_EQ(result.marked, 1) << c.why;
         EXPECT_EQ(result.inked > 0, c.pictures > 0) << c.why;
         EXPECT_LE(result.openedMb, c.maxOpenedMb) << c.why;
+        RecordProperty(std::string(c.why) + ": MiB opened, drawn",
+                       std::to_string(result.openedMb) + ", " + std::to_string(result.drawnMb));
     }
 }
 
