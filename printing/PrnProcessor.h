@@ -268,8 +268,6 @@ private:
     // Collector of the system-driver mode: no bounds check.
     void CollectAll(std::vector<CDrawObj*>& target, std::span<CDrawObj* const> source) const;
     void StartScript(bool real, bool commandMode);
-    // Each variable's value for the label under its name.
-    void SetVariableValues(IScriptEngine& engine, const CLabelNo& label);
     void BuildRecordGroups();
     // Graphics that stay the same for the whole job.
     void DownloadFixedGraphics(CPrinter& printer);
