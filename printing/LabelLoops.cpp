@@ -12,7 +12,6 @@
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
-#include "printing/PortSettings.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/Printer.h"
