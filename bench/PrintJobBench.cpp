@@ -10,7 +10,8 @@
 //   most 1024).
 // BM_ZplCupsJob_Ratio: 1,000 labels through a private scheduler's socket queue against
 //   sending the same bytes as one raw libcups job, each timed until the scheduler has
-//   taken the job. Counter "ratio" = best job / best raw job (the target is 1.5 or less).
+//   taken the job. Counter "ratio" = the median of job / the raw job sent right after
+//   it (the target is 1.5 or less); job_ms and raw_ms are the best times.
 #include "DriverTestDocument.h"
 
 #include "document/Variable.h"
@@ -238,8 +239,10 @@ void BM_ZplCupsJob_Ratio(benchmark::State& state)
     }
     const std::string stream = listener.WaitForJob().value_or("");
 
-    // The best time of each side: the scheduler shares a busy machine.
+    // The scheduler shares a busy machine: each job is compared with the raw job sent
+    // right after it, and the middle of those ratios counts.
     Clock::duration jobTime = Clock::duration::max(), rawTime = Clock::duration::max();
+    std::vector<double> ratios;
     bool ok = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -252,13 +255,15 @@ void BM_ZplCupsJob_Ratio(benchmark::State& state)
         ok = listener.WaitForJob().value_or("") == stream && ok;
         jobTime = std::min(jobTime, t1 - t0);
         rawTime = std::min(rawTime, t3 - t2);
+        ratios.push_back(Seconds(t1 - t0) / Seconds(t3 - t2));
     }
     SetApplicationPrinters(nullptr);
     if (!ok)
         state.SkipWithError("a job did not arrive whole");
     state.counters["job_ms"] = Seconds(jobTime) * 1e3;
     state.counters["raw_ms"] = Seconds(rawTime) * 1e3;
-    state.counters["ratio"] = Seconds(jobTime) / Seconds(rawTime);
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_ZplCupsJob_Ratio)->Iterations(15)->Unit(benchmark::kMillisecond);
 
