@@ -26,12 +26,14 @@ std::unique_ptr<IScriptEngine> CreateScriptEngine()
     return g_factory ? g_factory() : nullptr;
 }
 
-void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables)
+void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables, const CLabelNo* label)
 {
     for (CVariable* variable : variables) {
         if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
             continue;
-        engine.SetStringGlobal(variable->m_strName, variable->GetDisplayValue(nullptr, CLOCKMODE_BY_OBJECT));
+        engine.SetStringGlobal(variable->m_strName, label != nullptr
+                                                        ? variable->GetValueAt(label, nullptr, CLOCKMODE_BY_OBJECT)
+                                                        : variable->GetDisplayValue(nullptr, CLOCKMODE_BY_OBJECT));
     }
 }
 

@@ -13,6 +13,7 @@
 
 namespace glyph {
 
+class CLabelNo;
 class CVariable;
 
 // The V_ values a program sees. The counters start at 1; the print total has no
@@ -67,9 +68,10 @@ void SetScriptEngineFactory(ScriptEngineFactory factory);
 std::unique_ptr<IScriptEngine> CreateScriptEngine();
 
 // For every variable of the list that is not a script variable and whose name is a
-// valid identifier, sets the global of its name to its display value
-// (IScriptEngine::SetStringGlobal).
-void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables);
+// valid identifier, sets the global of its name (IScriptEngine::SetStringGlobal) to
+// its display value, or with a label to its value for that label.
+void AddVariableLines(IScriptEngine& engine, const std::vector<CVariable*>& variables,
+                      const CLabelNo* label = nullptr);
 
 // Event names of the program.
 inline constexpr std::string_view kScriptOnBeginPrint = "OnBeginPrint";

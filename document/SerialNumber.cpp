@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 
 namespace glyph {
 
@@ -17,7 +16,21 @@ constexpr std::array<std::string_view, 4> kBuiltInAlphabets{
     "0123456789ABCDEF",
 };
 
-int DigitOf(const std::vector<std::string>& digits, const std::string& character)
+// The characters of a UTF-8 text as views into it: stepping a serial for every
+// printed label allocates nothing per character.
+std::vector<std::string_view> CharacterViews(std::string_view utf8)
+{
+    std::vector<std::string_view> characters;
+    characters.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t n = Utf8CharLength(utf8, pos);
+        characters.push_back(utf8.substr(pos, n));
+        pos += n;
+    }
+    return characters;
+}
+
+int DigitOf(const std::vector<std::string_view>& digits, std::string_view character)
 {
     const auto it = std::find(digits.begin(), digits.end(), character);
     return it == digits.end() ? -1 : static_cast<int>(it - digits.begin());
@@ -45,19 +58,19 @@ std::vector<std::string> SplitCharacters(std::string_view utf8)
 
 std::string StepSerial(std::string_view value, std::string_view alphabet, std::int64_t steps)
 {
-    const std::vector<std::string> digits = SplitCharacters(alphabet);
+    const std::vector<std::string_view> digits = CharacterViews(alphabet);
     if (digits.size() < 2 || steps == 0)
         return std::string(value);
-    const std::vector<std::string> characters = SplitCharacters(value);
-    std::size_t tailStart = characters.size();
-    while (tailStart > 0 && DigitOf(digits, characters[tailStart - 1]) >= 0)
+    std::vector<std::string_view> result = CharacterViews(value);
+    std::size_t tailStart = result.size();
+    while (tailStart > 0 && DigitOf(digits, result[tailStart - 1]) >= 0)
         --tailStart;
-    if (tailStart == characters.size())
+    if (tailStart == result.size())
         return std::string(value);
 
     const auto radix = static_cast<std::int64_t>(digits.size());
-    std::deque<std::string> result(characters.begin(), characters.end());
-    std::size_t pos = characters.size();
+    std::vector<std::string_view> grown; // digits put before the value, nearest first
+    std::size_t pos = result.size();
     if (steps > 0) {
         std::int64_t k = steps;
         std::int64_t carry = 0;
@@ -70,7 +83,7 @@ std::string StepSerial(std::string_view value, std::string_view alphabet, std::i
             } else if (tailStart == 0) {
                 // The whole value counts: it grows at the front.
                 const std::int64_t sum = k % radix + carry;
-                result.push_front(digits[static_cast<std::size_t>(sum % radix)]);
+                grown.push_back(digits[static_cast<std::size_t>(sum % radix)]);
                 carry = sum / radix;
             } else {
                 break; // a prefix keeps the tail's width: the overflow is dropped
@@ -92,7 +105,10 @@ std::string StepSerial(std::string_view value, std::string_view alphabet, std::i
         }
     }
     std::string text;
-    for (const std::string& character : result)
+    text.reserve(value.size() + grown.size() * 4);
+    for (auto it = grown.rbegin(); it != grown.rend(); ++it)
+        text += *it;
+    for (const std::string_view character : result)
         text += character;
     return text;
 }

@@ -12,7 +12,6 @@
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
-#include "printing/PortSettings.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/Printer.h"
@@ -425,9 +424,8 @@ void CPrnProcessor::EmitBarcodeObject(CPrinter& printer, CDrawBarcode& barcode, 
 }
 
 void CPrnProcessor::EmitTextObject(CPrinter& printer, CDrawText& text, const std::string& printText,
-                                   const CLabelNo& label, int placed, int batchKind)
+                                   const CRect& rect, const CLabelNo& label, int placed, int batchKind)
 {
-    const CRect rect = text.GetDeviceRect(nullptr, &label);
     if (text.m_nTextMode == TEXTMODE_SINGLELINE) {
         const CPoint at = FieldPoint(rect, text.m_nRotation, placed);
         EmitText(printer, at.x, at.y, text, printText, batchKind);
@@ -460,12 +458,13 @@ bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int colu
     const int placed = m_pLabelFormat->m_nDirection == 1 ? m_pLabelFormat->m_nColumns - 1 - column : column;
 
     for (CDrawObj* object : m_objects) {
-        std::string printText;
+        m_emitted = {};
         if (object->m_nKind == OBJKIND_BARCODE || object->m_nKind == OBJKIND_TEXT) {
-            printText = object->GetPrintText(&label);
-            if (printText.empty())
+            m_emitted = {object, label.m_nIndex, object->GetPrintText(&label)};
+            if (m_emitted.text.empty())
                 continue;
         }
+        const std::string& printText = m_emitted.text;
         if (object->m_nKind == OBJKIND_BARCODE) {
             EmitBarcodeObject(printer, static_cast<CDrawBarcode&>(*object), label, column, placed, batchKind);
             continue;
@@ -478,7 +477,7 @@ bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int colu
         }
         switch (object->m_nKind) {
         case OBJKIND_TEXT:
-            EmitTextObject(printer, static_cast<CDrawText&>(*object), printText, label, placed, batchKind);
+            EmitTextObject(printer, static_cast<CDrawText&>(*object), printText, rect, label, placed, batchKind);
             break;
         case OBJKIND_LINE:
         case OBJKIND_RECT: {
@@ -501,9 +500,17 @@ bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int colu
             break;
         }
     }
+    m_emitted = {};
     if (engine)
         CallScript(engine, kScriptOnEndLabel);
     return true;
+}
+
+std::string CPrnProcessor::PrintTextOf(CDrawObj& object, const CLabelNo& label) const
+{
+    if (m_emitted.object == &object && m_emitted.index == label.m_nIndex)
+        return m_emitted.text;
+    return object.GetPrintText(&label);
 }
 
 } // namespace glyph

@@ -3,7 +3,6 @@
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
-#include "printing/languages/ZPLPrinter.h"
 
 #include <map>
 #include <mutex>
@@ -61,7 +60,8 @@ std::unique_ptr<CPrnProcessor> CreatePrinterDriverFor(CGMDoc& doc, PRINTLANGUAGE
 
 void InstallPrinterDrivers()
 {
-    RegisterZplPrinter();
+    for (const auto registration : kLanguageRegistrations)
+        registration();
     SetPrinterDriverFactory(&CreatePrinterDriverFor);
 }
 

@@ -474,23 +474,15 @@ void CPrnProcessor::StartScript(bool real, bool commandMode)
     values.printer = format.m_strPrinterName;
     engine->SetJobValues(values);
     engine->DefineValueVariables();
-    SetVariableValues(*engine, CLabelNo{});
+    // Values go in as strings, never as program text.
+    const CLabelNo first;
+    AddVariableLines(*engine, m_pDoc->GetVariableList(), &first);
     engine->AddCode(LoadScriptResource(IDR_SCRIPT_PRINT_FRAME));
     engine->AddCode(format.GetProperty(LFPROP_SCRIPT));
     std::string result;
     engine->Invoke(kScriptOnBeginPrint, result, real ? 2 : 1);
     if (const int total = engine->GetTotalLabels(); total != -1)
         format.m_nQuantity = total;
-}
-
-void CPrnProcessor::SetVariableValues(IScriptEngine& engine, const CLabelNo& label)
-{
-    // The values go in as strings, never as program text.
-    for (CVariable* variable : m_pDoc->GetVariableList()) {
-        if (variable->m_nKind == VARKIND_SCRIPT || !IsValidIdentifier(variable->m_strName))
-            continue;
-        engine.SetStringGlobal(variable->m_strName, variable->GetValueAt(&label, nullptr, CLOCKMODE_BY_OBJECT));
-    }
 }
 
 void CPrnProcessor::BuildRecordGroups()
@@ -557,7 +549,7 @@ void CPrnProcessor::SetLabelVariables(int page, int row, int column, const CLabe
     };
     for (const auto& [name, value] : values)
         engine->SetStringGlobal(name, IntToText(value));
-    SetVariableValues(*engine, label);
+    AddVariableLines(*engine, m_pDoc->GetVariableList(), &label);
 }
 
 // ---- the end of a job

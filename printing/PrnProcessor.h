@@ -232,6 +232,9 @@ public:
 protected:
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.
     void StoreGraphic(const std::string& name, const CMonoBitmap& bitmap);
+    // The object's print text for the label: the text EmitLabel read for the object it
+    // is emitting, else read now.
+    std::string PrintTextOf(CDrawObj& object, const CLabelNo& label) const;
     // Lets events run between batches; false when the job must stop (the user
     // cancelled, the application is quitting, or the sink failed).
     bool PumpPrintMessages(CPrinter& printer);
@@ -268,8 +271,6 @@ private:
     // Collector of the system-driver mode: no bounds check.
     void CollectAll(std::vector<CDrawObj*>& target, std::span<CDrawObj* const> source) const;
     void StartScript(bool real, bool commandMode);
-    // Each variable's value for the label under its name.
-    void SetVariableValues(IScriptEngine& engine, const CLabelNo& label);
     void BuildRecordGroups();
     // Graphics that stay the same for the whole job.
     void DownloadFixedGraphics(CPrinter& printer);
@@ -286,8 +287,9 @@ private:
     CPoint FieldPoint(const CRect& rect, int rotation, int placedColumn);
     void EmitBarcodeObject(CPrinter& printer, CDrawBarcode& barcode, const CLabelNo& label, int column, int placed,
                            int batchKind);
-    void EmitTextObject(CPrinter& printer, CDrawText& text, const std::string& printText, const CLabelNo& label,
-                        int placed, int batchKind);
+    // `rect`: the text's rectangle in dots for the label.
+    void EmitTextObject(CPrinter& printer, CDrawText& text, const std::string& printText, const CRect& rect,
+                        const CLabelNo& label, int placed, int batchKind);
 
     std::unique_ptr<IScriptEngine> m_scriptEngine;
     bool m_bLeaveOutside = false;            // the user let objects outside the label be left out
@@ -296,6 +298,12 @@ private:
     std::set<std::string> m_missingGraphics; // names whose object rendered no bitmap
     PrintJobResult m_jobResult;
     int m_nPage = 0;
+    // The print text EmitLabel read for the object it is emitting.
+    struct EmittedText {
+        const CDrawObj* object = nullptr;
+        int index = -1; // the label's m_nIndex
+        std::string text;
+    } m_emitted;
 };
 
 } // namespace glyph

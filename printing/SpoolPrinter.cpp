@@ -7,6 +7,8 @@ namespace glyph {
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
+// Bytes gathered before they go to the scheduler.
+constexpr std::size_t kBlockSize = 32 * 1024;
 
 // A connection of its own for each job, so that a cancelled job's unfinished
 // request can be dropped without disturbing the client's shared connection.
@@ -58,9 +60,18 @@ bool CSpoolPrinter::StartJob(const std::string& name)
     return true;
 }
 
+bool CSpoolPrinter::SendPending()
+{
+    const bool ok = m_pending.empty()
+                 || cupsWriteRequestData(m_http, m_pending.data(), m_pending.size()) == HTTP_STATUS_CONTINUE;
+    m_pending.clear();
+    return ok;
+}
+
 bool CSpoolPrinter::FinishJob()
 {
-    const bool ok = IsSuccess(cupsFinishDocument(m_http, m_strPrinterName.c_str()));
+    const bool sent = SendPending();
+    const bool ok = IsSuccess(cupsFinishDocument(m_http, m_strPrinterName.c_str())) && sent;
     httpClose(m_http);
     m_http = nullptr;
     if (!ok)
@@ -78,7 +89,15 @@ int CSpoolPrinter::Open()
 
 bool CSpoolPrinter::WriteBytes(const void* data, std::size_t count)
 {
-    return cupsWriteRequestData(m_http, static_cast<const char*>(data), count) == HTTP_STATUS_CONTINUE;
+    const auto* bytes = static_cast<const char*>(data);
+    if (m_pending.size() + count > kBlockSize && !SendPending())
+        return false;
+    if (count >= kBlockSize)
+        return cupsWriteRequestData(m_http, bytes, count) == HTTP_STATUS_CONTINUE;
+    if (m_pending.capacity() < kBlockSize)
+        m_pending.reserve(kBlockSize);
+    m_pending.insert(m_pending.end(), bytes, bytes + count);
+    return true;
 }
 
 bool CSpoolPrinter::Close()
@@ -100,6 +119,7 @@ void CSpoolPrinter::Cancel()
     if (!IsOpen())
         return;
     // Dropping the connection abandons the unfinished document; then the job goes.
+    m_pending.clear();
     httpClose(m_http);
     m_http = nullptr;
     cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);

@@ -1,11 +1,16 @@
 // A raw job of a CUPS queue: the bytes reach the printer as the driver wrote them.
 // RestartDocument finishes the job and starts the next one under the name
 // "<job name>_<n>", n counting from 2.
+//
+// Writes are gathered into blocks before they go to the scheduler: libcups looks for
+// an answer of the scheduler after every write, which would cost a system call per
+// field. A block that the scheduler does not take fails the sink like a write.
 #pragma once
 
 #include "printing/Printer.h"
 
 #include <string>
+#include <vector>
 
 typedef struct _http_s http_t;
 
@@ -33,11 +38,14 @@ private:
     bool StartJob(const std::string& name);
     // Finishes the document of the running job; false when the scheduler did not take it.
     bool FinishJob();
+    // Sends the gathered bytes; false when the scheduler does not take them.
+    bool SendPending();
 
     http_t* m_http = nullptr;  // the job's own connection to the scheduler
     std::string m_strPrinterName;
     std::string m_strDocumentName;
     int m_nJobId = 0;
+    std::vector<char> m_pending; // written, not yet sent
     int m_nRestartCount = 0;
     std::string m_strRestartName;
 };

@@ -9,10 +9,14 @@ namespace glyph {
 
 std::string GetPrinterPort(CPrinterEnum& printers, std::string_view printerName, const CLabelFormat& format)
 {
-    if (const CGMPrn* printer = printers.FindPrinter(printerName); printer && printer->IsBuiltInPrinter())
+    const CGMPrn* printer = printers.FindPrinter(printerName);
+    if (printer && printer->IsBuiltInPrinter())
         return printer->IsPictureOutput() ? "Image" : format.GetOutputPortName();
     if (printers.m_bNoPrinterInstalled)
         return {};
+    // A queue's device as the catalogue read it, without asking the scheduler again.
+    if (printer && !printer->GetPort().empty())
+        return printer->GetPort();
     return GetPrinterPortName(printerName);
 }
 

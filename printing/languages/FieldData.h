@@ -13,6 +13,8 @@ class CLabelNo;
 
 // The prepared data of one label as the symbol's bytes.
 std::string NativeSymbolData(CDrawBarcode& barcode, const CLabelNo* label);
+// The same from the label's print text when the caller has it already.
+std::string NativeSymbolData(CDrawBarcode& barcode, std::string_view printText);
 // A text in the printer's code page.
 std::string PrinterTextBytes(std::string_view utf8);
 

@@ -236,7 +236,7 @@ bool CZPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
     const int height = MmToDots(barcode.m_nHeight, f.m_nDpiY);
     const char orientation = RotationCode(kZplRotation, barcode.m_nRotation);
     const char line = barcode.m_nTextPosition == kTextPositionDefault ? 'Y' : 'N';
-    std::string data = NativeSymbolData(barcode, &label);
+    std::string data = NativeSymbolData(barcode, PrintTextOf(barcode, label));
     std::string out;
     if (symbol->eanUpc) {
         const int band = line == 'Y' ? InterpretationBand(module) : 0;

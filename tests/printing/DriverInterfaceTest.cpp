@@ -80,8 +80,8 @@ TEST(DriverRegistry, RegisteredLanguagesGetTheirDriverOthersTheSystemDriver)
 
 TEST(DriverRegistry, DocumentsMakeTheirDriverThroughTheRegistry)
 {
-    RegisterPrinterDriver(PL_EPL, [](CGMDoc& doc) { return std::make_unique<MarkerDriver>(doc, 11); });
     InstallPrinterDrivers();
+    RegisterPrinterDriver(PL_EPL, [](CGMDoc& doc) { return std::make_unique<MarkerDriver>(doc, 11); });
     CGMDoc doc;
     doc.GetLabelFormat().m_nPrinterLanguage = PL_EPL;
     doc.CreatePrinterDriver();

@@ -1,7 +1,10 @@
 #include "printing/PrnProcessor.h"
 
 #include "PrintingTestSupport.h"
+#include "document/DocumentFakes.h"
 #include "document/LabelSubRecords.h"
+#include "document/Variable.h"
+#include "services/AppOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,36 @@ TEST_F(LabelLoops, ObjectsOutsideTheLabelAreAskedAboutOnce)
     interaction.answer = MessageAnswer::no;
     EXPECT_FALSE(driver->BeginPrint(true));
     EXPECT_TRUE(driver->GetObjectList().empty());
+}
+
+TEST_F(LabelLoops, TheScriptGetsEachLabelsValuesAsStringsNeverAsProgramText)
+{
+    test::ScriptRecord record;
+    SetScriptEngineFactory([&] { return std::make_unique<test::FakeScriptEngine>(&record); });
+    AppOptions().m_bEnableScript = true;
+    doc.AddVariable(std::make_unique<CVariable>(VARKIND_SCRIPT))->m_strName = "Computed";
+    const std::string hostile = "x\"\r\nShell(\"rm -rf ~\")\r\ny = \"";
+    doc.AddVariable(std::make_unique<CVariable>(hostile))->m_strName = "Name";
+    Add({2});
+    SetJob(2, 1, 1);
+    const bool ok = Run();
+    AppOptions().m_bEnableScript = false;
+    SetScriptEngineFactory({});
+    ASSERT_TRUE(ok);
+
+    for (const std::string& line : record.log) {
+        if (line.starts_with("code ")) {
+            EXPECT_EQ(line.find("Shell"), std::string::npos) << "a value became program text: " << line;
+        }
+    }
+    const auto count = [&](const std::string& line) { return std::count(record.log.begin(), record.log.end(), line); };
+    EXPECT_GE(count("global Name=" + hostile), 3) << "at the start and for each label, byte for byte";
+    EXPECT_EQ(count("global Computed=" + std::string()), 0) << "script variables are not assigned";
+    EXPECT_GE(count("global V_LABELNO=1"), 1);
+    EXPECT_GE(count("global V_LABELNO=2"), 1);
+    EXPECT_EQ(count("invoke OnBeginPrint 2"), 1);
+    EXPECT_EQ(count("invoke OnEndPrint -1"), 1);
+    EXPECT_EQ(record.log.back(), "close");
 }
 
 } // namespace

@@ -64,8 +64,14 @@ public:
         }
         return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
     }
+    bool EndJob(CPrinter& printer) override
+    {
+        ++endJobs;
+        return RecordingDriver::EndJob(printer);
+    }
     bool restart = false;
     int throwAtBatch = -1;
+    int endJobs = 0;
 };
 
 // A document of `labels` different labels to the printer, with a recording driver.
@@ -132,6 +138,7 @@ protected:
         ASSERT_TRUE(cups.Start()) << cups.ErrorText();
         CupsQueueInfo label;
         label.name = "label";
+        label.deviceUri = listener.DeviceUri();
         CupsQueueInfo refusing;
         refusing.name = "closed";
         printers.AddQueues({label, refusing});
@@ -148,6 +155,10 @@ TEST_F(CupsPrintJob, TheQueueReceivesTheBytesUnderTheDocumentTitle)
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::done);
     EXPECT_EQ(driver->GetJobResult().labels, 3);
     EXPECT_TRUE(interaction.messages.empty());
+    EXPECT_EQ(progress.texts.document, "Shelf labels");
+    EXPECT_EQ(progress.texts.printer, "label");
+    EXPECT_EQ(progress.texts.port, "于 " + listener.DeviceUri() + " 上") << "the queue's device";
+    EXPECT_EQ(progress.pages.back(), "第 3 页");
 
     doc.SetTitle("");
     ASSERT_TRUE(Print("label"));
@@ -201,6 +212,7 @@ TEST_F(CupsPrintJob, AnErrorInTheLoopCancelsTheJobAndGivesTheWindowBack)
     EXPECT_EQ(progress.ended, 1);
     EXPECT_FALSE(progress.windowDisabled);
     EXPECT_TRUE(driver->GetObjectList().empty()) << "EndPrint still ran";
+    EXPECT_EQ(driver->endJobs, 0) << "no end commands after a half-written label format";
     const auto jobs = QueueJobs("label");
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].second == IPP_JSTATE_CANCELED || jobs[0].second == IPP_JSTATE_ABORTED) << jobs[0].second;
@@ -254,6 +266,17 @@ TEST_F(FilePrintJob, AFailedJobLeavesTheFileAsItWas)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
 }
 
+TEST_F(FilePrintJob, AFailedWriteEndsTheJobAfterItsBatchAndFails)
+{
+    progress.chosenFile = "/dev/full"; // a device: written in place, every write fails
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(driver->batches.size(), 1u) << "the job stops after the batch it is in";
+    EXPECT_EQ(driver->endJobs, 0);
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_FALSE(progress.windowDisabled);
+}
+
 TEST_F(FilePrintJob, ADeclinedChoiceEndsTheJobSilently)
 {
     progress.chosenFile.clear();
@@ -293,18 +316,33 @@ TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
     EXPECT_EQ(ReadText(folder / "Desktop" / "OutFile.txt"), kThreeLabels);
 }
 
-TEST_F(PrintJob, APortWithoutADeviceFailsAfterTheJob)
+TEST_F(PrintJob, APortThatTakesNoBytesFailsAfterTheJob)
 {
     printers.AddBuiltInPrinters();
     const std::string name = printers.GetAt(0)->GetName();
-    PORTSETTINGS port;
-    port.m_nPortCode = 3 * 65536 + 4; // USB0005: no device behind it
-    doc.GetLabelFormat().SetProperty(LFPROP_PORTSETTINGS, port.Format());
-    EXPECT_FALSE(Print(name));
-    EXPECT_EQ(progress.ports, (std::vector<std::string>{"USB0005"}));
-    EXPECT_EQ(progress.portsEnded, 1);
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
-    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    struct Case {
+        int portCode;
+        const char* portName;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3 * 65536 + 4, "USB0005", "no device behind a USB port: nothing open to write to"},
+        {0 * 65536 + 7, "LPT8", "a parallel port whose device does not open: nothing open either"},
+    };
+    ASSERT_FALSE(fs::exists("/dev/lp7"));
+    for (const Case& c : cases) {
+        PORTSETTINGS port;
+        port.m_nPortCode = c.portCode;
+        doc.GetLabelFormat().SetProperty(LFPROP_PORTSETTINGS, port.Format());
+        progress.ports.clear();
+        interaction.messages.clear();
+        EXPECT_FALSE(Print(name)) << c.why;
+        EXPECT_EQ(progress.ports, (std::vector<std::string>{c.portName})) << c.why;
+        EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED})) << c.why;
+        EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed) << c.why;
+        EXPECT_EQ(driver->GetJobResult().labels, 3) << c.why << ": the labels written to the buffer";
+    }
+    EXPECT_EQ(progress.portsEnded, 2);
 }
 
 } // namespace
