@@ -226,10 +226,15 @@ public:
     int GetPrinterRepeat() const { return m_nPrinterRepeat; }
     const std::vector<DB_SameCol_Count>& GetRecordGroups() const { return m_recordGroups; }
     const PrintJobResult& GetJobResult() const { return m_jobResult; }
+    // A field of the job was left off its label because the language cannot carry its
+    // data; the job then reports failure.
+    bool HasLeftOutFields() const { return m_bFieldLeftOut; }
     // The graphic kept under that name; nullptr when none.
     const NameToBitmap* FindGraphic(std::string_view name) const;
 
 protected:
+    // Marks the job failed for a field the language cannot carry; the rest still prints.
+    void LeaveFieldOut() { m_bFieldLeftOut = true; }
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.
     void StoreGraphic(const std::string& name, const CMonoBitmap& bitmap);
     // Lets events run between batches; false when the job must stop (the user
@@ -295,6 +300,7 @@ private:
     std::string m_strPageFormat;             // the page text's format
     std::set<std::string> m_missingGraphics; // names whose object rendered no bitmap
     PrintJobResult m_jobResult;
+    bool m_bFieldLeftOut = false;
     int m_nPage = 0;
 };
 

@@ -3,6 +3,7 @@
 // a printer draws the symbol the editor shows (2D data follows the UTF-8 option).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,21 @@ class CLabelNo;
 std::string NativeSymbolData(CDrawBarcode& barcode, const CLabelNo* label);
 // A text in the printer's code page.
 std::string PrinterTextBytes(std::string_view utf8);
+
+// The bytes that end or frame a command of a language, so that field data can never
+// end its command early and run the rest as commands. Each language keeps its own
+// guard with its tables.
+struct FieldGuard {
+    std::string_view terminators; // end a command line or record; never written raw
+    char quote = 0;               // closes a quoted data field; 0 when data is not quoted
+    char escape = 0;              // makes the next byte data; written before quote and itself
+};
+
+// Text of a field: a terminator shows as a space, the quote and the escape byte are
+// escaped.
+std::string GuardedText(std::string_view data, const FieldGuard& guard);
+// Symbol data: nothing when it holds a terminator (a symbol cannot show a stand-in
+// without printing other data), else the data with quote and escape escaped.
+std::optional<std::string> GuardedSymbolData(std::string_view data, const FieldGuard& guard);
 
 } // namespace glyph
