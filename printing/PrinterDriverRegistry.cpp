@@ -2,7 +2,8 @@
 
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
-#include "printing/languages/ZPLPrinter.h"
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/EPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
 #include <map>
@@ -15,6 +16,8 @@ namespace {
 // The registration call of every printer language the program has.
 constexpr void (*kLanguageRegistrations[])() = {
     &RegisterZplPrinter,
+    &RegisterDplPrinters,
+    &RegisterEplPrinters,
 };
 
 std::mutex g_mutex;
@@ -61,7 +64,8 @@ std::unique_ptr<CPrnProcessor> CreatePrinterDriverFor(CGMDoc& doc, PRINTLANGUAGE
 
 void InstallPrinterDrivers()
 {
-    RegisterZplPrinter();
+    for (const auto registration : kLanguageRegistrations)
+        registration();
     SetPrinterDriverFactory(&CreatePrinterDriverFor);
 }
 
