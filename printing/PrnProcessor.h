@@ -233,6 +233,9 @@ public:
     const NameToBitmap* FindGraphic(std::string_view name) const;
 
 protected:
+    // The labels of one label format side by side: for each column i a copy of `first`
+    // with `offset` + i added to m_nIndex, completed by GetLabelNo, through EmitLabel.
+    void EmitColumns(CPrinter& printer, const CLabelNo& first, int offset, int columns, int batchKind, int copies);
     // Marks the job failed for a field the language cannot carry; the rest still prints.
     void LeaveFieldOut() { m_bFieldLeftOut = true; }
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.

@@ -58,33 +58,9 @@ constexpr int kDplScalableSizes[] = {6, 8, 10, 12, 14, 18, 24, 30, 36, 48};
 constexpr int kMaxCopies = 99;
 constexpr int kMaxQuantity = 9999;
 
-constexpr bool IsEanUpc(int symbology)
-{
-    return symbology == SYM_EAN13 || symbology == SYM_UPCA || symbology == SYM_EAN8 || symbology == SYM_UPCE;
-}
-
-// Symbologies 14-18 have no DPL id: they print as graphics.
-constexpr bool IsGraphicOnly(int symbology) { return symbology >= SYM_CODE39_FULL && symbology <= SYM_ADDON5; }
-
 char RotationDigit(int rotation) { return RotationCode(kDplRotation, rotation); }
 
 void Write(CPrinter& printer, const std::string& text) { printer.WriteString(text); }
-
-// Face, size and width scale of a text object or of a barcode's readable line.
-struct FontChoice {
-    std::string face;
-    int size = 0;
-    int widthScale = 0;
-};
-
-FontChoice FontOf(const CDrawObj& object)
-{
-    if (const auto* t = dynamic_cast<const CDrawText*>(&object))
-        return {t->m_strFaceName, t->m_nFontSize, t->m_nWidthScale};
-    if (const auto* b = dynamic_cast<const CDrawBarcode*>(&object))
-        return {b->m_strFaceName, b->m_nFontSize, b->m_nWidthScale};
-    return {};
-}
 
 } // namespace
 
@@ -98,7 +74,7 @@ int CDPLBasePrinter::GetCapability(int what, int argument) const
     case PRNCAP_REVERSE_TEXT:
         return 1;
     case PRNCAP_NATIVE_SYMBOLOGY:
-        if (IsGraphicOnly(argument))
+        if (IsGraphicOnlySymbology(argument))
             return 0;
         break;
     default:
@@ -131,31 +107,34 @@ bool CDPLBasePrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int 
 {
     for (const FormatPiece& piece : SplitQuantity(sets, copies)) {
         BeginLabelFormat(printer, columns);
-        for (int c = 0; c < columns; ++c) {
-            CLabelNo label;
-            label.CopyFrom(first);
-            label.m_nIndex += piece.firstRow * columns + c;
-            GetLabelNo(&label);
-            EmitLabel(printer, label, c, batchKind, piece.copies);
-        }
-        EndLabelFormat(printer, piece.copies, piece.sets * piece.copies);
+        EmitColumns(printer, first, piece.firstRow * columns, columns, batchKind, piece.copies);
+        const FormatEnd& end = GetFormatEnd();
+        std::string out;
+        if (piece.copies > 1)
+            AppendCommand(out, end.copies, piece.copies); // labels per counted value
+        AppendCommand(out, end.quantity, piece.sets * piece.copies);
+        Write(printer, out);
         if (printer.HasFailed())
             return false;
     }
     return true;
 }
 
+void CDPLBasePrinter::WriteImage(CPrinter& printer, const char* commands, const std::string& name,
+                                 const std::vector<std::uint8_t>& image, const char* after) const
+{
+    std::string out;
+    AppendCommand(out, commands, name.c_str(), name.c_str());
+    out.append(image.begin(), image.end());
+    out += after;
+    Write(printer, out);
+}
+
 bool CDPLBasePrinter::DownloadGraphic(CPrinter& printer, const std::string& name, const CMonoBitmap& bitmap)
 {
-    const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_PCX);
-    if (image.empty())
-        return true;
     // Delete the old image of that name in module A, then store the PCX image there.
-    std::string out;
-    AppendCommand(out, "\x02xAG%s\r\x02IAP%s\r", name.c_str(), name.c_str());
-    out.append(image.begin(), image.end());
-    out += '\r';
-    Write(printer, out);
+    if (const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_PCX); !image.empty())
+        WriteImage(printer, "\x02xAG%s\r\x02IAP%s\r", name, image, "\r");
     return true;
 }
 
@@ -279,16 +258,23 @@ CDPLBasePrinter::ScalableSize CDPLBasePrinter::MatchScalableSize(int size, int w
     return *remembered;
 }
 
+std::string CDPLBasePrinter::ScalableRecord(const char* format, char rotation, std::string_view code,
+                                            const ScalableSize& size, int sizeField, int y, int x,
+                                            std::string_view text, const char* end) const
+{
+    std::string record;
+    AppendCommand(record, format, rotation, std::string(code).c_str(), GetSizeChar(size.widthMul),
+                  GetSizeChar(size.heightMul), sizeField, y, x);
+    record += text;
+    record += end;
+    return record;
+}
+
 std::string CDPLBasePrinter::FormatScalableTextRecord(char rotation, std::string_view code, int size, int widthScale,
                                                       int y, int x, std::string_view text) const
 {
     const ScalableSize s = MatchScalableSize(size, widthScale, kDplScalableSizes);
-    std::string record;
-    AppendCommand(record, "%c%s%c%cA%02d%04d%04d", rotation, std::string(code).c_str(), GetSizeChar(s.widthMul),
-                  GetSizeChar(s.heightMul), s.points, y, x);
-    record += text;
-    record += "\r\n";
-    return record;
+    return ScalableRecord("%c%s%c%cA%02d%04d%04d", rotation, code, s, s.points, y, x, text, "\r\n");
 }
 
 std::string CDPLBasePrinter::FormatFontRecord(char rotation, std::string_view code, char widthChar, char heightChar,
@@ -344,7 +330,7 @@ bool CDPLBasePrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int 
     std::string out;
     if (barcode.m_bTransparent == 0)
         out += "A3\r\n"; // opaque: the field clears what lies under it
-    if (IsEanUpc(symbology)) {
+    if (IsEanUpcSymbology(symbology)) {
         const int band = (Language() == PL_DPL4 ? 4 : 3) * m;
         const int h = barcode.m_nTextPosition != 0 ? height : height - band;
         out += FormatBarcodeRecord(rotation, id, barcode.m_nAddOn, narrow, wide, h, x, y, *guarded);
@@ -361,12 +347,10 @@ bool CDPLBasePrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int 
 bool CDPLBasePrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, const std::string& text,
                                int batchKind)
 {
-    const FontChoice choice = FontOf(object);
-    const auto* catalog = dynamic_cast<const CFontsEnum*>(m_pDoc->GetFontCatalog());
-    const CGMFont* font = catalog != nullptr ? catalog->FindFont(choice.face) : nullptr;
-    if (font == nullptr || !font->IsPrinterFont())
+    const FieldFont field = ResidentFontOf(*m_pDoc, object);
+    if (field.font == nullptr)
         return true; // only resident fonts print as text records
-    const CPrinterFontInfo& info = font->GetPrinterFont();
+    const CPrinterFontInfo& info = field.font->GetPrinterFont();
     const char rotation = RotationDigit(object.m_nRotation);
     const std::string data = GuardedText(PrinterTextBytes(text), kDplFieldGuard);
 
@@ -379,13 +363,13 @@ bool CDPLBasePrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object
     if (attribute != nullptr)
         out += attribute;
     if (info.code != "9") {
-        const CSize cell = font->GetCellSize(choice.widthScale, choice.size, *m_pLabelFormat);
+        const CSize cell = field.font->GetCellSize(field.widthScale, field.size, *m_pLabelFormat);
         const int heightMul = info.cellHeight > 0 ? cell.cy / info.cellHeight : 1;
         const int widthMul = info.cellWidth > 0 ? cell.cx / info.cellWidth : 1;
         out += FormatFontRecord(rotation, info.code, GetSizeChar(std::max(widthMul, 1)),
                                 GetSizeChar(std::max(heightMul, 1)), y, x, data);
     } else {
-        out += FormatScalableTextRecord(rotation, info.code, choice.size, choice.widthScale, y, x, data);
+        out += FormatScalableTextRecord(rotation, info.code, field.size, field.widthScale, y, x, data);
     }
     AppendSerialStep(out, object, m_nPrinterRepeat, batchKind);
     if (attribute != nullptr)

@@ -27,6 +27,9 @@ constexpr VendorLayout kDplLayouts[] = {
 };
 constexpr std::size_t kDplRecordSize = 40;
 
+// "^nn" labels per counted value, "Qnnnn" the quantity, "E" the end of the format.
+constexpr CDPLBasePrinter::FormatEnd kDplFormatEnd = {"^%02d\r\n", "Q%04d\rE\r"};
+
 // Start-of-print offsets ("O") and present distances ("f") of languages 4 and 16
 // count from a base of their own.
 int PresentBase(int language) { return language == PL_DPL16 ? 212 : 110; }
@@ -154,28 +157,15 @@ void CDPLPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     Write(printer, out);
 }
 
-void CDPLPrinter::EndLabelFormat(CPrinter& printer, int copies, int quantity)
-{
-    std::string out;
-    if (copies > 1)
-        AppendCommand(out, "^%02d\r\n", copies); // labels per counted value
-    AppendCommand(out, "Q%04d\rE\r", quantity);
-    Write(printer, out);
-}
+const CDPLBasePrinter::FormatEnd& CDPLPrinter::GetFormatEnd() const { return kDplFormatEnd; }
 
 bool CDPLPrinter::DownloadGraphic(CPrinter& printer, const std::string& name, const CMonoBitmap& bitmap)
 {
     if (Language() != PL_DPL)
         return CDPLBasePrinter::DownloadGraphic(printer, name, bitmap);
-    const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_PCX);
-    if (image.empty())
-        return true;
     // Language 2 keeps graphics in module C: delete, pack, store the PCX image.
-    std::string out;
-    AppendCommand(out, "\x02xCG%s\r\x02zC\x02ICP%s\r", name.c_str(), name.c_str());
-    out.append(image.begin(), image.end());
-    out += '\r';
-    Write(printer, out);
+    if (const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_PCX); !image.empty())
+        WriteImage(printer, "\x02xCG%s\r\x02zC\x02ICP%s\r", name, image, "\r");
     return true;
 }
 

@@ -94,12 +94,25 @@ public:
         int copies = 0;
     };
     static std::vector<FormatPiece> SplitQuantity(int sets, int copies);
+    // How a dialect ends a label format: the copies record (with "^nn" only above one
+    // copy) and the quantity record with the end record, line ends included.
+    struct FormatEnd {
+        const char* copies;
+        const char* quantity;
+    };
 
 protected:
-    // The dialect's label-format header and end around the columns.
+    // The dialect's label-format header before the columns.
     virtual void BeginLabelFormat(CPrinter& printer, int columns) = 0;
-    virtual void EndLabelFormat(CPrinter& printer, int copies, int quantity) = 0;
+    virtual const FormatEnd& GetFormatEnd() const = 0;
     int Language() const;
+    // A scalable-font record: `format` takes the rotation, code, width and height
+    // characters, the size field, y, x; the text and `end` follow.
+    std::string ScalableRecord(const char* format, char rotation, std::string_view code, const ScalableSize& size,
+                               int sizeField, int y, int x, std::string_view text, const char* end) const;
+    // A graphic download: `commands` (the name in each of its two %s), the image, `after`.
+    void WriteImage(CPrinter& printer, const char* commands, const std::string& name,
+                    const std::vector<std::uint8_t>& image, const char* after) const;
 };
 
 class CDPLPrinter : public CDPLBasePrinter {
@@ -116,7 +129,7 @@ public:
 
 protected:
     void BeginLabelFormat(CPrinter& printer, int columns) override;
-    void EndLabelFormat(CPrinter& printer, int copies, int quantity) override;
+    const FormatEnd& GetFormatEnd() const override;
 
 private:
     std::optional<DplVendorRecord> Record() const { return ReadVendorRecord(m_pJobDevMode); }
@@ -133,7 +146,7 @@ public:
 
 protected:
     void BeginLabelFormat(CPrinter& printer, int columns) override;
-    void EndLabelFormat(CPrinter& printer, int copies, int quantity) override;
+    const FormatEnd& GetFormatEnd() const override;
 };
 
 class CPPLAPrinter : public CDPLBasePrinter {
@@ -146,7 +159,7 @@ public:
 
 protected:
     void BeginLabelFormat(CPrinter& printer, int columns) override;
-    void EndLabelFormat(CPrinter& printer, int copies, int quantity) override;
+    const FormatEnd& GetFormatEnd() const override;
 };
 
 // Makes the driver registry create the family's drivers for their printer languages.

@@ -16,6 +16,10 @@ namespace {
 // The scalable font's listed sizes in points; PPLA writes a size by its place here.
 constexpr int kDialectScalableSizes[] = {6, 8, 10, 12, 14, 18};
 
+// The copies record and the quantity with the end record of each dialect.
+constexpr CDPLBasePrinter::FormatEnd kBplaFormatEnd = {"^%02d\r", "Q%04d\rE\r"};
+constexpr CDPLBasePrinter::FormatEnd kPplaFormatEnd = {"^%02d\r\n", "Q%04d\nE\n"};
+
 // Speed letter of a DPL print speed in tenths of an inch per second: 10 "A", 15 "B",
 // 20 "C" ...; 0 when the speed has no letter.
 char SpeedLetter(int speed)
@@ -74,25 +78,13 @@ void CBPLAPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     Write(printer, out);
 }
 
-void CBPLAPrinter::EndLabelFormat(CPrinter& printer, int copies, int quantity)
-{
-    std::string out;
-    if (copies > 1)
-        AppendCommand(out, "^%02d\r", copies);
-    AppendCommand(out, "Q%04d\rE\r", quantity);
-    Write(printer, out);
-}
+const CDPLBasePrinter::FormatEnd& CBPLAPrinter::GetFormatEnd() const { return kBplaFormatEnd; }
 
 bool CBPLAPrinter::DownloadGraphic(CPrinter& printer, const std::string& name, const CMonoBitmap& bitmap)
 {
-    const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_BMP);
-    if (image.empty())
-        return true;
     // Delete the old image in module A, store the BMP image; its size ends it.
-    std::string out;
-    AppendCommand(out, "\x02xAG%s\r\x02IAB%s\r", name.c_str(), name.c_str());
-    out.append(image.begin(), image.end());
-    Write(printer, out);
+    if (const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_BMP); !image.empty())
+        WriteImage(printer, "\x02xAG%s\r\x02IAB%s\r", name, image, "");
     return true;
 }
 
@@ -100,12 +92,7 @@ std::string CBPLAPrinter::FormatScalableTextRecord(char rotation, std::string_vi
                                                    int y, int x, std::string_view text) const
 {
     const ScalableSize s = MatchScalableSize(size, widthScale, kDialectScalableSizes);
-    std::string record;
-    AppendCommand(record, "%c%s%c%cP%02d%04d%04d", rotation, std::string(code).c_str(), GetSizeChar(s.widthMul),
-                  GetSizeChar(s.heightMul), s.points, y, x);
-    record += text;
-    record += '\r';
-    return record;
+    return ScalableRecord("%c%s%c%cP%02d%04d%04d", rotation, code, s, s.points, y, x, text, "\r");
 }
 
 // ---- PPLA
@@ -146,25 +133,14 @@ void CPPLAPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     Write(printer, out);
 }
 
-void CPPLAPrinter::EndLabelFormat(CPrinter& printer, int copies, int quantity)
-{
-    std::string out;
-    if (copies > 1)
-        AppendCommand(out, "^%02d\r\n", copies);
-    AppendCommand(out, "Q%04d\nE\n", quantity);
-    Write(printer, out);
-}
+const CDPLBasePrinter::FormatEnd& CPPLAPrinter::GetFormatEnd() const { return kPplaFormatEnd; }
 
 std::string CPPLAPrinter::FormatScalableTextRecord(char rotation, std::string_view code, int size, int widthScale,
                                                    int y, int x, std::string_view text) const
 {
+    // The size field is the place of the size in the list, from 1.
     const ScalableSize s = MatchScalableSize(size, widthScale, kDialectScalableSizes);
-    std::string record;
-    AppendCommand(record, "%c%s%c%c%03d%04d%04d", rotation, std::string(code).c_str(), GetSizeChar(s.widthMul),
-                  GetSizeChar(s.heightMul), s.index + 1, y, x);
-    record += text;
-    record += "\r\n";
-    return record;
+    return ScalableRecord("%c%s%c%c%03d%04d%04d", rotation, code, s, s.index + 1, y, x, text, "\r\n");
 }
 
 } // namespace glyph

@@ -66,13 +66,6 @@ constexpr int kMaxCounters = 10;
 constexpr int kMaxCounterStep = 9;
 constexpr int kMaxCounterDigits = 29;
 
-constexpr bool IsEanUpc(int symbology)
-{
-    return symbology == SYM_EAN13 || symbology == SYM_UPCA || symbology == SYM_EAN8 || symbology == SYM_UPCE;
-}
-
-constexpr bool IsGraphicOnly(int symbology) { return symbology >= SYM_CODE39_FULL && symbology <= SYM_ADDON5; }
-
 int EplRotation(int rotation) { return RotationCode(kEplRotation, rotation) - '0'; }
 
 void Write(CPrinter& printer, const std::string& text) { printer.WriteString(text); }
@@ -83,30 +76,15 @@ bool IsCounted(const CDrawObj& object, int batchKind)
            !object.GetVariables().empty();
 }
 
-struct FontChoice {
-    std::string face;
-    int size = 0;
-    int widthScale = 0;
-};
-
-FontChoice FontOf(const CDrawObj& object)
-{
-    if (const auto* t = dynamic_cast<const CDrawText*>(&object))
-        return {t->m_strFaceName, t->m_nFontSize, t->m_nWidthScale};
-    if (const auto* b = dynamic_cast<const CDrawBarcode*>(&object))
-        return {b->m_strFaceName, b->m_nFontSize, b->m_nWidthScale};
-    return {};
-}
-
 } // namespace
 
 int CEPLPrinter::GetCapability(int what, int argument) const
 {
     switch (what) {
     case PRNCAP_NATIVE_MODULE:
-        return IsEanUpc(argument) ? 4 : 8;
+        return IsEanUpcSymbology(argument) ? 4 : 8;
     case PRNCAP_NATIVE_SYMBOLOGY:
-        if (IsGraphicOnly(argument))
+        if (IsGraphicOnlySymbology(argument))
             return 0;
         break;
     default:
@@ -233,13 +211,7 @@ bool CEPLPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int colu
     } else {
         Write(printer, "N\r\n"); // clear the image buffer
     }
-    for (int c = 0; c < columns; ++c) {
-        CLabelNo label;
-        label.CopyFrom(first);
-        label.m_nIndex += c;
-        GetLabelNo(&label);
-        EmitLabel(printer, label, c, batchKind, copies);
-    }
+    EmitColumns(printer, first, 0, columns, batchKind, copies);
     if (counted) {
         std::string out;
         AppendCommand(out, "FE\r\nN\r\nFR\"%s\"\r\n?\r\n", kFormName); // end, run it, the counters' values
@@ -312,7 +284,7 @@ std::string CEPLPrinter::FormatLinearBarcode(int rotation, int x, int y, int sym
         if (sym == symbology)
             type = sym == SYM_CODE128 && gs1 ? kEplGs1_128 : code;
     const unsigned turn = static_cast<unsigned>(rotation) & 3U;
-    if (IsEanUpc(symbology)) {
+    if (IsEanUpcSymbology(symbology)) {
         if (readable == '1') {
             height -= 6 * narrow; // the printer's digits take this band from the height
             if (turn == 2)
@@ -394,13 +366,11 @@ bool CEPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
 
 bool CEPLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, const std::string& text, int batchKind)
 {
-    const FontChoice choice = FontOf(object);
-    const auto* catalog = dynamic_cast<const CFontsEnum*>(m_pDoc->GetFontCatalog());
-    const CGMFont* font = catalog != nullptr ? catalog->FindFont(choice.face) : nullptr;
-    if (font == nullptr || !font->IsPrinterFont())
+    const FieldFont field = ResidentFontOf(*m_pDoc, object);
+    if (field.font == nullptr)
         return true; // only resident fonts print as text commands
-    const CPrinterFontInfo& info = font->GetPrinterFont();
-    const CSize cell = font->GetCellSize(choice.widthScale, choice.size, *m_pLabelFormat);
+    const CPrinterFontInfo& info = field.font->GetPrinterFont();
+    const CSize cell = field.font->GetCellSize(field.widthScale, field.size, *m_pLabelFormat);
     const int across = info.cellWidth > 0 ? std::max(cell.cx / info.cellWidth, 1) : 1;
     const int along = info.cellHeight > 0 ? std::max(cell.cy / info.cellHeight, 1) : 1;
     // Multipliers are along the printer's axes: a quarter turn exchanges them.

@@ -1,8 +1,12 @@
 #include "printing/languages/FieldData.h"
 
+#include "barcode/Symbology.h"
+#include "document/Document.h"
 #include "objects/DrawBarcode.h"
+#include "objects/DrawText.h"
 #include "platform/CodePage.h"
 #include "services/AppOptions.h"
+#include "services/FontsEnum.h"
 
 namespace glyph {
 
@@ -12,6 +16,33 @@ std::string NativeSymbolData(CDrawBarcode& barcode, const CLabelNo* label)
 }
 
 std::string PrinterTextBytes(std::string_view utf8) { return ToCodePage(utf8); }
+
+bool IsEanUpcSymbology(int symbology)
+{
+    return symbology == SYM_EAN13 || symbology == SYM_UPCA || symbology == SYM_EAN8 || symbology == SYM_UPCE;
+}
+
+bool IsGraphicOnlySymbology(int symbology) { return symbology >= SYM_CODE39_FULL && symbology <= SYM_ADDON5; }
+
+FieldFont ResidentFontOf(const CGMDoc& doc, const CDrawObj& object)
+{
+    FieldFont field;
+    std::string face;
+    if (const auto* t = dynamic_cast<const CDrawText*>(&object)) {
+        face = t->m_strFaceName;
+        field.size = t->m_nFontSize;
+        field.widthScale = t->m_nWidthScale;
+    } else if (const auto* b = dynamic_cast<const CDrawBarcode*>(&object)) {
+        face = b->m_strFaceName;
+        field.size = b->m_nFontSize;
+        field.widthScale = b->m_nWidthScale;
+    }
+    const auto* catalog = dynamic_cast<const CFontsEnum*>(doc.GetFontCatalog());
+    const CGMFont* font = catalog != nullptr ? catalog->FindFont(face) : nullptr;
+    if (font != nullptr && font->IsPrinterFont())
+        field.font = font;
+    return field;
+}
 
 namespace {
 

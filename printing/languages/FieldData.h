@@ -10,12 +10,29 @@
 namespace glyph {
 
 class CDrawBarcode;
+class CDrawObj;
+class CGMDoc;
+class CGMFont;
 class CLabelNo;
 
 // The prepared data of one label as the symbol's bytes.
 std::string NativeSymbolData(CDrawBarcode& barcode, const CLabelNo* label);
 // A text in the printer's code page.
 std::string PrinterTextBytes(std::string_view utf8);
+
+// EAN-13, UPC-A, EAN-8 and UPC-E.
+bool IsEanUpcSymbology(int symbology);
+// Symbologies 14-18 (full-ASCII Code 39, EAN-128, annotated Code 128, the add-ons
+// alone): no printer language has a command for them here, they print as graphics.
+bool IsGraphicOnlySymbology(int symbology);
+
+// The font of a text field: a text object's, or a barcode's readable line's.
+struct FieldFont {
+    const CGMFont* font = nullptr; // the catalogue's entry; nullptr unless a resident font
+    int size = 0;                  // 0.01 point
+    int widthScale = 0;            // 1/10000, 0 natural
+};
+FieldFont ResidentFontOf(const CGMDoc& doc, const CDrawObj& object);
 
 // The bytes that end or frame a command of a language, so that field data can never
 // end its command early and run the rest as commands. Each language keeps its own
