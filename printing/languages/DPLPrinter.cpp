@@ -20,7 +20,7 @@ namespace glyph {
 
 namespace {
 
-// Where the maker's record lies in the DEVMODE of each specification version.
+// Where the maker's record lies in the DEVMODE, by its dmSpecVersion.
 constexpr VendorLayout kDplLayouts[] = {
     {0x0400, std::nullopt, std::nullopt, 0, 1272},
     {0x0401, std::nullopt, std::nullopt, 0, 1388},

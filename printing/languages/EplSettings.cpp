@@ -28,7 +28,7 @@ constexpr EplLayoutRow kEplLayouts[] = {
 };
 constexpr std::size_t kLayoutBExtent = 218;
 constexpr std::string_view kLayoutBDevicePrefix = "zmin ";
-// Layout R: a 40-byte record at a place given by the specification version.
+// Layout R: a 40-byte record at a place given by dmSpecVersion.
 constexpr std::size_t kRecordROffset0400 = 1272;
 constexpr std::size_t kRecordROffset0401 = 1380;
 constexpr std::size_t kRecordRSize = 40;

@@ -120,6 +120,7 @@ TEST(DplEplGolden, SmallDocumentsPerLanguage)
 
 TEST(DplEplFamily, EachLanguageHasItsDriver)
 {
+    InstallPrinterDrivers();
     for (const FamilyLanguage& language : AllLanguages())
         EXPECT_TRUE(HasPrinterDriver(language.id)) << language.name;
 }

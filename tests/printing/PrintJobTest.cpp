@@ -62,10 +62,13 @@ public:
             printer.WriteString("HALF");
             throw std::runtime_error("broken label");
         }
+        if (static_cast<int>(batches.size()) == fieldLeftOutAtBatch)
+            LeaveFieldOut();
         return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
     }
     bool restart = false;
     int throwAtBatch = -1;
+    int fieldLeftOutAtBatch = -1; // a field the language cannot carry, left off that batch
 };
 
 // A document of `labels` different labels to the printer, with a recording driver.
@@ -252,6 +255,15 @@ TEST_F(FilePrintJob, AFailedJobLeavesTheFileAsItWas)
     EXPECT_EQ(ReadText(folder / "out.txt"), "old");
     EXPECT_EQ(FilesInFolder(), 1) << "no temporary file is left";
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+}
+
+TEST_F(FilePrintJob, AFieldLeftOffItsLabelFailsTheJobAfterTheLabels)
+{
+    driver->fieldLeftOutAtBatch = 1;
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(ReadText(folder / "out.txt"), kThreeLabels) << "the labels still go out";
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_TRUE(driver->HasLeftOutFields());
 }
 
 TEST_F(FilePrintJob, ADeclinedChoiceEndsTheJobSilently)
