@@ -448,6 +448,18 @@ void CPrnProcessor::EmitTextObject(CPrinter& printer, CDrawText& text, const std
     }
 }
 
+void CPrnProcessor::EmitColumns(CPrinter& printer, const CLabelNo& first, int offset, int columns, int batchKind,
+                                int copies)
+{
+    for (int c = 0; c < columns; ++c) {
+        CLabelNo label;
+        label.CopyFrom(first);
+        label.m_nIndex += offset + c;
+        GetLabelNo(&label);
+        EmitLabel(printer, label, c, batchKind, copies);
+    }
+}
+
 bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int column, int batchKind, int /*copies*/)
 {
     IScriptEngine* engine = m_bScriptActive ? GetScriptEngine() : nullptr;

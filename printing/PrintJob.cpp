@@ -2,6 +2,8 @@
 // run and end, and the transfer of a buffered job to its port. A failure of the
 // sink, of the port or inside the run ends the job as failed: the output is thrown
 // away (a CUPS job is cancelled), the user sees message 11006 and Print answers false.
+// A field that a language cannot carry is left off its label: the labels still go
+// out, and Print answers false with the job failed.
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
@@ -112,6 +114,11 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         }
     }
     m_jobResult.outcome = completed ? PrintOutcome::done : PrintOutcome::cancelled;
+    if (m_bFieldLeftOut) {
+        // The labels went out without a field whose data the language cannot carry.
+        m_jobResult.outcome = PrintOutcome::failed;
+        return false;
+    }
     return true;
 }
 

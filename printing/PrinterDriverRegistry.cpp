@@ -2,6 +2,8 @@
 
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/EPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
 #include <map>
@@ -14,6 +16,8 @@ namespace {
 // The registration call of every printer language the program has.
 constexpr void (*kLanguageRegistrations[])() = {
     &RegisterZplPrinter,
+    &RegisterDplPrinters,
+    &RegisterEplPrinters,
 };
 
 std::mutex g_mutex;

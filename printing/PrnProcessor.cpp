@@ -392,6 +392,7 @@ bool CPrnProcessor::BeginPrint(bool real)
     m_pDoc->RotateObjects(m_pDoc->GetObjectList(), 0, format.GetRotation());
     m_sizeLabel = format.GetLabelSize();
     m_jobResult = {};
+    m_bFieldLeftOut = false;
 
     m_objects.clear();
     m_bLeaveOutside = false;

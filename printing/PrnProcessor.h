@@ -226,10 +226,18 @@ public:
     int GetPrinterRepeat() const { return m_nPrinterRepeat; }
     const std::vector<DB_SameCol_Count>& GetRecordGroups() const { return m_recordGroups; }
     const PrintJobResult& GetJobResult() const { return m_jobResult; }
+    // A field of the job was left off its label because the language cannot carry its
+    // data; the job then reports failure.
+    bool HasLeftOutFields() const { return m_bFieldLeftOut; }
     // The graphic kept under that name; nullptr when none.
     const NameToBitmap* FindGraphic(std::string_view name) const;
 
 protected:
+    // The labels of one label format side by side: for each column i a copy of `first`
+    // with `offset` + i added to m_nIndex, completed by GetLabelNo, through EmitLabel.
+    void EmitColumns(CPrinter& printer, const CLabelNo& first, int offset, int columns, int batchKind, int copies);
+    // Marks the job failed for a field the language cannot carry; the rest still prints.
+    void LeaveFieldOut() { m_bFieldLeftOut = true; }
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.
     void StoreGraphic(const std::string& name, const CMonoBitmap& bitmap);
     // The object's print text for the label: the text EmitLabel read for the object it
@@ -297,6 +305,7 @@ private:
     std::string m_strPageFormat;             // the page text's format
     std::set<std::string> m_missingGraphics; // names whose object rendered no bitmap
     PrintJobResult m_jobResult;
+    bool m_bFieldLeftOut = false;
     int m_nPage = 0;
     // The print text EmitLabel read for the object it is emitting.
     struct EmittedText {

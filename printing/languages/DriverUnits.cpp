@@ -31,11 +31,23 @@ void AppendCommandV(std::string& out, const char* format, std::va_list args)
             out += *p;
             continue;
         }
+        // "%0Nd": at least N characters, zeros after a minus sign, as printf pads.
+        std::size_t width = 0;
+        if (p[1] == '0') {
+            for (++p; p[1] >= '0' && p[1] <= '9'; ++p)
+                width = width * 10 + static_cast<std::size_t>(p[1] - '0');
+        }
         switch (*++p) {
         case 'd': {
             char digits[16];
             const auto result = std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
-            out.append(digits, result.ptr);
+            const bool negative = digits[0] == '-';
+            if (negative)
+                out += '-';
+            const auto length = static_cast<std::size_t>(result.ptr - digits);
+            if (width > length)
+                out.append(width - length, '0');
+            out.append(digits + (negative ? 1 : 0), result.ptr);
             break;
         }
         case 's': out += va_arg(args, const char*); break;

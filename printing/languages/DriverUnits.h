@@ -18,8 +18,9 @@ int MmToInchHundredths(int length);
 // rounded to tenths first, so 300 gives "3.0", 250 "2.5" and 275 "2.8".
 std::string RatioText(int ratio);
 
-// Appends printf-style text to a stream. The format knows %d, %s, %c and %% only:
-// none of them depends on the locale (a decimal goes through RatioText).
+// Appends printf-style text to a stream. The format knows %d (and %0Nd, zero-padded
+// to N characters), %s, %c and %% only: none of them depends on the locale (a
+// decimal goes through RatioText).
 void AppendCommand(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendCommandV(std::string& out, const char* format, std::va_list args);
 

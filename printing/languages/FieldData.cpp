@@ -1,8 +1,12 @@
 #include "printing/languages/FieldData.h"
 
+#include "barcode/Symbology.h"
+#include "document/Document.h"
 #include "objects/DrawBarcode.h"
+#include "objects/DrawText.h"
 #include "platform/CodePage.h"
 #include "services/AppOptions.h"
+#include "services/FontsEnum.h"
 
 namespace glyph {
 
@@ -17,5 +21,57 @@ std::string NativeSymbolData(CDrawBarcode& barcode, std::string_view printText)
 }
 
 std::string PrinterTextBytes(std::string_view utf8) { return ToCodePage(utf8); }
+
+bool IsEanUpcSymbology(int symbology)
+{
+    return symbology == SYM_EAN13 || symbology == SYM_UPCA || symbology == SYM_EAN8 || symbology == SYM_UPCE;
+}
+
+bool IsGraphicOnlySymbology(int symbology) { return symbology >= SYM_CODE39_FULL && symbology <= SYM_ADDON5; }
+
+FieldFont ResidentFontOf(const CGMDoc& doc, const CDrawObj& object)
+{
+    FieldFont field;
+    std::string face;
+    if (const auto* t = dynamic_cast<const CDrawText*>(&object)) {
+        face = t->m_strFaceName;
+        field.size = t->m_nFontSize;
+        field.widthScale = t->m_nWidthScale;
+    } else if (const auto* b = dynamic_cast<const CDrawBarcode*>(&object)) {
+        face = b->m_strFaceName;
+        field.size = b->m_nFontSize;
+        field.widthScale = b->m_nWidthScale;
+    }
+    const auto* catalog = dynamic_cast<const CFontsEnum*>(doc.GetFontCatalog());
+    const CGMFont* font = catalog != nullptr ? catalog->FindFont(face) : nullptr;
+    if (font != nullptr && font->IsPrinterFont())
+        field.font = font;
+    return field;
+}
+
+namespace {
+
+std::string Escaped(std::string_view data, const FieldGuard& guard)
+{
+    std::string out;
+    out.reserve(data.size());
+    for (const char c : data) {
+        if (guard.escape != 0 && (c == guard.quote || c == guard.escape))
+            out += guard.escape;
+        out += guard.terminators.find(c) == std::string_view::npos ? c : ' ';
+    }
+    return out;
+}
+
+} // namespace
+
+std::string GuardedText(std::string_view data, const FieldGuard& guard) { return Escaped(data, guard); }
+
+std::optional<std::string> GuardedSymbolData(std::string_view data, const FieldGuard& guard)
+{
+    if (data.find_first_of(guard.terminators) != std::string_view::npos)
+        return std::nullopt;
+    return Escaped(data, guard);
+}
 
 } // namespace glyph

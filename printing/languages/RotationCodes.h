@@ -11,6 +11,10 @@ using RotationTable = std::array<char, 4>;
 
 // ZPL II orientation letters: normal, rotated 90, inverted 180, read bottom-up 270.
 inline constexpr RotationTable kZplRotation = {'N', 'B', 'I', 'R'};
+// DPL record rotation digits: 1 normal, 4 (270 counter-clockwise), 3 (180), 2 (90).
+inline constexpr RotationTable kDplRotation = {'1', '4', '3', '2'};
+// EPL2 rotation parameter: 0 normal, 3 (270), 2 (180), 1 (90).
+inline constexpr RotationTable kEplRotation = {'0', '3', '2', '1'};
 
 // The code of a rotation; any int counts modulo four turns.
 constexpr char RotationCode(const RotationTable& table, int rotation) { return table[static_cast<unsigned>(rotation) & 3U]; }

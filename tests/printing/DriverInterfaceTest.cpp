@@ -80,13 +80,15 @@ TEST(DriverRegistry, RegisteredLanguagesGetTheirDriverOthersTheSystemDriver)
 
 TEST(DriverRegistry, DocumentsMakeTheirDriverThroughTheRegistry)
 {
+    // An id that no language driver installs, so the marker stays registered.
+    constexpr PRINTLANGUAGE kUnusedLanguage = 13;
+    RegisterPrinterDriver(kUnusedLanguage, [](CGMDoc& doc) { return std::make_unique<MarkerDriver>(doc, 11); });
     InstallPrinterDrivers();
-    RegisterPrinterDriver(PL_EPL, [](CGMDoc& doc) { return std::make_unique<MarkerDriver>(doc, 11); });
     CGMDoc doc;
-    doc.GetLabelFormat().m_nPrinterLanguage = PL_EPL;
+    doc.GetLabelFormat().m_nPrinterLanguage = kUnusedLanguage;
     doc.CreatePrinterDriver();
     EXPECT_EQ(doc.GetPrinterDriver()->GetCapability(999, 0), 11);
-    UnregisterPrinterDriver(PL_EPL);
+    UnregisterPrinterDriver(kUnusedLanguage);
     SetPrinterDriverFactory({});
 }
 

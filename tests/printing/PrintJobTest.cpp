@@ -62,6 +62,8 @@ public:
             printer.WriteString("HALF");
             throw std::runtime_error("broken label");
         }
+        if (static_cast<int>(batches.size()) == fieldLeftOutAtBatch)
+            LeaveFieldOut();
         return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
     }
     bool EndJob(CPrinter& printer) override
@@ -72,6 +74,7 @@ public:
     bool restart = false;
     int throwAtBatch = -1;
     int endJobs = 0;
+    int fieldLeftOutAtBatch = -1; // a field the language cannot carry, left off that batch
 };
 
 // A document of `labels` different labels to the printer, with a recording driver.
@@ -275,6 +278,15 @@ TEST_F(FilePrintJob, AFailedWriteEndsTheJobAfterItsBatchAndFails)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
+}
+
+TEST_F(FilePrintJob, AFieldLeftOffItsLabelFailsTheJobAfterTheLabels)
+{
+    driver->fieldLeftOutAtBatch = 1;
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(ReadText(folder / "out.txt"), kThreeLabels) << "the labels still go out";
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_TRUE(driver->HasLeftOutFields());
 }
 
 TEST_F(FilePrintJob, ADeclinedChoiceEndsTheJobSilently)

@@ -1,0 +1,23 @@
+// Settings records of printer drivers come from DEVMODE blocks that documents and
+// system drivers hand over. Any bytes must read without harm: a block the readers
+// take whole, cut, or of another layout.
+#include "document/DevMode.h"
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/EPLPrinter.h"
+
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace glyph;
+    const std::optional<CDevMode> devMode = CDevMode::FromBytes(std::span(data, size));
+    if (!devMode)
+        return 0;
+    (void)CDPLPrinter::ReadVendorRecord(&*devMode);
+    DRIVERSETTINGS epl;
+    CEPLPrinter::ReadVendorSettings(epl, &*devMode);
+    DRIVERSETTINGS pplb;
+    CPPLBPrinter::ReadPplbSettings(pplb, &*devMode);
+    return 0;
+}
