@@ -1,5 +1,5 @@
-// The .xlsx reader: libzip checks the archive first, then liborcus parses it into an
-// import factory of our own that keeps only sheet names, cell values, number
+// The .xlsx reader: libzip checks the archive first and writes its members anew,
+// then liborcus parses that copy into an import factory of our own that keeps only sheet names, cell values, number
 // formats and cached formula results, under the workbook's cell budget. This is the
 // only file that includes liborcus.
 #include "platform/spreadsheet/CellText.h"
@@ -12,6 +12,8 @@
 #include <zip.h>
 
 #include <cctype>
+#include <deque>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,23 +41,28 @@ constexpr const char* kWorkbookRelsPart = "xl/_rels/workbook.xml.rels";
 
 using ZipPtr = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
-// The text of an archive member (at most kMaxEntryBytes), or empty when it is
-// missing or unreadable.
+// The bytes of an archive member (at most kMaxEntryBytes), or none when it is
+// unreadable or shorter than the archive says.
+std::optional<std::string> ReadMemberAt(zip_t* archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
+        return std::nullopt;
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), &zip_fclose);
+    if (!file)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(stat.size), '\0');
+    if (zip_fread(file.get(), text.data(), text.size()) != static_cast<zip_int64_t>(text.size()))
+        return std::nullopt;
+    return text;
+}
+
+// The text of a member by name, or empty when it is missing or unreadable.
 std::string ReadMember(zip_t* archive, const std::string& name)
 {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    zip_stat_t stat;
-    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0
-        || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
-        return {};
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0),
-                                                                   &zip_fclose);
-    if (!file)
-        return {};
-    std::string text(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t got = zip_fread(file.get(), text.data(), text.size());
-    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-    return text;
+    std::optional<std::string> text = index < 0 ? std::nullopt : ReadMemberAt(archive, static_cast<zip_uint64_t>(index));
+    return text ? std::move(*text) : std::string{};
 }
 
 // Opens the archive read-only and checks its members: count, sizes and ratio.
@@ -143,34 +150,82 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
     return parts;
 }
 
-// The archive's bytes with one member replaced.
-std::string ReplaceMember(std::string_view bytes, const char* name, const std::string& text)
+// Numeric character references that name no character ("&#2021516;", "&#;",
+// "&#x12g;") become U+FFFD: the parser's decoder stops the whole program on them.
+void ReplaceBadCharacterReferences(std::string& xml)
 {
-    // The source owns a malloc'd copy: writing frees the buffer it started from.
-    void* copy = std::malloc(bytes.size());
-    if (copy == nullptr)
-        throw CWorkbookError("archive");
-    std::memcpy(copy, bytes.data(), bytes.size());
+    static constexpr std::string_view kReplacement = "&#xFFFD;";
+    for (std::size_t pos = xml.find("&#"); pos != std::string::npos; pos = xml.find("&#", pos + 1)) {
+        std::size_t at = pos + 2;
+        const bool hex = at < xml.size() && xml[at] == 'x';
+        at += hex ? 1 : 0;
+        std::uint32_t code = 0;
+        std::size_t digits = 0;
+        for (; at < xml.size() && digits <= 8; ++at, ++digits) {
+            const char c = xml[at];
+            const int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : hex && std::isxdigit(static_cast<unsigned char>(c))
+                                  ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                  : -1;
+            if (value < 0)
+                break;
+            code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+        }
+        const bool valid = digits > 0 && digits <= 8 && at < xml.size() && xml[at] == ';' && code <= 0x10FFFF
+                           && (code >= 0x20 || code == 0x9 || code == 0xA || code == 0xD)
+                           && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+        if (valid)
+            continue;
+        // Only the reference's "&#" is replaced; what followed stays as text.
+        xml.replace(pos, 2, kReplacement);
+        pos += kReplacement.size() - 1;
+    }
+}
+
+// The checked archive written anew, its members stored uncompressed, with one
+// member's text replaced when `replaceName` is given and bad character references
+// replaced in its XML parts. The parser reads only this copy: its own archive
+// reader trusts sizes that libzip has not checked, and here every member is as long
+// as its entry says.
+std::string RepackArchive(zip_t* checked, const char* replaceName, const std::string& replacement)
+{
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(copy, bytes.size(), 1, &error);
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_error_fini(&error);
-    if (source == nullptr) {
-        std::free(copy);
+    if (source == nullptr)
         throw CWorkbookError("archive");
-    }
     zip_source_keep(source);
     const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> sourceOwner(source, &zip_source_free);
-    zip_t* archive = zip_open_from_source(source, 0, nullptr);
+    zip_t* archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     if (archive == nullptr)
         throw CWorkbookError("archive");
-    const zip_int64_t index = zip_name_locate(archive, name, 0);
-    zip_source_t* replacement = zip_source_buffer(archive, text.data(), text.size(), 0);
-    if (index < 0 || replacement == nullptr || zip_file_replace(archive, static_cast<zip_uint64_t>(index), replacement, 0) != 0) {
-        if (replacement != nullptr)
-            zip_source_free(replacement);
-        zip_discard(archive);
-        throw CWorkbookError("archive");
+    std::deque<std::string> members; // alive, and in place, until the archive is written
+    const zip_int64_t entries = zip_get_num_entries(checked, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(checked, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr || *name == '\0' || std::string_view(name).ends_with('/'))
+            continue;
+        if (replaceName != nullptr && std::strcmp(name, replaceName) == 0) {
+            members.push_back(replacement);
+        } else if (std::optional<std::string> text = ReadMemberAt(checked, static_cast<zip_uint64_t>(i))) {
+            members.push_back(std::move(*text));
+        } else {
+            zip_discard(archive);
+            throw CWorkbookError("damaged archive member");
+        }
+        const std::string_view memberName(name);
+        if (memberName.ends_with(".xml") || memberName.ends_with(".rels"))
+            ReplaceBadCharacterReferences(members.back());
+        zip_source_t* member = zip_source_buffer(archive, members.back().data(), members.back().size(), 0);
+        const zip_int64_t added = member == nullptr ? -1 : zip_file_add(archive, name, member, ZIP_FL_ENC_RAW);
+        if (added < 0) {
+            // A second member of the same name: the first one stands, as for libzip's lookups.
+            if (member != nullptr)
+                zip_source_free(member);
+            continue;
+        }
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
@@ -621,12 +676,12 @@ WorkbookData ReadXlsxWorkbook(std::string_view bytes)
 {
     const ZipPtr archive = OpenCheckedArchive(bytes);
     const WorkbookParts parts = ReadWorkbookParts(archive.get());
-    const std::string rewritten =
-        parts.relativeRelations.empty() ? std::string{} : ReplaceMember(bytes, kWorkbookRelsPart, parts.relativeRelations);
+    const std::string repacked = RepackArchive(archive.get(), parts.relativeRelations.empty() ? nullptr : kWorkbookRelsPart,
+                                               parts.relativeRelations);
     Factory factory;
     try {
         orcus::orcus_xlsx reader(&factory);
-        reader.read_stream(rewritten.empty() ? bytes : std::string_view(rewritten));
+        reader.read_stream(repacked);
     } catch (const std::exception&) {
         throw CWorkbookError("damaged workbook");
     }
