@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CTextRecordSource source(std::move(lines), format);
     const int count = source.GetRecordCount();
     for (int record : {0, 1, 2, count, count + 1}) {
-        for (int column = -1; column < 6; ++column) {
+        for (int column : {-1, 0, 1, 2, 3, 5, 1023, 1024, 1500, 3, 0}) {
             const std::string field = source.GetFieldValue(record, "", column);
             if ((record < 1 || record > count || column < 0 || format.fixedLength) && !field.empty())
                 std::abort();
