@@ -266,7 +266,7 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
                     builder.SetCell(r, c, std::move(text));
             }
         }
-        data.sheets.push_back(builder.Build(sheetName));
+        data.sheets.push_back(std::move(builder).Build(sheetName));
     }
     return data;
 }

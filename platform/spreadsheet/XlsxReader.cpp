@@ -10,9 +10,9 @@
 
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cctype>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,7 @@
 #include <sstream>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyph {
 
@@ -182,63 +183,94 @@ void ReplaceBadCharacterReferences(std::string& xml)
     }
 }
 
-// The checked archive written anew, its members stored uncompressed, with one
-// member's text replaced when `replaceName` is given and bad character references
-// replaced in its XML parts. The parser reads only this copy: its own archive
-// reader trusts sizes that libzip has not checked, and here every member is as long
-// as its entry says.
+// Appends a little-endian number of `bytes` bytes.
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A zip archive of the members, stored uncompressed, every size and checksum
+// written from the bytes themselves. The members stay below 4 GiB in all and below
+// 65,535 in number (the archive check's limits), so no zip64 records are needed.
+std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    constexpr std::uint32_t kDosDate = 0x21; // 1980-01-01
+    constexpr std::uint32_t kUtf8Names = 0x800;
+    std::string out, directory;
+    for (const auto& member : members) {
+        const std::string& name = member.first;
+        const std::string& data = member.second;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        const auto fields = [&](std::string& to) {
+            PutLittleEndian(to, 20, 2);         // version needed
+            PutLittleEndian(to, kUtf8Names, 2); // flags
+            PutLittleEndian(to, 0, 2);          // stored
+            PutLittleEndian(to, 0, 2);          // time
+            PutLittleEndian(to, kDosDate, 2);
+            PutLittleEndian(to, crc, 4);
+            PutLittleEndian(to, size, 4);       // compressed
+            PutLittleEndian(to, size, 4);
+            PutLittleEndian(to, static_cast<std::uint32_t>(name.size()), 2);
+            PutLittleEndian(to, 0, 2);          // extra field
+        };
+        PutLittleEndian(out, 0x04034b50, 4);
+        fields(out);
+        out += name;
+        out += data;
+        PutLittleEndian(directory, 0x02014b50, 4);
+        PutLittleEndian(directory, 20, 2);      // made by
+        fields(directory);
+        PutLittleEndian(directory, 0, 2);       // comment
+        PutLittleEndian(directory, 0, 2);       // disk
+        PutLittleEndian(directory, 0, 2);       // internal attributes
+        PutLittleEndian(directory, 0, 4);       // external attributes
+        PutLittleEndian(directory, offset, 4);
+        directory += name;
+    }
+    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    PutLittleEndian(out, 0x06054b50, 4);
+    PutLittleEndian(out, 0, 4); // this disk, the directory's disk
+    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLittleEndian(out, static_cast<std::uint32_t>(directory.size()), 4);
+    PutLittleEndian(out, directoryOffset, 4);
+    PutLittleEndian(out, 0, 2); // comment
+    return out;
+}
+
+// The checked archive written anew as a stored archive, with one member's text
+// replaced when `replaceName` is given and bad character references replaced in its
+// XML parts. The parser reads only this copy: its own archive reader trusts sizes
+// that libzip has not checked, and here every member is as long as its entry says.
+// A second member of a name is left out: the first one stands, as for libzip's lookups.
 std::string RepackArchive(zip_t* checked, const char* replaceName, const std::string& replacement)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (source == nullptr)
-        throw CWorkbookError("archive");
-    zip_source_keep(source);
-    const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> sourceOwner(source, &zip_source_free);
-    zip_t* archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-    if (archive == nullptr)
-        throw CWorkbookError("archive");
-    std::deque<std::string> members; // alive, and in place, until the archive is written
+    std::vector<std::pair<std::string, std::string>> members;
+    std::unordered_set<std::string_view> names;
     const zip_int64_t entries = zip_get_num_entries(checked, 0);
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* name = zip_get_name(checked, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (name == nullptr || *name == '\0' || std::string_view(name).ends_with('/'))
+        if (name == nullptr || *name == '\0' || std::string_view(name).ends_with('/') || !names.insert(name).second)
             continue;
+        std::string data;
         if (replaceName != nullptr && std::strcmp(name, replaceName) == 0) {
-            members.push_back(replacement);
+            data = replacement;
         } else if (std::optional<std::string> text = ReadMemberAt(checked, static_cast<zip_uint64_t>(i))) {
-            members.push_back(std::move(*text));
+            data = std::move(*text);
         } else {
-            zip_discard(archive);
             throw CWorkbookError("damaged archive member");
         }
         const std::string_view memberName(name);
         if (memberName.ends_with(".xml") || memberName.ends_with(".rels"))
-            ReplaceBadCharacterReferences(members.back());
-        zip_source_t* member = zip_source_buffer(archive, members.back().data(), members.back().size(), 0);
-        const zip_int64_t added = member == nullptr ? -1 : zip_file_add(archive, name, member, ZIP_FL_ENC_RAW);
-        if (added < 0) {
-            // A second member of the same name: the first one stands, as for libzip's lookups.
-            if (member != nullptr)
-                zip_source_free(member);
-            continue;
-        }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
+            ReplaceBadCharacterReferences(data);
+        members.emplace_back(name, std::move(data));
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        throw CWorkbookError("archive");
-    }
-    if (zip_source_open(source) != 0)
-        throw CWorkbookError("archive");
-    std::string result;
-    char buffer[1 << 16];
-    for (zip_int64_t n; (n = zip_source_read(source, buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(n));
-    zip_source_close(source);
-    return result;
+    return StoredArchive(members);
 }
 
 // The text of an inline-string cell: its <t> runs, phonetic runs left out.
@@ -521,23 +553,24 @@ public:
                 text = IsoDateCellText(cell.string);
                 break;
             }
-            if (!builder.SetCell(key.first, key.second, std::move(text)))
+            if (!builder.SetCell(key >> 32, key & 0xFFFFFFFF, std::move(text)))
                 throw CWorkbookError("too many cells");
         }
-        return builder.Build(m_name);
+        return std::move(builder).Build(m_name);
     }
 
 private:
-    static std::pair<std::size_t, std::size_t> Key(ss::row_t row, ss::col_t col)
+    // Rows and columns are below 2^32 (the parser's sheet size): one 64-bit key.
+    static std::uint64_t Key(ss::row_t row, ss::col_t col)
     {
-        return {static_cast<std::size_t>(row), static_cast<std::size_t>(col)};
+        return static_cast<std::uint64_t>(row) << 32 | static_cast<std::uint32_t>(col);
     }
     std::string m_name;
     const SharedStrings& m_strings;
     CellBudget& m_budget;
     Formula m_formula;
-    std::map<std::pair<std::size_t, std::size_t>, RawCell> m_cells;
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> m_pendingFormats;
+    std::unordered_map<std::uint64_t, RawCell> m_cells;
+    std::unordered_map<std::uint64_t, std::size_t> m_pendingFormats;
 };
 
 void Formula::commit()
