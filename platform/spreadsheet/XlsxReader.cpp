@@ -198,6 +198,10 @@ std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>
     constexpr std::uint32_t kDosDate = 0x21; // 1980-01-01
     constexpr std::uint32_t kUtf8Names = 0x800;
     std::string out, directory;
+    std::size_t total = 22;
+    for (const auto& member : members)
+        total += 30 + 46 + 2 * member.first.size() + member.second.size();
+    out.reserve(total);
     for (const auto& member : members) {
         const std::string& name = member.first;
         const std::string& data = member.second;
