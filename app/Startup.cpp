@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "document/DataRecords.h"
 #include "document/UserInteraction.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
@@ -9,16 +10,19 @@ namespace glyph {
 
 namespace {
 
-// Installs an interaction and a progress for its lifetime.
+// Installs an interaction, a progress and the data-record layer (the printed
+// document reads its records) for its lifetime.
 class ConsoleSession {
 public:
     explicit ConsoleSession(std::FILE* console) : m_interaction(console), m_progress(console)
     {
         SetUserInteraction(&m_interaction);
         SetPrintProgress(&m_progress);
+        SetDocumentData(&m_data);
     }
     ~ConsoleSession()
     {
+        SetDocumentData(nullptr);
         SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);
     }
@@ -28,6 +32,7 @@ public:
 private:
     CConsoleInteraction m_interaction;
     CConsoleProgress m_progress;
+    CDataRecords m_data;
 };
 
 } // namespace

@@ -10,6 +10,8 @@ namespace glyph {
 namespace {
 
 constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+// Most pieces of one line kept between reads; a line may hold millions of delimiters.
+constexpr std::size_t kMaxKeptPieces = 1024;
 
 bool IsValidUtf8(std::string_view text)
 {
@@ -88,19 +90,45 @@ CTextRecordSource::CTextRecordSource(std::vector<std::string> lines, TextFileFor
 {
 }
 
+std::string_view CTextRecordSource::Piece(int record, std::size_t column)
+{
+    const char delimiter = m_format.Delimiter();
+    // Cuts the next piece off `rest`; false when it was the last one.
+    const auto cut = [delimiter](std::string_view& rest, std::string_view& piece) {
+        const std::size_t pos = rest.find(delimiter);
+        piece = rest.substr(0, pos);
+        rest = pos == std::string_view::npos ? std::string_view{} : rest.substr(pos + 1);
+        return pos != std::string_view::npos;
+    };
+    if (record != m_nSplitRecord) {
+        m_nSplitRecord = record;
+        m_pieces.clear();
+        m_rest = m_lines[static_cast<std::size_t>(record - 1)];
+        m_bMorePieces = true;
+    }
+    while (m_bMorePieces && m_pieces.size() <= column && m_pieces.size() < kMaxKeptPieces) {
+        std::string_view piece;
+        m_bMorePieces = cut(m_rest, piece);
+        m_pieces.push_back(piece);
+    }
+    if (column < m_pieces.size())
+        return m_pieces[column];
+    // Far columns are walked to from the last piece kept, without keeping more.
+    std::string_view rest = m_rest, piece;
+    bool more = m_bMorePieces;
+    for (std::size_t index = m_pieces.size(); more; ++index) {
+        more = cut(rest, piece);
+        if (index == column)
+            return piece;
+    }
+    return {};
+}
+
 std::string CTextRecordSource::GetFieldValue(int record, std::string_view, int column)
 {
     if (m_format.fixedLength || record < 1 || record > GetRecordCount() || column < 0)
         return {};
-    std::string_view line = m_lines[static_cast<std::size_t>(record - 1)];
-    const char delimiter = m_format.Delimiter();
-    for (int i = 0; i < column; ++i) {
-        const std::size_t pos = line.find(delimiter);
-        if (pos == std::string_view::npos)
-            return {};
-        line.remove_prefix(pos + 1);
-    }
-    std::string_view field = Trim(line.substr(0, line.find(delimiter)));
+    std::string_view field = Trim(Piece(record, static_cast<std::size_t>(column)));
     if (m_format.delimiterKind == 2 && field.size() >= 2 && field.front() == '"' && field.back() == '"')
         field = field.substr(1, field.size() - 2);
     return std::string(field);

@@ -35,8 +35,17 @@ public:
     const std::vector<std::string>& GetTextLines() const { return m_lines; }
 
 private:
+    // The column-th piece of the record's line (empty beyond the last delimiter).
+    std::string_view Piece(int record, std::size_t column);
+
     std::vector<std::string> m_lines;
     TextFileFormat m_format;
+    // The pieces of the record read last, cut as far as fields were asked for: a
+    // label reads several fields of one record.
+    int m_nSplitRecord = 0;
+    std::vector<std::string_view> m_pieces;
+    std::string_view m_rest; // the line after the last piece cut
+    bool m_bMorePieces = false;
 };
 
 } // namespace glyph

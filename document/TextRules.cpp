@@ -40,7 +40,7 @@ std::size_t ByteLength(const std::vector<Character>& characters)
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Trim(std::string_view text, int flags)
+std::string_view TrimmedView(std::string_view text, int flags)
 {
     if (flags & VARFLAG_TRIMLEFT) {
         while (!text.empty() && IsBlank(text.front()))
@@ -50,7 +50,17 @@ std::string Trim(std::string_view text, int flags)
         while (!text.empty() && IsBlank(text.back()))
             text.remove_suffix(1);
     }
-    return std::string(text);
+    return text;
+}
+
+std::string Trim(std::string_view text, int flags) { return std::string(TrimmedView(text, flags)); }
+
+// Trim of a text the caller owns: copied only when something is cut.
+void TrimInPlace(std::string& text, int flags)
+{
+    const std::string_view trimmed = TrimmedView(text, flags);
+    if (trimmed.size() != text.size())
+        text = std::string(trimmed);
 }
 
 // Drops whole characters from the start until at least `count` bytes are gone.
@@ -212,7 +222,7 @@ std::string ApplyTextRules(std::string_view value, const TextRuleSettings& rules
             break;
         }
     }
-    text = Trim(text, rules.flags);
+    TrimInPlace(text, rules.flags);
     if (rules.flags & VARFLAG_MINLENGTH)
         text = Pad(std::move(text), rules, minLength);
     if ((rules.flags & VARFLAG_MAXLENGTH) && CodePageLength(text) > static_cast<std::size_t>(maxLength)) {

@@ -19,8 +19,8 @@ DatabaseField ParseDatabaseField(std::string_view field)
 {
     const auto lf = field.find('\n');
     if (lf == std::string_view::npos)
-        return {std::string(field), 0};
-    return {std::string(field.substr(0, lf)), AtoI(field.substr(lf + 1))};
+        return {field, 0};
+    return {field.substr(0, lf), AtoI(field.substr(lf + 1))};
 }
 
 OffsetSetting DateOffsetFromDays(int days)

@@ -22,9 +22,10 @@ inline constexpr int kMaxTimeOffsetMinutes = 59;
 
 // The database field as stored: field name, line feed, column index.
 std::string MakeDatabaseField(std::string_view name, int column);
-// The name before the line feed and the column after it (0 when missing).
+// The name before the line feed and the column after it (0 when missing). The name
+// points into the parsed text, which must outlive it.
 struct DatabaseField {
-    std::string name;
+    std::string_view name;
     int column = 0;
 };
 DatabaseField ParseDatabaseField(std::string_view field);

@@ -60,7 +60,7 @@ bool PrintFile(const std::string& path, int quantity)
 } // namespace
 
 CGMApp::CGMApp() = default;
-CGMApp::~CGMApp() = default;
+CGMApp::~CGMApp() { SetDocumentData(nullptr); }
 
 void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move(info); }
 
@@ -73,6 +73,7 @@ bool CGMApp::OnInit()
     ApplyLanguageLocale(AppOptions().m_nLanguage);
     const CGMCommandLineInfo& info = GetCommandLine();
     CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
+    SetDocumentData(&m_dataRecords); // documents load their data records as they open
 
     if (info.IsPrint())
         return ProcessShellCommand();
@@ -154,6 +155,7 @@ int CGMApp::OnExit()
 {
     m_ddeServer.reset();
     m_docManager.reset();
+    SetDocumentData(nullptr);
     SetApplicationPrinters(nullptr);
     return wxApp::OnExit();
 }

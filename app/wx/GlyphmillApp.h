@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "document/DataRecords.h"
 #include "printing/PrinterCatalog.h"
 
 #include <wx/app.h>
@@ -54,6 +55,7 @@ private:
     bool ProcessShellCommand();
 
     CPrinterEnum m_printers;
+    CDataRecords m_dataRecords;
     std::unique_ptr<wxDocManager> m_docManager;
     std::unique_ptr<CDdeServer> m_ddeServer;
     std::string m_ddeSocketPath;

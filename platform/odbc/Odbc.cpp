@@ -1,5 +1,7 @@
 #include "platform/odbc/Odbc.h"
 
+#include "platform/FieldName.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -340,7 +342,7 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
     while (Succeeded(UntilDone([&] { return SQLFetch(stmt.get()); }))) {
         Entry entry;
         entry.table = ColumnText(stmt, 3);
-        entry.name = ColumnText(stmt, 4);
+        entry.name = MakeFieldName(ColumnText(stmt, 4));
         entry.dataType = std::atoi(ColumnText(stmt, 5).c_str());
         entry.typeName = ColumnText(stmt, 6);
         entry.precision = std::atoi(ColumnText(stmt, 7).c_str());

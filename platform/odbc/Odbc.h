@@ -90,6 +90,7 @@ public:
     static std::vector<Entry> Read(const COdbcConnection& connection, std::string_view types);
 };
 
+// Column names come in the form field lists use (line breaks as blanks).
 class CColumns {
 public:
     struct Entry {

@@ -30,7 +30,7 @@ bool CSheetBuilder::SetCell(std::size_t row, std::size_t column, std::string tex
     return true;
 }
 
-WorkbookSheet CSheetBuilder::Build(std::string name) const
+WorkbookSheet CSheetBuilder::Build(std::string name) &&
 {
     WorkbookSheet sheet;
     sheet.name = std::move(name);
@@ -55,10 +55,10 @@ WorkbookSheet CSheetBuilder::Build(std::string name) const
     sheet.rowCount = static_cast<int>(rows);
     sheet.columnCount = static_cast<int>(columns);
     sheet.cells.resize(rows * columns);
-    for (const Cell& cell : m_cells) {
+    for (Cell& cell : m_cells) {
         if (cell.row < top || cell.row > bottom || cell.column < left || cell.column > right)
             continue;
-        sheet.cells[(cell.row - top) * columns + (cell.column - left)] = cell.text;
+        sheet.cells[(cell.row - top) * columns + (cell.column - left)] = std::move(cell.text);
     }
     return sheet;
 }

@@ -50,8 +50,9 @@ public:
     // row and column from 0; later texts for the same cell replace earlier ones.
     // False once the workbook's cell budget is spent.
     bool SetCell(std::size_t row, std::size_t column, std::string text);
-    // The used range of the collected cells (empty texts count as no value).
-    WorkbookSheet Build(std::string name) const;
+    // The used range of the collected cells (empty texts count as no value); the
+    // texts move into the sheet.
+    WorkbookSheet Build(std::string name) &&;
     std::size_t CellCount() const { return m_cells.size(); }
 
 private:

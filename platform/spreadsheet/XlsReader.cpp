@@ -1,10 +1,25 @@
 // The .xls reader over FreeXL. FreeXL turns date cells into ISO texts of the
 // workbook's own date system; they go through the same date text as .xlsx dates.
+// Before FreeXL sees a file, its workbook stream is read here and every record
+// checked (FreeXL itself reads past its buffers on records longer than the format
+// allows, and sets aside room for the whole box of cells a sheet names). FreeXL reports Boolean and error cells as the integers they are stored
+// as, so those cells are taken from the workbook stream too: Booleans print as
+// "True"/"False" and errors as nothing, as in .xlsx workbooks.
+#include "platform/CodePage.h"
+#include "platform/FileUtil.h"
 #include "platform/spreadsheet/CellText.h"
+#include "platform/spreadsheet/CompoundFile.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -19,10 +34,179 @@ struct XlsHandle {
     }
 };
 
+// Longest record data the format allows (BIFF8; BIFF5 records are shorter).
+constexpr std::size_t kMaxRecordData = 8224;
+
+// BIFF record ids.
+constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kBoolErr = 0x0205;
+constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kDimension = 0x0200;
+constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kMulBlank = 0x00BE;
+// Records of one cell each, starting with its row and column.
+constexpr std::uint16_t kCellRecords[] = {kFormula, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, kBoolErr, 0x027E};
+
+using CellTexts = std::map<std::pair<unsigned, unsigned>, std::string>; // (row, column) -> text
+
+// A record of the workbook stream, or none at its end or when it is cut off.
+struct Record {
+    std::uint16_t id;
+    std::string_view data;
+};
+
+std::optional<Record> RecordAt(std::string_view stream, std::size_t& pos)
+{
+    if (pos + 4 > stream.size())
+        return std::nullopt;
+    const std::uint16_t id = LittleEndian16(stream, pos);
+    const std::size_t length = LittleEndian16(stream, pos + 2);
+    if (length > kMaxRecordData || pos + 4 + length > stream.size())
+        return std::nullopt;
+    const Record record{id, stream.substr(pos + 4, length)};
+    pos += 4 + length;
+    return record;
+}
+
+// A sheet name of a BOUNDSHEET record as UTF-8: BIFF8 stores it as 8-bit Latin-1 or
+// UTF-16LE, BIFF5 in the workbook's code page.
+std::string SheetName(std::string_view data, bool biff8)
+{
+    if (data.size() < 7)
+        return {};
+    const std::size_t count = static_cast<unsigned char>(data[6]);
+    if (!biff8)
+        return FromCodePage(data.substr(7, count));
+    if (data.size() < 8)
+        return {};
+    const std::string_view chars = data.substr(8);
+    if (data[7] & 1)
+        return Utf16LeToUtf8(chars.substr(0, count * 2));
+    std::string name;
+    for (const char c : chars.substr(0, count)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            name += c;
+        } else {
+            name += static_cast<char>(0xC0 | code >> 6);
+            name += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return name;
+}
+
+// The Boolean and error cells of the sheet whose BOF starts at `pos`: plain cells
+// and formula results. Cells of embedded charts are left alone.
+CellTexts BoolErrCells(std::string_view stream, std::size_t pos)
+{
+    CellTexts cells;
+    int depth = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos)) {
+        const std::string_view data = record->data;
+        if (record->id == kBof) {
+            ++depth;
+        } else if (record->id == kEof) {
+            if (--depth <= 0)
+                break;
+        } else if (depth == 1 && record->id == kBoolErr && data.size() >= 8) {
+            cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = data[7] ? std::string{} : BoolCellText(data[6] != 0);
+        } else if (depth == 1 && record->id == kFormula && data.size() >= 14 && LittleEndian16(data, 12) == 0xFFFF) {
+            // A result that is no number: 1 a Boolean, 2 an error (strings come from FreeXL).
+            if (data[6] == 1)
+                cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = BoolCellText(data[8] != 0);
+            else if (data[6] == 2)
+                cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = std::string{};
+        }
+        if (depth <= 0)
+            break;
+    }
+    return cells;
+}
+
+// True when every record from `pos` on is whole and of a length the format allows;
+// zero bytes may pad the stream after its records.
+bool RecordsAreWhole(std::string_view stream, std::size_t pos)
+{
+    while (pos < stream.size())
+        if (!RecordAt(stream, pos))
+            return stream.find_first_not_of('\0', pos) == std::string_view::npos;
+    return true;
+}
+
+// True when the sheets' cell boxes stay within the workbook's cell budget. FreeXL
+// sets aside room for every cell of a sheet's box as it opens the file, so the box
+// is reckoned here first: the largest row and column any cell record or sheet
+// dimension names, for each of the workbook's sheets.
+bool WithinCellBudget(std::string_view stream)
+{
+    std::size_t rows = 0, columns = 0, substreams = 0;
+    std::size_t pos = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos)) {
+        const std::string_view data = record->data;
+        const auto take = [&](std::size_t lastRow, std::size_t lastColumn) {
+            rows = std::max(rows, lastRow + 1);
+            columns = std::max(columns, lastColumn + 1);
+        };
+        if (record->id == kBof)
+            ++substreams;
+        else if (record->id == kDimension && data.size() >= 14) // BIFF8: rows in 32 bits, the ends exclusive
+            take(LittleEndian32(data, 4), LittleEndian16(data, 10));
+        else if (record->id == kDimension && data.size() >= 10)
+            take(LittleEndian16(data, 2), LittleEndian16(data, 6));
+        else if ((record->id == kMulRk || record->id == kMulBlank) && data.size() >= 6)
+            take(LittleEndian16(data, 0), LittleEndian16(data, data.size() - 2));
+        else if (data.size() >= 4 && std::find(std::begin(kCellRecords), std::end(kCellRecords), record->id) != std::end(kCellRecords))
+            take(LittleEndian16(data, 0), LittleEndian16(data, 2));
+    }
+    const std::size_t sheets = std::max<std::size_t>(substreams, 2) - 1; // the first holds the workbook's globals
+    return rows <= kMaxWorkbookCells && columns <= kMaxWorkbookCells && rows * columns <= kMaxWorkbookCells / sheets;
+}
+
+// Checks the workbook stream of the file and reads its Boolean and error cells by
+// sheet name. None for a file that is no BIFF5 or BIFF8 workbook, whose records are
+// damaged or whose sheets are larger than the cell budget.
+std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path, kMaxWorkbookFileBytes);
+    } catch (const CFileException&) {
+        return std::nullopt;
+    }
+    const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::optional<std::string> stream = ReadCompoundStream(file, "Workbook");
+    if (!stream)
+        stream = ReadCompoundStream(file, "Book");
+    if (!stream || !RecordsAreWhole(*stream, 0) || !WithinCellBudget(*stream))
+        return std::nullopt;
+    std::size_t pos = 0;
+    const std::optional<Record> bof = RecordAt(*stream, pos);
+    if (!bof || bof->id != kBof || bof->data.size() < 2 || (LittleEndian16(bof->data, 0) != 0x0600 && LittleEndian16(bof->data, 0) != 0x0500))
+        return std::nullopt;
+    const bool biff8 = LittleEndian16(bof->data, 0) == 0x0600;
+    std::map<std::string, CellTexts> sheets;
+    while (const std::optional<Record> record = RecordAt(*stream, pos)) {
+        if (record->id == kEof)
+            break;
+        if (record->id == kBoundSheet && record->data.size() >= 4) {
+            const std::size_t start = LittleEndian16(record->data, 0) | static_cast<std::size_t>(LittleEndian16(record->data, 2)) << 16;
+            if (start >= stream->size())
+                return std::nullopt;
+            sheets[SheetName(record->data, biff8)] = BoolErrCells(*stream, start);
+        }
+    }
+    return sheets;
+}
+
 } // namespace
 
 WorkbookData ReadXlsWorkbook(const std::string& path)
 {
+    const std::optional<std::map<std::string, CellTexts>> boolErr = ReadBoolErrCells(path);
+    if (!boolErr)
+        throw CWorkbookError("damaged workbook");
     XlsHandle xls;
     if (freexl_open(path.c_str(), &xls.handle) != FREEXL_OK)
         throw CWorkbookError("damaged workbook");
@@ -36,6 +220,7 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
         if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK
             || freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
             throw CWorkbookError("damaged workbook");
+        const std::string sheetName = name ? name : "";
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
@@ -43,9 +228,17 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
         if (static_cast<std::size_t>(rows) * columns > budget)
             throw CWorkbookError("too many cells");
         budget -= static_cast<std::size_t>(rows) * columns;
+        static const CellTexts none;
+        const auto found = boolErr->find(sheetName);
+        const CellTexts& overrides = found == boolErr->end() ? none : found->second;
         CSheetBuilder builder;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
+                if (const auto cell = overrides.find({r, c}); cell != overrides.end()) {
+                    if (!cell->second.empty())
+                        builder.SetCell(r, c, cell->second);
+                    continue;
+                }
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
                     continue;
@@ -73,7 +266,7 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
                     builder.SetCell(r, c, std::move(text));
             }
         }
-        data.sheets.push_back(builder.Build(name ? name : ""));
+        data.sheets.push_back(std::move(builder).Build(sheetName));
     }
     return data;
 }

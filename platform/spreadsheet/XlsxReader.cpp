@@ -1,5 +1,5 @@
-// The .xlsx reader: libzip checks the archive first, then liborcus parses it into an
-// import factory of our own that keeps only sheet names, cell values, number
+// The .xlsx reader: libzip checks the archive first and writes its members anew,
+// then liborcus parses that copy into an import factory of our own that keeps only sheet names, cell values, number
 // formats and cached formula results, under the workbook's cell budget. This is the
 // only file that includes liborcus.
 #include "platform/spreadsheet/CellText.h"
@@ -10,8 +10,10 @@
 
 #include <pugixml.hpp>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <sstream>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyph {
 
@@ -39,23 +42,28 @@ constexpr const char* kWorkbookRelsPart = "xl/_rels/workbook.xml.rels";
 
 using ZipPtr = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
-// The text of an archive member (at most kMaxEntryBytes), or empty when it is
-// missing or unreadable.
+// The bytes of an archive member (at most kMaxEntryBytes), or none when it is
+// unreadable or shorter than the archive says.
+std::optional<std::string> ReadMemberAt(zip_t* archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
+        return std::nullopt;
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), &zip_fclose);
+    if (!file)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(stat.size), '\0');
+    if (zip_fread(file.get(), text.data(), text.size()) != static_cast<zip_int64_t>(text.size()))
+        return std::nullopt;
+    return text;
+}
+
+// The text of a member by name, or empty when it is missing or unreadable.
 std::string ReadMember(zip_t* archive, const std::string& name)
 {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    zip_stat_t stat;
-    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0
-        || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
-        return {};
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0),
-                                                                   &zip_fclose);
-    if (!file)
-        return {};
-    std::string text(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t got = zip_fread(file.get(), text.data(), text.size());
-    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-    return text;
+    std::optional<std::string> text = index < 0 ? std::nullopt : ReadMemberAt(archive, static_cast<zip_uint64_t>(index));
+    return text ? std::move(*text) : std::string{};
 }
 
 // Opens the archive read-only and checks its members: count, sizes and ratio.
@@ -143,47 +151,130 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
     return parts;
 }
 
-// The archive's bytes with one member replaced.
-std::string ReplaceMember(std::string_view bytes, const char* name, const std::string& text)
+// Numeric character references that name no character ("&#2021516;", "&#;",
+// "&#x12g;") become U+FFFD: the parser's decoder stops the whole program on them.
+void ReplaceBadCharacterReferences(std::string& xml)
 {
-    // The source owns a malloc'd copy: writing frees the buffer it started from.
-    void* copy = std::malloc(bytes.size());
-    if (copy == nullptr)
-        throw CWorkbookError("archive");
-    std::memcpy(copy, bytes.data(), bytes.size());
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(copy, bytes.size(), 1, &error);
-    zip_error_fini(&error);
-    if (source == nullptr) {
-        std::free(copy);
-        throw CWorkbookError("archive");
+    static constexpr std::string_view kReplacement = "&#xFFFD;";
+    for (std::size_t pos = xml.find("&#"); pos != std::string::npos; pos = xml.find("&#", pos + 1)) {
+        std::size_t at = pos + 2;
+        const bool hex = at < xml.size() && xml[at] == 'x';
+        at += hex ? 1 : 0;
+        std::uint32_t code = 0;
+        std::size_t digits = 0;
+        for (; at < xml.size() && digits <= 8; ++at, ++digits) {
+            const char c = xml[at];
+            const int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : hex && std::isxdigit(static_cast<unsigned char>(c))
+                                  ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                  : -1;
+            if (value < 0)
+                break;
+            code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+        }
+        const bool valid = digits > 0 && digits <= 8 && at < xml.size() && xml[at] == ';' && code <= 0x10FFFF
+                           && (code >= 0x20 || code == 0x9 || code == 0xA || code == 0xD)
+                           && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+        if (valid)
+            continue;
+        // Only the reference's "&#" is replaced; what followed stays as text.
+        xml.replace(pos, 2, kReplacement);
+        pos += kReplacement.size() - 1;
     }
-    zip_source_keep(source);
-    const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> sourceOwner(source, &zip_source_free);
-    zip_t* archive = zip_open_from_source(source, 0, nullptr);
-    if (archive == nullptr)
-        throw CWorkbookError("archive");
-    const zip_int64_t index = zip_name_locate(archive, name, 0);
-    zip_source_t* replacement = zip_source_buffer(archive, text.data(), text.size(), 0);
-    if (index < 0 || replacement == nullptr || zip_file_replace(archive, static_cast<zip_uint64_t>(index), replacement, 0) != 0) {
-        if (replacement != nullptr)
-            zip_source_free(replacement);
-        zip_discard(archive);
-        throw CWorkbookError("archive");
+}
+
+// Appends a little-endian number of `bytes` bytes.
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A zip archive of the members, stored uncompressed, every size and checksum
+// written from the bytes themselves. The members stay below 4 GiB in all and below
+// 65,535 in number (the archive check's limits), so no zip64 records are needed.
+std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    constexpr std::uint32_t kDosDate = 0x21; // 1980-01-01
+    constexpr std::uint32_t kUtf8Names = 0x800;
+    std::string out, directory;
+    std::size_t total = 22;
+    for (const auto& member : members)
+        total += 30 + 46 + 2 * member.first.size() + member.second.size();
+    out.reserve(total);
+    for (const auto& member : members) {
+        const std::string& name = member.first;
+        const std::string& data = member.second;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        const auto fields = [&](std::string& to) {
+            PutLittleEndian(to, 20, 2);         // version needed
+            PutLittleEndian(to, kUtf8Names, 2); // flags
+            PutLittleEndian(to, 0, 2);          // stored
+            PutLittleEndian(to, 0, 2);          // time
+            PutLittleEndian(to, kDosDate, 2);
+            PutLittleEndian(to, crc, 4);
+            PutLittleEndian(to, size, 4);       // compressed
+            PutLittleEndian(to, size, 4);
+            PutLittleEndian(to, static_cast<std::uint32_t>(name.size()), 2);
+            PutLittleEndian(to, 0, 2);          // extra field
+        };
+        PutLittleEndian(out, 0x04034b50, 4);
+        fields(out);
+        out += name;
+        out += data;
+        PutLittleEndian(directory, 0x02014b50, 4);
+        PutLittleEndian(directory, 20, 2);      // made by
+        fields(directory);
+        PutLittleEndian(directory, 0, 2);       // comment
+        PutLittleEndian(directory, 0, 2);       // disk
+        PutLittleEndian(directory, 0, 2);       // internal attributes
+        PutLittleEndian(directory, 0, 4);       // external attributes
+        PutLittleEndian(directory, offset, 4);
+        directory += name;
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        throw CWorkbookError("archive");
+    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    PutLittleEndian(out, 0x06054b50, 4);
+    PutLittleEndian(out, 0, 4); // this disk, the directory's disk
+    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLittleEndian(out, static_cast<std::uint32_t>(directory.size()), 4);
+    PutLittleEndian(out, directoryOffset, 4);
+    PutLittleEndian(out, 0, 2); // comment
+    return out;
+}
+
+// The checked archive written anew as a stored archive, with one member's text
+// replaced when `replaceName` is given and bad character references replaced in its
+// XML parts. The parser reads only this copy: its own archive reader trusts sizes
+// that libzip has not checked, and here every member is as long as its entry says.
+// A second member of a name is left out: the first one stands, as for libzip's lookups.
+std::string RepackArchive(zip_t* checked, const char* replaceName, const std::string& replacement)
+{
+    std::vector<std::pair<std::string, std::string>> members;
+    std::unordered_set<std::string_view> names;
+    const zip_int64_t entries = zip_get_num_entries(checked, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip_get_name(checked, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr || *name == '\0' || std::string_view(name).ends_with('/') || !names.insert(name).second)
+            continue;
+        std::string data;
+        if (replaceName != nullptr && std::strcmp(name, replaceName) == 0) {
+            data = replacement;
+        } else if (std::optional<std::string> text = ReadMemberAt(checked, static_cast<zip_uint64_t>(i))) {
+            data = std::move(*text);
+        } else {
+            throw CWorkbookError("damaged archive member");
+        }
+        const std::string_view memberName(name);
+        if (memberName.ends_with(".xml") || memberName.ends_with(".rels"))
+            ReplaceBadCharacterReferences(data);
+        members.emplace_back(name, std::move(data));
     }
-    if (zip_source_open(source) != 0)
-        throw CWorkbookError("archive");
-    std::string result;
-    char buffer[1 << 16];
-    for (zip_int64_t n; (n = zip_source_read(source, buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(n));
-    zip_source_close(source);
-    return result;
+    return StoredArchive(members);
 }
 
 // The text of an inline-string cell: its <t> runs, phonetic runs left out.
@@ -466,23 +557,24 @@ public:
                 text = IsoDateCellText(cell.string);
                 break;
             }
-            if (!builder.SetCell(key.first, key.second, std::move(text)))
+            if (!builder.SetCell(key >> 32, key & 0xFFFFFFFF, std::move(text)))
                 throw CWorkbookError("too many cells");
         }
-        return builder.Build(m_name);
+        return std::move(builder).Build(m_name);
     }
 
 private:
-    static std::pair<std::size_t, std::size_t> Key(ss::row_t row, ss::col_t col)
+    // Rows and columns are below 2^32 (the parser's sheet size): one 64-bit key.
+    static std::uint64_t Key(ss::row_t row, ss::col_t col)
     {
-        return {static_cast<std::size_t>(row), static_cast<std::size_t>(col)};
+        return static_cast<std::uint64_t>(row) << 32 | static_cast<std::uint32_t>(col);
     }
     std::string m_name;
     const SharedStrings& m_strings;
     CellBudget& m_budget;
     Formula m_formula;
-    std::map<std::pair<std::size_t, std::size_t>, RawCell> m_cells;
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> m_pendingFormats;
+    std::unordered_map<std::uint64_t, RawCell> m_cells;
+    std::unordered_map<std::uint64_t, std::size_t> m_pendingFormats;
 };
 
 void Formula::commit()
@@ -621,12 +713,12 @@ WorkbookData ReadXlsxWorkbook(std::string_view bytes)
 {
     const ZipPtr archive = OpenCheckedArchive(bytes);
     const WorkbookParts parts = ReadWorkbookParts(archive.get());
-    const std::string rewritten =
-        parts.relativeRelations.empty() ? std::string{} : ReplaceMember(bytes, kWorkbookRelsPart, parts.relativeRelations);
+    const std::string repacked = RepackArchive(archive.get(), parts.relativeRelations.empty() ? nullptr : kWorkbookRelsPart,
+                                               parts.relativeRelations);
     Factory factory;
     try {
         orcus::orcus_xlsx reader(&factory);
-        reader.read_stream(rewritten.empty() ? bytes : std::string_view(rewritten));
+        reader.read_stream(repacked);
     } catch (const std::exception&) {
         throw CWorkbookError("damaged workbook");
     }

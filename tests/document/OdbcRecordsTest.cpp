@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +119,36 @@ TEST_F(OdbcRecordsTest, TablesViewsAndDriverConnectionTexts)
     }
     EXPECT_EQ(data.Format().m_strFieldList, "0\rtwo lines\n1\rb\n");
     EXPECT_TRUE(interaction.ids.empty());
+}
+
+TEST_F(OdbcRecordsTest, CatalogueAndTheDriverManagersLists)
+{
+    const auto names = [](const auto& entries) {
+        std::vector<std::string> list;
+        for (const auto& entry : entries)
+            list.push_back(entry.name);
+        return list;
+    };
+    EXPECT_EQ(names(ListOdbcDrivers()), std::vector<std::string>{"SQLite3"});
+    EXPECT_EQ(names(ListOdbcDataSources()), (std::vector<std::string>{"Labels", "Missing"}));
+
+    COdbcConnection connection;
+    connection.Open("DSN=Labels");
+    EXPECT_EQ(connection.GetOdbcInfoString(SQL_IDENTIFIER_QUOTE_CHAR), "\"");
+    EXPECT_EQ(connection.QuoteIdentifier("a\"b]"), "\"a\"\"b]\"");
+    std::vector<std::string> tables;
+    for (const CTables::Entry& entry : CTables::Read(connection, "'TABLE','VIEW'"))
+        tables.push_back(entry.name + ":" + entry.type);
+    std::sort(tables.begin(), tables.end());
+    EXPECT_EQ(tables, (std::vector<std::string>{"broken:TABLE", "cheap:VIEW", "empty:TABLE", "evil:VIEW", "items:TABLE",
+                                                "we]ird\"name:TABLE"}));
+    std::vector<std::string> columns;
+    for (const CColumns::Entry& entry : CColumns::Read(connection, "broken"))
+        columns.push_back(entry.name);
+    EXPECT_EQ(columns, (std::vector<std::string>{"two lines", "b"}));
+    connection.Close();
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_TRUE(CTables::Read(connection, "").empty());
 }
 
 TEST_F(OdbcRecordsTest, CurrentRecordIsClampedOnLoad)

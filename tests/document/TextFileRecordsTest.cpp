@@ -74,6 +74,19 @@ TEST_F(TextFileRecordsTest, FieldsSplitAtEveryDelimiter)
     for (int column = 0; column < 7; ++column)
         EXPECT_EQ(Field(1, column), expected[column]) << column;
 
+    // A line of many fields, read out of order and across records.
+    std::string wide, second = "b0";
+    for (int i = 0; i < 3000; ++i)
+        wide += "f" + std::to_string(i) + ",";
+    Load(wide + "\n" + second + "\n", "0\n1\n0\n,\n");
+    const struct {
+        int record, column;
+        std::string expected;
+    } reads[] = {{1, 2500, "f2500"}, {1, 3, "f3"}, {1, 1023, "f1023"}, {1, 1024, "f1024"}, {1, 3000, ""},
+                 {1, 3001, ""},      {2, 0, "b0"},  {2, 1, ""},       {1, 2999, "f2999"}, {1, 0, "f0"}};
+    for (const auto& r : reads)
+        EXPECT_EQ(Field(r.record, r.column), r.expected) << r.record << " " << r.column;
+
     Load("\"x\",\"A,B\"\n", "0\n1\n0\n,\n"); // kind 0 keeps quotes
     EXPECT_EQ(Field(1, 0), "\"x\"");
     EXPECT_EQ(Field(1, 1), "\"A");

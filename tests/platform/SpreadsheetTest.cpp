@@ -96,7 +96,7 @@ protected:
 
 TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
-    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls"}) {
+    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls", "mac.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(Path(name));
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
