@@ -87,14 +87,19 @@ void CTextPage::CheckType(int radioId)
         SetChecked(id, id == radioId);
 }
 
+void CTextPage::ShowAlignmentAndLineWidth()
+{
+    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(14187));
+    FillIds(IDC_TEXT_HALIGN, {14042, 14043, 14044, 14045});
+    Select(IDC_TEXT_HALIGN, Record().horzAlign);
+    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(14189));
+    SetText(IDC_TEXT_LINEWIDTH, ShownLength(Record().lineWidth, Unit()));
+}
+
 void CTextPage::ShowSingleLineControls()
 {
     const TEXTATTRIB& r = Record();
-    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(14187));
-    FillIds(IDC_TEXT_HALIGN, {14042, 14043, 14044, 14045});
-    Select(IDC_TEXT_HALIGN, r.horzAlign);
-    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(14189));
-    SetText(IDC_TEXT_LINEWIDTH, ShownLength(r.lineWidth, Unit()));
+    ShowAlignmentAndLineWidth();
     SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(14203));
     FillIds(IDC_TEXT_VALIGN, {14204, 14205, 14206, 14207});
     Select(IDC_TEXT_VALIGN, r.docking);
@@ -110,11 +115,7 @@ void CTextPage::ShowSingleLineControls()
 void CTextPage::ShowMultiLineControls()
 {
     const TEXTATTRIB& r = Record();
-    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(14187));
-    FillIds(IDC_TEXT_HALIGN, {14042, 14043, 14044, 14045});
-    Select(IDC_TEXT_HALIGN, r.horzAlign);
-    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(14189));
-    SetText(IDC_TEXT_LINEWIDTH, ShownLength(r.lineWidth, Unit()));
+    ShowAlignmentAndLineWidth();
     for (int id : {IDC_TEXT_LINEWIDTH_LABEL, IDC_TEXT_LINEWIDTH, IDC_TEXT_LINEWIDTH_UNIT})
         Enable(id, true);
     SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(14188));

@@ -48,6 +48,8 @@ protected:
 private:
     TEXTATTRIB& Record() const;
     void CheckType(int radioId);
+    // The alignment list and line width that the single- and multi-line layouts share.
+    void ShowAlignmentAndLineWidth();
     void ShowSingleLineControls();
     void ShowMultiLineControls();
     void ShowCircularControls();

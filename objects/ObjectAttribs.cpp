@@ -280,64 +280,61 @@ void BARCODEATTRIB::StoreTo(CDrawBarcode& b) const
 
 // ---- FONTATTRIB ----
 
-void FONTATTRIB::LoadFromText(const CDrawText& t)
+namespace {
+
+// Texts and barcodes name their font fields alike.
+template <class Object>
+void LoadFont(FONTATTRIB& f, const Object& o)
 {
-    faceName = t.m_strFaceName;
-    style = t.m_nFontStyle;
-    charSet = t.m_nCharSet;
-    size = t.m_nFontSize;
-    widthScale = t.m_nWidthScale;
-    strikeOut = t.m_bStrikeOut;
-    underline = t.m_bUnderline;
-    pitchAndFamily = t.m_nPitchAndFamily;
-    charSpacing = t.m_nCharSpacing;
-    backColor = t.m_crColor2;
-    textColor = t.m_crColor;
+    f.faceName = o.m_strFaceName;
+    f.style = o.m_nFontStyle;
+    f.charSet = o.m_nCharSet;
+    f.size = o.m_nFontSize;
+    f.widthScale = o.m_nWidthScale;
+    f.strikeOut = o.m_bStrikeOut;
+    f.underline = o.m_bUnderline;
+    f.pitchAndFamily = o.m_nPitchAndFamily;
+    f.charSpacing = o.m_nCharSpacing;
+    f.backColor = o.m_crColor2;
+    f.textColor = o.m_crColor;
 }
 
-void FONTATTRIB::StoreToText(CDrawText& t) const
+template <class Object>
+void StoreFont(const FONTATTRIB& f, Object& o)
 {
-    t.m_strFaceName = faceName;
-    t.m_nFontStyle = style;
-    t.m_nCharSet = charSet;
-    t.m_nFontSize = size;
-    t.m_nWidthScale = widthScale;
-    t.m_bStrikeOut = strikeOut;
-    t.m_bUnderline = underline;
-    t.m_nPitchAndFamily = pitchAndFamily;
-    t.m_nCharSpacing = charSpacing;
-    t.m_crColor2 = backColor;
-    t.m_crColor = textColor;
+    o.m_strFaceName = f.faceName;
+    o.m_nFontStyle = f.style;
+    o.m_nCharSet = f.charSet;
+    o.m_nFontSize = f.size;
+    o.m_nWidthScale = f.widthScale;
+    o.m_bStrikeOut = f.strikeOut;
+    o.m_bUnderline = f.underline;
+    o.m_nPitchAndFamily = f.pitchAndFamily;
+    o.m_nCharSpacing = f.charSpacing;
+    o.m_crColor2 = f.backColor;
+    o.m_crColor = f.textColor;
 }
 
-void FONTATTRIB::LoadFromBarcode(const CDrawBarcode& b)
+} // namespace
+
+void FONTATTRIB::LoadFromText(const CDrawText& text)
 {
-    faceName = b.m_strFaceName;
-    style = b.m_nFontStyle;
-    charSet = b.m_nCharSet;
-    size = b.m_nFontSize;
-    widthScale = b.m_nWidthScale;
-    strikeOut = b.m_bStrikeOut;
-    underline = b.m_bUnderline;
-    pitchAndFamily = b.m_nPitchAndFamily;
-    charSpacing = b.m_nCharSpacing;
-    backColor = b.m_crColor2;
-    textColor = b.m_crColor;
+    LoadFont(*this, text);
 }
 
-void FONTATTRIB::StoreToBarcode(CDrawBarcode& b) const
+void FONTATTRIB::StoreToText(CDrawText& text) const
 {
-    b.m_strFaceName = faceName;
-    b.m_nFontStyle = style;
-    b.m_nCharSet = charSet;
-    b.m_nFontSize = size;
-    b.m_nWidthScale = widthScale;
-    b.m_bStrikeOut = strikeOut;
-    b.m_bUnderline = underline;
-    b.m_nPitchAndFamily = pitchAndFamily;
-    b.m_nCharSpacing = charSpacing;
-    b.m_crColor2 = backColor;
-    b.m_crColor = textColor;
+    StoreFont(*this, text);
+}
+
+void FONTATTRIB::LoadFromBarcode(const CDrawBarcode& barcode)
+{
+    LoadFont(*this, barcode);
+}
+
+void FONTATTRIB::StoreToBarcode(CDrawBarcode& barcode) const
+{
+    StoreFont(*this, barcode);
 }
 
 // ---- PICTUREATTRIB ----
