@@ -472,4 +472,13 @@ void NormalizeObjectRect(CDrawObj& object)
     object.m_rect.NormalizeRect();
 }
 
+void RestoreObjectRect(CDrawObj& object, const CDrawObj& before)
+{
+    object.m_rect = before.m_rect;
+    auto* line = dynamic_cast<CDrawLine*>(&object);
+    const auto* old = dynamic_cast<const CDrawLine*>(&before);
+    if (line != nullptr && old != nullptr)
+        line->m_nDirection = old->m_nDirection;
+}
+
 } // namespace glyph

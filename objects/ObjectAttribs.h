@@ -194,5 +194,9 @@ struct TEXTATTRIB {
 // property sheet expects it. A slanted line whose stored corners had exactly one
 // axis reversed switches between directions 2 and 3, so it is drawn as before.
 void NormalizeObjectRect(CDrawObj& object);
+// Undoes NormalizeObjectRect from a copy taken before it: the object takes back the
+// copy's rectangle and, for a line, its direction. An edit found to change nothing
+// thus leaves the object exactly as it was stored.
+void RestoreObjectRect(CDrawObj& object, const CDrawObj& before);
 
 } // namespace glyph

@@ -209,5 +209,27 @@ TEST_F(SheetTest, OpeningASheetPutsAReversedLineInOrderWithItsDirection)
     EXPECT_EQ(line.m_nDirection, LINEDIR_OTHER_DIAGONAL);
 }
 
+TEST_F(SheetTest, AnUnchangedEditOfAReversedLineCanBeTakenBackExactly)
+{
+    // What the property command does around the sheet: a copy before, the sheet's
+    // normal form, "nothing changed" judged against the copy put in the same form,
+    // and then the stored corners taken back.
+    auto reversed = std::make_unique<CDrawLine>(CRect(3000, 2000, 1000, 1000));
+    reversed->m_nDirection = LINEDIR_OTHER_DIAGONAL;
+    auto& line = sd.Add(std::move(reversed));
+    const auto stored = test::Stored(line);
+    const std::unique_ptr<CDrawObj> before = line.Clone();
+    CObjectSheet sheet("", choosers);
+    sheet.SetObject(&line);
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        sheet.SetActivePage(i);
+    ASSERT_TRUE(sheet.OnOK());
+    const std::unique_ptr<CDrawObj> compared = before->Clone();
+    NormalizeObjectRect(*compared);
+    EXPECT_TRUE(compared->IsEqual(line)) << "nothing changed";
+    RestoreObjectRect(line, *before);
+    EXPECT_EQ(test::Stored(line), stored);
+}
+
 } // namespace
 } // namespace glyph

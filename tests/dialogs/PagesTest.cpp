@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <Magick++.h>
+
+#include <filesystem>
 #include <regex>
 
 namespace glyph {
@@ -182,6 +185,44 @@ TEST_F(PicturePageTest, APictureWithoutANaturalSizeLeavesTheFrame)
     Type(page, IDC_PIC_WIDTH_PERCENT, "50");
     ASSERT_TRUE(sheet->OnOK());
     EXPECT_EQ(picture->m_rect, CRect(1000, 1000, 5000, 3000));
+}
+
+// A white PNG of that many pixels at that resolution, written by GraphicsMagick.
+std::string MakePicture(const std::string& name, int width, int height, int dpi)
+{
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image(Magick::Geometry(width, height), Magick::Color("white"));
+    image.resolutionUnits(Magick::PixelsPerInchResolution);
+    image.density(Magick::Geometry(dpi, dpi));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("glyph-sheet-" + name + ".png");
+    image.write(path.string());
+    return path.string();
+}
+
+TEST_F(PicturePageTest, BrowsedPicturesShowTheirNaturalSizeAndKeepTheOpeningScale)
+{
+    // 254 dpi is 100 pixels to the centimetre.
+    const std::string small = MakePicture("small", 200, 100, 254);
+    const std::string large = MakePicture("large", 400, 200, 254);
+    CPicturePage& page = OpenPicture();
+    Click(page, IDC_PIC_KEEP_ASPECT, true);
+    choosers.file = large;
+    page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    EXPECT_EQ(page.Record().naturalWidth, 4000);
+    EXPECT_EQ(page.Record().naturalHeight, 2000);
+    EXPECT_EQ(page.Control(IDC_PIC_WIDTH_PERCENT).text, "200") << "the opening scale stays";
+    EXPECT_EQ(page.Control(IDC_PIC_HEIGHT_PERCENT).text, "200");
+    EXPECT_EQ(page.Control(IDC_PIC_WIDTH).text, "80.00");
+    choosers.file = small;
+    page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    Choose(page, IDC_PIC_SCALING, PICSCALE_NATURAL);
+    EXPECT_EQ(page.Control(IDC_PIC_WIDTH).text, "20.00");
+    EXPECT_EQ(page.Control(IDC_PIC_HEIGHT).text, "10.00");
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(picture->m_strFileName, small);
+    EXPECT_EQ(picture->m_rect, CRect(1000, 1000, 3000, 2000));
+    std::filesystem::remove(small);
+    std::filesystem::remove(large);
 }
 
 TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePage)
