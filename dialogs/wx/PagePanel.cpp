@@ -126,6 +126,8 @@ void CPagePanel::Build()
         }
         wxWindow* control = MakeControl(line.controlId, m_page.Control(line.controlId));
         m_controls[line.controlId] = control;
+        if (caption != nullptr)
+            AddMnemonic(caption->GetLabel(), line.controlId);
         const int flags = wxALIGN_CENTER_VERTICAL;
         if (line.wide && caption == nullptr) {
             grid->Add(control, wxGBPosition(row, 0), wxGBSpan(1, 4), flags | wxEXPAND);
@@ -157,6 +159,7 @@ void CPagePanel::Build()
     Bind(wxEVT_CHECKBOX, &CPagePanel::OnCheck, this);
     Bind(wxEVT_RADIOBUTTON, &CPagePanel::OnRadio, this);
     Bind(wxEVT_BUTTON, &CPagePanel::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &CPagePanel::OnCharHook, this);
     for (const auto& [id, window] : m_controls)
         if (dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxChoice*>(window))
             window->Bind(wxEVT_KILL_FOCUS, &CPagePanel::OnKillFocus, this);
@@ -298,6 +301,36 @@ void CPagePanel::OnButton(wxCommandEvent& event)
         return;
     }
     Forward(event.GetId(), PageEvent::Clicked);
+}
+
+void CPagePanel::AddMnemonic(const wxString& caption, int controlId)
+{
+    for (std::size_t i = 0; i + 1 < caption.length(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (caption[i + 1] == '&') {
+            ++i; // "&&" is a plain ampersand
+            continue;
+        }
+        m_mnemonics.emplace(static_cast<wxChar>(wxTolower(caption[i + 1])), controlId);
+        return;
+    }
+}
+
+void CPagePanel::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_ALT && key > 0 && key < 128) {
+        const auto it = m_mnemonics.find(static_cast<wxChar>(wxTolower(key)));
+        if (it != m_mnemonics.end()) {
+            wxWindow* control = m_controls[it->second];
+            if (control->IsShownOnScreen() && control->IsEnabled()) {
+                FocusControl(it->second);
+                return;
+            }
+        }
+    }
+    event.Skip();
 }
 
 void CPagePanel::OnKillFocus(wxFocusEvent& event)

@@ -39,6 +39,9 @@ private:
     void OnRadio(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    // Alt and a caption's mnemonic letter move the focus to the control it labels.
+    void OnCharHook(wxKeyEvent& event);
+    void AddMnemonic(const wxString& caption, int controlId);
     void Forward(int id, PageEvent event);
 
     CObjectPage& m_page;
@@ -51,6 +54,7 @@ private:
     std::map<int, wxStaticText*> m_captions;
     // The entries last shown in each list, to refill only when they change.
     std::map<int, std::vector<std::string>> m_shownItems;
+    std::map<wxChar, int> m_mnemonics; // lower-case letter -> control id
 };
 
 } // namespace glyph

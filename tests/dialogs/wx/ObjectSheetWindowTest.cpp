@@ -196,6 +196,9 @@ TEST_F(SheetWindowTest, OneEditPerPageIsAppliedWithOk)
     sim.Text("25");
     test::Settle(5);
     EXPECT_EQ(x->GetValue(), "25");
+    sim.Char('v', wxMOD_ALT); // the caption "垂直(&V):" labels the Y edit
+    test::Settle(5);
+    EXPECT_EQ(wxWindow::FindFocus(), Control<wxTextCtrl>(s.GeneralPage(), IDC_GEN_Y));
     Check("barcode_edited");
     Press(wxID_OK);
     EXPECT_FALSE(sheet.IsShown());
