@@ -1,0 +1,188 @@
+#include "dialogs/wx/ObjectSheetWnd.h"
+
+#include "dialogs/wx/PagePanel.h"
+#include "objects/DrawObj.h"
+#include "services/Resources.h"
+
+#include <wx/bookctrl.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace glyph {
+
+namespace {
+
+wxString ToWx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+// A chooser filter written "text|patterns|...||" as wx wants it: no empty pair at the end.
+wxString FileFilter(std::string filter)
+{
+    while (!filter.empty() && filter.back() == '|')
+        filter.pop_back();
+    return ToWx(filter);
+}
+
+} // namespace
+
+CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) : m_sheet(caption, *this)
+{
+    Create(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    CreateButtons(wxOK | wxCANCEL | wxHELP);
+    GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
+    Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
+}
+
+CObjectSheetWnd::~CObjectSheetWnd()
+{
+    // Panels not in the book (removed pages) are still our children; the book's
+    // panels go with the book. Either way wx deletes them before the sheet's pages.
+    DestroyChildren();
+}
+
+int CObjectSheetWnd::SetObject(CDrawObj* object)
+{
+    const int start = m_sheet.SetObject(object);
+    SyncPages();
+    GetBookCtrl()->InvalidateBestSize();
+    LayoutDialog();
+    return start;
+}
+
+CPagePanel* CObjectSheetWnd::PanelOf(const CObjectPage& page) const
+{
+    const auto it = m_panels.find(&page);
+    return it == m_panels.end() ? nullptr : it->second;
+}
+
+void CObjectSheetWnd::SyncPages()
+{
+    m_bSyncing = true;
+    wxBookCtrlBase* book = GetBookCtrl();
+    const std::vector<CObjectPage*>& pages = m_sheet.Pages();
+    bool same = book->GetPageCount() == pages.size();
+    for (std::size_t i = 0; same && i < pages.size(); ++i)
+        same = book->GetPage(i) == PanelOf(*pages[i]);
+    if (!same) {
+        // Removed pages keep their windows, hidden, for when they come back.
+        while (book->GetPageCount() > 0) {
+            wxWindow* panel = book->GetPage(0);
+            book->RemovePage(0);
+            panel->Hide();
+        }
+        for (CObjectPage* page : pages) {
+            CPagePanel* panel = PanelOf(*page);
+            if (panel == nullptr) {
+                panel = new CPagePanel(book, *page, [this] { SyncPages(); });
+                m_panels[page] = panel;
+            }
+            book->AddPage(panel, ToWx(page->GetTitle()));
+        }
+    }
+    for (CObjectPage* page : pages) {
+        CPagePanel* panel = PanelOf(*page);
+        if (page->IsCreated() && !panel->IsBuilt())
+            panel->Build();
+    }
+    const int active = m_sheet.GetActiveIndex();
+    if (active >= 0 && book->GetSelection() != active)
+        book->ChangeSelection(static_cast<std::size_t>(active));
+    m_bSyncing = false;
+    GrowToFit();
+}
+
+void CObjectSheetWnd::GrowToFit()
+{
+    wxBookCtrlBase* book = GetBookCtrl();
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+        book->GetPage(i)->InvalidateBestSize();
+    book->InvalidateBestSize();
+    if (GetSizer() == nullptr)
+        return;
+    const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
+    const wxSize now = GetSize();
+    if (need.x > now.x || need.y > now.y)
+        SetSize(wxSize(std::max(need.x, now.x), std::max(need.y, now.y)));
+    Layout();
+}
+
+void CObjectSheetWnd::OnPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (m_bSyncing)
+        return;
+    m_sheet.SetActivePage(event.GetSelection());
+    if (CObjectPage* page = m_sheet.GetActivePage()) {
+        CPagePanel* panel = PanelOf(*page);
+        if (!panel->IsBuilt())
+            panel->Build();
+        panel->ShowState();
+        GrowToFit();
+    }
+}
+
+void CObjectSheetWnd::OnOK(wxCommandEvent&)
+{
+    if (!m_sheet.OnOK()) {
+        // A page refused: it comes forward with its control focused.
+        SyncPages();
+        if (CObjectPage* page = m_sheet.GetActivePage()) {
+            CPagePanel* panel = PanelOf(*page);
+            panel->ShowState();
+            panel->FocusControl(page->GetFocusRequest());
+            page->ClearFocusRequest();
+        }
+        return;
+    }
+    if (IsModal())
+        EndModal(wxID_OK);
+    else {
+        SetReturnCode(wxID_OK);
+        Hide();
+    }
+}
+
+void CObjectSheetWnd::OnHelp(wxCommandEvent&)
+{
+    // No help book ships with the program.
+    wxMessageBox(ToWx(LoadResourceString(61703)), ToWx(std::string(kProgramName)), wxOK | wxICON_INFORMATION, this);
+}
+
+std::optional<COLORREF> CObjectSheetWnd::ChooseColour(COLORREF initial)
+{
+    wxColourData data;
+    data.SetColour(wxColour(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF));
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    return RGB(chosen.Red(), chosen.Green(), chosen.Blue());
+}
+
+std::optional<std::string> CObjectSheetWnd::ChoosePictureFile(const std::string& initial)
+{
+    const wxFileName name(ToWx(initial));
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, name.GetPath(), name.GetFullName(),
+                        FileFilter(LoadResourceString(14018)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetPath().utf8_string();
+}
+
+int RunObjectSheet(wxWindow* parent, CDrawObj& object)
+{
+    CObjectSheetWnd sheet(parent, CObjectSheet::CaptionFor(object));
+    sheet.SetObject(&object);
+    return sheet.ShowModal() == wxID_OK ? SHEET_OK : SHEET_CANCEL;
+}
+
+} // namespace glyph

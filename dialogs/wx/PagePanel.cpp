@@ -1,0 +1,347 @@
+#include "dialogs/wx/PagePanel.h"
+
+#include "dialogs/FontPage.h"
+#include "dialogs/ObjectSheet.h"
+#include "editor/wx/FontExampleWnd.h"
+#include "editor/wx/FontNameBox.h"
+#include "services/Resources.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/gbsizer.h>
+#include <wx/radiobut.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+namespace glyph {
+
+namespace {
+
+wxString ToWx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+std::vector<std::string> Items(const wxItemContainerImmutable& list)
+{
+    std::vector<std::string> items;
+    for (unsigned i = 0; i < list.GetCount(); ++i)
+        items.emplace_back(list.GetString(i).utf8_string());
+    return items;
+}
+
+} // namespace
+
+CPagePanel::CPagePanel(wxWindow* parent, CObjectPage& page, std::function<void()> changed)
+    : wxPanel(parent, page.GetDialogId()), m_page(page), m_changed(std::move(changed))
+{
+}
+
+wxWindow* CPagePanel::MakeControl(int id, const CtlState& state)
+{
+    wxWindow* window = nullptr;
+    switch (state.kind) {
+    case CtlKind::Label:
+        window = new wxStaticText(this, id, ToWx(state.text));
+        break;
+    case CtlKind::Edit:
+        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(140, -1));
+        break;
+    case CtlKind::MultiEdit:
+        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(-1, 70), wxTE_MULTILINE);
+        break;
+    case CtlKind::NumberEdit:
+        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(140, -1), 0,
+                                wxTextValidator(wxFILTER_DIGITS));
+        break;
+    case CtlKind::DropList:
+        window = new wxChoice(this, id);
+        break;
+    case CtlKind::Combo:
+        window = new wxComboBox(this, id);
+        break;
+    case CtlKind::Check:
+        window = new wxCheckBox(this, id, ToWx(state.text));
+        break;
+    case CtlKind::Radio:
+        // The first radio button of a page starts its group.
+        window = new wxRadioButton(this, id, ToWx(state.text), wxDefaultPosition, wxDefaultSize,
+                                   m_controls.empty() ? wxRB_GROUP : 0);
+        break;
+    case CtlKind::Button:
+        window = new wxButton(this, id, ToWx(state.text));
+        break;
+    case CtlKind::Spin: {
+        auto* spin = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+        spin->SetRange(-1000, 1000);
+        spin->Bind(wxEVT_SPIN_UP, [this, id](wxSpinEvent& event) {
+            event.Veto(); // the spin's own position is never used
+            Forward(id, PageEvent::SpinUp);
+        });
+        spin->Bind(wxEVT_SPIN_DOWN, [this, id](wxSpinEvent& event) {
+            event.Veto();
+            Forward(id, PageEvent::SpinDown);
+        });
+        window = spin;
+        break;
+    }
+    case CtlKind::Sample:
+        window = new CFontExampleWnd(this, id, wxSize(-1, 80));
+        break;
+    case CtlKind::FontBox:
+        window = new CFontNameBox(this, id, wxSize(220, -1));
+        break;
+    }
+    if (const auto tip = CObjectSheet::GetToolTipText(id))
+        window->SetToolTip(ToWx(*tip));
+    return window;
+}
+
+void CPagePanel::Build()
+{
+    if (m_bBuilt || !m_page.IsCreated())
+        return;
+    m_bBuilt = true;
+    auto* grid = new wxGridBagSizer(4, 8);
+    grid->SetEmptyCellSize(wxSize(0, 0)); // rows whose controls are hidden take no room
+    int row = 0;
+    for (const PageRow& line : m_page.Layout()) {
+        if (line.controlId == 0 || !m_page.HasControl(line.controlId))
+            continue;
+        wxWindow* caption = nullptr;
+        if (line.captionId != 0 && m_page.HasControl(line.captionId)) {
+            caption = MakeControl(line.captionId, m_page.Control(line.captionId));
+            m_controls[line.captionId] = caption;
+        } else {
+            const std::string text = LoadResourceString(CaptionTextId(m_page.GetDialogId(), line.controlId));
+            if (!text.empty()) {
+                auto* label = new wxStaticText(this, wxID_ANY, ToWx(text));
+                m_captions[line.controlId] = label;
+                caption = label;
+            }
+        }
+        wxWindow* control = MakeControl(line.controlId, m_page.Control(line.controlId));
+        m_controls[line.controlId] = control;
+        if (caption != nullptr)
+            AddMnemonic(caption->GetLabel(), line.controlId);
+        const int flags = wxALIGN_CENTER_VERTICAL;
+        if (line.wide && caption == nullptr) {
+            grid->Add(control, wxGBPosition(row, 0), wxGBSpan(1, 4), flags | wxEXPAND);
+        } else {
+            if (caption != nullptr)
+                grid->Add(caption, wxGBPosition(row, 0), wxGBSpan(1, 1), flags);
+            grid->Add(control, wxGBPosition(row, 1), wxGBSpan(1, line.wide ? 3 : 1), flags | wxEXPAND);
+            if (line.secondId != 0 && m_page.HasControl(line.secondId)) {
+                wxWindow* second = MakeControl(line.secondId, m_page.Control(line.secondId));
+                m_controls[line.secondId] = second;
+                grid->Add(second, wxGBPosition(row, 2), wxGBSpan(1, 1), flags);
+            }
+            if (line.unitId != 0 && m_page.HasControl(line.unitId)) {
+                wxWindow* unit = MakeControl(line.unitId, m_page.Control(line.unitId));
+                m_controls[line.unitId] = unit;
+                grid->Add(unit, wxGBPosition(row, 3), wxGBSpan(1, 1), flags);
+            }
+        }
+        ++row;
+    }
+    grid->AddGrowableCol(1);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 1, wxALL | wxEXPAND, 10);
+    SetSizer(outer);
+
+    Bind(wxEVT_TEXT, &CPagePanel::OnText, this);
+    Bind(wxEVT_CHOICE, &CPagePanel::OnChoice, this);
+    Bind(wxEVT_COMBOBOX, &CPagePanel::OnCombo, this);
+    Bind(wxEVT_CHECKBOX, &CPagePanel::OnCheck, this);
+    Bind(wxEVT_RADIOBUTTON, &CPagePanel::OnRadio, this);
+    Bind(wxEVT_BUTTON, &CPagePanel::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &CPagePanel::OnCharHook, this);
+    for (const auto& [id, window] : m_controls)
+        if (dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxChoice*>(window))
+            window->Bind(wxEVT_KILL_FOCUS, &CPagePanel::OnKillFocus, this);
+    ShowState();
+}
+
+void CPagePanel::ShowState()
+{
+    if (!m_bBuilt)
+        return;
+    m_bShowing = true;
+    for (const auto& [id, window] : m_controls) {
+        const CtlState& state = m_page.Control(id);
+        const wxString text = ToWx(state.text);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+            if (edit->GetValue() != text)
+                edit->ChangeValue(text);
+        } else if (auto* names = dynamic_cast<CFontNameBox*>(window)) {
+            if (m_shownItems[id] != state.items) {
+                names->SetFaces(state.items, state.itemData);
+                m_shownItems[id] = state.items;
+            }
+            names->SetSelection(state.selection);
+        } else if (auto* combo = dynamic_cast<wxComboBox*>(window)) {
+            if (m_shownItems[id] != state.items) {
+                wxArrayString items;
+                for (const std::string& item : state.items)
+                    items.Add(ToWx(item));
+                combo->Set(items);
+                m_shownItems[id] = state.items;
+            }
+            if (state.selection >= 0)
+                combo->SetSelection(state.selection);
+            if (combo->GetValue() != text)
+                combo->ChangeValue(text);
+        } else if (auto* choice = dynamic_cast<wxChoice*>(window)) {
+            if (Items(*choice) != state.items) {
+                choice->Clear();
+                for (const std::string& item : state.items)
+                    choice->Append(ToWx(item));
+            }
+            choice->SetSelection(state.selection);
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
+            check->SetLabel(text);
+            check->SetValue(state.checked);
+        } else if (auto* radio = dynamic_cast<wxRadioButton*>(window)) {
+            radio->SetLabel(text);
+            if (state.checked)
+                radio->SetValue(true);
+        } else if (auto* button = dynamic_cast<wxButton*>(window)) {
+            button->SetLabel(text);
+        } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
+            if (label->GetLabel() != text)
+                label->SetLabel(text);
+        }
+        window->Enable(state.enabled);
+        window->Show(state.visible);
+        if (const auto caption = m_captions.find(id); caption != m_captions.end()) {
+            caption->second->Enable(state.enabled);
+            caption->second->Show(state.visible);
+        }
+    }
+    if (auto* font = dynamic_cast<CFontPage*>(&m_page); font != nullptr && font->GetSampleVersion() != m_nSampleVersion) {
+        m_nSampleVersion = font->GetSampleVersion();
+        LOGFONT sample;
+        int spacing = 0;
+        auto* window = dynamic_cast<CFontExampleWnd*>(m_controls[IDC_FONT_SAMPLE]);
+        if (window != nullptr && font->GetSampleFont(GetContentScaleFactor() * 96, sample, spacing))
+            window->SetSampleFont(sample, spacing);
+    }
+    m_bShowing = false;
+    Layout();
+}
+
+void CPagePanel::FocusControl(int id)
+{
+    const auto it = m_controls.find(id);
+    if (it == m_controls.end())
+        return;
+    it->second->SetFocus();
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(it->second))
+        edit->SelectAll();
+}
+
+void CPagePanel::Forward(int id, PageEvent event)
+{
+    if (m_bShowing)
+        return;
+    m_page.Handle(id, event);
+    ShowState();
+    if (m_changed)
+        m_changed();
+}
+
+void CPagePanel::OnText(wxCommandEvent& event)
+{
+    if (m_bShowing || !m_page.HasControl(event.GetId()))
+        return;
+    m_page.SetText(event.GetId(), event.GetString().utf8_string());
+    Forward(event.GetId(), PageEvent::Changed);
+}
+
+void CPagePanel::OnChoice(wxCommandEvent& event)
+{
+    if (m_bShowing || !m_page.HasControl(event.GetId()))
+        return;
+    m_page.SetSelection(event.GetId(), event.GetSelection());
+    Forward(event.GetId(), PageEvent::Changed);
+}
+
+void CPagePanel::OnCombo(wxCommandEvent& event)
+{
+    if (m_bShowing || !m_page.HasControl(event.GetId()))
+        return;
+    m_page.SetSelection(event.GetId(), event.GetSelection());
+    Forward(event.GetId(), PageEvent::Changed);
+}
+
+void CPagePanel::OnCheck(wxCommandEvent& event)
+{
+    if (m_bShowing || !m_page.HasControl(event.GetId()))
+        return;
+    m_page.SetChecked(event.GetId(), event.IsChecked());
+    Forward(event.GetId(), PageEvent::Clicked);
+}
+
+void CPagePanel::OnRadio(wxCommandEvent& event)
+{
+    if (m_bShowing || !m_page.HasControl(event.GetId()))
+        return;
+    m_page.SetChecked(event.GetId(), true);
+    Forward(event.GetId(), PageEvent::Clicked);
+}
+
+void CPagePanel::OnButton(wxCommandEvent& event)
+{
+    if (!m_page.HasControl(event.GetId())) {
+        event.Skip(); // the sheet's own buttons
+        return;
+    }
+    Forward(event.GetId(), PageEvent::Clicked);
+}
+
+void CPagePanel::AddMnemonic(const wxString& caption, int controlId)
+{
+    for (std::size_t i = 0; i + 1 < caption.length(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (caption[i + 1] == '&') {
+            ++i; // "&&" is a plain ampersand
+            continue;
+        }
+        m_mnemonics.emplace(static_cast<wxChar>(wxTolower(caption[i + 1])), controlId);
+        return;
+    }
+}
+
+void CPagePanel::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_ALT && key > 0 && key < 128) {
+        const auto it = m_mnemonics.find(static_cast<wxChar>(wxTolower(key)));
+        if (it != m_mnemonics.end()) {
+            wxWindow* control = m_controls[it->second];
+            if (control->IsShownOnScreen() && control->IsEnabled()) {
+                FocusControl(it->second);
+                return;
+            }
+        }
+    }
+    event.Skip();
+}
+
+void CPagePanel::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window == nullptr || m_bShowing || !m_page.HasControl(window->GetId()))
+        return;
+    // Let the focus move first; then the page may rewrite what was typed.
+    const int id = window->GetId();
+    CallAfter([this, id] { Forward(id, PageEvent::KillFocus); });
+}
+
+} // namespace glyph

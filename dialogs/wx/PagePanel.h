@@ -1,0 +1,60 @@
+// The window of one object page: builds the page's controls from its layout rows
+// the first time the page is shown, shows the page's control states, and hands the
+// user's input back to the page.
+#pragma once
+
+#include "dialogs/ObjectPage.h"
+
+#include <wx/panel.h>
+
+#include <functional>
+#include <map>
+
+class wxGridBagSizer;
+class wxStaticText;
+
+namespace glyph {
+
+class CPagePanel : public wxPanel {
+public:
+    // `changed` runs after every event the page handled (the sheet may have to
+    // follow added or removed pages).
+    CPagePanel(wxWindow* parent, CObjectPage& page, std::function<void()> changed);
+
+    CObjectPage& Page() const { return m_page; }
+    bool IsBuilt() const { return m_bBuilt; }
+    // Makes the controls once; the page must have been created.
+    void Build();
+    // Brings every control in line with the page's state.
+    void ShowState();
+    // Puts the focus on a control with its text selected.
+    void FocusControl(int id);
+
+private:
+    wxWindow* MakeControl(int id, const CtlState& state);
+    void OnText(wxCommandEvent& event);
+    void OnChoice(wxCommandEvent& event);
+    void OnCombo(wxCommandEvent& event);
+    void OnCheck(wxCommandEvent& event);
+    void OnRadio(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    // Alt and a caption's mnemonic letter move the focus to the control it labels.
+    void OnCharHook(wxKeyEvent& event);
+    void AddMnemonic(const wxString& caption, int controlId);
+    void Forward(int id, PageEvent event);
+
+    CObjectPage& m_page;
+    std::function<void()> m_changed;
+    bool m_bBuilt = false;
+    bool m_bShowing = false;  // ShowState is writing: events from it are ignored
+    int m_nSampleVersion = -1;
+    std::map<int, wxWindow*> m_controls;
+    // Captions made for controls that have no caption control of their own.
+    std::map<int, wxStaticText*> m_captions;
+    // The entries last shown in each list, to refill only when they change.
+    std::map<int, std::vector<std::string>> m_shownItems;
+    std::map<wxChar, int> m_mnemonics; // lower-case letter -> control id
+};
+
+} // namespace glyph

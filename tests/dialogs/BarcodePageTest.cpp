@@ -1,0 +1,217 @@
+// The barcode page: module widths in whole printer dots, ratio lists, options per
+// symbology, the readable line's controls; and a barcode applied through the page
+// read back by zxing-cpp.
+#include "SheetTestSupport.h"
+
+#include "support/ZXingDecode.h"
+#include "dialogs/BarcodePage.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
+
+#include <gtest/gtest.h>
+
+namespace glyph {
+namespace {
+
+class BarcodePageTest : public test::SheetTest {
+protected:
+    CBarcodePage& Open(int symbology, int module, int ratio = 300, int position = BCTEXT_BELOW)
+    {
+        auto object = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
+        object->m_nSymbology = symbology;
+        object->m_nModuleWidth = module;
+        object->m_nRatio = ratio;
+        object->m_nTextPosition = position;
+        barcode = &sd.Add(std::move(object));
+        sheet = std::make_unique<CObjectSheet>("", choosers);
+        sheet->SetObject(barcode);
+        return Show(*sheet, sheet->BarcodePage());
+    }
+    static std::vector<std::string> Items(const CBarcodePage& page, int id) { return page.Control(id).items; }
+    void Choose(CBarcodePage& page, int id, int index)
+    {
+        page.SetSelection(id, index);
+        page.Handle(id, PageEvent::Changed);
+    }
+    int SymbologyIndex(const CBarcodePage& page, int id) const
+    {
+        const auto& data = page.Control(IDC_BC_SYMBOLOGY).itemData;
+        return static_cast<int>(std::find(data.begin(), data.end(), id) - data.begin());
+    }
+
+    CDrawBarcode* barcode = nullptr;
+    std::unique_ptr<CObjectSheet> sheet;
+};
+
+TEST_F(BarcodePageTest, ModuleWidthsAreWholeDotsAtTheLabelsResolution)
+{
+    sd.Driver().maxModule = 3;
+    CBarcodePage& page = Open(SYM_CODE128, 1000);
+    EXPECT_EQ(Items(page, IDC_BC_MODULE), (std::vector<std::string>{"4.93 mil", "9.85 mil", "14.78 mil"}));
+    EXPECT_EQ(page.Control(IDC_BC_MODULE).selection, 1) << "10 mil is 2 dots at 203 dpi";
+    Choose(page, IDC_BC_MODULE, 0);
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(barcode->m_nModuleWidth, 493);
+}
+
+TEST_F(BarcodePageTest, AModuleWiderThanTheDriverOffersIsKept)
+{
+    sd.Driver().maxModule = 3;
+    CBarcodePage& page = Open(SYM_CODE39, 2000);
+    EXPECT_EQ(page.Control(IDC_BC_MODULE).selection, -1);
+    EXPECT_EQ(Items(page, IDC_BC_RATIO), (std::vector<std::string>{"2.00", "3.00"})) << "counted with 1 dot";
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(barcode->m_nModuleWidth, 2000) << "not 0";
+}
+
+TEST_F(BarcodePageTest, RatioListsOfferWholeDotsForTheWideBar)
+{
+    struct Row {
+        int symbology;
+        int ratio;
+        std::vector<std::string> items;
+        int selection;
+    };
+    const Row rows[] = {
+        {SYM_CODE39, 350, {"2.00", "2.50", "3.00"}, 2}, // 350 clamped to 300
+        {SYM_CODE39, 250, {"2.00", "2.50", "3.00"}, 1},
+        {SYM_PDF417, 300, {"1.00", "1.50", "2.00", "2.50", "3.00", "3.50", "4.00"}, 4},
+    };
+    for (const Row& row : rows) {
+        CBarcodePage& page = Open(row.symbology, MulDiv(2, kModuleUnitsPerInch, 203), row.ratio);
+        EXPECT_EQ(Items(page, IDC_BC_RATIO), row.items) << row.symbology;
+        EXPECT_EQ(page.Control(IDC_BC_RATIO).selection, row.selection) << row.symbology;
+    }
+    CBarcodePage& pdf = Open(SYM_PDF417, MulDiv(1, kModuleUnitsPerInch, 203));
+    EXPECT_EQ(Items(pdf, IDC_BC_RATIO), (std::vector<std::string>{"1.00", "2.00", "3.00", "4.00"}));
+}
+
+TEST_F(BarcodePageTest, OptionsFollowTheSymbology)
+{
+    CBarcodePage& upc = Open(SYM_UPCA, 1000, 300, BCTEXT_ABOVE);
+    EXPECT_EQ(Items(upc, IDC_BC_POSITION), (std::vector<std::string>{"默认", "无"}));
+    EXPECT_EQ(upc.Control(IDC_BC_POSITION).selection, 0) << "above shows as default";
+    EXPECT_FALSE(upc.Control(IDC_BC_ALIGN).enabled);
+
+    // QR Code hides the height; ITF 14 shows it again with its bearer lists.
+    Choose(upc, IDC_BC_SYMBOLOGY, SymbologyIndex(upc, SYM_QRCODE));
+    EXPECT_FALSE(upc.Control(IDC_BC_HEIGHT).visible);
+    EXPECT_EQ(Items(upc, IDC_BC_LIST1), (std::vector<std::string>{"L", "M", "Q", "H"}));
+    EXPECT_FALSE(upc.Control(IDC_BC_POSITION).enabled);
+    Choose(upc, IDC_BC_SYMBOLOGY, SymbologyIndex(upc, SYM_ITF14));
+    EXPECT_TRUE(upc.Control(IDC_BC_HEIGHT).visible);
+    EXPECT_EQ(upc.Control(IDC_BC_LIST1).items.size(), 3u);
+    EXPECT_EQ(upc.Control(IDC_BC_LIST2).items.front(), "1X");
+}
+
+TEST_F(BarcodePageTest, AnAddOnOpensCheckedAndIsKept)
+{
+    auto object = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
+    object->m_nSymbology = SYM_UPCA;
+    object->m_nAddOn = BCADDON_5;
+    object->m_nTextPosition = BCTEXT_ABOVE;
+    barcode = &sd.Add(std::move(object));
+    CObjectSheet s("", choosers);
+    s.SetObject(barcode);
+    CBarcodePage& page = Show(s, s.BarcodePage());
+    EXPECT_TRUE(page.Control(IDC_BC_OPTION).checked);
+    EXPECT_EQ(page.Control(IDC_BC_LIST1).selection, 1) << "五位附加码";
+    EXPECT_TRUE(page.Control(IDC_BC_LIST1).visible);
+    ASSERT_TRUE(s.OnOK());
+    EXPECT_EQ(barcode->m_nAddOn, BCADDON_5);
+    EXPECT_EQ(barcode->m_nTextPosition, BCTEXT_LIBRARY);
+}
+
+TEST_F(BarcodePageTest, CodabarCheckValueTwoOpensAsModTenAndIsStoredAsOne)
+{
+    auto object = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
+    object->m_nSymbology = SYM_CODABAR;
+    object->m_nCheckOption = 2;
+    barcode = &sd.Add(std::move(object));
+    CObjectSheet s("", choosers);
+    s.SetObject(barcode);
+    CBarcodePage& page = Show(s, s.BarcodePage());
+    EXPECT_EQ(page.Control(IDC_BC_LIST1).selection, 1);
+    ASSERT_TRUE(s.OnOK());
+    EXPECT_EQ(barcode->m_nCheckOption, 1);
+}
+
+TEST_F(BarcodePageTest, ASymbologyNotOfferedOpensUnselectedAndIsKept)
+{
+    CBarcodePage& page = Open(SYM_MAXICODE, 1000);
+    barcode->m_nQrEcc = 2;
+    EXPECT_EQ(page.Control(IDC_BC_SYMBOLOGY).selection, -1);
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(barcode->m_nSymbology, SYM_MAXICODE);
+}
+
+TEST_F(BarcodePageTest, HeightsBelowOneMillimetreBecomeOne)
+{
+    CBarcodePage& page = Open(SYM_CODE39, 1000);
+    page.SetText(IDC_BC_HEIGHT, "0.5");
+    page.Handle(IDC_BC_HEIGHT, PageEvent::Changed);
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(barcode->m_nHeight, 100);
+    page.SetText(IDC_BC_HEIGHT, "1.5");
+    page.Handle(IDC_BC_HEIGHT_SPIN, PageEvent::SpinDown);
+    EXPECT_EQ(page.Control(IDC_BC_HEIGHT).text, "1.00");
+    page.Handle(IDC_BC_HEIGHT_SPIN, PageEvent::SpinUp);
+    EXPECT_EQ(page.Control(IDC_BC_HEIGHT).text, "2.00");
+}
+
+TEST_F(BarcodePageTest, SymbologyNamesFollowTheInterfaceLanguage)
+{
+    EXPECT_EQ(GetSymbologyName(SYM_DATABAR), "RSS 条码");
+    EXPECT_EQ(GetSymbologyName(SYM_HANXIN), "汉信码");
+    AppOptions().m_nLanguage = 1;
+    EXPECT_EQ(GetSymbologyName(SYM_DATABAR), "GS1 DataBar(RSS)");
+    EXPECT_EQ(GetSymbologyName(SYM_HANXIN), "Chinese-Sensible Code");
+    EXPECT_EQ(GetSymbologyName(SYM_EAN128), "");
+}
+
+TEST_F(BarcodePageTest, ABarcodeAppliedThroughThePageDecodesWithItsNarrowBar)
+{
+    struct Row {
+        int symbology;
+        int moduleIndex;
+        ZXing::BarcodeFormat format;
+        const char* data;
+    };
+    const Row rows[] = {
+        {SYM_CODE128, 2, ZXing::BarcodeFormat::Code128, "GLYPH-22"},
+        {SYM_CODE39, 1, ZXing::BarcodeFormat::Code39, "LABEL22"},
+        {SYM_EAN13, 3, ZXing::BarcodeFormat::EAN13, "590123412345"},
+    };
+    for (const Row& row : rows) {
+        CBarcodePage& page = Open(SYM_CODE93, 1000);
+        sd.doc.AddVariable(std::make_unique<CVariable>(row.data));
+        barcode->AddVariable(sd.doc.GetVariableList().back());
+        Choose(page, IDC_BC_SYMBOLOGY, SymbologyIndex(page, row.symbology));
+        Choose(page, IDC_BC_MODULE, row.moduleIndex);
+        ASSERT_TRUE(sheet->OnOK());
+        ASSERT_EQ(barcode->m_nSymbology, row.symbology);
+        const std::string prepared = barcode->PrepareData(row.data);
+        const CMonoBitmap symbol = barcode->EncodeBitmap(prepared, 0, 0, -1, -1);
+        ASSERT_FALSE(symbol.IsEmpty()) << row.data;
+        test::ZXingOptions options;
+        options.formats = row.format;
+        const test::ZXingResult read = test::DecodeWithZXing(symbol, options);
+        ASSERT_TRUE(read.valid) << row.data;
+        EXPECT_EQ(read.format, row.format);
+        // The narrowest run of ink across the middle row is the chosen number of dots.
+        const int y = symbol.Height() / 2;
+        int narrowest = symbol.Width();
+        for (int x = 0; x < symbol.Width();) {
+            int end = x;
+            while (end < symbol.Width() && symbol.IsBlack(end, y) == symbol.IsBlack(x, y))
+                ++end;
+            if (symbol.IsBlack(x, y))
+                narrowest = std::min(narrowest, end - x);
+            x = end;
+        }
+        EXPECT_EQ(narrowest, row.moduleIndex + 1) << row.data;
+    }
+}
+
+} // namespace
+} // namespace glyph
