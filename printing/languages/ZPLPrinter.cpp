@@ -48,7 +48,6 @@ constexpr ZplSymbol kZplSymbols[] = {
 };
 
 // Symbologies the library can draw that ZPL has no command for here: printed as graphics.
-constexpr bool IsGraphicOnly(int symbology) { return symbology >= SYM_CODE39_FULL && symbology <= SYM_ADDON5; }
 
 // The band the printer's interpretation line takes below an EAN/UPC symbol.
 int InterpretationBand(int module)
@@ -69,7 +68,7 @@ int CZPLPrinter::GetCapability(int what, int argument) const
 {
     if (what == PRNCAP_NATIVE_MODULE)
         return 10;
-    if (what == PRNCAP_NATIVE_SYMBOLOGY && IsGraphicOnly(argument))
+    if (what == PRNCAP_NATIVE_SYMBOLOGY && IsGraphicOnlySymbology(argument))
         return 0;
     return CPrnProcessor::GetCapability(what, argument);
 }
@@ -269,23 +268,11 @@ bool CZPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
 
 bool CZPLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, const std::string& text, int batchKind)
 {
-    std::string face;
-    int size = 0;
-    int widthScale = 0;
-    if (const auto* t = dynamic_cast<const CDrawText*>(&object)) {
-        face = t->m_strFaceName;
-        size = t->m_nFontSize;
-        widthScale = t->m_nWidthScale;
-    } else if (const auto* b = dynamic_cast<const CDrawBarcode*>(&object)) {
-        face = b->m_strFaceName;
-        size = b->m_nFontSize;
-        widthScale = b->m_nWidthScale;
-    }
-    const auto* catalog = dynamic_cast<const CFontsEnum*>(m_pDoc->GetFontCatalog());
-    const CGMFont* font = catalog != nullptr ? catalog->FindFont(face) : nullptr;
-    if (font == nullptr || !font->IsPrinterFont())
+    const FieldFont field = ResidentFontOf(*m_pDoc, object);
+    const CGMFont* font = field.font;
+    if (font == nullptr)
         return true; // only resident fonts print as text fields
-    const CSize cell = font->GetCellSize(widthScale, size, *m_pLabelFormat);
+    const CSize cell = font->GetCellSize(field.widthScale, field.size, *m_pLabelFormat);
     const std::string& code = font->GetPrinterFont().code;
     const int rotation = static_cast<int>(static_cast<unsigned>(object.m_nRotation) & 3U);
     if (code == "0") {
