@@ -120,7 +120,16 @@ void PaintView(CDC& dc, const CRect& clip, const ViewPaintContext& context)
         dc.SelectObject(pen);
     }
 
-    DrawRulers(dc, context);
+    // The rulers stand still over the client's left and top edges: a repaint that
+    // touches neither band leaves them out (their ticks and numbers are most of a
+    // small repaint's cost).
+    const CPoint s = context.geometry->GetScrollPos();
+    const CSize client = context.geometry->GetClientSize();
+    const CRect leftBand(s.x, s.y, s.x + kRulerBand, s.y + client.cy + 1);
+    const CRect topBand(s.x, s.y, s.x + client.cx + 1, s.y + kRulerBand);
+    CRect touched;
+    if (touched.IntersectRect(clip, leftBand) || touched.IntersectRect(clip, topBand))
+        DrawRulers(dc, context);
 }
 
 void DrawRulers(CDC& dc, const ViewPaintContext& context)

@@ -205,10 +205,11 @@ void CViewCanvas::OnContextMenu(wxContextMenuEvent& event)
 void CViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
-    CDC dc = AttachPaintDC(paint, this);
+    const CViewGeometry& g = m_view.Geometry();
+    // The geometry holds the screen's resolution since the window was last sized.
+    CDC dc = AttachPaintDC(paint, g.GetDpi().x, g.GetDpi().y);
     if (!dc.IsValid())
         return;
-    const CViewGeometry& g = m_view.Geometry();
     const wxRect box = GetUpdateRegion().GetBox();
     if (box.IsEmpty())
         return;

@@ -9,11 +9,16 @@ namespace glyph {
 
 CDC AttachPaintDC(wxDC& dc, const wxWindow* window)
 {
+    const wxSize dpi = window->GetDPI();
+    return AttachPaintDC(dc, dpi.x, dpi.y);
+}
+
+CDC AttachPaintDC(wxDC& dc, int dpiX, int dpiY)
+{
     auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
     if (!cr)
         return CDC();
-    const wxSize dpi = window->GetDPI();
-    return CDC::AttachCairo(cr, dpi.x > 0 ? dpi.x : CDC::kScreenDpi, dpi.y > 0 ? dpi.y : CDC::kScreenDpi);
+    return CDC::AttachCairo(cr, dpiX > 0 ? dpiX : CDC::kScreenDpi, dpiY > 0 ? dpiY : CDC::kScreenDpi);
 }
 
 bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y)

@@ -11,6 +11,9 @@ namespace glyph {
 
 // An invalid context when the wx context has no cairo context.
 CDC AttachPaintDC(wxDC& dc, const wxWindow* window);
+// The same at a resolution the caller already knows (asking wx for the screen's
+// resolution costs a round trip to the display on every paint).
+CDC AttachPaintDC(wxDC& dc, int dpiX, int dpiY);
 // Copies a colour memory context onto the wx context with its top-left at (x, y);
 // false when the wx context has no cairo context.
 bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y);

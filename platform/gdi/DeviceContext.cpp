@@ -562,7 +562,8 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
 {
     const LOGFONT lf = EffectiveFont(m_font);
     const auto font = RealizeFont(lf);
-    const ShapedText shaped(*font, text);
+    const auto shapedText = ShapeText(font, text);
+    const ShapedText& shaped = *shapedText;
     std::vector<double> starts(static_cast<std::size_t>(shaped.CharCount()));
     double pos = 0;
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -653,8 +654,7 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
 CSize CDC::GetTextExtent(std::string_view text) const
 {
     const auto font = RealizeFont(EffectiveFont(m_font));
-    const ShapedText shaped(*font, text);
-    return {shaped.Width(), GetRealizedMetrics(*font).tmHeight};
+    return {ShapeText(font, text)->Width(), GetRealizedMetrics(*font).tmHeight};
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
@@ -666,7 +666,7 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 int CDC::GetCharWidth(char32_t ch) const
 {
     const auto font = RealizeFont(EffectiveFont(m_font));
-    return ShapedText(*font, Utf8Of(ch)).Width();
+    return ShapeText(font, Utf8Of(ch))->Width();
 }
 
 // ---- Transfers ----

@@ -12,6 +12,7 @@
 #include <map>
 #include <strings.h>
 #include <tuple>
+#include <unordered_map>
 
 namespace glyph {
 
@@ -29,6 +30,8 @@ constexpr const char* kFontFeatures = "kern=0,liga=0,clig=0";
 // cairo 1.16 embeds these faces in PDF files wrongly; their glyphs go in as outlines.
 constexpr const char* kOutlineFamiliesInPdf[] = {"OCR B"};
 constexpr std::size_t kFontCacheLimit = 512;
+// Shaped texts kept for reuse; a full cache starts again empty.
+constexpr std::size_t kShapedTextCacheLimit = 4096;
 
 // The average character width of a face: the advances of the lowercase letters
 // and the space weighted by their frequency in English text (per thousand), the
@@ -405,6 +408,31 @@ void ShapedText::Draw(cairo_t* cr, const std::vector<double>& starts, double bas
     if (outlines)
         cairo_fill(cr);
     cairo_restore(cr);
+}
+
+std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8)
+{
+    // The entry holds its font, so no other font can take the same address while
+    // the entry lives and the pointer is a sound part of the key.
+    struct Entry {
+        std::shared_ptr<const RealizedFont> font;
+        std::shared_ptr<const ShapedText> shaped;
+    };
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const RealizedFont*, std::string>& key) const
+        {
+            return std::hash<std::string>{}(key.second) ^ (std::hash<const void*>{}(key.first) * 31);
+        }
+    };
+    static std::unordered_map<std::pair<const RealizedFont*, std::string>, Entry, KeyHash> cache;
+    std::pair<const RealizedFont*, std::string> key{font.get(), std::string(utf8)};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second.shaped;
+    if (cache.size() >= kShapedTextCacheLimit)
+        cache.clear();
+    auto shaped = std::make_shared<const ShapedText>(*font, utf8);
+    cache.emplace(std::move(key), Entry{font, shaped});
+    return shaped;
 }
 
 std::string ResolveFontFamily(const std::string& face)

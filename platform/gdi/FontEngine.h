@@ -48,6 +48,11 @@ private:
     std::vector<int> m_advances;
 };
 
+// The text shaped in the font, shared from a cache keyed by the font and the text:
+// a view repaints the same texts again and again, and shaping is the dearest
+// step of drawing them. Never null.
+std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
+
 // The realized font for a request; shared and cached. Never null.
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf);
 TEXTMETRIC GetRealizedMetrics(const RealizedFont& font);

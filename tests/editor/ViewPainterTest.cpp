@@ -189,6 +189,11 @@ TEST_F(ViewPainterTest, APartialRepaintShowsWhatAFullOneShows)
         boxes.push_back({r.left - 30, r.top, r.left - 2, r.bottom});
         boxes.push_back({r.right + 2, r.top, r.right + 30, r.bottom});
     }
+    // Boxes over the ruler corner, across one band, and just past both bands.
+    boxes.push_back({0, 0, 60, 60});
+    boxes.push_back({200, 5, 300, 40});
+    boxes.push_back({5, 200, 40, 300});
+    boxes.push_back({kRulerBand, kRulerBand, kRulerBand + 50, kRulerBand + 50});
     for (const CRect& box : boxes) {
         CDC part = CDC::CreateColor(box.Width(), box.Height());
         const CRect logical(box.left + g.GetScrollPos().x, box.top + g.GetScrollPos().y,
