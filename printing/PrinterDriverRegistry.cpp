@@ -4,6 +4,7 @@
 #include "printing/GDIPrinter.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
 #include <map>
@@ -18,6 +19,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterZplPrinter,
     &RegisterDplPrinters,
     &RegisterEplPrinters,
+    &RegisterTsplPrinters,
 };
 
 std::mutex g_mutex;

@@ -22,6 +22,24 @@ std::string RatioText(int ratio)
     return text;
 }
 
+std::string DecimalText(long long value, int decimals)
+{
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                   : static_cast<unsigned long long>(value);
+    std::string text = value < 0 ? "-" : "";
+    text += std::to_string(magnitude / static_cast<unsigned long long>(scale));
+    if (decimals > 0) {
+        std::string fraction = std::to_string(magnitude % static_cast<unsigned long long>(scale));
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
+    }
+    return text;
+}
+
 void AppendCommandV(std::string& out, const char* format, std::va_list args)
 {
     // A small formatter of its own: integers through std::to_chars, which never reads

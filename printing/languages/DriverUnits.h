@@ -18,6 +18,9 @@ int MmToInchHundredths(int length);
 // rounded to tenths first, so 300 gives "3.0", 250 "2.5" and 275 "2.8".
 std::string RatioText(int ratio);
 
+// A number given in units of 10^-decimals as text with that many decimals, e.g.
+// (20300, 2) gives "203.00" and (-5, 1) "-0.5"; decimals 0-9.
+std::string DecimalText(long long value, int decimals);
 // Appends printf-style text to a stream. The format knows %d (and %0Nd, zero-padded
 // to N characters), %s, %c and %% only: none of them depends on the locale (a
 // decimal goes through RatioText).

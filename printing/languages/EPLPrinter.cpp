@@ -16,6 +16,7 @@
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
+#include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
 #include "services/FontsEnum.h"
 
@@ -45,20 +46,6 @@ constexpr std::pair<int, const char*> kEplBarcodeTypes[] = {
     {SYM_UPCA, "UA0"}, {SYM_EAN8, "E80"},  {SYM_UPCE, "UE0"},  {SYM_CODABAR, "K"},
 };
 constexpr const char* kEplGs1_128 = "1E";
-
-// EAN/UPC start moves in narrow modules by symbology and rotation 0-3, so that the
-// printer's symbol lies where the editor shows it: {x, y} per rotation.
-struct Shift {
-    int symbology;
-    int dx[4];
-    int dy[4];
-};
-constexpr Shift kEanUpcShifts[] = {
-    {SYM_EAN13, {3, 0, -2, 0}, {0, -2, 0, 3}},
-    {SYM_UPCA, {2, 0, 0, 0}, {0, 0, 0, 0}},
-    {SYM_EAN8, {0, 0, 1, 0}, {0, 1, 0, -1}},
-    {SYM_UPCE, {2, 0, 0, 0}, {0, 0, 0, 1}},
-};
 
 // The stored form of a printer-counted batch, and the counters EPL2 has in one form.
 constexpr const char* kFormName = "GM0000";
@@ -245,12 +232,8 @@ bool CEPLPrinter::DownloadGraphic(CPrinter& printer, const std::string& name, co
 
 void CEPLPrinter::ApplyLabelOrigin(CPoint& point, int column)
 {
-    const CLabelFormat& f = *m_pLabelFormat;
-    long long x = f.m_ptOffset.x;
-    if (column > 0)
-        x += static_cast<long long>(column) * (static_cast<long long>(f.m_sizeLabel.cx) + f.m_nColumnGap);
-    const CPoint origin = m_pDoc->MmToDevicePoint(
-        CPoint{static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)), f.m_ptOffset.y}, nullptr);
+    // Neither margin is added: the fine offset places the label.
+    const CPoint origin = ColumnOrigin(*m_pDoc, *m_pLabelFormat, column, 0);
     point.Offset(origin.x, origin.y);
     AdjustPoint(point);
 }
@@ -261,14 +244,7 @@ void CEPLPrinter::ToDeviceUnits(CPoint& point) { point = m_pDoc->MmToDevicePoint
 
 CPoint CEPLPrinter::GetReferencePoint(const CRect& rect, int rotation) const
 {
-    // The corner at which EPL2 begins a field of each rotation.
-    switch (rotation) {
-    case 0: return {rect.left, rect.top};
-    case 1: return {rect.left, rect.bottom};
-    case 2: return {rect.right, rect.bottom};
-    case 3: return {rect.right, rect.top};
-    default: return {0, 0};
-    }
+    return RotatedFieldCorner(rect, rotation);
 }
 
 std::string CEPLPrinter::ConvertCode128Data(std::string_view data, int code128Mode) const
@@ -283,19 +259,7 @@ std::string CEPLPrinter::FormatLinearBarcode(int rotation, int x, int y, int sym
     for (const auto& [sym, code] : kEplBarcodeTypes)
         if (sym == symbology)
             type = sym == SYM_CODE128 && gs1 ? kEplGs1_128 : code;
-    const unsigned turn = static_cast<unsigned>(rotation) & 3U;
-    if (IsEanUpcSymbology(symbology)) {
-        if (readable == '1') {
-            height -= 6 * narrow; // the printer's digits take this band from the height
-            if (turn == 2)
-                y += narrow;
-        }
-        for (const Shift& shift : kEanUpcShifts)
-            if (shift.symbology == symbology) {
-                x += shift.dx[turn] * narrow;
-                y += shift.dy[turn] * narrow;
-            }
-    }
+    PlaceEanUpcSymbol(symbology, rotation, narrow, readable == '1', x, y, height);
     std::string out;
     AppendCommand(out, "B%d,%d,%d,%s,%d,%d,%d,%c,", x, y, EplRotation(rotation), type, narrow, wide, height,
                   readable == '1' ? 'B' : 'N');

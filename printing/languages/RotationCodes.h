@@ -16,6 +16,16 @@ inline constexpr RotationTable kDplRotation = {'1', '4', '3', '2'};
 // EPL2 rotation parameter: 0 normal, 3 (270), 2 (180), 1 (90).
 inline constexpr RotationTable kEplRotation = {'0', '3', '2', '1'};
 
+// Languages that write the turn in degrees.
+using RotationDegreesTable = std::array<int, 4>;
+// TSPL: 0 normal, 270, 180, 90 (clockwise degrees as the printer counts them).
+inline constexpr RotationDegreesTable kTsplRotation = {0, 270, 180, 90};
+
+constexpr int RotationDegrees(const RotationDegreesTable& table, int rotation)
+{
+    return table[static_cast<unsigned>(rotation) & 3U];
+}
+
 // The code of a rotation; any int counts modulo four turns.
 constexpr char RotationCode(const RotationTable& table, int rotation) { return table[static_cast<unsigned>(rotation) & 3U]; }
 

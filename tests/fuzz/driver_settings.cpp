@@ -4,6 +4,7 @@
 #include "document/DevMode.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/TSPLPrinter.h"
 
 #include <cstdint>
 #include <span>
@@ -19,5 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CEPLPrinter::ReadVendorSettings(epl, &*devMode);
     DRIVERSETTINGS pplb;
     CPPLBPrinter::ReadPplbSettings(pplb, &*devMode);
+    DRIVERSETTINGS tspl;
+    CTPSLPrinter::ReadBlockA(tspl, &*devMode);
+    (void)CTPSLPrinter::ReadBlockB(&*devMode);
+    (void)CTPSLPrinter::ReadBlockC(&*devMode);
     return 0;
 }
