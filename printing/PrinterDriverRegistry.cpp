@@ -4,6 +4,7 @@
 #include "printing/GDIPrinter.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/PPLPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
@@ -20,6 +21,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterDplPrinters,
     &RegisterEplPrinters,
     &RegisterTsplPrinters,
+    &RegisterPplPrinter,
 };
 
 std::mutex g_mutex;

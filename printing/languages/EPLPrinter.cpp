@@ -252,18 +252,33 @@ std::string CEPLPrinter::ConvertCode128Data(std::string_view data, int code128Mo
     return ConvertCode128(data, code128Mode, kEplCode128);
 }
 
-std::string CEPLPrinter::FormatLinearBarcode(int rotation, int x, int y, int symbology, bool gs1, int narrow,
-                                             int wide, int height, char readable) const
+std::string CEPLPrinter::FormatLinearBarcode(int rotation, int x, int y, int code, int narrow, int wide, int height,
+                                             char readable) const
 {
+    const bool code128 = code >= C128_AUTO && code <= GS1_128_ANNOTATED;
+    const int symbology = code128 ? SYM_CODE128 : code;
     const char* type = "";
-    for (const auto& [sym, code] : kEplBarcodeTypes)
+    for (const auto& [sym, name] : kEplBarcodeTypes)
         if (sym == symbology)
-            type = sym == SYM_CODE128 && gs1 ? kEplGs1_128 : code;
+            type = code128 && code >= GS1_128_AUTO ? kEplGs1_128 : name;
+    return FormatBarcodeCommand(rotation, x, y, symbology, type, narrow, wide, height, readable);
+}
+
+std::string CEPLPrinter::FormatBarcodeCommand(int rotation, int x, int y, int symbology, const char* type, int narrow,
+                                              int wide, int height, char readable) const
+{
     PlaceEanUpcSymbol(symbology, rotation, narrow, readable == '1', x, y, height);
     std::string out;
     AppendCommand(out, "B%d,%d,%d,%s,%d,%d,%d,%c,", x, y, EplRotation(rotation), type, narrow, wide, height,
                   readable == '1' ? 'B' : 'N');
     return out;
+}
+
+std::string CEPLPrinter::QuotedText(std::string_view text) { return GuardedText(text, kEplFieldGuard); }
+
+std::optional<std::string> CEPLPrinter::QuotedSymbolData(std::string_view data)
+{
+    return GuardedSymbolData(data, kEplFieldGuard);
 }
 
 bool CEPLPrinter::CountedField(std::string& out, const CDrawObj& object, std::string_view value, int batchKind,
@@ -300,8 +315,8 @@ bool CEPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     else if (symbology == SYM_UPCE && !data.empty())
         data.erase(0, 1); // the number system digit is the printer's
-    const bool gs1 = symbology == SYM_CODE128 && barcode.m_bGS1 != 0;
-    const std::string command = FormatLinearBarcode(barcode.m_nRotation, x, y, symbology, gs1, n, w, h, readable);
+    const int code = symbology == SYM_CODE128 ? barcode.GetCode128Mode() : symbology;
+    const std::string command = FormatLinearBarcode(barcode.m_nRotation, x, y, code, n, w, h, readable);
 
     std::string out;
     int counter = -1;
@@ -314,7 +329,7 @@ bool CEPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
     } else {
         if (symbology == SYM_CODE128)
             data = ConvertCode128Data(data, barcode.GetCode128Mode());
-        const std::optional<std::string> quoted = GuardedSymbolData(data, kEplFieldGuard);
+        const std::optional<std::string> quoted = QuotedSymbolData(data);
         if (!quoted) {
             LeaveFieldOut(); // a line end inside the data would run the rest as commands
             return false;
@@ -355,7 +370,7 @@ bool CEPLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
                       counter);
     } else {
         AppendCommand(out, "A%d,%d,%d,%s,%d,%d,N,\"", x, y, rotation, info.code.c_str(), horizontal, vertical);
-        out += GuardedText(bytes, kEplFieldGuard);
+        out += QuotedText(bytes);
         out += "\"\r\n";
     }
     Write(printer, out);

@@ -8,6 +8,9 @@
 
 #include "printing/PrnProcessor.h"
 
+#include <optional>
+#include <string_view>
+
 namespace glyph {
 
 // Positions of the family's DRIVERSETTINGS. A "skip" switch of 0 makes the header
@@ -65,10 +68,11 @@ public:
     bool EmitBox(CPrinter& printer, int x, int y, int width, int height, int border) override;
     bool EmitGraphic(CPrinter& printer, CDrawObj& object, int x, int y, const std::string& name) override;
 
-    // The barcode command line up to its data. rotation: the object's (0-3);
-    // readable: '1' when the printer prints the readable line, else '0'.
-    virtual std::string FormatLinearBarcode(int rotation, int x, int y, int symbology, bool gs1, int narrow, int wide,
-                                            int height, char readable) const;
+    // The barcode command line up to its data. rotation: the object's (0-3); code:
+    // the symbology, for Code 128 its CODE128_MODE; readable: '1' when the printer
+    // prints the readable line, else '0'.
+    virtual std::string FormatLinearBarcode(int rotation, int x, int y, int code, int narrow, int wide, int height,
+                                            char readable) const;
 
     // Reads the maker's settings (layouts A-E and R) of a DEVMODE into zeroed
     // settings; false when the block carries none.
@@ -95,9 +99,16 @@ protected:
     bool m_bStoringForm = false;
     std::string m_strFormData; // the stored form's counter values, one line each
 
-private:
-    // The counter definition and its value line of a counted field, or nothing for
-    // any other field; false when the value cannot be carried.
+    // Data inside a quoted field: a text shows a line end as a space; symbol data
+    // holding one has no form (nothing).
+    static std::string QuotedText(std::string_view text);
+    static std::optional<std::string> QuotedSymbolData(std::string_view data);
+    // The "B" command up to its data with the language's type code.
+    std::string FormatBarcodeCommand(int rotation, int x, int y, int symbology, const char* type, int narrow, int wide,
+                                     int height, char readable) const;
+    // The counter definition of a counted field (its value goes to the stored form's
+    // data), or nothing for any other field (counter -1); false when the value
+    // cannot be carried.
     bool CountedField(std::string& out, const CDrawObj& object, std::string_view value, int batchKind,
                       int& counter);
 };

@@ -233,7 +233,11 @@ struct EplForm {
 
 } // namespace
 
-ParsedStream ParseEpl(std::string_view s)
+namespace {
+
+// EPL2, or with `ppl` the PPL lines besides: "b" two-dimensional symbols, "RF1" tag
+// writes and "RZ" lock lines, the print command "W" and the darkness "H".
+ParsedStream ParseEplLines(std::string_view s, bool ppl)
 {
     ParsedStream out;
     std::map<std::string, EplForm> forms;
@@ -254,18 +258,33 @@ ParsedStream ParseEpl(std::string_view s)
             counters[Number(p[0].substr(1))] = SIZE_MAX; // defined, not yet used
             return true;
         }
+        if (ppl && line.starts_with("RZ")) {
+            if (p.size() != 3 || !quoted[2]) {
+                out.error = "bad lock line \"" + line + "\"";
+                return false;
+            }
+            out.setup.push_back(line); // lock lines carry no label data
+            return true;
+        }
         std::size_t first = 0;
-        if (line.starts_with("A") || line.starts_with("B") || line.starts_with("X"))
+        if (line.starts_with("A") || line.starts_with("B") || line.starts_with("X") || (ppl && line.starts_with("b")))
             first = 1;
         else if (line.starts_with("GG") || line.starts_with("LO"))
             first = 2;
+        else if (ppl && line.starts_with("RF1,"))
+            first = 3;
         else {
             out.error = "unknown command line \"" + line + "\"";
             return false;
         }
-        ParsedField f{line, {}, Number(p[0].substr(first)), p.size() > 1 ? Number(p[1]) : 0};
-        const bool data = line[0] == 'A' || line[0] == 'B';
-        const std::size_t expected = line[0] == 'A' ? 8 : line[0] == 'B' ? 9 : line[0] == 'X' ? 5 : line[0] == 'G' ? 3 : 4;
+        const bool rfid = line.starts_with("RF1");
+        ParsedField f{line, {}, rfid ? 0 : Number(p[0].substr(first)), rfid || p.size() < 2 ? 0 : Number(p[1])};
+        const bool data = line[0] == 'A' || line[0] == 'B' || line[0] == 'b' || rfid;
+        std::size_t expected = line[0] == 'A' ? 8 : line[0] == 'B' ? 9 : line[0] == 'X' ? 5 : line[0] == 'G' ? 3 : 4;
+        if (rfid)
+            expected = 6;
+        if (line[0] == 'b')
+            expected = p.size() > 2 && p[2] == "P" ? 14 : p.size() > 2 && p[2] == "QR" ? 11 : 8;
         if (p.size() != expected) {
             out.error = "wrong parameter count in \"" + line + "\"";
             return false;
@@ -362,7 +381,8 @@ ParsedStream ParseEpl(std::string_view s)
             awaitingData = static_cast<int>(counters.size());
             continue;
         }
-        if (line.starts_with("P") && line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))) {
+        const char print = ppl ? 'W' : 'P';
+        if (line.size() > 1 && line[0] == print && std::isdigit(static_cast<unsigned char>(line[1]))) {
             std::vector<std::string> p;
             std::vector<bool> quoted;
             if (!SplitParameters(line.substr(1), p, quoted, out.error))
@@ -372,7 +392,10 @@ ParsedStream ParseEpl(std::string_view s)
             continue;
         }
         static constexpr const char* kSetup[] = {"I8,", "S", "q", "WN", "ZB", "D", "O", "JB", "JF", "j", "f", "Q", "R"};
-        if (std::any_of(std::begin(kSetup), std::end(kSetup), [&](const char* p) { return line.starts_with(p); })) {
+        const bool setup = std::any_of(std::begin(kSetup), std::end(kSetup),
+                                       [&](const char* p) { return line.starts_with(p); }) &&
+                           !(ppl && line.starts_with("RF1,")) && !(ppl && line.starts_with("RZ"));
+        if (setup || (ppl && line.size() > 1 && line[0] == 'H' && std::isdigit(static_cast<unsigned char>(line[1])))) {
             out.setup.push_back(line);
             continue;
         }
@@ -383,6 +406,12 @@ ParsedStream ParseEpl(std::string_view s)
         out.error = "stream ends inside a stored form or its data";
     return out;
 }
+
+} // namespace
+
+ParsedStream ParseEpl(std::string_view stream) { return ParseEplLines(stream, false); }
+
+ParsedStream ParsePpl(std::string_view stream) { return ParseEplLines(stream, true); }
 
 int ParsedStream::Labels(int pitch) const
 {

@@ -44,6 +44,8 @@ struct ParsedStream {
 
 ParsedStream ParseDpl(std::string_view stream);
 ParsedStream ParseEpl(std::string_view stream);
+// EPL2's grammar with PPL's own lines: "b", "RF1", "RZ", the print command "W".
+ParsedStream ParsePpl(std::string_view stream);
 
 // Commands for the golden files: DPL cut before STX and SOH and after each line end;
 // EPL2 cut after each CR LF.

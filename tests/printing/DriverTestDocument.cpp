@@ -65,6 +65,19 @@ CDrawBarcode& DriverDocument::AddBarcode(int symbology, CRect rect, std::string_
     return *barcode;
 }
 
+CDrawText& DriverDocument::AddSerialText(CRect rect, const char* face, std::string_view start, int step)
+{
+    auto* text = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(rect)));
+    text->m_strFaceName = face;
+    text->m_nFontSize = 900;
+    CVariable* serial = doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
+    serial->m_strValue = std::string(start);
+    serial->m_nStep = step;
+    text->AddVariable(serial);
+    text->OnPrinterChanged(&doc);
+    return *text;
+}
+
 CDrawBarcode& DriverDocument::AddSerialBarcode(int symbology, CRect rect, std::string_view start)
 {
     auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(rect)));

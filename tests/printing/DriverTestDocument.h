@@ -29,6 +29,8 @@ public:
     DriverDocument& operator=(const DriverDocument&) = delete;
 
     CDrawText& AddText(CRect rect, const char* face, int size, std::string_view value, int rotation = 0);
+    // A single-line text of a decimal serial the printer can count.
+    CDrawText& AddSerialText(CRect rect, const char* face, std::string_view start, int step = 1);
     // Barcodes show the printer's own interpretation line (text position 0).
     CDrawBarcode& AddBarcode(int symbology, CRect rect, std::string_view value);
     // A decimal serial the printer can count, starting at the value.

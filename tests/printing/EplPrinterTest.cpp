@@ -122,15 +122,7 @@ TEST(EplHeader, WithoutARecordOnlyTheMediaFromTheLabelFormatsSensor)
 CDrawText& AddSerialText(DriverDocument& job, CRect rect, std::string_view start, int step = 1,
                          const char* face = "Intermec Font 3")
 {
-    auto* text = static_cast<CDrawText*>(job.doc.AddObject(std::make_unique<CDrawText>(rect)));
-    text->m_strFaceName = face;
-    text->m_nFontSize = 900;
-    CVariable* serial = job.doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
-    serial->m_strValue = std::string(start);
-    serial->m_nStep = step;
-    text->AddVariable(serial);
-    text->OnPrinterChanged(&job.doc);
-    return *text;
+    return job.AddSerialText(rect, face, start, step);
 }
 
 TEST(EplForms, CountersNumberFromZeroInEveryStoredForm)
