@@ -56,6 +56,7 @@ struct CtlState {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
+    bool readOnly = false;           // an edit that shows its text without taking input
 };
 
 // One row of a page's layout: a caption (a control of its own when captionId is

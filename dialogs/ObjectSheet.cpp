@@ -1,6 +1,7 @@
 #include "dialogs/ObjectSheet.h"
 
 #include "dialogs/BarcodePage.h"
+#include "dialogs/DataSourcePage.h"
 #include "dialogs/FontPage.h"
 #include "dialogs/GeneralPage.h"
 #include "dialogs/PicturePage.h"
@@ -15,21 +16,6 @@
 #include <algorithm>
 
 namespace glyph {
-
-namespace {
-
-CObjectSheet::PageMaker& DataSourcePageMaker()
-{
-    static CObjectSheet::PageMaker maker;
-    return maker;
-}
-
-} // namespace
-
-void CObjectSheet::SetDataSourcePageMaker(PageMaker maker)
-{
-    DataSourcePageMaker() = std::move(maker);
-}
 
 std::string CObjectSheet::CaptionFor(const CDrawObj& object)
 {
@@ -56,8 +42,7 @@ CObjectSheet::CObjectSheet(std::string caption, IPageServices& services)
     m_text = std::make_unique<CTextPage>(*this);
     m_picture = std::make_unique<CPicturePage>(*this);
     m_rect = std::make_unique<CRectPage>(*this);
-    if (DataSourcePageMaker())
-        m_dataSource = DataSourcePageMaker()(*this);
+    m_dataSource = std::make_unique<CDataSourcePage>(*this);
     m_font = std::make_unique<CFontPage>(*this);
     m_rfid = std::make_unique<CRfidPage>(*this);
     m_general = std::make_unique<CGeneralPage>(*this);
@@ -82,10 +67,7 @@ int CObjectSheet::SetObject(CDrawObj* object)
     if (object == nullptr)
         return 0;
     NormalizeObjectRect(*object);
-    const auto addDataSource = [this] {
-        if (m_dataSource)
-            AddPage(*m_dataSource);
-    };
+    const auto addDataSource = [this] { AddPage(*m_dataSource); };
     switch (object->m_nKind) {
     case OBJKIND_BARCODE: {
         addDataSource();
@@ -201,9 +183,14 @@ std::optional<std::string> CObjectSheet::GetToolTipText(int controlId)
     return text;
 }
 
+CObjectPage* CObjectSheet::DataSourcePage() const
+{
+    return m_dataSource.get();
+}
+
 CDrawObj* CObjectSheet::DataHolder() const
 {
-    return m_pObject;
+    return m_dataSource->IsCreated() ? &m_dataSource->Holder() : m_pObject;
 }
 
 } // namespace glyph

@@ -7,7 +7,6 @@
 #include "dialogs/ObjectPage.h"
 #include "objects/ObjectAttribs.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 namespace glyph {
 
 class CBarcodePage;
+class CDataSourcePage;
 class CFontPage;
 class CGeneralPage;
 class CPicturePage;
@@ -29,10 +29,6 @@ inline constexpr int SHEET_CANCEL = 2;
 
 class CObjectSheet {
 public:
-    // Makes the data-source page of a sheet; the sheet has none without a maker.
-    using PageMaker = std::function<std::unique_ptr<CObjectPage>(CObjectSheet&)>;
-    static void SetDataSourcePageMaker(PageMaker maker);
-
     // The caption for the object's kind ("条码属性", "文字属性" ...; empty for others).
     static std::string CaptionFor(const CDrawObj& object);
 
@@ -53,7 +49,8 @@ public:
     CTextPage& TextPage() const { return *m_text; }
     CPicturePage& PicturePage() const { return *m_picture; }
     CRectPage& RectPage() const { return *m_rect; }
-    CObjectPage* DataSourcePage() const { return m_dataSource.get(); }
+    CObjectPage* DataSourcePage() const;
+    CDataSourcePage& DataSource() const { return *m_dataSource; }
     CFontPage& FontPage() const { return *m_font; }
     CRfidPage& RfidPage() const { return *m_rfid; }
     CGeneralPage& GeneralPage() const { return *m_general; }
@@ -82,7 +79,7 @@ public:
     static std::optional<std::string> GetToolTipText(int controlId);
 
     // The object the data-source page edits the bindings of (its working holder);
-    // the object itself while the sheet has no data-source page.
+    // the object itself while that page has not been shown.
     CDrawObj* DataHolder() const;
 
 private:
@@ -95,7 +92,7 @@ private:
     std::unique_ptr<CTextPage> m_text;
     std::unique_ptr<CPicturePage> m_picture;
     std::unique_ptr<CRectPage> m_rect;
-    std::unique_ptr<CObjectPage> m_dataSource;
+    std::unique_ptr<CDataSourcePage> m_dataSource;
     std::unique_ptr<CFontPage> m_font;
     std::unique_ptr<CRfidPage> m_rfid;
     std::unique_ptr<CGeneralPage> m_general;

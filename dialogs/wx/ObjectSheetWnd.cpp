@@ -1,5 +1,7 @@
 #include "dialogs/wx/ObjectSheetWnd.h"
 
+#include "dialogs/DataSourcePage.h"
+#include "dialogs/wx/DataSourcePanel.h"
 #include "dialogs/wx/PagePanel.h"
 #include "objects/DrawObj.h"
 #include "services/Resources.h"
@@ -82,7 +84,11 @@ void CObjectSheetWnd::SyncPages()
         for (CObjectPage* page : pages) {
             CPagePanel* panel = PanelOf(*page);
             if (panel == nullptr) {
-                panel = new CPagePanel(book, *page, [this] { SyncPages(); });
+                const auto changed = [this] { SyncPages(); };
+                if (page == m_sheet.DataSourcePage())
+                    panel = new CDataSourcePanel(book, m_sheet.DataSource(), changed);
+                else
+                    panel = new CPagePanel(book, *page, changed);
                 m_panels[page] = panel;
             }
             book->AddPage(panel, ToWx(page->GetTitle()));

@@ -177,6 +177,7 @@ void CPagePanel::ShowState()
         if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
             if (edit->GetValue() != text)
                 edit->ChangeValue(text);
+            edit->SetEditable(!state.readOnly);
         } else if (auto* names = dynamic_cast<CFontNameBox*>(window)) {
             if (m_shownItems[id] != state.items) {
                 names->SetFaces(state.items, state.itemData);

@@ -24,11 +24,24 @@ public:
     CObjectPage& Page() const { return m_page; }
     bool IsBuilt() const { return m_bBuilt; }
     // Makes the controls once; the page must have been created.
-    void Build();
+    virtual void Build();
     // Brings every control in line with the page's state.
-    void ShowState();
+    virtual void ShowState();
     // Puts the focus on a control with its text selected.
-    void FocusControl(int id);
+    virtual void FocusControl(int id);
+
+protected:
+    // Hands an event to the page, then shows the page's new state.
+    void Forward(int id, PageEvent event);
+    // Alt and a caption's mnemonic letter move the focus to the control it labels.
+    void OnCharHook(wxKeyEvent& event);
+    void AddMnemonic(const wxString& caption, int controlId);
+
+    CObjectPage& m_page;
+    std::function<void()> m_changed;
+    bool m_bBuilt = false;
+    bool m_bShowing = false;  // ShowState is writing: events from it are ignored
+    std::map<int, wxWindow*> m_controls;
 
 private:
     wxWindow* MakeControl(int id, const CtlState& state);
@@ -39,17 +52,8 @@ private:
     void OnRadio(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    // Alt and a caption's mnemonic letter move the focus to the control it labels.
-    void OnCharHook(wxKeyEvent& event);
-    void AddMnemonic(const wxString& caption, int controlId);
-    void Forward(int id, PageEvent event);
 
-    CObjectPage& m_page;
-    std::function<void()> m_changed;
-    bool m_bBuilt = false;
-    bool m_bShowing = false;  // ShowState is writing: events from it are ignored
     int m_nSampleVersion = -1;
-    std::map<int, wxWindow*> m_controls;
     // Captions made for controls that have no caption control of their own.
     std::map<int, wxStaticText*> m_captions;
     // The entries last shown in each list, to refill only when they change.

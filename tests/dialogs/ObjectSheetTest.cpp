@@ -2,12 +2,15 @@
 // while it is open, and OK as validate-all-then-store-all.
 #include "SheetTestSupport.h"
 
+#include "document/Variable.h"
+
 #include "objects/ObjectTestSupport.h"
 #include "dialogs/BarcodePage.h"
 #include "dialogs/FontPage.h"
 #include "dialogs/GeneralPage.h"
 #include "dialogs/RfidPage.h"
 #include "dialogs/TextPage.h"
+#include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
@@ -37,13 +40,13 @@ TEST_F(SheetTest, EachKindGetsItsPagesWithTheGeneralPageLast)
         std::vector<int> pages;
     };
     const Row rows[] = {
-        {&sd.Add(std::move(below)), {205, 204, 206}},
-        {&sd.Add(std::move(none)), {205, 206}},
-        {&sd.Add(std::make_unique<CDrawText>(CRect(0, 0, 1000, 500))), {204, 207, 206}},
+        {&sd.Add(std::move(below)), {209, 205, 204, 206}},
+        {&sd.Add(std::move(none)), {209, 205, 206}},
+        {&sd.Add(std::make_unique<CDrawText>(CRect(0, 0, 1000, 500))), {209, 204, 207, 206}},
         {&sd.Add(std::move(linked)), {210, 206}},
         {&sd.Add(std::make_unique<CDrawLine>(CRect(0, 0, 1000, 30))), {208, 206}},
         {&sd.Add(std::make_unique<CDrawRect>(CRect(0, 0, 1000, 500))), {208, 206}},
-        {&sd.Add(std::make_unique<CDrawRfid>(CRect(0, 0, 1000, 500))), {249, 206}},
+        {&sd.Add(std::make_unique<CDrawRfid>(CRect(0, 0, 1000, 500))), {209, 249, 206}},
         {&sd.Add(std::make_unique<CDrawGroup>()), {206}},
     };
     for (const Row& row : rows) {
@@ -133,6 +136,8 @@ TEST_F(SheetTest, OkWithoutAChangeLeavesEveryKindAsStored)
     CDrawObj* objects[] = {&sd.Add(std::move(barcode)), &sd.Add(std::move(text)), &sd.Add(std::move(rect)),
                            &sd.Add(std::move(line)), &sd.Add(std::move(rfid))};
     for (CDrawObj* object : objects) {
+        if (object->m_nKind == OBJKIND_BARCODE || object->m_nKind == OBJKIND_TEXT || object->m_nKind == OBJKIND_RFID)
+            object->AddVariable(sd.doc.AddVariable(std::make_unique<CVariable>(std::string_view("1234"))));
         object->RecalcRect(); // a text or barcode takes its rectangle from its content
         CObjectSheet sheet("", choosers);
         sheet.SetObject(object);
@@ -152,7 +157,8 @@ TEST_F(SheetTest, PagesNeverShownWriteNothing)
     auto& text = sd.Add(std::make_unique<CDrawText>(CRect(1000, 1000, 3000, 1500)));
     CObjectSheet sheet("", choosers);
     sheet.SetObject(&text);
-    EXPECT_EQ(sheet.GetActivePage(), &sheet.FontPage());
+    EXPECT_EQ(sheet.GetActivePage(), sheet.DataSourcePage());
+    EXPECT_FALSE(sheet.FontPage().IsCreated());
     EXPECT_FALSE(sheet.TextPage().IsCreated());
     EXPECT_FALSE(sheet.GeneralPage().IsCreated());
     // The text record in the sheet changes, but its page was never shown.
@@ -177,10 +183,10 @@ TEST_F(SheetTest, TheBarcodePageAddsAndRemovesTheFontPage)
     CBarcodePage& page = Show(sheet, sheet.BarcodePage());
     page.SetSelection(IDC_BC_POSITION, BCTEXT_NONE);
     page.Handle(IDC_BC_POSITION, PageEvent::Changed);
-    EXPECT_EQ(PageIds(sheet), (std::vector<int>{205, 206}));
+    EXPECT_EQ(PageIds(sheet), (std::vector<int>{209, 205, 206}));
     page.SetSelection(IDC_BC_POSITION, BCTEXT_BELOW);
     page.Handle(IDC_BC_POSITION, PageEvent::Changed);
-    EXPECT_EQ(PageIds(sheet), (std::vector<int>{205, 206, 204})) << "added back after the general page";
+    EXPECT_EQ(PageIds(sheet), (std::vector<int>{209, 205, 206, 204})) << "added back after the general page";
     page.SetSelection(IDC_BC_POSITION, BCTEXT_NONE);
     page.Handle(IDC_BC_POSITION, PageEvent::Changed);
 

@@ -251,6 +251,7 @@ TEST_F(SheetWindowTest, ShapeTextPictureAndRfidEditsAreApplied)
     auto& rfid = sd.Add(std::make_unique<CDrawRfid>(CRect(1000, 1000, 3000, 1500)));
     OpenWindow(rfid);
     CRfidPage& page = window->Sheet().RfidPage();
+    ShowTab(page);
     Choose(page, IDC_RFID_EPC_LOCK, RFIDLOCK_LOCK);
     TypeInto(page, IDC_RFID_NEW_ACCESS, "1234");
     ShowTab(window->Sheet().GeneralPage());
@@ -273,15 +274,16 @@ TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
     code128->m_nTextPosition = BCTEXT_NONE;
     auto& barcode = sd.Add(std::move(code128));
     CObjectSheetWnd& sheet = OpenWindow(barcode);
-    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
+    ShowTab(sheet.Sheet().BarcodePage());
     Choose(sheet.Sheet().BarcodePage(), IDC_BC_POSITION, BCTEXT_ABOVE);
-    ASSERT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
-    EXPECT_EQ(sheet.GetBookCtrl()->GetPage(2), sheet.PanelOf(sheet.Sheet().FontPage()));
+    ASSERT_EQ(sheet.GetBookCtrl()->GetPageCount(), 4u);
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPage(3), sheet.PanelOf(sheet.Sheet().FontPage()));
     ShowTab(sheet.Sheet().FontPage());
     Check("barcode_font_added");
     ShowTab(sheet.Sheet().BarcodePage());
     Choose(sheet.Sheet().BarcodePage(), IDC_BC_POSITION, BCTEXT_NONE);
-    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
 }
 
 TEST(ColorTextWindow, RedTextIsCentredAndCutAtTheEdges)
