@@ -9,6 +9,9 @@
 #include "document/Variable.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
+#include "printing/PrintLanguage.h"
+#include "services/FontsEnum.h"
+#include "services/GMFont.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +399,37 @@ TEST_F(DataSourcePageTest, CancelLeavesVariablesAndBindingsAsTheyWere)
     sheet.reset(); // Cancel: no page stores anything
 
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(DataSourcePageTest, PrinterFieldsOnlyForOneSubStringOfAResidentFontOnALanguagePrinter)
+{
+    sd.doc.GetLabelFormat().m_nPrinterLanguage = PL_ZPL;
+    sd.doc.GetFontCatalog()->AddPrinterFonts(PL_ZPL, 203, "");
+    std::string resident, system;
+    for (const CGMFont& font : dynamic_cast<const CFontsEnum&>(*sd.doc.GetFontCatalog()).GetFonts())
+        (font.IsPrinterFont() ? resident : system) = font.GetFaceName();
+    ASSERT_FALSE(resident.empty());
+    struct Case {
+        const std::string* face;
+        int subStrings;
+        bool driverMode;
+        bool printerFields;
+    };
+    const Case cases[] = {
+        {&resident, 1, false, true},
+        {&resident, 2, false, false},
+        {&system, 1, false, false},
+        {&resident, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        sd.doc.GetLabelFormat().SetProperty(LFPROP_USEDRIVER, c.driverMode ? "Y" : "");
+        CDrawText& text = Text({Var("", "A", VARKIND_DATE)});
+        text.m_strFaceName = *c.face;
+        CDataSourcePage& page = Open(text);
+        if (c.subStrings == 2)
+            page.Handle(ID_SUB_NEW, PageEvent::Clicked);
+        EXPECT_EQ(page.UsesPrinterFields(), c.printerFields) << *c.face << " " << c.subStrings << " " << c.driverMode;
+    }
 }
 
 TEST_F(DataSourcePageTest, AdvancedSettingsReachTheSubStringOnlyOnOk)

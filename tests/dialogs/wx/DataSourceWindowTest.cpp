@@ -22,6 +22,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 
@@ -127,6 +128,7 @@ TEST_F(DataSourceWindowTest, TextGetsASubStringFromTheToolBarAndATypedShareName)
     ASSERT_NE(Panel().List(), nullptr);
     EXPECT_EQ(Panel().List()->GetItemCount(), 1u);
     EXPECT_FALSE(Panel().ToolBar()->GetToolEnabled(ID_SUB_DELETE));
+    EXPECT_FALSE(Panel().List()->IsMenuCommandEnabled(ID_SUB_DELETE)) << "one sub-string stays";
     EXPECT_FALSE(Panel().ValueEdit()->GetAllowReturn()) << "a single-line text: Return confirms";
     Check(window.get(), "datasource_text");
 
@@ -148,7 +150,13 @@ TEST_F(DataSourceWindowTest, TextGetsASubStringFromTheToolBarAndATypedShareName)
     EXPECT_EQ(page.Control(IDC_DATA_SAMPLE).text, "ABC12345678");
     Check(window.get(), "datasource_text_named");
 
-    Send(window.get(), wxEVT_BUTTON, wxID_OK);
+    // Return in the value edit of a single-line text confirms the sheet.
+    Panel().ValueEdit()->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    test::Settle(10);
+    EXPECT_FALSE(window->IsShown());
     ASSERT_EQ(text.GetVariables().size(), 2u);
     EXPECT_EQ(text.GetVariables()[0], abc);
     EXPECT_EQ(text.GetVariables()[1]->m_strName, "Part");
