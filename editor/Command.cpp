@@ -43,13 +43,15 @@ bool CCommand::CanMerge(const CCommand& newer) const
     return m_bOpen && m_pDocument == newer.m_pDocument && IsSameSelection(newer);
 }
 
-void CCommand::RestoreSelection(bool /*undo*/)
+void CCommand::RestoreSelection(bool /*undo*/) { SelectPositions(m_selection); }
+
+void CCommand::SelectPositions(std::span<const int> positions) const
 {
     IDocumentView* view = GetView();
     if (view == nullptr)
         return;
     view->Select(nullptr);
-    for (int position : m_selection)
+    for (int position : positions)
         if (CDrawObj* object = ObjectAt(position))
             view->Select(object, true);
 }

@@ -5,6 +5,7 @@
 // open, and the drag's later steps merge into them (CommandProcessor.h).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ protected:
     CDrawObj* ObjectAt(int position) const;
     // Redraws every view of the document.
     void UpdateAllViews() const;
+    // The active view's selection becomes the objects at the positions, in order
+    // (positions that find no object are skipped).
+    void SelectPositions(std::span<const int> positions) const;
 
     bool m_bOpen = false;
 

@@ -10,6 +10,7 @@
 #include "app/wx/MessageBox.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
+#include "editor/wx/WxClipboard.h"
 #include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
@@ -106,6 +107,7 @@ CMainFrame* CGMApp::CreateMainWindow()
 
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
     SetApplicationPrinters(&m_printers);
+    SetClipboard(&WxClipboard());
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
@@ -157,6 +159,7 @@ int CGMApp::OnExit()
     m_docManager.reset();
     SetDocumentData(nullptr);
     SetApplicationPrinters(nullptr);
+    SetClipboard(nullptr);
     return wxApp::OnExit();
 }
 

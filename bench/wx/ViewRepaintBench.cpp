@@ -7,9 +7,15 @@
 //     (target 1 or less).
 //   BM_ViewDragStep_Ratio: one move step of a drag over those 500 objects, all
 //     selected, with its repaint, against the bare repaint; "frames" as above.
+//   BM_PasteObjects_Ratio: pasting those 500 objects with their variables into an
+//     empty label (read, bind, add, repaint), against the bare repaint; "frames"
+//     (target 1 or less); undoing the deletion of the 500 pasted objects, with its
+//     repaint, against that paste (target 2 or less).
 #include "document/Document.h"
 #include "document/Variable.h"
+#include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
+#include "editor/EditActions.h"
 #include "editor/EditorView.h"
 #include "editor/ViewPainter.h"
 #include "editor/wx/ViewCanvas.h"
@@ -243,6 +249,33 @@ void BM_ViewDragStep_Ratio(benchmark::State& state)
     state.counters["frames"] = stepMedian / kFrameMs;
 }
 BENCHMARK(BM_ViewDragStep_Ratio)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_PasteObjects_Ratio(benchmark::State& state)
+{
+    Scene bare(0);
+    {
+        Scene source(kObjects);
+        source.view.SelectAll();
+        EditCopy(source.view);
+    }
+    CCommandProcessor& history = bare.doc.GetCommandProcessor();
+    std::vector<double> bareMs, pasteMs, undoDeleteMs;
+    for (auto _ : state) {
+        bareMs.push_back(bare.FullRepaint());
+        pasteMs.push_back(bare.Repaint([&] { EditPaste(bare.view); }));
+        EditClear(bare.view);
+        bare.FullRepaint();
+        undoDeleteMs.push_back(bare.Repaint([&] { history.Undo(); }));
+        history.Undo(); // the paste
+        bare.FullRepaint();
+    }
+    const double pasteMedian = Median(pasteMs);
+    state.counters["paste_ms"] = pasteMedian;
+    state.counters["ratio"] = pasteMedian / Median(bareMs);
+    state.counters["frames"] = pasteMedian / kFrameMs;
+    state.counters["undo_delete_to_paste"] = Median(undoDeleteMs) / pasteMedian;
+}
+BENCHMARK(BM_PasteObjects_Ratio)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
+#include "editor/wx/ViewDropTarget.h"
 #include "services/AppOptions.h"
 
 #include <wx/app.h>
@@ -82,6 +83,7 @@ bool CGMView::OnCreate(wxDocument* doc, long)
     });
     m_canvas->SetOnPointer([this](CPoint client) { ShowPointer(client); });
     m_canvas->SetOnContextMenu([this](wxPoint client) { ShowContextMenu(client); });
+    m_canvas->SetDropTarget(new CViewDropTarget(*this)); // the window owns its drop target
     Geometry().SetFitWindow(true);
     frame->Show(true);
     return true;

@@ -4,7 +4,10 @@
 #include "EditorTestSupport.h"
 
 #include "editor/CommandOps.h"
+#include "editor/Clipboard.h"
 #include "editor/DragCommands.h"
+#include "editor/EditActions.h"
+#include "editor/EditCommands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@ struct RoundTripRow {
     std::function<void(CGMDoc&, FakeEditView&)> setup;
     std::function<void(FakeEditView&)> act;
     bool entry = true; // false: the drag leaves no history entry and no change
+    bool changes = true; // false: an entry that changes nothing
 };
 
 // A creation with the shape's tool.
@@ -48,6 +52,29 @@ void SelectedGroup(CGMDoc& doc, FakeEditView& view)
     group->AddMember(std::move(frame));
     group->RecalcRect();
     view.Select(doc.AddObject(std::move(group)));
+}
+
+// Rectangles in a row, one of them locked when asked.
+std::vector<CDrawObj*> Rectangles(CGMDoc& doc, int count, int lockedAt = -1)
+{
+    std::vector<CDrawObj*> objects;
+    for (int i = 0; i < count; ++i)
+        objects.push_back(AddRect(doc, {1000 * i, 1000, 1000 * i + 800, 1800}, i == lockedAt ? OBJFLAG_LOCKED : 0));
+    return objects;
+}
+
+// A text bound to a variable named "N", selected, and another text bound to N that
+// stays unselected.
+CDrawObj* SharingNamedVariable(CGMDoc& doc, FakeEditView& view)
+{
+    CDrawText* text = AddText(doc, {1000, 5000}, "named");
+    CVariable* named = doc.GetVariableList().back();
+    named->m_strName = "N";
+    CDrawObj* other = doc.AddObject(std::make_unique<CDrawText>(CRect(5000, 5000, 5000, 5000)));
+    other->AddVariable(named);
+    other->RecalcRect();
+    view.Select(text, true);
+    return text;
 }
 
 const std::vector<RoundTripRow>& Rows()
@@ -138,6 +165,66 @@ const std::vector<RoundTripRow>& Rows()
         {"Ctrl click without movement leaves no copy", OP_CLOSE_UNITE,
          [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 2000, 2000})); },
          [](FakeEditView& view) { view.Click({1000, 1500}, MK_CONTROL); }, false},
+        {"delete of the objects at 2 and 5 of seven", OP_DELETE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             const std::vector<CDrawObj*> objects = Rectangles(doc, 7);
+             view.Select(objects[5]);
+             view.Select(objects[2], true);
+         },
+         EditClear},
+        {"cut of a bound group and a text sharing a named variable", OP_DELETE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             SelectedGroup(doc, view);
+             AddRect(doc, {0, 0, 500, 500});
+             SharingNamedVariable(doc, view);
+         },
+         EditCut},
+        {"paste of a copied group, a locked rectangle and a text of a named variable", OP_PASTE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             SelectedGroup(doc, view);
+             view.Select(AddRect(doc, {4000, 1000, 5000, 2000}, OBJFLAG_LOCKED), true);
+             SharingNamedVariable(doc, view);
+             EditCopy(view);
+         },
+         EditPaste},
+        {"paste with nothing of ours on the clipboard", OP_PASTE,
+         [](CGMDoc& doc, FakeEditView& view) {
+             view.Select(AddRect(doc, {1000, 1000, 2000, 2000}));
+             Clipboard().Put("text/plain", {'x'});
+         },
+         EditPaste, true, false},
+        {"group of the objects at 1 and 3 of five, one locked", OP_GROUP,
+         [](CGMDoc& doc, FakeEditView& view) {
+             const std::vector<CDrawObj*> objects = Rectangles(doc, 5, 3);
+             view.Select(objects[3]);
+             view.Select(objects[1], true);
+         },
+         ArrangeGroup},
+        {"group of a bound group and a text sharing a named variable", OP_GROUP,
+         [](CGMDoc& doc, FakeEditView& view) {
+             SelectedGroup(doc, view);
+             AddRect(doc, {0, 0, 500, 500});
+             SharingNamedVariable(doc, view);
+         },
+         ArrangeGroup},
+        {"ungroup beside a plain object", OP_UNGROUP,
+         [](CGMDoc& doc, FakeEditView& view) {
+             AddRect(doc, {0, 0, 500, 500});
+             SelectedGroup(doc, view);
+             view.Select(AddRect(doc, {4000, 1000, 5000, 2000}), true);
+         },
+         ArrangeUngroup},
+        {"ungroup of a turned, locked group with a remark and a property", OP_UNGROUP,
+         [](CGMDoc& doc, FakeEditView& view) {
+             SelectedGroup(doc, view);
+             CDrawObj* group = view.GetSelection().front();
+             group->m_strRemark = "remark of the group";
+             group->m_nRotation = 1;
+             group->m_dwFlags = OBJFLAG_LOCKED | (2 << OBJFLAG_MIRROR_SHIFT);
+             group->m_bTransparent = 0;
+             group->SetProperty(300, "7");
+         },
+         ArrangeUngroup},
         {"size drag that ends where it began", OP_CLOSE_UNITE,
          [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 3000, 2000})); },
          [](FakeEditView& view) {
@@ -177,7 +264,7 @@ TEST_F(RoundTrip, EveryOpUndoesAndRedoesToTheSameBytesAndSelection)
         EXPECT_FALSE(history.GetCommand(0)->IsOpen() && row.op != OP_MOVE);
         const auto after = Snapshot(rowDoc);
         const auto selectionAfter = SelectedPositions(rowView);
-        EXPECT_NE(after, before);
+        EXPECT_EQ(after != before, row.changes);
 
         ASSERT_TRUE(history.Undo());
         EXPECT_EQ(Snapshot(rowDoc), before);

@@ -1,10 +1,12 @@
 // Undo never leaves a state that no user action made: seeded random sequences of
 // every built editing gesture (creations, move, size and Ctrl drags, arrow keys,
-// Ctrl+Z in the middle of a drag, undo and redo), then everything undone gives the
+// Ctrl+Z in the middle of a drag, delete, cut, copy and paste, group and ungroup,
+// undo and redo), then everything undone gives the
 // original document's bytes and everything redone the bytes after the sequence.
 #include "EditorTestSupport.h"
 
 #include "editor/DrawTools.h"
+#include "editor/EditActions.h"
 
 #include <random>
 
@@ -17,7 +19,7 @@ public:
 
     void Step()
     {
-        switch (Pick(0, 8)) {
+        switch (Pick(0, 13)) {
         case 0: Create(); break;
         case 1:
         case 2: DragObject(0); break;
@@ -26,7 +28,17 @@ public:
         case 5: Arrows(); break;
         case 6: UndoInADrag(); break;
         case 7: History().Undo(); break;
-        default: History().Redo(); break;
+        case 8: History().Redo(); break;
+        case 9: SelectSome(); EditClear(m_view); break;
+        case 10: SelectSome(); EditCut(m_view); break;
+        case 11:
+            SelectSome();
+            if (Pick(0, 1) == 0)
+                EditCopy(m_view);
+            EditPaste(m_view);
+            break;
+        case 12: SelectSome(); ArrangeGroup(m_view); break;
+        default: SelectSome(); ArrangeUngroup(m_view); break;
         }
         ASSERT_FALSE(m_view.captured);
         ASSERT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT);
@@ -40,6 +52,14 @@ private:
     {
         const std::vector<CDrawObj*> objects = m_view.GetDocument()->GetObjectList();
         return objects.empty() ? nullptr : objects[static_cast<std::size_t>(Pick(0, int(objects.size()) - 1))];
+    }
+    // A random set of objects, in random order, becomes the selection.
+    void SelectSome()
+    {
+        m_view.Select(nullptr);
+        for (int i = Pick(0, 4); i > 0; --i)
+            if (CDrawObj* object = AnyObject())
+                m_view.Select(object, true);
     }
     void Drag(CPoint from, CPoint to, unsigned flags = 0) { m_view.Drag(from, to, Pick(0, 3) == 0 ? 0 : Pick(1, 6), flags); }
 

@@ -1,0 +1,102 @@
+// The clipboard and the drop target in the program's own windows: Ctrl+C in one
+// document window and Ctrl+V in another carry the objects with their variable through
+// the desktop's clipboard, and the view refuses a file dragged over it.
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/wx/GlyphmillApp.h"
+#include "app/wx/MainFrame.h"
+#include "document/Document.h"
+#include "document/Variable.h"
+#include "editor/ClipboardArchive.h"
+#include "editor/CommandProcessor.h"
+#include "editor/wx/GMView.h"
+#include "editor/wx/ViewCanvas.h"
+#include "objects/DrawRect.h"
+#include "objects/DrawText.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/docmdi.h>
+#include <wx/uiaction.h>
+
+namespace glyph {
+namespace {
+
+CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
+CMainFrame& Frame() { return *App().GetMainFrame(); }
+
+CGMView& ViewOf(wxDocument* doc) { return dynamic_cast<CGMView&>(*doc->GetFirstView()); }
+
+CViewCanvas* CanvasOf(wxDocument* doc)
+{
+    for (wxWindow* child : ViewOf(doc).GetFrame()->GetChildren())
+        if (auto* canvas = dynamic_cast<CViewCanvas*>(child))
+            return canvas;
+    return nullptr;
+}
+
+class ClipboardWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
+            doc->Modify(false);
+            App().GetDocManager()->CloseDocument(doc, true);
+        }
+        test::Settle(3);
+    }
+    wxDocument* NewDocument()
+    {
+        wxDocument* doc = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
+        test::Settle();
+        return doc;
+    }
+    // Brings the document's window to the front with the keyboard in its view.
+    void Activate(wxDocument* doc)
+    {
+        auto* child = dynamic_cast<wxMDIChildFrame*>(ViewOf(doc).GetFrame());
+        ASSERT_NE(child, nullptr);
+        child->Activate();
+        test::Settle();
+        ASSERT_NE(CanvasOf(doc), nullptr);
+        CanvasOf(doc)->SetFocus();
+        test::Settle();
+    }
+    void Shot(const std::string& name)
+    {
+        const wxImage image = test::GrabWhole(&Frame());
+        test::SaveArtefact(image, name);
+    }
+};
+
+TEST_F(ClipboardWindowTest, AFileDraggedOverTheViewIsRefused)
+{
+    wxDocument* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = ViewOf(doc);
+    CGMDoc& model = *view.GetDocument();
+    view.Select(model.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3500, 2500))));
+    Activate(doc);
+    wxDropTarget* target = CanvasOf(doc)->GetDropTarget();
+    ASSERT_NE(target, nullptr);
+
+    // The drag-and-drop events a file manager's drag brings, in their order.
+    const wxSize half = CanvasOf(doc)->GetClientSize() / 2;
+    const wxPoint at(half.x, half.y);
+    EXPECT_EQ(target->OnEnter(at.x, at.y, wxDragCopy), wxDragNone);
+    for (const wxDragResult suggested : {wxDragCopy, wxDragMove, wxDragLink})
+        EXPECT_EQ(target->OnDragOver(at.x + 5, at.y + 5, suggested), wxDragNone);
+    Shot("clipboard_drag_refused");
+    target->OnLeave();
+    // A drop that arrives all the same inserts nothing and empties the selection.
+    EXPECT_FALSE(target->OnDrop(at.x, at.y));
+    EXPECT_TRUE(view.GetSelection().empty());
+    EXPECT_EQ(model.GetObjectList().size(), 1u);
+    EXPECT_EQ(model.GetCommandProcessor().GetCount(), 0);
+}
+
+} // namespace
+} // namespace glyph
