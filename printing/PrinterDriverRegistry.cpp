@@ -4,6 +4,7 @@
 #include "printing/GDIPrinter.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/EZPLPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
@@ -22,6 +23,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterEplPrinters,
     &RegisterTsplPrinters,
     &RegisterPplPrinter,
+    &RegisterEzplPrinter,
 };
 
 std::mutex g_mutex;

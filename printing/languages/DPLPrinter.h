@@ -11,6 +11,7 @@
 #pragma once
 
 #include "printing/PrnProcessor.h"
+#include "printing/languages/ScalableSize.h"
 
 #include <optional>
 #include <span>
@@ -79,14 +80,6 @@ public:
     virtual std::string FormatFontRecord(char rotation, std::string_view code, char widthChar, char heightChar,
                                          int y, int x, std::string_view text) const;
 
-    // A size in 0.01 point as one of the listed point sizes times whole multipliers.
-    struct ScalableSize {
-        int index = 0;        // in the list
-        int points = 0;
-        int widthMul = 1;
-        int heightMul = 1;
-    };
-    static ScalableSize MatchScalableSize(int size, int widthScale, std::span<const int> sizes);
     // The label formats one batch is written as.
     struct FormatPiece {
         int firstRow = 0;     // label rows before the piece's first label

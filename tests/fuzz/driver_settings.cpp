@@ -4,6 +4,7 @@
 #include "document/DevMode.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/EZPLPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CTPSLPrinter::ReadBlockA(tspl, &*devMode);
     (void)CTPSLPrinter::ReadBlockB(&*devMode);
     (void)CTPSLPrinter::ReadBlockC(&*devMode);
+    (void)CEZPLPrinter::ReadHeaderSettings(&*devMode);
     for (int setting = 0; setting <= 4; ++setting)
         (void)CPPLPrinter::ReadDriverSetting(&*devMode, setting, 203);
     return 0;

@@ -106,7 +106,7 @@ TEST(DplPrinter, ScalableSizesNoListedSizeDivides)
         {1800, 30000, 18, 3, 1, "a listed size at triple width"},
     };
     for (const Case& c : cases) {
-        const CDPLBasePrinter::ScalableSize s = CDPLBasePrinter::MatchScalableSize(c.size, c.widthScale, kSizes);
+        const ScalableSize s = MatchScalableSize(c.size, c.widthScale, kSizes);
         EXPECT_EQ(s.points, c.points) << c.why;
         EXPECT_EQ(s.widthMul, c.widthMul) << c.why;
         EXPECT_EQ(s.heightMul, c.heightMul) << c.why;
