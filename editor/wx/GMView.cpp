@@ -9,6 +9,7 @@
 #include "document/DocumentFile.h"
 #include "editor/DrawTool.h"
 #include "editor/ViewInput.h"
+#include "editor/wx/ClipboardCommands.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
@@ -58,7 +59,11 @@ constexpr int kSelectionPane = 5;
 
 } // namespace
 
-CGMView::CGMView() { BindViewCommands(*this, *this); }
+CGMView::CGMView()
+{
+    BindViewCommands(*this, *this);
+    BindClipboardCommands(*this, *this);
+}
 
 CGMView::~CGMView() { DetachDocument(); }
 

@@ -1,8 +1,8 @@
 // Undo never leaves a state that no user action made: seeded random sequences of
 // every built editing gesture (creations, move, size and Ctrl drags, arrow keys,
 // Ctrl+Z in the middle of a drag, delete, cut, copy and paste, group and ungroup,
-// undo and redo), then everything undone gives the
-// original document's bytes and everything redone the bytes after the sequence.
+// undo and redo), then everything undone gives the original document's bytes and
+// everything redone the bytes after the sequence.
 #include "EditorTestSupport.h"
 
 #include "editor/DrawTools.h"

@@ -72,6 +72,59 @@ protected:
     }
 };
 
+TEST_F(ClipboardWindowTest, CtrlCInOneWindowAndCtrlVInAnotherCarryTheObjectsAndTheirVariable)
+{
+    wxDocument* first = NewDocument();
+    wxDocument* second = NewDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    CGMView& source = ViewOf(first);
+    CGMDoc& sourceDoc = *source.GetDocument();
+    auto text = std::make_unique<CDrawText>(CRect(1000, 1000, 1000, 1000));
+    auto variable = std::make_unique<CVariable>(std::string_view("12.50"));
+    variable->m_strName = "Price";
+    text->AddVariable(variable.get());
+    sourceDoc.AddVariable(std::move(variable));
+    CDrawObj* placedText = sourceDoc.AddObject(std::move(text));
+    placedText->RecalcRect();
+    auto frame = std::make_unique<CDrawRect>(CRect(500, 500, 3500, 2500));
+    CDrawObj* placedFrame = sourceDoc.AddObject(std::move(frame));
+    source.Select(placedText);
+    source.Select(placedFrame, true);
+
+    Activate(first);
+    wxUIActionSimulator keys;
+    keys.Char('c', wxMOD_CONTROL);
+    test::Settle();
+    std::vector<std::uint8_t> bytes;
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        const wxDataFormat format("Glyphmill Object");
+        ASSERT_TRUE(wxTheClipboard->IsSupported(format));
+        wxCustomDataObject data(format);
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        const auto* p = static_cast<const std::uint8_t*>(data.GetData());
+        bytes.assign(p, p + data.GetSize());
+    }
+    const CObjectArchive archive(sourceDoc, bytes);
+    EXPECT_EQ(archive.VariableCount(), 1u);
+    EXPECT_EQ(archive.ObjectCount(), 2u);
+
+    Activate(second);
+    keys.Char('v', wxMOD_CONTROL);
+    test::Settle();
+    CGMDoc& targetDoc = *ViewOf(second).GetDocument();
+    const std::vector<CDrawObj*> pasted = targetDoc.GetObjectList();
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[1]->m_rect, CRect(600, 600, 3600, 2600));
+    ASSERT_EQ(pasted[0]->GetVariables().size(), 1u);
+    EXPECT_EQ(pasted[0]->GetVariables().front()->m_strName, "Price");
+    EXPECT_EQ(targetDoc.GetVariableList().size(), 1u);
+    EXPECT_EQ(ViewOf(second).GetSelection(), pasted);
+    Shot("clipboard_pasted_in_second_window");
+}
+
 TEST_F(ClipboardWindowTest, AFileDraggedOverTheViewIsRefused)
 {
     wxDocument* doc = NewDocument();
