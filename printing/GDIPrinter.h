@@ -6,6 +6,11 @@
 
 namespace glyph {
 
+// The capability answers of a driver whose labels are drawn whole, as the system
+// driver draws them: native modules up to the largest module, and reverse text,
+// colours and shapes drawn as they are; every other answer is the base's.
+int DrawnLabelCapability(const CPrnProcessor& driver, int what, int argument);
+
 class CGDIPrinter : public CPrnProcessor {
 public:
     using CPrnProcessor::CPrnProcessor;

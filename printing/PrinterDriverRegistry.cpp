@@ -2,9 +2,12 @@
 
 #include "document/Document.h"
 #include "printing/GDIPrinter.h"
+#include "printing/languages/BWPICPrinter.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
+#include "printing/languages/ImagePrinter.h"
+#include "printing/languages/PICPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
@@ -24,6 +27,9 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterTsplPrinters,
     &RegisterPplPrinter,
     &RegisterEzplPrinter,
+    &RegisterPicPrinter,
+    &RegisterBwPicPrinter,
+    &RegisterImagePrinter,
 };
 
 std::mutex g_mutex;

@@ -238,6 +238,8 @@ protected:
     void EmitColumns(CPrinter& printer, const CLabelNo& first, int offset, int columns, int batchKind, int copies);
     // Marks the job failed for a field the language cannot carry; the rest still prints.
     void LeaveFieldOut() { m_bFieldLeftOut = true; }
+    // How a job that a driver runs by itself (without the base's Print) ended.
+    void SetJobOutcome(PrintOutcome outcome) { m_jobResult.outcome = outcome; }
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.
     void StoreGraphic(const std::string& name, const CMonoBitmap& bitmap);
     // The object's print text for the label: the text EmitLabel read for the object it

@@ -1,0 +1,146 @@
+#include "printing/languages/BWPICPrinter.h"
+
+#include "document/Document.h"
+#include "document/UserInteraction.h"
+#include "platform/FileUtil.h"
+#include "platform/image/Image.h"
+#include "platform/image/PictureBudget.h"
+#include "printing/GDIPrinter.h"
+#include "printing/Printer.h"
+#include "printing/PrinterDriverRegistry.h"
+#include "services/MessageText.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace glyph {
+
+// The job's sink: nothing goes through it, it only carries the job's failure to the
+// label loop, which stops after the batch of a failed sink.
+class CBWPICPrinter::JobSink : public CPrinter {
+public:
+    int Open() override { return SINKOPEN_DONE; }
+    bool Close() override { return !HasFailed(); }
+    void Cancel() override {}
+    bool IsOpen() const override { return true; }
+    void Fail() { SetFailed(); }
+
+private:
+    bool WriteBytes(const void* /*data*/, std::size_t /*count*/) override { return true; }
+};
+
+namespace {
+
+void ReportFailure(const std::string& path)
+{
+    if (path.empty()) {
+        UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+        return;
+    }
+    // The message names the file, so that the user knows which pictures exist.
+    UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + path},
+                                  MessageButtons::ok, MessageIcon::warning);
+}
+
+} // namespace
+
+bool CBWPICPrinter::Print(const std::string& /*printerName*/, bool /*toFile*/)
+{
+    SetJobOutcome(PrintOutcome::failed);
+    m_strFailedPath.clear();
+    JobSink sink;
+    m_pJobSink = &sink;
+    struct SinkGuard {
+        JobSink*& sink;
+        ~SinkGuard() { sink = nullptr; }
+    } guard{m_pJobSink};
+
+    bool completed = false;
+    try {
+        WriteJobHeader(sink);
+        completed = PrintLabelRun(sink);
+        EndJob(sink);
+    } catch (...) {
+        // No page, or the drawing failed: nothing written for it.
+        FreePage();
+        ReportFailure({});
+        return false;
+    }
+    if (!m_strFailedPath.empty()) {
+        ReportFailure(m_strFailedPath);
+        return false;
+    }
+    SetJobOutcome(completed ? PrintOutcome::done : PrintOutcome::cancelled);
+    return true;
+}
+
+int CBWPICPrinter::GetCapability(int what, int argument) const { return DrawnLabelCapability(*this, what, argument); }
+
+bool CBWPICPrinter::WriteJobHeader(CPrinter& /*printer*/)
+{
+    // A page the picture library would refuse fails here rather than at each file.
+    AllocatePage(picture_budget::kMaxDecodedPixels, picture_budget::kMaxSide);
+    m_nFileCount = 0;
+    m_strFailedPath.clear();
+    m_pictures = IMAGEOUTPUTSETTINGS::FromLabelFormat(*m_pLabelFormat);
+    // A folder that cannot be made shows as its first file not saved.
+    m_pictures.CreateFolder();
+    return true;
+}
+
+bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
+                                int batchKind)
+{
+    if (!m_strFailedPath.empty())
+        return false;
+    m_page.Clear();
+    EmitColumns(printer, first, 0, columns, batchKind, copies);
+
+    CImage image;
+    std::vector<std::uint8_t> bytes;
+    bool encoded = image.CreateFromMonoBitmap(m_page);
+    if (encoded) {
+        image.SetXDPI(m_pLabelFormat->m_nDpiX);
+        image.SetYDPI(m_pLabelFormat->m_nDpiY);
+        if (m_pictures.m_nType == PICTYPE_JPG)
+            encoded = image.IncreaseBpp(8) && image.GrayScale();
+    }
+    encoded = encoded && m_pictures.HasPlainName() && image.Encode(m_pictures.GetImageFormat(), bytes);
+
+    for (int set = 0; set < sets; ++set) {
+        const std::string path = m_pictures.FilePath(m_nFileCount);
+        bool saved = encoded;
+        if (saved) {
+            try {
+                WriteFileAtomically(path, bytes);
+            } catch (const CFileException&) {
+                saved = false;
+            }
+        }
+        if (!saved) {
+            m_strFailedPath = path;
+            if (m_pJobSink != nullptr)
+                m_pJobSink->Fail();
+            return false;
+        }
+        ++m_nFileCount;
+    }
+    return true;
+}
+
+bool CBWPICPrinter::EndJob(CPrinter& /*printer*/)
+{
+    if (m_pictures.m_nAdvance != 0) {
+        m_pictures.m_strName = IMAGEOUTPUTSETTINGS::AdvanceName(m_pictures.m_strName, m_nFileCount);
+        m_pictures.StoreIn(*m_pLabelFormat);
+    }
+    FreePage();
+    return true;
+}
+
+void RegisterBwPicPrinter()
+{
+    RegisterPrinterDriver(PL_PICTURE_FILES, [](CGMDoc& doc) { return std::make_unique<CBWPICPrinter>(doc); });
+}
+
+} // namespace glyph

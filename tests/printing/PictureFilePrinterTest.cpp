@@ -1,0 +1,326 @@
+#include "printing/languages/BWPICPrinter.h"
+
+#include "DriverTestDocument.h"
+#include "PrintingTestSupport.h"
+#include "barcode/Symbology.h"
+#include "document/LabelFormat.h"
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
+#include "printing/ImageOutputSettings.h"
+#include "services/Resources.h"
+#include "support/FolderNames.h"
+#include "support/ScopedHome.h"
+#include "support/ZXingDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DriverDocument;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int U16(const std::vector<std::uint8_t>& b, std::size_t at, bool little)
+{
+    return little ? b[at] | (b[at + 1] << 8) : (b[at] << 8) | b[at + 1];
+}
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at, bool little)
+{
+    return little ? static_cast<std::uint32_t>(U16(b, at, true) | (U16(b, at + 2, true) << 16))
+                  : static_cast<std::uint32_t>((U16(b, at, false) << 16) | U16(b, at + 2, false));
+}
+
+// Bits per pixel and colour channels as the file's own header states them, read
+// without the picture library: {bits per sample x samples, samples}.
+std::pair<int, int> StoredDepth(const std::vector<std::uint8_t>& b, int type)
+{
+    switch (type) {
+    case PICTYPE_BMP:
+        return {U16(b, 28, true), 1};
+    case PICTYPE_PNG: // IHDR: bit depth, colour type 0 grey, 3 palette
+        return {b[24], b[25] == 0 || b[25] == 3 ? 1 : 3};
+    case PICTYPE_PCX: // bits per pixel, colour planes
+        return {b[3] * b[65], b[65]};
+    case PICTYPE_GIF: // the global colour table's size: 2^(n + 1) colours
+        return {(b[10] & 0x07) + 1, 1};
+    case PICTYPE_JPG:
+        for (std::size_t i = 2; i + 9 < b.size();) {
+            if (b[i] != 0xFF)
+                return {-1, -1};
+            const int marker = b[i + 1];
+            if (marker == 0xC0 || marker == 0xC2) // start of frame: precision, height, width, components
+                return {b[i + 4] * b[i + 9], b[i + 9]};
+            i += 2 + static_cast<std::size_t>(U16(b, i + 2, false));
+        }
+        return {-1, -1};
+    case PICTYPE_TIF: {
+        const bool little = b[0] == 'I';
+        const std::size_t ifd = U32(b, 4, little);
+        int bits = 1;
+        int samples = 1;
+        const int entries = U16(b, ifd, little);
+        for (int e = 0; e < entries; ++e) {
+            const std::size_t at = ifd + 2 + 12 * static_cast<std::size_t>(e);
+            const int tag = U16(b, at, little);
+            if (tag == 258)
+                bits = U16(b, at + 8, little);
+            if (tag == 277)
+                samples = U16(b, at + 8, little);
+        }
+        return {bits * samples, samples};
+    }
+    default:
+        return {-1, -1};
+    }
+}
+
+// A picture file read back through the picture library as a bitmap (dark = ink).
+CMonoBitmap ReadBack(const fs::path& path, CImage& image)
+{
+    if (!image.Load(path.string(), IMAGE_FORMAT_UNKNOWN))
+        return {};
+    CMonoBitmap bitmap(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const COLORREF c = image.GetPixelColor(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128)
+                bitmap.SetBlack(x, y);
+        }
+    return bitmap;
+}
+
+std::string DecodedCode128(const CMonoBitmap& bitmap, CRect area = CRect())
+{
+    test::ZXingOptions options;
+    options.formats = ZXing::BarcodeFormat::Code128;
+    if (area.IsRectEmpty())
+        return test::DecodeWithZXing(bitmap, options).text;
+    CMonoBitmap part(area.Width(), area.Height());
+    for (int y = 0; y < area.Height(); ++y)
+        for (int x = 0; x < area.Width(); ++x)
+            part.SetBlack(x, y, bitmap.IsBlack(area.left + x, area.top + y));
+    return test::DecodeWithZXing(part, options).text;
+}
+
+// A 50 x 30 mm label at 300 dpi with a serial Code 128, printed as picture files
+// into a folder of its own.
+class PictureJob : public ::testing::Test {
+protected:
+    PictureJob() : services(progress, interaction)
+    {
+        char pattern[] = "/tmp/glyph-pictures-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    ~PictureJob() override { fs::remove_all(folder); }
+
+    std::unique_ptr<DriverDocument> Document(int columns = 1)
+    {
+        auto job = std::make_unique<DriverDocument>(PL_PICTURE_FILES, 300, columns);
+        job->AddSerialBarcode(SYM_CODE128, code128, "P-0001");
+        return job;
+    }
+    static void SetPictures(DriverDocument& job, const std::string& text)
+    {
+        job.doc.GetLabelFormat().SetProperty(LFPROP_PICTURESETTINGS, text);
+    }
+    std::string Settings(const std::string& name, int type, int advance) const
+    {
+        return folder.string() + "/\t" + name + "\t" + std::to_string(type) + "\t" + std::to_string(advance);
+    }
+    bool Print(DriverDocument& job, int quantity, int copies = 1)
+    {
+        CLabelFormat& f = job.doc.GetLabelFormat();
+        f.m_nQuantity = quantity;
+        f.m_nCopies = copies;
+        if (!job.Driver().BeginPrint(true))
+            return false;
+        const bool ok = job.Driver().Print("Glyphmill BW Picture Printer", false);
+        job.Driver().EndPrint();
+        return ok;
+    }
+    std::vector<std::string> Files() const { return test::FolderNames(folder.string()); }
+
+    test::RecordingProgress progress;
+    test::RecordingInteraction interaction;
+    test::ScopedPrintServices services;
+    fs::path folder;
+    const CRect code128{300, 300, 4700, 2200};
+};
+
+TEST_F(PictureJob, ThreeLabelsGiveThreeNumberedFilesAndTheNextName)
+{
+    auto job = Document();
+    SetPictures(*job, Settings("00001", PICTYPE_BMP, 1));
+    ASSERT_TRUE(Print(*job, 3));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"00001.bmp", "00002.bmp", "00003.bmp"}));
+    EXPECT_EQ(job->doc.GetLabelFormat().GetProperty(LFPROP_PICTURESETTINGS), Settings("00004", PICTYPE_BMP, 1));
+    const char* serials[] = {"P-0001", "P-0002", "P-0003"};
+    for (int i = 0; i < 3; ++i) {
+        CImage image;
+        const CMonoBitmap bitmap = ReadBack(folder / Files()[static_cast<std::size_t>(i)], image);
+        EXPECT_EQ(DecodedCode128(bitmap), serials[i]);
+    }
+    EXPECT_TRUE(interaction.messages.empty());
+    EXPECT_EQ(job->Driver().GetJobResult().outcome, PrintOutcome::done);
+
+    // Without the advance flag the name stays.
+    SetPictures(*job, Settings("A7", PICTYPE_BMP, 0));
+    ASSERT_TRUE(Print(*job, 2));
+    EXPECT_TRUE(fs::exists(folder / "A7.bmp") && fs::exists(folder / "A8.bmp"));
+    EXPECT_EQ(job->doc.GetLabelFormat().GetProperty(LFPROP_PICTURESETTINGS), Settings("A7", PICTYPE_BMP, 0));
+}
+
+TEST_F(PictureJob, EveryTypeReadsBackAtItsSizeResolutionAndDepth)
+{
+    struct Case {
+        int type;
+        const char* file;
+        int bits;    // per pixel, as stored
+        int samples; // channels
+        int dpi;     // as the library reads it back; 0: the format keeps none
+    } const cases[] = {
+        {PICTYPE_BMP, "00001.bmp", 1, 1, 300}, {PICTYPE_GIF, "00001.gif", 1, 1, 0},
+        {PICTYPE_PCX, "00001.pcx", 1, 1, 300}, {PICTYPE_JPG, "00001.jpg", 8, 1, 300},
+        {PICTYPE_TIF, "00001.tif", 1, 1, 300}, {PICTYPE_PNG, "00001.png", 1, 1, 300},
+    };
+    for (const Case& c : cases) {
+        auto job = Document();
+        SetPictures(*job, Settings("00001", c.type, 0));
+        ASSERT_TRUE(Print(*job, 1)) << c.file;
+        const fs::path path = folder / c.file;
+        ASSERT_TRUE(fs::exists(path)) << c.file;
+        EXPECT_EQ(StoredDepth(ReadBytes(path), c.type), std::make_pair(c.bits, c.samples)) << c.file;
+        CImage image;
+        const CMonoBitmap bitmap = ReadBack(path, image);
+        const CSize page = job->doc.MmToDevicePoint(CSize{5000, 3000}, nullptr);
+        EXPECT_EQ(image.GetWidth(), page.cx) << c.file;
+        EXPECT_EQ(image.GetHeight(), page.cy) << c.file;
+        EXPECT_EQ(image.GetXDPI(), c.dpi) << c.file;
+        EXPECT_EQ(image.GetYDPI(), c.dpi) << c.file;
+        if (c.type == PICTYPE_JPG) {
+            EXPECT_TRUE(image.IsGrayScale()) << c.file;
+        }
+        EXPECT_EQ(DecodedCode128(bitmap), "P-0001") << c.file;
+        fs::remove(path);
+    }
+}
+
+TEST_F(PictureJob, TwoColumnsAreOnePicture)
+{
+    auto job = Document(2);
+    SetPictures(*job, Settings("00001", PICTYPE_PNG, 1));
+    ASSERT_TRUE(Print(*job, 3));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"00001.png", "00002.png"})) << "a row, then the last label";
+    CImage image;
+    const CMonoBitmap first = ReadBack(folder / "00001.png", image);
+    const CSize page = job->doc.MmToDevicePoint(CSize{2 * 5000 + 200, 3000}, nullptr);
+    EXPECT_EQ(image.GetWidth(), page.cx);
+    auto column = [&](int c) {
+        CRect r = code128;
+        r.OffsetRect(c * 5200, 0);
+        return job->doc.MmToDeviceRect(r, nullptr);
+    };
+    EXPECT_EQ(DecodedCode128(first, column(0)), "P-0001");
+    EXPECT_EQ(DecodedCode128(first, column(1)), "P-0002");
+    const CMonoBitmap last = ReadBack(folder / "00002.png", image);
+    EXPECT_EQ(DecodedCode128(last, column(0)), "P-0003");
+    EXPECT_EQ(DecodedCode128(last, column(1)), "");
+}
+
+TEST_F(PictureJob, CopiesOfALabelAreFilesOfTheirOwn)
+{
+    auto job = Document();
+    SetPictures(*job, Settings("00001", PICTYPE_BMP, 1));
+    ASSERT_TRUE(Print(*job, 2, 2));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"00001.bmp", "00002.bmp", "00003.bmp", "00004.bmp"}));
+    CImage image;
+    EXPECT_EQ(DecodedCode128(ReadBack(folder / "00002.bmp", image)), "P-0001");
+    EXPECT_EQ(DecodedCode128(ReadBack(folder / "00003.bmp", image)), "P-0002");
+}
+
+TEST_F(PictureJob, AFileThatCannotBeWrittenStopsTheJobAndNamesTheFile)
+{
+    struct RecordingTexts : IUserInteraction {
+        MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
+        {
+            ids.push_back(id);
+            texts.push_back(args.empty() ? std::string() : std::get<std::string>(args.front()));
+            return MessageAnswer::ok;
+        }
+        std::vector<int> ids;
+        std::vector<std::string> texts;
+    } messages;
+    SetUserInteraction(&messages);
+
+    auto job = Document();
+    SetPictures(*job, Settings("00001", PICTYPE_BMP, 1));
+    fs::create_directory(folder / "00002.bmp"); // the second file's name is taken by a folder
+    EXPECT_FALSE(Print(*job, 4));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"00001.bmp", "00002.bmp"})) << "nothing after the failed file";
+    ASSERT_EQ(messages.ids.size(), 1U) << "one message";
+    EXPECT_EQ(messages.ids[0], MSG_PLAIN_TEXT);
+    EXPECT_NE(messages.texts[0].find(LoadResourceString(MSG_PRINTER_FAILED)), std::string::npos);
+    EXPECT_NE(messages.texts[0].find((folder / "00002.bmp").string()), std::string::npos) << messages.texts[0];
+    EXPECT_EQ(job->doc.GetLabelFormat().GetProperty(LFPROP_PICTURESETTINGS), Settings("00002", PICTYPE_BMP, 1))
+        << "the counter stays at the first file not written";
+    EXPECT_EQ(job->Driver().GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_FALSE(progress.windowDisabled);
+
+    // A folder whose parent is missing is not made: its first file fails.
+    messages.ids.clear();
+    messages.texts.clear();
+    SetPictures(*job, (folder / "missing" / "deeper").string() + "/\tQ1\t0\t1");
+    EXPECT_FALSE(Print(*job, 1));
+    ASSERT_EQ(messages.texts.size(), 1U);
+    EXPECT_NE(messages.texts[0].find((folder / "missing" / "deeper" / "Q1.bmp").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+
+    // A name that would reach outside the folder is never written.
+    messages.ids.clear();
+    SetPictures(*job, (folder / "inner").string() + "/\t../outer1\t0\t0");
+    EXPECT_FALSE(Print(*job, 1));
+    EXPECT_EQ(messages.ids.size(), 1U);
+    EXPECT_FALSE(fs::exists(folder / "outer1.bmp"));
+    SetUserInteraction(&interaction);
+}
+
+TEST_F(PictureJob, FoldersAreMadeTheDefaultOneWithItsParents)
+{
+    const test::ScopedHome home(folder.string(), (folder / "config").string());
+    auto job = Document();
+    SetPictures(*job, "");
+    EXPECT_TRUE(Print(*job, 1));
+    EXPECT_TRUE(fs::exists(folder / "Documents" / "Glyphmill" / "00001.bmp"))
+        << "the documents folder and its subfolder are made";
+    SetPictures(*job, (folder / "stored").string() + "\tS1\t0\t0"); // one level, no final '/'
+    EXPECT_TRUE(Print(*job, 1));
+    EXPECT_TRUE(fs::exists(folder / "stored" / "S1.bmp"));
+}
+
+TEST_F(PictureJob, APageBeyondThePictureLibrarysLimitFailsWithNothingWritten)
+{
+    auto job = Document();
+    // 1 m square at 300 dpi: 139 million pixels, more than the library takes,
+    // fewer than the raster printer's page may have.
+    job->doc.GetLabelFormat().m_sizeLabel = {100000, 100000};
+    SetPictures(*job, Settings("00001", PICTYPE_BMP, 1));
+    EXPECT_FALSE(Print(*job, 2));
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(job->doc.GetLabelFormat().GetProperty(LFPROP_PICTURESETTINGS), Settings("00001", PICTYPE_BMP, 1));
+}
+
+} // namespace
+} // namespace glyph
