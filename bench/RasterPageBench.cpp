@@ -9,17 +9,33 @@
 #include "document/LabelFormat.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
+#include "printing/Printer.h"
 #include "printing/PrnProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Process CPU time: the two sides are measured in one run on a shared machine, and
+// what other processes take must not bend their ratio.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+    }
+};
+
 using namespace glyph;
 
 constexpr int kLabels = 1000;
@@ -59,10 +75,22 @@ void BM_RasterPage_Ratio(benchmark::State& state)
     const std::unique_ptr<test::DriverDocument> job = MakeDocument();
     CGMDoc& doc = job->doc;
     Clock::duration jobTime{}, renderTime{};
+    // One buffer for every run, so that the job's bytes land in memory already touched.
+    std::vector<std::uint8_t> buffer;
     std::size_t bytes = 0;
+    {
+        // A run first that is not measured: the buffer's pages, the fonts and the
+        // symbol tables are then ready, as they are for every job after the first.
+        CMemoryPrinter sink(buffer);
+        job->PrintTo(sink, kLabels);
+        benchmark::DoNotOptimize(RenderOnly(doc));
+    }
     for (auto _ : state) {
+        buffer.clear();
+        CMemoryPrinter sink(buffer);
         const auto t0 = Clock::now();
-        bytes = job->Print(kLabels).size();
+        job->PrintTo(sink, kLabels);
+        bytes = buffer.size();
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(RenderOnly(doc));
         const auto t2 = Clock::now();

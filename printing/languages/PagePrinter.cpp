@@ -43,21 +43,39 @@ void BlitMonoBitmap(CMonoBitmap& page, const CMonoBitmap& source, int x, int y, 
     const auto firstMask = static_cast<std::uint8_t>(0xFFu >> (x0 & 7));
     const auto lastMask = static_cast<std::uint8_t>(0xFFu << (7 - ((x1 - 1) & 7)));
     const std::int64_t stride = source.Stride();
+    // Source pixel of the page's pixel 8 * b is 8 * b - x: the bit shift is the same
+    // for every page byte, and the source byte advances with the page byte.
+    const std::int64_t p0 = 8 * firstByte - x;
+    const unsigned shift = static_cast<unsigned>(p0 & 7);
+
+    // A page byte of which only the mask's pixels are the source's.
+    auto edge = [&](std::uint8_t* dst, const std::uint8_t* src, std::int64_t b, std::uint8_t mask) {
+        const std::uint8_t bits = SourceByte(src, stride, 8 * b - x);
+        if (blackOnly)
+            dst[b] &= static_cast<std::uint8_t>(bits | ~mask);
+        else
+            dst[b] = static_cast<std::uint8_t>((dst[b] & ~mask) | (bits & mask));
+    };
+
     for (std::int64_t py = y0; py < y1; ++py) {
         const std::uint8_t* src = source.Row(static_cast<int>(py - y));
         std::uint8_t* dst = page.Row(static_cast<int>(py));
-        for (std::int64_t b = firstByte; b <= lastByte; ++b) {
-            std::uint8_t mask = 0xFF;
-            if (b == firstByte)
-                mask &= firstMask;
-            if (b == lastByte)
-                mask &= lastMask;
-            const std::uint8_t bits = SourceByte(src, stride, 8 * b - x);
-            if (blackOnly)
-                dst[b] &= static_cast<std::uint8_t>(bits | ~mask);
-            else
-                dst[b] = static_cast<std::uint8_t>((dst[b] & ~mask) | (bits & mask));
+        if (firstByte == lastByte) {
+            edge(dst, src, firstByte, static_cast<std::uint8_t>(firstMask & lastMask));
+            continue;
         }
+        edge(dst, src, firstByte, firstMask);
+        // Whole page bytes: their eight source pixels (and the next source byte, when
+        // shifted) lie inside the source row.
+        const std::uint8_t* in = src + ((p0 + 8) >> 3);
+        for (std::int64_t b = firstByte + 1; b < lastByte; ++b, ++in) {
+            const auto bits = static_cast<std::uint8_t>(shift == 0 ? in[0] : (in[0] << shift) | (in[1] >> (8 - shift)));
+            if (blackOnly)
+                dst[b] &= bits;
+            else
+                dst[b] = bits;
+        }
+        edge(dst, src, lastByte, lastMask);
     }
 }
 
