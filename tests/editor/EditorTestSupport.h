@@ -19,11 +19,13 @@
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
 #include "platform/Archive.h"
+#include "printing/PrnProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,26 @@ inline CDrawBarcode* AddBarcode(CGMDoc& doc, CPoint at, std::string_view value)
     auto barcode = std::make_unique<CDrawBarcode>(CRect(at.x, at.y, at.x, at.y));
     barcode->SetDefaultFont(&doc);
     return static_cast<CDrawBarcode*>(Bind(doc, std::move(barcode), value));
+}
+
+// A printer driver that answers 1 to the listed capability questions.
+class AnsweringDriver : public CPrnProcessor {
+public:
+    AnsweringDriver(CGMDoc& doc, std::set<int> answers) : CPrnProcessor(doc), m_answers(std::move(answers)) {}
+    int GetCapability(int what, int) const override { return m_answers.contains(what) ? 1 : 0; }
+
+private:
+    std::set<int> m_answers;
+};
+
+// Gives the document such a driver.
+inline void GiveDriver(CGMDoc& doc, std::set<int> answers)
+{
+    SetPrinterDriverFactory([answers](CGMDoc& owner, PRINTLANGUAGE) {
+        return std::make_unique<AnsweringDriver>(owner, answers);
+    });
+    doc.CreatePrinterDriver();
+    SetPrinterDriverFactory(nullptr);
 }
 
 // Every test starts in the select tool with no drag.
