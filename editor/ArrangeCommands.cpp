@@ -133,11 +133,8 @@ bool CAlignCommand::AlignToPrimary()
     if (m_notes.empty())
         return false;
     const CRect ref = m_notes.front().rect.Normalized();
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        const CRect r = object->m_rect.Normalized();
+    ForEachNotedObjectReversed(m_notes, [&](const auto&, CDrawObj& object) {
+        const CRect r = object.m_rect.Normalized();
         int dx = 0;
         int dy = 0;
         switch (GetOp()) {
@@ -149,8 +146,8 @@ bool CAlignCommand::AlignToPrimary()
         case OP_ALIGN_CENTRE: dx = (ref.left + ref.right) / 2 - (r.left + r.right) / 2; break;
         default: break;
         }
-        MoveBy(*object, dx, dy);
-    }
+        MoveBy(object, dx, dy);
+    });
     return true;
 }
 
@@ -193,9 +190,8 @@ bool CAlignCommand::AlignToLabel()
 
 bool CAlignCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note)
-        if (CDrawObj* object = ObjectAt(note->position))
-            object->MoveTo(note->rect, nullptr);
+    ForEachNotedObjectReversed(m_notes,
+                               [](const auto& note, CDrawObj& object) { object.MoveTo(note.rect, nullptr); });
     return true;
 }
 
@@ -257,9 +253,8 @@ bool CSpaceCommand::Execute()
 
 bool CSpaceCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note)
-        if (CDrawObj* object = ObjectAt(note->position))
-            object->MoveTo(note->storedRect, nullptr);
+    ForEachNotedObjectReversed(m_notes,
+                               [](const auto& note, CDrawObj& object) { object.MoveTo(note.storedRect, nullptr); });
     return true;
 }
 
@@ -306,9 +301,8 @@ bool CSameSizeCommand::Execute()
 
 bool CSameSizeCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note)
-        if (CDrawObj* object = ObjectAt(note->position))
-            object->MoveTo(note->rect, nullptr);
+    ForEachNotedObjectReversed(m_notes,
+                               [](const auto& note, CDrawObj& object) { object.MoveTo(note.rect, nullptr); });
     return true;
 }
 
@@ -377,9 +371,8 @@ CRotateCommand::CRotateCommand(int nameId, int op, IDocumentView* view) : CComma
 
 void CRotateCommand::Turn(int turns)
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note)
-        if (CDrawObj* object = ObjectAt(note->position))
-            object->Rotate(turns, m_centre.x, m_centre.y, nullptr);
+    ForEachNotedObjectReversed(
+        m_notes, [&](const auto&, CDrawObj& object) { object.Rotate(turns, m_centre.x, m_centre.y, nullptr); });
     UpdateAllViews();
 }
 
@@ -478,9 +471,7 @@ bool CLockCommand::Execute()
 
 bool CLockCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note)
-        if (CDrawObj* object = ObjectAt(note->position))
-            object->m_dwFlags = note->flags;
+    ForEachNotedObjectReversed(m_notes, [](const auto& note, CDrawObj& object) { object.m_dwFlags = note.flags; });
     return true;
 }
 

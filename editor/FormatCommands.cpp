@@ -125,34 +125,28 @@ CTextAlignCommand::CTextAlignCommand(int nameId, int op, IDocumentView* view)
 bool CTextAlignCommand::Execute()
 {
     const int value = GetOp() - 50;
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        if (ShowsReadableLine(*object))
-            static_cast<CDrawBarcode&>(*object).m_nTextAlign = value;
-        else if (object->m_nKind == OBJKIND_TEXT)
-            static_cast<CDrawText&>(*object).m_nAlign = value;
-        object->RecalcRect();
-    }
+    ForEachNotedObjectReversed(m_notes, [&](const auto&, CDrawObj& object) {
+        if (ShowsReadableLine(object))
+            static_cast<CDrawBarcode&>(object).m_nTextAlign = value;
+        else if (object.m_nKind == OBJKIND_TEXT)
+            static_cast<CDrawText&>(object).m_nAlign = value;
+        object.RecalcRect();
+    });
     UpdateAllViews();
     return true;
 }
 
 bool CTextAlignCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        if (ShowsReadableLine(*object)) {
-            static_cast<CDrawBarcode&>(*object).m_nTextAlign = note->align;
-        } else if (object->m_nKind == OBJKIND_TEXT) {
-            static_cast<CDrawText&>(*object).m_nAlign = note->align;
-            object->m_rect = note->rect;
+    ForEachNotedObjectReversed(m_notes, [&](auto& note, CDrawObj& object) {
+        if (ShowsReadableLine(object)) {
+            static_cast<CDrawBarcode&>(object).m_nTextAlign = note.align;
+        } else if (object.m_nKind == OBJKIND_TEXT) {
+            static_cast<CDrawText&>(object).m_nAlign = note.align;
+            object.m_rect = note.rect;
         }
-        object->RecalcRect();
-    }
+        object.RecalcRect();
+    });
     UpdateAllViews();
     return true;
 }
@@ -197,32 +191,26 @@ bool CChangeColorCommand::Reexecute()
 
 void CChangeColorCommand::Apply()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        const Colours colours = ColoursOf(*object);
+    ForEachNotedObjectReversed(m_notes, [&](auto& note, CDrawObj& object) {
+        const Colours colours = ColoursOf(object);
         if (colours.color)
-            *colours.color = note->newColor;
+            *colours.color = note.newColor;
         if (colours.fill && colours.filled)
-            *colours.fill = note->newFill;
-        object->UpdateViews();
-    }
+            *colours.fill = note.newFill;
+        object.UpdateViews();
+    });
 }
 
 bool CChangeColorCommand::Unexecute()
 {
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        const Colours colours = ColoursOf(*object);
+    ForEachNotedObjectReversed(m_notes, [&](auto& note, CDrawObj& object) {
+        const Colours colours = ColoursOf(object);
         if (colours.color)
-            *colours.color = note->oldColor;
+            *colours.color = note.oldColor;
         if (colours.fill)
-            *colours.fill = note->oldFill;
-        object->UpdateViews();
-    }
+            *colours.fill = note.oldFill;
+        object.UpdateViews();
+    });
     return true;
 }
 
@@ -261,11 +249,8 @@ bool CChangeFontCommand::Execute()
         allUnderlined = allUnderlined && font.underline != 0;
     }
     CGMDoc* doc = GetDocument();
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        FontFields font = *FontOf(*object);
+    ForEachNotedObjectReversed(m_notes, [&](const auto&, CDrawObj& object) {
+        FontFields font = *FontOf(object);
         switch (op) {
         case OP_CHANGE_FACE:
             font.face = m_description.faceName;
@@ -290,37 +275,34 @@ bool CChangeFontCommand::Execute()
             font.style = allHaveBit ? (font.style & ~bit) : (font.style | bit);
             break;
         }
-        object->Invalidate();
-    }
+        object.Invalidate();
+    });
     return true;
 }
 
 bool CChangeFontCommand::Unexecute()
 {
     const int op = GetOp();
-    for (auto note = m_notes.rbegin(); note != m_notes.rend(); ++note) {
-        CDrawObj* object = ObjectAt(note->position);
-        if (object == nullptr)
-            continue;
-        FontFields font = *FontOf(*object);
+    ForEachNotedObjectReversed(m_notes, [&](auto& note, CDrawObj& object) {
+        FontFields font = *FontOf(object);
         switch (op) {
         case OP_CHANGE_FACE:
-            font.face = note->faceName;
-            font.charSet = note->charSet;
+            font.face = note.faceName;
+            font.charSet = note.charSet;
             [[fallthrough]];
         case OP_CHANGE_SIZE:
-            font.size = note->size;
-            font.widthScale = note->widthScale;
+            font.size = note.size;
+            font.widthScale = note.widthScale;
             break;
         case OP_UNDERLINE:
-            font.underline = note->underline;
+            font.underline = note.underline;
             break;
         default:
-            font.style = note->style;
+            font.style = note.style;
             break;
         }
-        object->Invalidate();
-    }
+        object.Invalidate();
+    });
     return true;
 }
 

@@ -12,14 +12,7 @@ namespace {
 
 class ArrangeCommandsTest : public EditorTest {
 protected:
-    // Runs the row as its menu item does; false when it made no entry.
-    bool Run(int id) { return RunViewCommand(*FindViewCommand(id), {view, view.modes, SHAPE_SELECT}); }
-    void SelectAll(std::initializer_list<CDrawObj*> objects)
-    {
-        view.Select(nullptr);
-        for (CDrawObj* object : objects)
-            view.Select(object, true);
-    }
+    bool Run(int id) { return RunCommand(view, id); }
 };
 
 TEST_F(ArrangeCommandsTest, EqualSpacingSpreadsTheGapOverTheSpan)
@@ -30,7 +23,7 @@ TEST_F(ArrangeCommandsTest, EqualSpacingSpreadsTheGapOverTheSpan)
     CDrawObj* b = AddRect(doc, {3000, 0, 4000, 500});
     CDrawObj* c = AddRect(doc, {3500, 600, 4500, 1100});
     CDrawObj* d = AddRect(doc, {9000, 0, 10000, 500});
-    SelectAll({c, d, a, b});
+    view.SelectOnly({c, d, a, b});
     const auto before = Snapshot(doc);
     ASSERT_TRUE(Run(ID_SPACE_HORZ));
     EXPECT_EQ(a->m_rect.left, 0);
@@ -47,13 +40,13 @@ TEST_F(ArrangeCommandsTest, LockedObjectsStayAndLeaveTooFewToSpace)
     CDrawObj* a = AddRect(doc, {0, 0, 1000, 500});
     CDrawObj* locked = AddRect(doc, {3000, 0, 4000, 500}, OBJFLAG_LOCKED);
     CDrawObj* c = AddRect(doc, {5000, 0, 6000, 500});
-    SelectAll({a, locked, c});
+    view.SelectOnly({a, locked, c});
     EXPECT_FALSE(Run(ID_SPACE_HORZ));
     EXPECT_EQ(History().GetCount(), 0);
 
     // A locked primary still gives the left edge; a locked other object stays.
     CDrawObj* lockedPrimary = AddRect(doc, {2000, 2000, 2500, 2500}, OBJFLAG_LOCKED);
-    SelectAll({lockedPrimary, a, locked, c});
+    view.SelectOnly({lockedPrimary, a, locked, c});
     ASSERT_TRUE(Run(ID_ALIGN_LEFT));
     EXPECT_EQ(a->m_rect, CRect(2000, 0, 3000, 500));
     EXPECT_EQ(c->m_rect, CRect(2000, 0, 3000, 500));
@@ -61,7 +54,7 @@ TEST_F(ArrangeCommandsTest, LockedObjectsStayAndLeaveTooFewToSpace)
     EXPECT_EQ(lockedPrimary->m_rect, CRect(2000, 2000, 2500, 2500));
 
     // Everything locked leaves nothing to align to the label.
-    SelectAll({locked, lockedPrimary});
+    view.SelectOnly({locked, lockedPrimary});
     EXPECT_FALSE(Run(ID_ALIGN_LABEL_LEFT));
     EXPECT_EQ(History().GetCount(), 1);
 }
@@ -94,7 +87,7 @@ TEST_F(ArrangeCommandsTest, OddExtentsTurnEachWayAndBackExactly)
     for (const int id : {ID_ROTATE_LEFT, ID_ROTATE_RIGHT, ID_ROTATE_180}) {
         SCOPED_TRACE(id);
         for (const bool both : {false, true}) {
-            both ? SelectAll({odd, other}) : view.Select(odd);
+            both ? view.SelectOnly({odd, other}) : view.Select(odd);
             const auto before = Snapshot(doc);
             ASSERT_TRUE(Run(id));
             EXPECT_NE(Snapshot(doc), before);
@@ -110,7 +103,7 @@ TEST_F(ArrangeCommandsTest, LockTogglesOverTheSelectionAndUndoesToTheMixedState)
 {
     CDrawObj* locked = AddRect(doc, {0, 0, 100, 100}, OBJFLAG_LOCKED | OBJFLAG_NOPRINT);
     CDrawObj* free = AddRect(doc, {200, 0, 300, 100});
-    SelectAll({locked, free});
+    view.SelectOnly({locked, free});
     ASSERT_TRUE(Run(ID_ARRANGE_LOCK));
     EXPECT_TRUE(locked->IsLocked() && free->IsLocked());
     ASSERT_TRUE(Run(ID_ARRANGE_LOCK));
@@ -150,7 +143,7 @@ TEST_F(ArrangeCommandsTest, ARisingLineKeepsItsSlopeThroughAlignSpacingAndSize)
         if (c.command == ID_SPACE_HORZ)
             caseView.Select(last, true);
         ASSERT_TRUE(line->DrawsRising());
-        ASSERT_TRUE(RunViewCommand(*FindViewCommand(c.command), {caseView, caseView.modes, SHAPE_SELECT}));
+        ASSERT_TRUE(RunCommand(caseView, c.command));
         EXPECT_EQ(line->m_rect, c.moved);
         EXPECT_TRUE(line->DrawsRising());
         ASSERT_TRUE(caseDoc.GetCommandProcessor().Undo());

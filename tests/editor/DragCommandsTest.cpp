@@ -83,9 +83,7 @@ CDrawObj* SharingNamedVariable(CGMDoc& doc, FakeEditView& view)
 // The view's command through its table row, as its menu item or key runs it.
 std::function<void(FakeEditView&)> Command(int id)
 {
-    return [id](FakeEditView& view) {
-        ASSERT_TRUE(RunViewCommand(*FindViewCommand(id), {view, view.modes, CDrawTool::GetCurrentShape()})) << id;
-    };
+    return [id](FakeEditView& view) { ASSERT_TRUE(RunCommand(view, id)) << id; };
 }
 
 // A face or size from the format bar.

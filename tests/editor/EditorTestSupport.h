@@ -11,6 +11,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/ViewInput.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/ViewSelection.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
@@ -72,6 +73,13 @@ public:
     void Deselect(CDrawObj* object) override { m_selection.Deselect(object); }
     // Select all (Ctrl+A).
     void SelectAll() { m_selection.SelectAll(); }
+    // Exactly these objects, the first primary.
+    void SelectOnly(std::initializer_list<CDrawObj*> objects)
+    {
+        Select(nullptr);
+        for (CDrawObj* object : objects)
+            Select(object, true);
+    }
     CPoint ClientToDoc(CPoint c) const override
     {
         return {MulDiv(c.x, 254020, kScreenDpi * zoom), MulDiv(c.y, 254020, kScreenDpi * zoom)};
@@ -209,6 +217,13 @@ inline CDrawBarcode* AddBarcode(CGMDoc& doc, CPoint at, std::string_view value)
     auto barcode = std::make_unique<CDrawBarcode>(CRect(at.x, at.y, at.x, at.y));
     barcode->SetDefaultFont(&doc);
     return static_cast<CDrawBarcode*>(Bind(doc, std::move(barcode), value));
+}
+
+// Runs the view's command as its menu item or key does: false when the row was
+// disabled or made no entry.
+inline bool RunCommand(FakeEditView& view, int id)
+{
+    return RunViewCommand(*FindViewCommand(id), {view, view.modes, CDrawTool::GetCurrentShape()});
 }
 
 // A printer driver that answers 1 to the listed capability questions.

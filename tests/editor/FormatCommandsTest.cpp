@@ -16,13 +16,7 @@ constexpr const char* kResidentFace = "Zebra Font A";
 
 class FormatCommandsTest : public EditorTest {
 protected:
-    bool Run(int id) { return RunViewCommand(*FindViewCommand(id), {view, view.modes, SHAPE_SELECT}); }
-    void SelectAll(std::initializer_list<CDrawObj*> objects)
-    {
-        view.Select(nullptr);
-        for (CDrawObj* object : objects)
-            view.Select(object, true);
-    }
+    bool Run(int id) { return RunCommand(view, id); }
 };
 
 TEST_F(FormatCommandsTest, BoldOverAMixedSelectionSetsThenClearsAndUndoesInTwoSteps)
@@ -30,7 +24,7 @@ TEST_F(FormatCommandsTest, BoldOverAMixedSelectionSetsThenClearsAndUndoesInTwoSt
     CDrawText* bold = AddText(doc, {0, 0}, "bold");
     bold->m_nFontStyle = FONTSTYLE_BOLD | FONTSTYLE_ITALIC;
     CDrawText* plain = AddText(doc, {0, 1000}, "plain");
-    SelectAll({bold, plain});
+    view.SelectOnly({bold, plain});
     ASSERT_TRUE(Run(ID_FORMAT_BOLD));
     EXPECT_EQ(bold->m_nFontStyle, FONTSTYLE_BOLD | FONTSTYLE_ITALIC);
     EXPECT_EQ(plain->m_nFontStyle, FONTSTYLE_BOLD);
@@ -123,7 +117,7 @@ TEST_F(FormatCommandsTest, RedoOfAColourRepeatsTheFirstExecution)
     CDrawObj* filled = AddRect(doc, {0, 1000, 1000, 2000});
     auto outline = std::make_unique<CDrawRect>(CRect(2000, 1000, 3000, 2000));
     CDrawRect* unfilled = static_cast<CDrawRect*>(doc.AddObject(std::move(outline)));
-    SelectAll({inverse, filled, unfilled});
+    view.SelectOnly({inverse, filled, unfilled});
     SetColourChooser([](COLORREF) { return RGB(0, 0, 200); });
     const auto before = Snapshot(doc);
     ASSERT_TRUE(History().Submit(std::make_unique<CChangeColorCommand>(20347, 35, &view)));

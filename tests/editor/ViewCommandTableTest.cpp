@@ -33,12 +33,7 @@ struct Fixture {
         picture = doc.AddObject(std::make_unique<CDrawPicture>(CRect(6000, 500, 7000, 1500)));
     }
     ViewCommandContext Context() { return {view, modes, CDrawTool::GetCurrentShape()}; }
-    void Select(std::initializer_list<CDrawObj*> objects)
-    {
-        view.Select(nullptr);
-        for (CDrawObj* object : objects)
-            view.Select(object, true);
-    }
+    void Select(std::initializer_list<CDrawObj*> objects) { view.SelectOnly(objects); }
 
     CGMDoc doc;
     FakeEditView view{doc};
