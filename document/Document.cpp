@@ -171,6 +171,19 @@ std::unique_ptr<CDrawObj> CGMDoc::RemoveObject(CDrawObj* object)
     return removed;
 }
 
+bool CGMDoc::MoveObject(int from, int to)
+{
+    const int count = static_cast<int>(m_objects.size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return false;
+    const auto first = m_objects.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    return true;
+}
+
 bool CGMDoc::RemoveVariable(CVariable* variable)
 {
     const int index = IndexOf(m_variables, variable);

@@ -75,6 +75,9 @@ public:
     std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object);
     // Takes the variable out of the list and deletes it; false when it is not in it.
     bool RemoveVariable(CVariable* variable);
+    // Moves the object at one list position to another (its drawing order); it keeps
+    // its id and its place in the selections. False for a position outside the list.
+    bool MoveObject(int from, int to);
     int GetObjectIndex(const CDrawObj* object) const;
     int GetVariableIndex(const CVariable* variable) const;
     // The first variable of exactly that name (bytes compared); nullptr for an empty name.

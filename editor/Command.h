@@ -61,6 +61,15 @@ protected:
     // The active view's selection becomes the objects at the positions, in order
     // (positions that find no object are skipped).
     void SelectPositions(std::span<const int> positions) const;
+    // Calls fn(note, object) for each note (anything with a `position`) whose object
+    // is still in the document, the last note first.
+    template <class Notes, class Fn>
+    void ForEachNotedObjectReversed(Notes& notes, Fn fn) const
+    {
+        for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+            if (CDrawObj* object = ObjectAt(note->position))
+                fn(*note, *object);
+    }
 
     bool m_bOpen = false;
 

@@ -11,12 +11,17 @@
 //     empty label (read, bind, add, repaint), against the bare repaint; "frames"
 //     (target 1 or less); undoing the deletion of the 500 pasted objects, with its
 //     repaint, against that paste (target 2 or less).
+//   BM_ViewCommands_Ratio: align left and bold on those 500 objects, all selected,
+//     each with its repaint, against the bare repaint; "frames" for each (target 1 or
+//     less); one pass of every command's update rule over the selection against the
+//     bare repaint (target 0.1 or less).
 #include "document/Document.h"
 #include "document/Variable.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditActions.h"
 #include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/ViewPainter.h"
 #include "editor/wx/ViewCanvas.h"
 #include "objects/DrawBarcode.h"
@@ -276,6 +281,44 @@ void BM_PasteObjects_Ratio(benchmark::State& state)
     state.counters["undo_delete_to_paste"] = Median(undoDeleteMs) / pasteMedian;
 }
 BENCHMARK(BM_PasteObjects_Ratio)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_ViewCommands_Ratio(benchmark::State& state)
+{
+    Scene bare(0);
+    Scene full(kObjects);
+    full.view.SelectAll();
+    CDrawTool::SetCurrentShape(SHAPE_SELECT);
+    // The first object is the primary one; move it so that align left moves the rest.
+    const ViewCommandContext context{full.view, full.view.Modes(), SHAPE_SELECT};
+    const ViewCommandRow& alignLeft = *FindViewCommand(ID_ALIGN_LEFT);
+    const ViewCommandRow& bold = *FindViewCommand(ID_FORMAT_BOLD);
+    CCommandProcessor& history = full.doc.GetCommandProcessor();
+    std::vector<double> bareMs, alignMs, boldMs, updateMs;
+    int enabled = 0;
+    for (auto _ : state) {
+        bareMs.push_back(bare.FullRepaint());
+        alignMs.push_back(full.Repaint([&] { RunViewCommand(alignLeft, context); }));
+        boldMs.push_back(full.Repaint([&] { RunViewCommand(bold, context); }));
+        const auto start = Clock::now();
+        for (const ViewCommandRow& row : ViewCommandRows())
+            enabled += UpdateViewCommand(row, context).enabled ? 1 : 0;
+        updateMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // Back to the starting state, outside the measure.
+        history.Undo();
+        history.Undo();
+        full.FullRepaint();
+    }
+    benchmark::DoNotOptimize(enabled);
+    const double bareMedian = Median(bareMs);
+    state.counters["align_ms"] = Median(alignMs);
+    state.counters["align_ratio"] = Median(alignMs) / bareMedian;
+    state.counters["align_frames"] = Median(alignMs) / kFrameMs;
+    state.counters["bold_ms"] = Median(boldMs);
+    state.counters["bold_ratio"] = Median(boldMs) / bareMedian;
+    state.counters["bold_frames"] = Median(boldMs) / kFrameMs;
+    state.counters["update_to_bare"] = Median(updateMs) / bareMedian;
+}
+BENCHMARK(BM_ViewCommands_Ratio)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,18 +12,19 @@ namespace glyph {
 namespace {
 
 // The buttons after the two combos, as data: command id, glyph drawn on the button
-// ("|" draws a separator).
+// ("|" draws a separator), whether the view's update marks it.
 struct FormatButton {
     int id;
     const char* glyph;
     const char* tip;
+    bool marked = false;
 };
 constexpr FormatButton kButtons[] = {
-    {32870, "B", "Bold"},          {32871, "I", "Italic"},    {32872, "U", "Underline"},
-    {32878, "W", "White on black"}, {32873, "A", "Colour"},    {0, "|", ""},
-    {32874, "<", "Left"},          {32875, "=", "Centre"},     {32876, ">", "Right"},
-    {32877, "#", "Justify"},       {0, "|", ""},              {32830, "G", "Group"},
-    {32831, "g", "Ungroup"},       {0, "|", ""},              {32769, "P", "Properties"},
+    {32870, "B", "Bold", true},     {32871, "I", "Italic", true}, {32872, "U", "Underline", true},
+    {32878, "W", "White on black", true}, {32873, "A", "Colour"},  {0, "|", ""},
+    {32874, "<", "Left", true},     {32875, "=", "Centre", true}, {32876, ">", "Right", true},
+    {32877, "#", "Justify", true},  {0, "|", ""},                 {32830, "G", "Group"},
+    {32831, "g", "Ungroup"},        {0, "|", ""},                 {32769, "P", "Properties"},
 };
 constexpr int kButtonSize = 16;
 
@@ -120,7 +121,9 @@ void CFormatBar::AddButtons()
         if (button.id == 0)
             AddSeparator();
         else
-            AddTool(FormatBarWxId(button.id), wxString::FromUTF8(button.tip), ButtonBitmap(button), wxString::FromUTF8(button.tip));
+            AddTool(FormatBarWxId(button.id), wxString::FromUTF8(button.tip), ButtonBitmap(button), wxNullBitmap,
+                    button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString::FromUTF8(button.tip), wxEmptyString,
+                    nullptr);
     }
 }
 

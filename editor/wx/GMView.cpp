@@ -7,7 +7,10 @@
 #include "app/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "editor/CommandOps.h"
+#include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
+#include "editor/FormatCommands.h"
 #include "editor/ViewInput.h"
 #include "editor/wx/ClipboardCommands.h"
 #include "editor/wx/FormatBar.h"
@@ -17,6 +20,7 @@
 #include "services/AppOptions.h"
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -53,6 +57,20 @@ const bool g_formatBarHooks = [] {
     return true;
 }();
 
+// The colour command asks with the platform's colour dialog over the active window.
+const bool g_colourChooser = [] {
+    SetColourChooser([](COLORREF initial) -> std::optional<COLORREF> {
+        wxColourData data;
+        data.SetColour(wxColour(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
+        wxColourDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        const wxColour chosen = dialog.GetColourData().GetColour();
+        return RGB(chosen.Red(), chosen.Green(), chosen.Blue());
+    });
+    return true;
+}();
+
 // Status panes of the pointer and the selection read-outs.
 constexpr int kCursorPane = 4;
 constexpr int kSelectionPane = 5;
@@ -77,6 +95,7 @@ bool CGMView::OnCreate(wxDocument* doc, long)
 {
     wxFrame* frame = CreateChildFrame(doc, this);
     SetFrame(frame);
+    frame->SetAcceleratorTable(ViewAccelerators());
     AttachDocument(GetDocument());
     m_canvas = new CViewCanvas(frame, *this); // owned by its frame
     // Every size change fits the label until a zoom step; the tool returns to select.
@@ -141,8 +160,20 @@ bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)
     case BARN_SETFOCUS:
     case BARN_KILLFOCUS:
         return true;
+    case FBN_APPLY: {
+        if (!record || !GetDocument())
+            return false;
+        // A face changes the face (op 40); without one the size changes (op 41).
+        FONTATTRIB description;
+        description.faceName = record->face;
+        description.size = record->size;
+        const int op = record->face.empty() ? 41 : 40;
+        const CommandOp* row = FindCommandOp(op);
+        GetDocument()->GetCommandProcessor().Submit(
+            std::make_unique<CChangeFontCommand>(row ? row->nameId : 0, op, this, &description));
+        return true;
+    }
     default:
-        // Applying a face or size is the font command's, which answers FBN_APPLY.
         return false;
     }
 }

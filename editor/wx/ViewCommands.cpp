@@ -6,7 +6,10 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/ViewInput.h"
+
+#include <vector>
 
 #include <wx/event.h>
 
@@ -15,12 +18,51 @@ namespace glyph {
 namespace {
 
 constexpr int ID_EDIT_SELECT_ALL = 57642;
-constexpr int ID_CANCEL_EDIT = 32768;
 
 CCommandProcessor* HistoryOf(const CEditorView& view)
 {
     CGMDoc* doc = view.GetDocument();
     return doc ? &doc->GetCommandProcessor() : nullptr;
+}
+
+ViewCommandContext ContextOf(CEditorView& view) { return {view, view.Modes(), CDrawTool::GetCurrentShape()}; }
+
+// The table's rows: the menu runs the row (which tests its rule again), the update
+// shows its state.
+void BindTableRows(wxEvtHandler& handler, CEditorView& view)
+{
+    for (const ViewCommandRow& row : ViewCommandRows()) {
+        const int id = WxCommandId(row.id);
+        if (!row.UpdateOnly())
+            handler.Bind(wxEVT_MENU, [&view, &row](wxCommandEvent&) { RunViewCommand(row, ContextOf(view)); }, id);
+        handler.Bind(
+            wxEVT_UPDATE_UI,
+            [&view, &row](wxUpdateUIEvent& event) {
+                const ViewCommandState state = UpdateViewCommand(row, ContextOf(view));
+                event.Enable(state.enabled);
+                if (state.checked && event.IsCheckable())
+                    event.Check(*state.checked);
+                if (state.text)
+                    event.SetText(wxString::FromUTF8(*state.text));
+            },
+            id);
+    }
+}
+
+// A virtual key as wx key codes: the main keyboard's plus key is "=" unshifted and
+// "+" shifted, so it answers to both.
+std::vector<int> WxKeyCodes(int key)
+{
+    switch (key) {
+    case VK_BACK: return {WXK_BACK};
+    case VK_RETURN: return {WXK_RETURN};
+    case VK_ESCAPE: return {WXK_ESCAPE};
+    case VK_INSERT: return {WXK_INSERT};
+    case VK_DELETE: return {WXK_DELETE};
+    case VK_OEM_MINUS: return {'-'};
+    case VK_OEM_PLUS: return {'=', '+'};
+    default: return {key};
+    }
 }
 
 } // namespace
@@ -75,7 +117,20 @@ void BindViewCommands(wxEvtHandler& handler, CEditorView& view)
             },
             WxCommandId(id));
     }
-    handler.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, WxCommandId(ID_CANCEL_EDIT));
+    BindTableRows(handler, view);
+}
+
+wxAcceleratorTable ViewAccelerators()
+{
+    std::vector<wxAcceleratorEntry> entries;
+    for (const ViewKey& key : ViewKeys()) {
+        const int flags = ((key.modifiers & KEYMOD_CTRL) ? wxACCEL_CTRL : 0) |
+                          ((key.modifiers & KEYMOD_ALT) ? wxACCEL_ALT : 0) |
+                          ((key.modifiers & KEYMOD_SHIFT) ? wxACCEL_SHIFT : 0);
+        for (const int code : WxKeyCodes(key.key))
+            entries.emplace_back(flags, code, WxCommandId(key.command));
+    }
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }
 
 } // namespace glyph

@@ -1,7 +1,11 @@
 // The editing view's own commands on an event handler (the wx view, or a test's
 // frame): undo and redo with their menu texts, select all, the tool commands with
-// their radio marks, and the Esc key's cancel, which does nothing.
+// their radio marks, and every row of the view's command table (ViewCommandTable.h)
+// with its enable state, mark and text. The document window's keys are made from
+// the table's key list.
 #pragma once
+
+#include <wx/accel.h>
 
 class wxEvtHandler;
 
@@ -10,5 +14,7 @@ namespace glyph {
 class CEditorView;
 
 void BindViewCommands(wxEvtHandler& handler, CEditorView& view);
+// The document window's accelerator table.
+wxAcceleratorTable ViewAccelerators();
 
 } // namespace glyph

@@ -8,6 +8,9 @@
 #include "editor/DragCommands.h"
 #include "editor/EditActions.h"
 #include "editor/EditCommands.h"
+#include "editor/FormatCommands.h"
+#include "editor/ViewCommandTable.h"
+#include "services/FontsEnum.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +78,67 @@ CDrawObj* SharingNamedVariable(CGMDoc& doc, FakeEditView& view)
     other->RecalcRect();
     view.Select(text, true);
     return text;
+}
+
+// The view's command through its table row, as its menu item or key runs it.
+std::function<void(FakeEditView&)> Command(int id)
+{
+    return [id](FakeEditView& view) { ASSERT_TRUE(RunCommand(view, id)) << id; };
+}
+
+// A face or size from the format bar.
+std::function<void(FakeEditView&)> FontChange(int op, std::string face, int size)
+{
+    return [=](FakeEditView& view) {
+        FONTATTRIB description;
+        description.faceName = face;
+        description.size = size;
+        view.GetDocument()->GetCommandProcessor().Submit(
+            std::make_unique<CChangeFontCommand>(FindCommandOp(op)->nameId, op, &view, &description));
+    };
+}
+
+// Two rectangles, a rising slanted line stored with its x axis reversed, a text and
+// a barcode; the first three selected, the first rectangle primary.
+void Arranged(CGMDoc& doc, FakeEditView& view)
+{
+    doc.GetLabelFormat().m_sizeLabel = {10000, 7000};
+    CDrawObj* a = AddRect(doc, {1000, 1000, 2001, 1800});
+    CDrawObj* b = AddRect(doc, {2500, 1200, 4000, 2607});
+    auto rising = std::make_unique<CDrawLine>(CRect(5500, 2000, 4500, 3000));
+    rising->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+    CDrawObj* c = doc.AddObject(std::move(rising));
+    AddText(doc, {1000, 4000}, "text");
+    AddBarcode(doc, {5000, 4000}, "1234");
+    view.Select(a);
+    view.Select(b, true);
+    view.Select(c, true);
+}
+
+// The same document with the second rectangle alone selected.
+void ArrangedMiddle(CGMDoc& doc, FakeEditView& view)
+{
+    Arranged(doc, view);
+    view.Select(doc.GetObjectList()[1]);
+}
+
+// The same document with the rectangle, the text and the barcode selected; the
+// catalogue holds resident fonts, the driver prints colours; a colour chooser
+// answers red.
+void Formatted(CGMDoc& doc, FakeEditView& view)
+{
+    doc.GetLabelFormat().m_nDpiX = doc.GetLabelFormat().m_nDpiY = 203;
+    doc.GetFontCatalog()->AddPrinterFonts(PL_ZPL, 203, "");
+    GiveDriver(doc, {PRNCAP_COLOURS});
+    Arranged(doc, view);
+    const std::vector<CDrawObj*> objects = doc.GetObjectList();
+    static_cast<CDrawText*>(objects[3])->m_nFontSize = 1050;
+    objects[3]->RecalcRect();
+    view.Select(objects[0]);
+    view.Select(objects[3], true);
+    view.Select(objects[4], true);
+    view.Select(objects[2], true);
+    SetColourChooser([](COLORREF) { return RGB(200, 0, 0); });
 }
 
 const std::vector<RoundTripRow>& Rows()
@@ -234,6 +298,51 @@ const std::vector<RoundTripRow>& Rows()
              view.Up({3000, 2000});
          },
          false},
+        {"lock", 20, Arranged, Command(ID_ARRANGE_LOCK)},
+        {"colour", 35, Formatted, Command(ID_FORMAT_COLOR)},
+        {"resident face for a 10.5 pt text", 40, Formatted, FontChange(40, "Zebra Font A", 0)},
+        {"size", 41, Formatted, FontChange(41, "", 1400)},
+        {"bold", 42, Formatted, Command(ID_FORMAT_BOLD)},
+        {"italic", 43, Formatted, Command(ID_FORMAT_ITALIC)},
+        {"underline", 44, Formatted, Command(ID_FORMAT_UNDERLINE)},
+        {"white on black", 45, Formatted, Command(ID_FORMAT_INVERSE)},
+        {"text left", 50, Formatted, Command(ID_TEXT_ALIGN_LEFT)},
+        {"text right", 51, Formatted, Command(ID_TEXT_ALIGN_RIGHT)},
+        {"text centre", 52, Formatted, Command(ID_TEXT_ALIGN_CENTER)},
+        {"text justified", 53, Formatted, Command(ID_TEXT_ALIGN_JUSTIFY)},
+        {"align tops", 60, Arranged, Command(ID_ALIGN_TOP)},
+        {"align left edges", 61, Arranged, Command(ID_ALIGN_LEFT)},
+        {"align right edges", 62, Arranged, Command(ID_ALIGN_RIGHT)},
+        {"align bottoms", 63, Arranged, Command(ID_ALIGN_BOTTOM)},
+        {"align vertical middles", 64, Arranged, Command(ID_ALIGN_HORZ_CENTER)},
+        {"align horizontal middles", 65, Arranged, Command(ID_ALIGN_VERT_CENTER)},
+        {"equal horizontal spacing", 67, Arranged, Command(ID_SPACE_HORZ)},
+        {"equal vertical spacing", 68, Arranged, Command(ID_SPACE_VERT)},
+        {"same width", 71, Arranged, Command(ID_SAME_WIDTH)},
+        {"same height", 72, Arranged, Command(ID_SAME_HEIGHT)},
+        {"same size", 73, Arranged, Command(ID_SAME_SIZE)},
+        {"centre on the label horizontally", 75, Arranged, Command(ID_CENTER_HORZ)},
+        {"centre on the label vertically", 76, Arranged, Command(ID_CENTER_VERT)},
+        {"to the front", 80, ArrangedMiddle, Command(ID_ARRANGE_TO_FRONT)},
+        {"to the back", 81, ArrangedMiddle, Command(ID_ARRANGE_TO_BACK)},
+        {"forward", 82, ArrangedMiddle, Command(ID_ARRANGE_FORWARD)},
+        {"backward", 83, ArrangedMiddle, Command(ID_ARRANGE_BACKWARD)},
+        {"turn left", 90, Arranged, Command(ID_ROTATE_LEFT)},
+        {"turn right", 91, Arranged, Command(ID_ROTATE_RIGHT)},
+        {"half a turn", 92, Arranged, Command(ID_ROTATE_180)},
+        {"display normal", 95,
+         [](CGMDoc& doc, FakeEditView& view) {
+             Arranged(doc, view);
+             doc.GetLabelFormat().SetRotation(2);
+         },
+         Command(ID_VIEW_ROTATE_NORMAL)},
+        {"display turned left", 96, Arranged, Command(ID_VIEW_ROTATE_LEFT)},
+        {"display turned right", 97, Arranged, Command(ID_VIEW_ROTATE_RIGHT)},
+        {"display half a turn", 98, Arranged, Command(ID_VIEW_ROTATE_180)},
+        {"to the label's left", 101, Arranged, Command(ID_ALIGN_LABEL_LEFT)},
+        {"to the label's top", 102, Arranged, Command(ID_ALIGN_LABEL_TOP)},
+        {"to the label's right", 103, Arranged, Command(ID_ALIGN_LABEL_RIGHT)},
+        {"to the label's bottom", 104, Arranged, Command(ID_ALIGN_LABEL_BOTTOM)},
     };
     return rows;
 }

@@ -11,6 +11,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/ViewInput.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/ViewSelection.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
@@ -19,11 +20,13 @@
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
 #include "platform/Archive.h"
+#include "printing/PrnProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,13 @@ public:
     void Deselect(CDrawObj* object) override { m_selection.Deselect(object); }
     // Select all (Ctrl+A).
     void SelectAll() { m_selection.SelectAll(); }
+    // Exactly these objects, the first primary.
+    void SelectOnly(std::initializer_list<CDrawObj*> objects)
+    {
+        Select(nullptr);
+        for (CDrawObj* object : objects)
+            Select(object, true);
+    }
     CPoint ClientToDoc(CPoint c) const override
     {
         return {MulDiv(c.x, 254020, kScreenDpi * zoom), MulDiv(c.y, 254020, kScreenDpi * zoom)};
@@ -207,6 +217,33 @@ inline CDrawBarcode* AddBarcode(CGMDoc& doc, CPoint at, std::string_view value)
     auto barcode = std::make_unique<CDrawBarcode>(CRect(at.x, at.y, at.x, at.y));
     barcode->SetDefaultFont(&doc);
     return static_cast<CDrawBarcode*>(Bind(doc, std::move(barcode), value));
+}
+
+// Runs the view's command as its menu item or key does: false when the row was
+// disabled or made no entry.
+inline bool RunCommand(FakeEditView& view, int id)
+{
+    return RunViewCommand(*FindViewCommand(id), {view, view.modes, CDrawTool::GetCurrentShape()});
+}
+
+// A printer driver that answers 1 to the listed capability questions.
+class AnsweringDriver : public CPrnProcessor {
+public:
+    AnsweringDriver(CGMDoc& doc, std::set<int> answers) : CPrnProcessor(doc), m_answers(std::move(answers)) {}
+    int GetCapability(int what, int) const override { return m_answers.contains(what) ? 1 : 0; }
+
+private:
+    std::set<int> m_answers;
+};
+
+// Gives the document such a driver.
+inline void GiveDriver(CGMDoc& doc, std::set<int> answers)
+{
+    SetPrinterDriverFactory([answers](CGMDoc& owner, PRINTLANGUAGE) {
+        return std::make_unique<AnsweringDriver>(owner, answers);
+    });
+    doc.CreatePrinterDriver();
+    SetPrinterDriverFactory(nullptr);
 }
 
 // Every test starts in the select tool with no drag.

@@ -1,12 +1,16 @@
 // Undo never leaves a state that no user action made: seeded random sequences of
 // every built editing gesture (creations, move, size and Ctrl drags, arrow keys,
 // Ctrl+Z in the middle of a drag, delete, cut, copy and paste, group and ungroup,
-// undo and redo), then everything undone gives the original document's bytes and
-// everything redone the bytes after the sequence.
+// the view's commands on random selections, face and size changes, undo and redo),
+// then everything undone gives the original document's bytes and everything redone
+// the bytes after the sequence.
 #include "EditorTestSupport.h"
 
+#include "editor/CommandOps.h"
 #include "editor/DrawTools.h"
 #include "editor/EditActions.h"
+#include "editor/FormatCommands.h"
+#include "editor/ViewCommandTable.h"
 
 #include <random>
 
@@ -19,7 +23,7 @@ public:
 
     void Step()
     {
-        switch (Pick(0, 13)) {
+        switch (Pick(0, 16)) {
         case 0: Create(); break;
         case 1:
         case 2: DragObject(0); break;
@@ -38,7 +42,10 @@ public:
             EditPaste(m_view);
             break;
         case 12: SelectSome(); ArrangeGroup(m_view); break;
-        default: SelectSome(); ArrangeUngroup(m_view); break;
+        case 13: SelectSome(); ArrangeUngroup(m_view); break;
+        case 14:
+        case 15: ViewCommand(); break;
+        default: FontChange(); break;
         }
         ASSERT_FALSE(m_view.captured);
         ASSERT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT);
@@ -109,6 +116,32 @@ private:
         m_view.Up(Point());
     }
 
+    // A random row of the view's table that runs a command (a disabled one does
+    // nothing) on a random selection.
+    void ViewCommand()
+    {
+        SelectSome();
+        std::vector<const ViewCommandRow*> rows;
+        for (const ViewCommandRow& row : ViewCommandRows())
+            if (!row.UpdateOnly() && row.make != NotBuilt)
+                rows.push_back(&row);
+        const ViewCommandRow& row = *rows[static_cast<std::size_t>(Pick(0, int(rows.size()) - 1))];
+        RunViewCommand(row, {m_view, m_view.modes, CDrawTool::GetCurrentShape()});
+        CDrawTool::SetCurrentShape(SHAPE_SELECT);
+    }
+    void FontChange()
+    {
+        SelectSome();
+        static const char* const faces[] = {"Zebra Font A", "Zebra Font D", "DejaVu Sans", "No Such Face"};
+        FONTATTRIB description;
+        const int op = Pick(40, 41);
+        if (op == 40)
+            description.faceName = faces[Pick(0, 3)];
+        else
+            description.size = Pick(500, 3000);
+        History().Submit(std::make_unique<CChangeFontCommand>(FindCommandOp(op)->nameId, op, &m_view, &description));
+    }
+
     FakeEditView& m_view;
     std::mt19937 m_random;
 };
@@ -121,6 +154,13 @@ TEST_F(UndoSequence, UndoingEverythingRestoresTheDocumentAndRedoingRepeatsTheSeq
         SCOPED_TRACE("seed " + std::to_string(seed));
         CGMDoc seqDoc;
         FakeEditView seqView(seqDoc);
+        seqDoc.GetLabelFormat().m_nDpiX = seqDoc.GetLabelFormat().m_nDpiY = 203;
+        seqDoc.GetFontCatalog()->AddPrinterFonts(PL_ZPL, 203, "");
+        GiveDriver(seqDoc, {PRNCAP_COLOURS});
+        // The colour dialog answers a colour of the seed, or is cancelled.
+        SetColourChooser([seed](COLORREF) -> std::optional<COLORREF> {
+            return seed % 3 == 0 ? std::nullopt : std::optional<COLORREF>(RGB(seed * 7 % 256, 0, 128));
+        });
         AddRect(seqDoc, {500, 500, 2000, 1500});
         AddRect(seqDoc, {3000, 3000, 4000, 4000}, OBJFLAG_LOCKED);
         AddText(seqDoc, {1000, 4000}, "one two three", TEXTMODE_MULTILINE, 3000);
@@ -129,6 +169,9 @@ TEST_F(UndoSequence, UndoingEverythingRestoresTheDocumentAndRedoingRepeatsTheSeq
         auto line = std::make_unique<CDrawLine>(CRect(6000, 5000, 7000, 4000));
         line->m_nDirection = LINEDIR_FIRST_DIAGONAL;
         seqDoc.AddObject(std::move(line));
+        auto rising = std::make_unique<CDrawLine>(CRect(7000, 1000, 6000, 2500));
+        rising->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+        seqDoc.AddObject(std::move(rising));
         const auto original = Snapshot(seqDoc);
 
         RandomEditor editor(seqView, seed);
