@@ -75,6 +75,9 @@ public:
     std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object);
     // Takes the variable out of the list and deletes it; false when it is not in it.
     bool RemoveVariable(CVariable* variable);
+    // Puts variables[i] at positions[i]: the variables must be those now at the
+    // positions, in another order. False, nothing moved, when they are not.
+    bool ReorderVariables(std::span<const int> positions, std::span<CVariable* const> variables);
     int GetObjectIndex(const CDrawObj* object) const;
     int GetVariableIndex(const CVariable* variable) const;
     // The first variable of exactly that name (bytes compared); nullptr for an empty name.

@@ -7,9 +7,11 @@
 #include "app/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "editor/DocumentCommands.h"
 #include "editor/DrawTool.h"
 #include "editor/ViewInput.h"
 #include "editor/wx/ClipboardCommands.h"
+#include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
@@ -63,6 +65,7 @@ CGMView::CGMView()
 {
     BindViewCommands(*this, *this);
     BindClipboardCommands(*this, *this);
+    BindDocumentCommands(*this, *this);
 }
 
 CGMView::~CGMView() { DetachDocument(); }
@@ -170,7 +173,10 @@ void CGMView::ShowContextMenu(wxPoint client)
     m_canvas->PopupMenu(menu.get(), client);
 }
 
-bool CGMView::EditObjectProperties(CDrawObj*) { return false; }
+bool CGMView::EditObjectProperties(CDrawObj* object)
+{
+    return object != nullptr && glyph::EditObjectProperties(*this, *object);
+}
 
 int CGMView::GetCurrentToolShape() const { return CDrawTool::GetCurrentShape(); }
 
