@@ -576,6 +576,29 @@ bool SubmitPromptInput(IDocumentView& view)
                                  std::make_unique<CInputPromptVarCommand>(IDS_CMD_PROMPT_INPUT, OP_PROMPT_INPUT, &view));
 }
 
+namespace {
+
+IDocumentView* ViewOf(const CGMDoc& doc)
+{
+    const std::vector<IDocumentView*>& views = doc.GetViews();
+    const auto active = std::find_if(views.begin(), views.end(), [](const IDocumentView* v) { return v->IsActiveView(); });
+    return active != views.end() ? *active : views.empty() ? nullptr : views.front();
+}
+
+} // namespace
+
+bool SubmitDataAfterPrint(CGMDoc& doc, int quantity, int totalLabels)
+{
+    IDocumentView* view = ViewOf(doc);
+    return view != nullptr && SubmitDataAfterPrint(*view, quantity, totalLabels);
+}
+
+bool SubmitPromptInput(CGMDoc& doc)
+{
+    IDocumentView* view = ViewOf(doc);
+    return view != nullptr && SubmitPromptInput(*view);
+}
+
 bool SubmitChangeDatabase(IDocumentView& view, int op)
 {
     CGMDoc* doc = view.GetDocument();

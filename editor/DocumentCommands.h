@@ -243,6 +243,10 @@ bool SubmitDataAfterPrint(IDocumentView& view, int quantity, int totalLabels);
 // Before a print job: submits the keyboard-input prompt (op 30). The job prints
 // whatever the answer.
 bool SubmitPromptInput(IDocumentView& view);
+// The same two for a document, through its active view (else its first); false
+// for a document without a view.
+bool SubmitDataAfterPrint(CGMDoc& doc, int quantity, int totalLabels);
+bool SubmitPromptInput(CGMDoc& doc);
 // The property sheet of the object (made the primary selection) as op 14; true when
 // an entry was kept.
 bool EditObjectProperties(IDocumentView& view, CDrawObj& object);

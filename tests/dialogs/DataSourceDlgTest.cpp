@@ -3,6 +3,7 @@
 // ODBC source (the SQLite ODBC driver under unixODBC, registered only in this test's
 // own odbcinst.ini and odbc.ini).
 #include "dialogs/DataSourceDlg.h"
+#include "support/SqliteOdbc.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ namespace glyph::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
 // One folder per process: the driver manager reads its files once.
 class Files {
@@ -38,10 +37,7 @@ private:
     {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        Write("odbcinst.ini", std::string("[SQLite3]\nDriver=") + kSqliteDriver + "\n");
-        Write("odbc.ini", "[Labels]\nDriver=SQLite3\nDatabase=" + Path("labels.db") + "\nNoCreat=1\n");
-        ::setenv("ODBCSYSINI", m_dir.c_str(), 1);
-        ::setenv("ODBCINI", Path("odbc.ini").c_str(), 1);
+        RegisterSqliteOdbc(m_dir, {{"Labels", Path("labels.db")}});
         std::string sql = "CREATE TABLE items(name TEXT, price REAL, qty INTEGER);\n"
                           "INSERT INTO items VALUES('甲乙', 2.50, 100), ('丙', 4.0, 7), ('丁', 0.125, 1);\n"
                           "CREATE VIEW cheap AS SELECT name FROM items WHERE price < 3;\nCREATE TABLE many(n INTEGER);\n";
@@ -212,7 +208,7 @@ protected:
     void SetUp() override
     {
         Files::Get();
-        if (!fs::exists(kSqliteDriver))
+        if (!HasSqliteOdbcDriver())
             GTEST_SKIP() << "the SQLite ODBC driver is not installed";
     }
 };

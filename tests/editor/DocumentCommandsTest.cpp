@@ -7,9 +7,13 @@
 #include "dialogs/DataChangeDlg.h"
 #include "dialogs/DataNameVarDlg.h"
 #include "dialogs/ObjectSheet.h"
+#include "document/DataRecordsSupport.h"
+#include "editor/DataCommandShell.h"
 #include "editor/CommandOps.h"
 #include "editor/DocumentCommands.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace glyph::test {
@@ -205,6 +209,39 @@ TEST_F(DocumentCommandsTest, DataSourceSetupAndRemoveRoundTripOrLeaveNoEntry)
 
     ExpectRoundTrip(Make<CChangeDatabaseCommand>(OP_DATABASE_REMOVE, IDS_CMD_DATABASE_REMOVE), "删除数据库");
     EXPECT_EQ(DATASOURCESETTINGS::From(doc.GetLabelFormat()), DATASOURCESETTINGS{});
+}
+
+TEST_F(DocumentCommandsTest, RetryOfAFailedLoadGoesIntoTheRunningSetupStep)
+{
+    CDataRecords records;
+    SetDocumentData(&records);
+    RetryInteraction interaction;
+    interaction.retries = 1;
+    CDataCommandShell shell;
+    SetDataSourceShell(&shell);
+    const std::string good =
+        (std::filesystem::temp_directory_path() / ("glyph-retry-" + std::to_string(::getpid()) + ".txt")).string();
+    std::ofstream(good) << "name\nA\nB\n";
+    int runs = 0;
+    dialogs.dataSource = [&](DATASOURCESETTINGS& settings) {
+        settings.m_nKind = 1;
+        settings.m_strDataFile = ++runs == 1 ? "/nonexistent/folder/gone.txt" : good;
+        return true;
+    };
+    EXPECT_TRUE(SubmitChangeDatabase(view, OP_DATABASE_SETUP));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(interaction.ids, (std::vector<int>{MSG_OPEN_DATABASE_FAILED}));
+    EXPECT_EQ(History().GetCount(), 1);
+    EXPECT_EQ(doc.GetRecordCount(), 2);
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(doc.GetLabelFormat().m_strDataFile, "");
+    EXPECT_EQ(doc.GetRecordCount(), RECORDS_CLOSED);
+    ASSERT_TRUE(History().Redo());
+    EXPECT_EQ(doc.GetLabelFormat().m_strDataFile, good);
+    EXPECT_EQ(doc.GetRecordCount(), 2);
+    std::filesystem::remove(good);
+    SetDataSourceShell(nullptr);
+    SetDocumentData(nullptr);
 }
 
 // ---- op 30 ----
