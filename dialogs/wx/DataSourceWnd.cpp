@@ -56,7 +56,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     m_length = new wxTextCtrl(this, IDC_DS_FIELDLENGTH, wxString(), wxDefaultPosition, wxSize(60, -1));
     m_firstRow = new wxCheckBox(this, IDC_DS_FIRSTROW, wxString::FromUTF8("首行包含字段名称(&T)"));
     m_viewFile = new wxButton(this, IDC_DS_VIEWFILE, wxString::FromUTF8("查看文件(&B)"));
-    m_tables = new wxChoice(this, IDC_DS_TABLES);
+    m_tables = new wxChoice(this, IDC_DS_TABLES, wxDefaultPosition, wxSize(180, -1));
     m_fields = new wxListBox(this, IDC_DS_FIELDS, wxDefaultPosition, wxSize(160, 140));
     m_preview = new wxListCtrl(this, IDC_DS_PREVIEW, wxDefaultPosition, wxSize(560, 200),
                                wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
@@ -82,7 +82,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     lists->AddGrowableCol(1, 1);
     lists->Add(Label(this, "可使用的表(&T)："));
     lists->Add(Label(this, "可用字段(&F)："));
-    lists->Add(m_tables, 0, wxEXPAND | wxALIGN_TOP);
+    lists->Add(m_tables, 0, wxALIGN_TOP);
     lists->Add(m_fields, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(source, 0, wxEXPAND | wxALL, 10);

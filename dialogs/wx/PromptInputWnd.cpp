@@ -35,8 +35,8 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
     }
     m_prev = new wxButton(this, IDC_PROMPT_PREV, wxString::FromUTF8("上一页(&P)"));
     m_next = new wxButton(this, IDC_PROMPT_NEXT, wxString::FromUTF8("下一页(&N)"));
-    m_ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    m_ok = new wxButton(this, wxID_OK);
+    auto* cancel = new wxButton(this, wxID_CANCEL);
     m_ok->SetDefault();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_prev);

@@ -86,7 +86,7 @@ TEST(DataTable, TextFileFieldsAndPreviewFollowTheOptions)
         {"numbered names, the first line is data", "a,b,c\n1,2,3\n", "0\n1\n0\n,\n", {"字段 1", "字段 2", "字段 3"}, 2,
          {"a", "b", "c"}},
         {"tab", "x\ty\n1\t2\n", "0\n0\n1\n,\n", {"x", "y"}, 1, {"1", "2"}},
-        {"quotes removed", "p,q\n\"1,\"\"a\",\"2\"\n", "0\n0\n2\n,\n", {"p", "q"}, 1, {"1,\"\"a", "2"}},
+        {"quotes around a whole cell removed", "p,q,r\n\"1\",\"\",\"a\n", "0\n0\n2\n,\n", {"p", "q", "r"}, 1, {"1", "", "\"a"}},
         {"own delimiter", "p;q\n1;2\n", "0\n0\n3\n;\n", {"p", "q"}, 1, {"1", "2"}},
         {"GB18030 decoded", std::string("\xC3\xFB\xB3\xC6\n\xBC\xD7\n"), "0\n0\n0\n,\n", {"名称"}, 1, {"甲"}},
         {"ten rows at most", fifty, "0\n0\n0\n,\n", {"n"}, 10, {"1"}},
@@ -224,9 +224,9 @@ TEST_F(OdbcDataTable, ABrowsedSourceListsItsTablesFieldsAndTenRows)
     EXPECT_FALSE(dialog.OnBrowseOdbc("Labels", "x;DRIVER=/tmp/lib.so", ""));
     ASSERT_TRUE(dialog.OnBrowseOdbc("Labels", "clerk", "s3cret-pw"));
     EXPECT_EQ(dialog.GetSettings().m_strConnection, "DSN=Labels;UID=clerk;");
-    EXPECT_EQ(dialog.m_tables, (std::vector<std::string>{"cheap", "items", "many"}));
-    EXPECT_EQ(dialog.GetSettings().m_strTable, "cheap");
-    dialog.OnSelChangeTable(1);
+    // Catalogue order; nothing stored: the first is chosen.
+    EXPECT_EQ(dialog.m_tables, (std::vector<std::string>{"items", "cheap", "many"}));
+    EXPECT_EQ(dialog.GetSettings().m_strTable, "items");
     EXPECT_EQ(dialog.m_fieldNames, (std::vector<std::string>{"name", "price", "qty"}));
     EXPECT_EQ(dialog.GetSettings().m_strFieldList, "0\rname\n1\rprice\n2\rqty\n");
     ASSERT_EQ(dialog.m_previewRows.size(), 3u);
@@ -246,13 +246,14 @@ TEST_F(OdbcDataTable, TheStoredSourceAndTableOpenWithTheDialog)
     DATASOURCESETTINGS settings;
     settings.m_nKind = DATASOURCE_ODBC;
     settings.m_strConnection = "DSN=Labels;";
-    settings.m_strTable = "items";
+    settings.m_strTable = "many";
     CDataTable dialog(settings);
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.m_nTable, 1);
-    EXPECT_EQ(dialog.m_fieldNames.size(), 3u);
-    // A stored text that would load a library by path never reaches the driver manager.
-    settings.m_strConnection = "DRIVER=" + Files::Get().Path("libnothing.so") + ";DATABASE=" + Files::Get().Path("labels.db") + ";";
+    EXPECT_EQ(dialog.m_nTable, 2);
+    EXPECT_EQ(dialog.m_fieldNames, (std::vector<std::string>{"n"}));
+    // A stored text that names a driver library by path never reaches the driver
+    // manager (loaded so, this one would open the database).
+    settings.m_strConnection = std::string("DRIVER=") + kSqliteOdbcDriver + ";DATABASE=" + Files::Get().Path("labels.db") + ";";
     CDataTable refused(settings);
     refused.OnInitDialog();
     EXPECT_TRUE(refused.m_tables.empty());

@@ -58,12 +58,16 @@ CVariable* AddPrompted(CGMDoc& doc, CPoint at, std::string_view value, std::stri
 
 class DocumentCommandsTest : public EditorTest {
 protected:
+    // Commands are made after the first snapshot: storing a document writes its
+    // member records into the property bags, which the commands compare.
+    using Maker = std::function<std::unique_ptr<CCommand>()>;
+
     // Submits, then checks the entry: undo gives the bytes before, redo the bytes after.
-    void ExpectRoundTrip(std::unique_ptr<CCommand> command, const std::string& name)
+    void ExpectRoundTrip(const Maker& make, const std::string& name)
     {
         const auto before = Snapshot(doc);
         const int count = History().GetCount();
-        ASSERT_TRUE(History().Submit(std::move(command)));
+        ASSERT_TRUE(History().Submit(make()));
         ASSERT_EQ(History().GetCount(), count + 1);
         std::string undoText = LoadEditorString(IDS_UNDO_NAMED);
         undoText.replace(undoText.find("%s"), 2, name);
@@ -76,20 +80,20 @@ protected:
         EXPECT_EQ(Snapshot(doc), after);
     }
     // Submits a command that must leave no entry and no change.
-    void ExpectNoEntry(std::unique_ptr<CCommand> command)
+    void ExpectNoEntry(const Maker& make)
     {
         const auto before = Snapshot(doc);
         const int count = History().GetCount();
         doc.SetModifiedFlag(false);
-        EXPECT_FALSE(History().Submit(std::move(command)));
+        EXPECT_FALSE(History().Submit(make()));
         EXPECT_EQ(History().GetCount(), count);
         EXPECT_EQ(Snapshot(doc), before);
         EXPECT_FALSE(doc.IsModified());
     }
     template <class Command>
-    std::unique_ptr<CCommand> Make(int op, int nameId)
+    Maker Make(int op, int nameId)
     {
-        return std::make_unique<Command>(nameId, op, &view);
+        return [this, op, nameId] { return std::make_unique<Command>(nameId, op, &view); };
     }
 
     FakeDialogs dialogs;
@@ -122,6 +126,7 @@ TEST_F(DocumentCommandsTest, PropertiesChangingASharedVariableUpdateEveryTextAnd
     auto second = std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000));
     second->AddVariable(shared);
     CDrawText* other = static_cast<CDrawText*>(doc.AddObject(std::move(second)));
+    other->RecalcRect();
     view.Select(first);
     dialogs.sheet = [](CDrawObj& object) {
         object.GetVariables().front()->m_strValue = "new";
@@ -155,13 +160,14 @@ TEST_F(DocumentCommandsTest, PropertiesCancelledAfterAScriptEditStillLeaveAnEntr
 {
     CDrawText* text = AddText(doc, {1000, 1000}, "ABC");
     view.Select(text);
+    const std::string script = doc.GetLabelFormat().GetProperty(LFPROP_SCRIPT);
     dialogs.sheet = [this](CDrawObj&) {
         doc.GetLabelFormat().SetProperty(LFPROP_SCRIPT, "Function OnBeginPrint()\r\nEnd Function");
         return SHEET_CANCEL;
     };
     ExpectRoundTrip(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES), "修改属性");
     History().Undo();
-    EXPECT_EQ(doc.GetLabelFormat().GetProperty(LFPROP_SCRIPT), "");
+    EXPECT_EQ(doc.GetLabelFormat().GetProperty(LFPROP_SCRIPT), script);
 
     dialogs.sheet = [](CDrawObj&) { return SHEET_CANCEL; };
     ExpectNoEntry(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES));
@@ -292,6 +298,7 @@ TEST_F(DocumentCommandsTest, ChangeDataFillsTheDialogFromTheObjectAndUndoes)
     auto date = std::make_unique<CVariable>(VARKIND_DATE);
     text->AddVariable(date.get());
     doc.AddVariable(std::move(date));
+    text->RecalcRect();
     view.Select(text);
     dialogs.dataChange = [](CDataChangeDlg& dialog) {
         EXPECT_TRUE(dialog.m_bAllowReturn);
@@ -352,7 +359,7 @@ TEST_F(DocumentCommandsTest, DataAfterPrintKeepsTheStartRecordWithinTheRecords)
 
 TEST_F(DocumentCommandsTest, DataAfterPrintAdvancesSerialsByTheLabelsSentAndSubmitsNothingForNone)
 {
-    CDrawText* text = AddText(doc, {1000, 1000}, "1");
+    CDrawText* text = AddText(doc, {1000, 1000}, "01");
     CVariable* serial = text->GetVariables().front();
     serial->m_nKind = VARKIND_SERIAL;
     doc.GetLabelFormat().m_dwPrintFlags = 0;
@@ -365,10 +372,10 @@ TEST_F(DocumentCommandsTest, DataAfterPrintAdvancesSerialsByTheLabelsSentAndSubm
     EXPECT_EQ(serial->m_strValue, "11");
     EXPECT_EQ(text->GetDisplayText(), "11");
     History().Undo();
-    EXPECT_EQ(serial->m_strValue, "1");
+    EXPECT_EQ(serial->m_strValue, "01");
     // A job stopped after 4 labels moves by 4.
     ASSERT_TRUE(SubmitDataAfterPrint(view, 4, 4));
-    EXPECT_EQ(serial->m_strValue, "5");
+    EXPECT_EQ(serial->m_strValue, "05");
 }
 
 // ---- op 111 ----
@@ -395,7 +402,7 @@ TEST_F(DocumentCommandsTest, PromptOrderStaysOutOfTheHistoryButMarksTheDocumentM
         return true;
     };
     doc.SetModifiedFlag(false);
-    EXPECT_FALSE(History().Submit(Make<CChangePromptVarOrderCommand>(OP_PROMPT_ORDER, IDS_CMD_PROMPT_ORDER)));
+    EXPECT_FALSE(History().Submit(Make<CChangePromptVarOrderCommand>(OP_PROMPT_ORDER, IDS_CMD_PROMPT_ORDER)()));
     EXPECT_EQ(doc.GetVariableList()[0], b);
     EXPECT_EQ(doc.GetVariableList()[2], a);
     EXPECT_TRUE(doc.IsModified());
@@ -419,13 +426,13 @@ TEST_F(DocumentCommandsTest, EntriesBeforeAReorderStillReachTheVariablesTheyReco
         dialog.m_rows[0].m_strValue = "b changed";
         return true;
     };
-    ASSERT_TRUE(History().Submit(Make<CChangeDataCommand>(OP_CHANGE_DATA, IDS_CMD_CHANGE_DATA)));
+    ASSERT_TRUE(History().Submit(Make<CChangeDataCommand>(OP_CHANGE_DATA, IDS_CMD_CHANGE_DATA)()));
     view.Select(bText);
     dialogs.sheet = [](CDrawObj& object) {
         object.GetVariables().front()->m_strPrompt = "B again:";
         return SHEET_OK;
     };
-    ASSERT_TRUE(History().Submit(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES)));
+    ASSERT_TRUE(History().Submit(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES)()));
 
     dialogs.promptOrder = [](CDataNameVarDlg& dialog) {
         dialog.Select(1);
@@ -433,7 +440,7 @@ TEST_F(DocumentCommandsTest, EntriesBeforeAReorderStillReachTheVariablesTheyReco
         dialog.OnOK();
         return true;
     };
-    EXPECT_FALSE(History().Submit(Make<CChangePromptVarOrderCommand>(OP_PROMPT_ORDER, IDS_CMD_PROMPT_ORDER)));
+    EXPECT_FALSE(History().Submit(Make<CChangePromptVarOrderCommand>(OP_PROMPT_ORDER, IDS_CMD_PROMPT_ORDER)()));
     ASSERT_EQ(doc.GetVariableList()[0], b);
 
     ASSERT_TRUE(History().Undo()); // the property edit

@@ -171,6 +171,11 @@ TEST(DataDialogsWindow, DataSourceSetupOnATextFile)
         EXPECT_EQ(window.Preview()->GetColumnCount(), 3);
         EXPECT_EQ(window.Preview()->GetItemCount(), 2);
         test::SaveArtefact(test::Grab(&window), "data_source_text");
+        Choose(window, IDC_DS_KIND, DATASOURCE_SHEET);
+        EXPECT_FALSE(window.FindWindow(IDC_DS_VIEWFILE)->IsShown());
+        test::SaveArtefact(test::Grab(&window), "data_source_sheet");
+        Choose(window, IDC_DS_KIND, DATASOURCE_TEXT);
+        EXPECT_EQ(window.Preview()->GetItemCount(), 2);
         auto* firstRow = dynamic_cast<wxCheckBox*>(window.FindWindow(IDC_DS_FIRSTROW));
         firstRow->SetValue(false);
         wxCommandEvent toggle(wxEVT_CHECKBOX, IDC_DS_FIRSTROW);
@@ -181,9 +186,6 @@ TEST(DataDialogsWindow, DataSourceSetupOnATextFile)
         Choose(window, IDC_DS_DELIMITER, DELIMITER_OWN);
         EXPECT_TRUE(window.FindWindow(IDC_DS_OWNDELIMITER)->IsShown());
         test::SaveArtefact(test::Grab(&window), "data_source_options");
-        Choose(window, IDC_DS_KIND, DATASOURCE_SHEET);
-        EXPECT_FALSE(window.FindWindow(IDC_DS_VIEWFILE)->IsShown());
-        Choose(window, IDC_DS_KIND, DATASOURCE_TEXT);
         Click(window, wxID_OK);
     });
     std::filesystem::remove(file);
