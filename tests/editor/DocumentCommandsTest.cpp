@@ -3,6 +3,7 @@
 // data update after a print job, and the prompt order kept out of the history while
 // earlier entries still reach the variables they recorded.
 #include "EditorTestSupport.h"
+#include "FakeDocumentDialogs.h"
 
 #include "dialogs/DataChangeDlg.h"
 #include "dialogs/DataNameVarDlg.h"
@@ -18,34 +19,6 @@
 
 namespace glyph::test {
 namespace {
-
-// Dialogs that answer as the test tells them; unset ones cancel.
-class FakeDialogs : public IDocumentDialogs {
-public:
-    FakeDialogs() { SetDocumentDialogs(this); }
-    ~FakeDialogs() override { SetDocumentDialogs(nullptr); }
-
-    int RunObjectSheet(CDrawObj& object) override
-    {
-        ++runs;
-        return sheet ? sheet(object) : SHEET_CANCEL;
-    }
-    bool RunLabelSetup(CLabelFormat& working) override { return ++runs, labelSetup && labelSetup(working); }
-    bool RunDataSource(DATASOURCESETTINGS& settings) override { return ++runs, dataSource && dataSource(settings); }
-    bool RunPromptInput(CPromptInputDlg& dialog) override { return ++runs, promptInput && promptInput(dialog); }
-    bool RunDataChange(CDataChangeDlg& dialog) override { return ++runs, dataChange && dataChange(dialog); }
-    bool RunPromptOrder(CDataNameVarDlg& dialog) override { return ++runs, promptOrder && promptOrder(dialog); }
-    void ShowWaitCursor(bool show) override { waits.push_back(show); }
-
-    std::function<int(CDrawObj&)> sheet;
-    std::function<bool(CLabelFormat&)> labelSetup;
-    std::function<bool(DATASOURCESETTINGS&)> dataSource;
-    std::function<bool(CPromptInputDlg&)> promptInput;
-    std::function<bool(CDataChangeDlg&)> dataChange;
-    std::function<bool(CDataNameVarDlg&)> promptOrder;
-    int runs = 0;
-    std::vector<bool> waits;
-};
 
 CVariable* AddPrompted(CGMDoc& doc, CPoint at, std::string_view value, std::string prompt)
 {
