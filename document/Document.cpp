@@ -195,6 +195,28 @@ bool CGMDoc::RemoveVariable(CVariable* variable)
     return true;
 }
 
+bool CGMDoc::ReorderVariables(std::span<const int> positions, std::span<CVariable* const> variables)
+{
+    if (positions.size() != variables.size())
+        return false;
+    // Each variable must sit at one of the positions, and each position be named once.
+    std::vector<std::size_t> from;
+    for (CVariable* variable : variables) {
+        const int index = IndexOf(m_variables, variable);
+        if (index < 0 || std::find(positions.begin(), positions.end(), index) == positions.end() ||
+            std::find(from.begin(), from.end(), static_cast<std::size_t>(index)) != from.end())
+            return false;
+        from.push_back(static_cast<std::size_t>(index));
+    }
+    std::vector<std::unique_ptr<CVariable>> taken;
+    taken.reserve(from.size());
+    for (const std::size_t index : from)
+        taken.push_back(std::move(m_variables[index]));
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        m_variables[static_cast<std::size_t>(positions[i])] = std::move(taken[i]);
+    return true;
+}
+
 int CGMDoc::GetObjectIndex(const CDrawObj* object) const { return IndexOf(m_objects, object); }
 
 int CGMDoc::GetVariableIndex(const CVariable* variable) const { return IndexOf(m_variables, variable); }

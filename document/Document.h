@@ -78,6 +78,9 @@ public:
     // Moves the object at one list position to another (its drawing order); it keeps
     // its id and its place in the selections. False for a position outside the list.
     bool MoveObject(int from, int to);
+    // Puts variables[i] at positions[i]: the variables must be those now at the
+    // positions, in another order. False, nothing moved, when they are not.
+    bool ReorderVariables(std::span<const int> positions, std::span<CVariable* const> variables);
     int GetObjectIndex(const CDrawObj* object) const;
     int GetVariableIndex(const CVariable* variable) const;
     // The first variable of exactly that name (bytes compared); nullptr for an empty name.

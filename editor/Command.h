@@ -43,6 +43,10 @@ public:
     virtual bool Execute() = 0;
     virtual bool Unexecute() = 0;
     virtual bool Reexecute() { return Execute(); }
+    // The document's variables moved outside the history: the variable that was at
+    // position p is now at newPositions[p]. Commands that record variable positions
+    // follow them; the base records none.
+    virtual void RemapVariablePositions(const std::vector<int>& /*newPositions*/) {}
 
     int GetType() const { return m_nType; }
     std::string GetName() const { return m_strName; }

@@ -68,6 +68,12 @@ void CCommandProcessor::Append(std::unique_ptr<CCommand> command)
     m_nCurrent = static_cast<int>(m_history.size()) - 1;
 }
 
+void CCommandProcessor::RemapVariablePositions(const std::vector<int>& newPositions)
+{
+    for (const auto& command : m_history)
+        command->RemapVariablePositions(newPositions);
+}
+
 bool CCommandProcessor::Submit(std::unique_ptr<CCommand> command)
 {
     if (!command)

@@ -33,6 +33,9 @@ public:
     bool CanRedo() const;
     // Deletes the whole history.
     void ClearAll();
+    // Every entry, done or undone, follows variables that moved outside the history
+    // (see CCommand::RemapVariablePositions).
+    void RemapVariablePositions(const std::vector<int>& newPositions);
 
     // The Undo (redo = false) or Redo menu text, and its tool-tip twin cut at
     // kMaxTipChars characters.

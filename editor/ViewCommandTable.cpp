@@ -6,6 +6,7 @@
 #include "editor/ArrangeCommands.h"
 #include "editor/CommandOps.h"
 #include "editor/CommandProcessor.h"
+#include "editor/DocumentCommands.h"
 #include "editor/DrawTool.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewGeometry.h"
@@ -55,12 +56,16 @@ void ZoomIn(const ViewCommandContext& context);
 void FitWindow(const ViewCommandContext& context);
 std::unique_ptr<CCommand> RotateLabelView(int nameId, int op, IDocumentView& view);
 
+// The document and data commands run their dialogs and submit their own commands.
+template <int Id> void DocumentCommand(const ViewCommandContext& context) { OnDocumentCommand(context.view, Id); }
+
 constexpr int kAny = -1;
 
 // id, op, mode rule, least and most selected objects, own rule, factory, action.
 const std::array kViewCommands{
-    ViewCommandRow{ID_EDIT_PROPERTIES, 14, ModeRule::E0, 1, kAny, nullptr, NotBuilt},
-    ViewCommandRow{ID_PROMPT_VAR_ORDER, 111, ModeRule::always, 0, kAny, TwoPromptedVariables, NotBuilt},
+    ViewCommandRow{ID_EDIT_PROPERTIES, 14, ModeRule::E0, 1, kAny, nullptr, nullptr, DocumentCommand<ID_EDIT_PROPERTIES>},
+    ViewCommandRow{ID_PROMPT_VAR_ORDER, 111, ModeRule::always, 0, kAny, TwoPromptedVariables, nullptr,
+                   DocumentCommand<ID_PROMPT_VAR_ORDER>},
     ViewCommandRow{ID_CANCEL_EDIT_COMMAND, 0, ModeRule::always, 0, kAny, nullptr, nullptr, Nothing},
     ViewCommandRow{ID_OLE_INSERT_NEW_OBJECT, 0, ModeRule::never, 0, kAny, nullptr, nullptr, Nothing},
     ViewCommandRow{ID_ARRANGE_TO_FRONT, 80, ModeRule::E1, 1, 1, NotLastObject, MakeViewCommand<CZOrderCommand>},
@@ -107,9 +112,10 @@ const std::array kViewCommands{
     ViewCommandRow{ID_VIEW_ROTATE_LEFT, 96, ModeRule::always, 0, kAny, RotationLeftMark, RotateLabelView},
     ViewCommandRow{ID_VIEW_ROTATE_RIGHT, 97, ModeRule::always, 0, kAny, RotationRightMark, RotateLabelView},
     ViewCommandRow{ID_VIEW_ROTATE_180, 98, ModeRule::always, 0, kAny, Rotation180Mark, RotateLabelView},
-    ViewCommandRow{ID_LABEL_SETUP, 21, ModeRule::E1, 0, kAny, nullptr, NotBuilt},
-    ViewCommandRow{ID_DATABASE_SETUP, 25, ModeRule::E1, 0, kAny, nullptr, NotBuilt},
-    ViewCommandRow{ID_DATABASE_REMOVE, 26, ModeRule::E1, 0, kAny, DataSourceOpen, NotBuilt},
+    ViewCommandRow{ID_LABEL_SETUP, 21, ModeRule::E1, 0, kAny, nullptr, nullptr, DocumentCommand<ID_LABEL_SETUP>},
+    ViewCommandRow{ID_DATABASE_SETUP, 25, ModeRule::E1, 0, kAny, nullptr, nullptr, DocumentCommand<ID_DATABASE_SETUP>},
+    ViewCommandRow{ID_DATABASE_REMOVE, 26, ModeRule::E1, 0, kAny, DataSourceOpen, nullptr,
+                   DocumentCommand<ID_DATABASE_REMOVE>},
     ViewCommandRow{ID_EXPORT_BARCODE, 0, ModeRule::always, 1, 1, OneBarcode, NotBuilt},
     ViewCommandRow{57603, 0, ModeRule::always, 0, kAny, DocumentModified},
     ViewCommandRow{ID_OPTIONS_LOGIN_COMMAND, 0, ModeRule::never, 0, kAny, UnmarkedOnTemplate},

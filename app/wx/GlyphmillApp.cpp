@@ -8,6 +8,7 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
+#include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
 #include "editor/wx/WxClipboard.h"
@@ -61,7 +62,12 @@ bool PrintFile(const std::string& path, int quantity)
 } // namespace
 
 CGMApp::CGMApp() = default;
-CGMApp::~CGMApp() { SetDocumentData(nullptr); }
+CGMApp::~CGMApp()
+{
+    SetDocumentData(nullptr);
+    SetDataSourceShell(nullptr);
+    SetDocumentDialogs(nullptr);
+}
 
 void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move(info); }
 
@@ -93,6 +99,13 @@ bool CGMApp::OnInit()
         m_ddeServer->Listen(m_ddeSocketPath);
     }
     CreateMainWindow();
+    m_dataShell.m_runRecordSearch = [this](CGMDoc& doc) { return RunRecordSearch(m_frame, doc); };
+    m_dataShell.m_refreshStatusBar = [this] {
+        if (m_frame)
+            m_frame->RefreshStatusBar();
+    };
+    SetDataSourceShell(&m_dataShell);
+    SetDocumentDialogs(&m_documentDialogs);
     CSplashWnd::ShowSplashScreen(m_frame);
     return ProcessShellCommand();
 }
@@ -158,6 +171,8 @@ int CGMApp::OnExit()
     m_ddeServer.reset();
     m_docManager.reset();
     SetDocumentData(nullptr);
+    SetDataSourceShell(nullptr);
+    SetDocumentDialogs(nullptr);
     SetApplicationPrinters(nullptr);
     SetClipboard(nullptr);
     return wxApp::OnExit();

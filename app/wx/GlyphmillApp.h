@@ -4,7 +4,9 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "dialogs/wx/DocumentDialogsWnd.h"
 #include "document/DataRecords.h"
+#include "editor/DataCommandShell.h"
 #include "printing/PrinterCatalog.h"
 
 #include <wx/app.h>
@@ -56,6 +58,8 @@ private:
 
     CPrinterEnum m_printers;
     CDataRecords m_dataRecords;
+    CDataCommandShell m_dataShell;       // Retry of a failed load, record search, status bar
+    CDocumentDialogsWnd m_documentDialogs; // the editor commands' dialogs
     std::unique_ptr<wxDocManager> m_docManager;
     std::unique_ptr<CDdeServer> m_ddeServer;
     std::string m_ddeSocketPath;

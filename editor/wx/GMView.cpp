@@ -9,10 +9,12 @@
 #include "document/DocumentFile.h"
 #include "editor/CommandOps.h"
 #include "editor/CommandProcessor.h"
+#include "editor/DocumentCommands.h"
 #include "editor/DrawTool.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewInput.h"
 #include "editor/wx/ClipboardCommands.h"
+#include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
@@ -81,6 +83,7 @@ CGMView::CGMView()
 {
     BindViewCommands(*this, *this);
     BindClipboardCommands(*this, *this);
+    BindDocumentCommands(*this, *this);
 }
 
 CGMView::~CGMView() { DetachDocument(); }
@@ -201,7 +204,10 @@ void CGMView::ShowContextMenu(wxPoint client)
     m_canvas->PopupMenu(menu.get(), client);
 }
 
-bool CGMView::EditObjectProperties(CDrawObj*) { return false; }
+bool CGMView::EditObjectProperties(CDrawObj* object)
+{
+    return object != nullptr && glyph::EditObjectProperties(*this, *object);
+}
 
 int CGMView::GetCurrentToolShape() const { return CDrawTool::GetCurrentShape(); }
 

@@ -3,6 +3,7 @@
 #include "DataRecordsSupport.h"
 
 #include "document/OdbcRecords.h"
+#include "support/SqliteOdbc.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-
 // The driver manager reads its files once per process: one folder serves every test.
 class OdbcWorld {
 public:
@@ -30,18 +29,14 @@ public:
         return world;
     }
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    bool HasDriver() const { return fs::exists(kSqliteDriver); }
+    bool HasDriver() const { return HasSqliteOdbcDriver(); }
 
 private:
     OdbcWorld() : m_dir(fs::temp_directory_path() / ("glyph-odbc-" + std::to_string(::getpid())))
     {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        Write("odbcinst.ini", std::string("[SQLite3]\nDriver=") + kSqliteDriver + "\n");
-        Write("odbc.ini", "[Labels]\nDriver=SQLite3\nDatabase=" + Path("labels.db") + "\nNoCreat=1\n\n"
-                              "[Missing]\nDriver=SQLite3\nDatabase=" + Path("missing.db") + "\nNoCreat=1\n");
-        ::setenv("ODBCSYSINI", m_dir.c_str(), 1);
-        ::setenv("ODBCINI", Path("odbc.ini").c_str(), 1);
+        RegisterSqliteOdbc(m_dir, {{"Labels", Path("labels.db")}, {"Missing", Path("missing.db")}});
         // A library whose loading leaves a marker file: nothing a document holds may load it.
         Write("marker.c", "#include <stdio.h>\n__attribute__((constructor)) static void mark(void) {"
                           " FILE* f = fopen(\"" + Path("LOADED") + "\", \"w\"); if (f) fclose(f); }\n"

@@ -2,9 +2,11 @@
 // stored bytes and the selection before, after, undone and redone), and the faults
 // of drags that an undo interrupts.
 #include "EditorTestSupport.h"
+#include "FakeDocumentDialogs.h"
 
 #include "editor/CommandOps.h"
 #include "editor/Clipboard.h"
+#include "editor/DocumentCommands.h"
 #include "editor/DragCommands.h"
 #include "editor/EditActions.h"
 #include "editor/EditCommands.h"
@@ -343,6 +345,80 @@ const std::vector<RoundTripRow>& Rows()
         {"to the label's top", 102, Arranged, Command(ID_ALIGN_LABEL_TOP)},
         {"to the label's right", 103, Arranged, Command(ID_ALIGN_LABEL_RIGHT)},
         {"to the label's bottom", 104, Arranged, Command(ID_ALIGN_LABEL_BOTTOM)},
+        // The document and data commands, each with its dialog answered.
+        {"property sheet changing a barcode's font", OP_PROPERTIES,
+         [](CGMDoc& doc, FakeEditView& view) {
+             view.Select(AddBarcode(doc, {1000, 1000}, "1234"));
+             RowDialogs().sheet = [](CDrawObj& object) {
+                 static_cast<CDrawBarcode&>(object).m_nFontSize += 300;
+                 return SHEET_OK;
+             };
+         },
+         [](FakeEditView& view) { OnDocumentCommand(view, ID_OBJECT_PROPERTIES); }},
+        {"label setup changing the label size", OP_LABEL_SETUP,
+         [](CGMDoc& doc, FakeEditView&) {
+             AddRect(doc, {1000, 1000, 2000, 2000});
+             RowDialogs().labelSetup = [](CLabelFormat& working) {
+                 working.m_sizeLabel = {6000, 4000};
+                 return true;
+             };
+         },
+         [](FakeEditView& view) { OnDocumentCommand(view, ID_LABEL_SETUP); }},
+        {"data-source setup choosing a workbook", OP_DATABASE_SETUP,
+         [](CGMDoc&, FakeEditView&) {
+             RowDialogs().dataSource = [](DATASOURCESETTINGS& settings) {
+                 settings.m_nKind = 2;
+                 settings.m_strDataText1 = "stock.xlsx";
+                 settings.m_strTable = "Sheet1";
+                 return true;
+             };
+         },
+         [](FakeEditView& view) { OnDocumentCommand(view, ID_DATABASE_SETUP); }},
+        {"data source removed", OP_DATABASE_REMOVE,
+         [](CGMDoc& doc, FakeEditView&) {
+             RowDialogs();
+             doc.GetLabelFormat().m_strDataFile = "names.txt";
+             doc.GetLabelFormat().m_strFieldList = "0\rname\n";
+         },
+         [](FakeEditView& view) { OnDocumentCommand(view, ID_DATABASE_REMOVE); }},
+        {"keyboard input typed before printing", OP_PROMPT_INPUT,
+         [](CGMDoc& doc, FakeEditView&) {
+             AddText(doc, {1000, 1000}, "typed here")->GetVariables().front()->m_nKind = VARKIND_KEYBOARD;
+             RowDialogs().promptInput = [](CPromptInputDlg& dialog) {
+                 dialog.Notes().front().m_strValue = "new text";
+                 return true;
+             };
+         },
+         [](FakeEditView& view) { SubmitPromptInput(view); }},
+        {"data update after a job of 10", OP_DATA_AFTER_PRINT,
+         [](CGMDoc& doc, FakeEditView&) {
+             RowDialogs();
+             AddText(doc, {1000, 1000}, "01")->GetVariables().front()->m_nKind = VARKIND_SERIAL;
+             doc.GetLabelFormat().m_dwPrintFlags = PRINTFLAG_UPDATE_DATA;
+         },
+         [](FakeEditView& view) { SubmitDataAfterPrint(view, 10, 10); }},
+        {"one object's data changed", OP_CHANGE_DATA,
+         [](CGMDoc& doc, FakeEditView& view) {
+             view.Select(AddText(doc, {1000, 1000}, "before"));
+             RowDialogs().dataChange = [](CDataChangeDlg& dialog) {
+                 dialog.m_rows.front().m_strValue = "after";
+                 return true;
+             };
+         },
+         [](FakeEditView& view) {
+             view.GetDocument()->GetCommandProcessor().Submit(
+                 std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view));
+         }},
+        {"prompt order confirmed unchanged leaves no entry", OP_PROMPT_ORDER,
+         [](CGMDoc& doc, FakeEditView&) {
+             AddText(doc, {1000, 1000}, "a")->GetVariables().front()->m_nKind = VARKIND_KEYBOARD;
+             AddText(doc, {1000, 2000}, "b")->GetVariables().front()->m_nKind = VARKIND_KEYBOARD;
+             RowDialogs().promptOrder = [](CDataNameVarDlg& dialog) {
+                 dialog.OnOK();
+                 return true;
+             };
+         },
+         [](FakeEditView& view) { OnDocumentCommand(view, ID_PROMPT_ORDER); }, false},
     };
     return rows;
 }

@@ -1,0 +1,38 @@
+// The prompt-order window over CDataNameVarDlg: the keyboard-input variables in
+// prompt order, buttons that move the selected one, its name and prompt, and OK,
+// Cancel and Help.
+#pragma once
+
+#include "dialogs/DataNameVarDlg.h"
+
+#include <wx/dialog.h>
+
+class wxListBox;
+class wxStaticText;
+
+namespace glyph {
+
+inline constexpr int IDC_ORDER_LIST = 3151;
+inline constexpr int IDC_ORDER_FIRST = 3152;
+inline constexpr int IDC_ORDER_UP = 3153;
+inline constexpr int IDC_ORDER_DOWN = 3154;
+inline constexpr int IDC_ORDER_LAST = 3155;
+inline constexpr int IDC_ORDER_NAME = 3156;
+inline constexpr int IDC_ORDER_PROMPT = 3157;
+
+class CDataNameVarWnd : public wxDialog {
+public:
+    CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog);
+
+    wxListBox* List() const { return m_list; }
+
+private:
+    void Refresh();
+
+    CDataNameVarDlg& m_dialog;
+    wxListBox* m_list = nullptr;
+    wxStaticText* m_name = nullptr;
+    wxStaticText* m_prompt = nullptr;
+};
+
+} // namespace glyph

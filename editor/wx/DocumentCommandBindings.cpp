@@ -1,0 +1,23 @@
+#include "editor/wx/DocumentCommandBindings.h"
+
+#include "app/wx/CommandIds.h"
+#include "editor/DocumentCommands.h"
+#include "editor/EditorView.h"
+
+#include <wx/event.h>
+
+namespace glyph {
+
+void BindDocumentCommands(wxEvtHandler& handler, CEditorView& view)
+{
+    for (const int id : DocumentCommandIds()) {
+        if (FindViewCommand(id) != nullptr)
+            continue; // the view's command table runs it
+        handler.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) { OnDocumentCommand(view, id); }, WxCommandId(id));
+        handler.Bind(
+            wxEVT_UPDATE_UI, [&view, id](wxUpdateUIEvent& event) { event.Enable(IsDocumentCommandEnabled(view, id)); },
+            WxCommandId(id));
+    }
+}
+
+} // namespace glyph
