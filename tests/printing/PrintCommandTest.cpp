@@ -2,6 +2,7 @@
 // the labels that really went out count.
 #include "editor/PrintCommand.h"
 
+#include "PrintCommandTestSupport.h"
 #include "PrintingTestSupport.h"
 #include "document/LabelFormat.h"
 #include "editor/CommandProcessor.h"
@@ -22,35 +23,8 @@ using test::RecordingDriver;
 using test::RecordingInteraction;
 using test::RecordingProgress;
 using test::ScopedPrintServices;
+using test::FakeHost;
 using test::VaryingRect;
-
-class FakeHost : public IPrintCommandHost {
-public:
-    int RunPrintDialog(CGMDoc&, bool& printToFile) override
-    {
-        ++dialogs;
-        printToFile = toFile;
-        return dialogResult;
-    }
-    void RunQuickPrintDialog(CPrintCommand& command) override
-    {
-        ++quickDialogs;
-        if (onQuick)
-            onQuick(command);
-    }
-    void RunPreview(CPrintCommand&) override { ++previews; }
-    void AskPromptedValues(CGMDoc&) override { ++prompts; }
-    void ChangeDataAfterPrint(CGMDoc&, const PrintedCounts& printed) override { changes.push_back(printed); }
-
-    int dialogResult = PRINTDLG_OK;
-    bool toFile = true;
-    int dialogs = 0;
-    int quickDialogs = 0;
-    int previews = 0;
-    int prompts = 0;
-    std::vector<PrintedCounts> changes;
-    std::function<void(CPrintCommand&)> onQuick;
-};
 
 // A document of labels that differ one by one, printed to a file by a recording
 // driver; the file is the sink whose opening, writing and cancelling the cases vary.
