@@ -25,18 +25,19 @@ bool PrinterInstalled()
     return printers != nullptr && !printers->m_bNoPrinterInstalled;
 }
 
-} // namespace
-
-CPrintCommand::CPrintCommand(CGMDoc& doc, IPrintCommandHost& host) : m_doc(doc), m_host(host) {}
-
-bool CPrintCommand::PrintsThroughPages() const
+// Driver mode whose driver does not print by itself.
+bool PrintsThroughPages(const CGMDoc& doc)
 {
-    const CPrnProcessor* driver = m_doc.GetPrinterDriver();
-    return m_doc.GetLabelFormat().IsDriverMode()
+    const CPrnProcessor* driver = doc.GetPrinterDriver();
+    return doc.GetLabelFormat().IsDriverMode()
         && (driver == nullptr || driver->GetCapability(PRNCAP_DRIVER_MODE_OUTPUT, 0) != 1);
 }
 
-bool CPrintCommand::CanPreview() const { return PrintsThroughPages() && PrinterInstalled(); }
+} // namespace
+
+bool CanPreviewDocument(const CGMDoc& doc) { return PrintsThroughPages(doc) && PrinterInstalled(); }
+
+CPrintCommand::CPrintCommand(CGMDoc& doc, IPrintCommandHost& host) : m_doc(doc), m_host(host) {}
 
 void CPrintCommand::OnFilePrint(int command, int commandLineQuantity)
 {
@@ -95,7 +96,7 @@ bool CPrintCommand::RunJob(bool toFile)
     CLabelFormat& format = m_doc.GetLabelFormat();
     if (driver == nullptr)
         return false;
-    if (PrintsThroughPages()) {
+    if (PrintsThroughPages(m_doc)) {
         // The document changes with a driver-mode print whatever the job did.
         m_doc.SetModifiedFlag();
         if (!driver->BeginPrint(true))

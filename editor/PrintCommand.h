@@ -7,22 +7,23 @@
 // part-way counts the labels it began.
 #pragma once
 
+#include "app/MenuData.h"
 #include "printing/PrnProcessor.h"
 
 namespace glyph {
 
 class CGMDoc;
 
-// Command ids of printing.
-inline constexpr int ID_FILE_PRINT = 57607;
-inline constexpr int ID_FILE_PRINT_DIRECT = 57608; // command-line and shell printing, no dialog
-inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 // Results of the Print dialog.
 inline constexpr int PRINTDLG_OK = 1;
 inline constexpr int PRINTDLG_CANCEL = 2;
 inline constexpr int PRINTDLG_PREVIEW = 1729;
 
 class CPrintCommand;
+
+// Preview is offered in driver mode, with a printer installed, unless the driver
+// prints by itself.
+bool CanPreviewDocument(const CGMDoc& doc);
 
 // What the print command asks of the windows and of the data commands.
 class IPrintCommandHost {
@@ -51,9 +52,7 @@ public:
     void OnFilePrint(int command, int commandLineQuantity = -1);
     // Preview: a quantity below 1 becomes one page of labels.
     void OnFilePrintPreview();
-    // Preview is offered in driver mode, with a printer installed, unless the driver
-    // prints by itself.
-    bool CanPreview() const;
+    bool CanPreview() const { return CanPreviewDocument(m_doc); }
     // One print with the current settings, for the quick-print dialog.
     void PrintQuick();
 
@@ -68,8 +67,6 @@ public:
     int GetLastJobId() const { return m_nLastJobId; }
 
 private:
-    // Driver mode whose driver does not print by itself.
-    bool PrintsThroughPages() const;
     // Runs the job on its road; false when the driver could not start it (the
     // command then ends without bookkeeping).
     bool RunJob(bool toFile);

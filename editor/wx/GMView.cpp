@@ -11,6 +11,7 @@
 #include "editor/ViewInput.h"
 #include "editor/wx/ClipboardCommands.h"
 #include "editor/wx/FormatBar.h"
+#include "editor/wx/PrintHandlers.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
 #include "editor/wx/ViewDropTarget.h"
@@ -63,6 +64,7 @@ CGMView::CGMView()
 {
     BindViewCommands(*this, *this);
     BindClipboardCommands(*this, *this);
+    BindPrintCommands(*this, *this, [] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; });
 }
 
 CGMView::~CGMView() { DetachDocument(); }
