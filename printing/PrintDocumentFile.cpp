@@ -3,6 +3,8 @@
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
+#include "printing/DriverModeJob.h"
+#include "printing/PageDrawer.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
 
@@ -51,15 +53,23 @@ PrintJobResult PrintDocumentFile(const std::string& path, int quantity)
         format.m_nQuantity = 1;
 
     CPrnProcessor* driver = doc.GetPrinterDriver();
-    const bool commandMode = !format.IsDriverMode() && format.m_nPrinterLanguage != PL_WINDOWS;
-    const bool driverMode =
-        driver == nullptr || (!commandMode && driver->GetCapability(PRNCAP_DRIVER_MODE_OUTPUT, 0) != 1);
-    if (driverMode) {
+    if (driver == nullptr) {
         UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
         return {PrintOutcome::failed, 0};
     }
+    const bool commandMode = !format.IsDriverMode() && format.m_nPrinterLanguage != PL_WINDOWS;
+    const bool driverMode = !commandMode && driver->GetCapability(PRNCAP_DRIVER_MODE_OUTPUT, 0) != 1;
     if (!driver->BeginPrint(true))
         return {PrintOutcome::failed, 0};
+    if (driverMode) {
+        // The pages are drawn without any window and go to the queue as a PDF.
+        PrepareDriverDevMode(format, doc.FindPrinterRecord(), *driver);
+        if (format.m_nCopies < 1)
+            format.m_nCopies = 1;
+        const PrintJobResult result = PrintDriverModeJob(doc, *driver);
+        driver->EndPrint();
+        return result;
+    }
     driver->Print(format.m_strPrinterName, false);
     driver->EndPrint();
     return driver->GetJobResult();

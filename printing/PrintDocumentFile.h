@@ -11,10 +11,9 @@
 namespace glyph {
 
 // Opens the document, sets its quantity unless `quantity` is -1, and runs the job
-// to the printer its label format names. The outcome is failed when the document
-// cannot be opened or has nothing to print, or when the job fails; a document that
-// prints through the system printer driver needs the program's window and fails
-// here with message 11006.
+// to the printer its label format names: a command language's stream, or in driver
+// mode the pages as a PDF. The outcome is failed when the document cannot be opened
+// or has nothing to print, or when the job fails.
 PrintJobResult PrintDocumentFile(const std::string& path, int quantity);
 
 } // namespace glyph

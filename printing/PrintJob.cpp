@@ -3,7 +3,10 @@
 // sink, of the port or inside the run ends the job as failed: the output is thrown
 // away (a CUPS job is cancelled), the user sees message 11006 and Print answers false.
 // A field that a language cannot carry is left off its label: the labels still go
-// out, and Print answers false with the job failed.
+// out, and Print answers false with the job failed. A port transfer that fails after
+// the job keeps the labels written: the job counts as done for the bookkeeping.
+// The job result's label count is what reached the printer: 0 when the output was
+// thrown away.
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
@@ -96,11 +99,16 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
     m_pJobDevMode = nullptr;
 
     if (broken || sink->HasFailed() || !sink->Close()) {
+        // The output is thrown away: no label reached the printer.
         sink->Cancel();
+        m_jobResult.labels = 0;
         ReportPrinterFailure();
         return false;
     }
     sink.reset();
+    // A stopped job to a port sends nothing: the buffer is thrown away.
+    if (toPort && !completed)
+        m_jobResult.labels = 0;
 
     if (toPort && completed) {
         const int result = SendToPort(port, buffer);

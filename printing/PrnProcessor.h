@@ -101,7 +101,15 @@ enum class PrintOutcome { done, cancelled, failed };
 
 struct PrintJobResult {
     PrintOutcome outcome = PrintOutcome::failed;
-    int labels = 0; // labels written to the sink
+    int labels = 0; // labels written to the sink, from index 0; 0 when the output was thrown away
+};
+
+// What a job printed, for the bookkeeping after it: the distinct labels (m_nLabel)
+// with at least one copy written, and those labels with all their copies.
+struct PrintedCounts {
+    int quantity = 0;
+    int labels = 0;
+    friend bool operator==(const PrintedCounts&, const PrintedCounts&) = default;
 };
 
 class CPrnProcessor {
@@ -215,6 +223,10 @@ public:
     // Labels of the job: in the record layouts the end of the last record group
     // (0 without groups), else copies x quantity.
     int GetTotalLabels() const;
+    // The labels begun by a job that wrote the labels [0, written): a label counts
+    // once any copy of it was written, with all its copies, so that the next job
+    // starts after it (in the record layouts the record groups up to there).
+    PrintedCounts CountPrinted(int written) const;
     // m_nCopies, or in the record layouts the count of the record group m_nLabel.
     int GetCopiesPerLabel(const CLabelNo& label) const;
     // Sets the script values of one label and the variables' value lines.

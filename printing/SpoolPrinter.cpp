@@ -43,13 +43,19 @@ bool CSpoolPrinter::StartJob(const std::string& name)
     m_http = ConnectToScheduler();
     if (m_http == nullptr)
         return false;
-    const int id = cupsCreateJob(m_http, m_strPrinterName.c_str(), name.c_str(), 0, nullptr);
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& [key, value] : m_options)
+        count = cupsAddOption(key.c_str(), value.c_str(), count, &options);
+    const int id = cupsCreateJob(m_http, m_strPrinterName.c_str(), name.c_str(), count, options);
+    cupsFreeOptions(count, options);
     if (id <= 0) {
         httpClose(m_http);
         m_http = nullptr;
         return false;
     }
-    if (cupsStartDocument(m_http, m_strPrinterName.c_str(), id, name.c_str(), CUPS_FORMAT_RAW, 1)
+    const char* format = m_strFormat.empty() ? CUPS_FORMAT_RAW : m_strFormat.c_str();
+    if (cupsStartDocument(m_http, m_strPrinterName.c_str(), id, name.c_str(), format, 1)
         != HTTP_STATUS_CONTINUE) {
         httpClose(m_http);
         m_http = nullptr;
@@ -76,6 +82,8 @@ bool CSpoolPrinter::FinishJob()
     m_http = nullptr;
     if (!ok)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);
+    else
+        m_nLastJobId = m_nJobId;
     m_nJobId = 0;
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "printing/Printer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _http_s http_t;
@@ -30,6 +31,12 @@ public:
 
     // The scheduler's id of the job being written; 0 when none.
     int GetJobId() const { return m_nJobId; }
+    // The job's document format (a MIME type; raw bytes when empty) and its job
+    // attributes, for the jobs opened after the call.
+    void SetDocumentFormat(std::string format) { m_strFormat = std::move(format); }
+    void SetJobOptions(std::vector<std::pair<std::string, std::string>> options) { m_options = std::move(options); }
+    // The id of the last job that this sink finished; 0 when none.
+    int GetLastJobId() const { return m_nLastJobId; }
 
 private:
     bool WriteBytes(const void* data, std::size_t count) override;
@@ -48,6 +55,9 @@ private:
     std::vector<char> m_pending; // written, not yet sent
     int m_nRestartCount = 0;
     std::string m_strRestartName;
+    std::string m_strFormat;
+    std::vector<std::pair<std::string, std::string>> m_options;
+    int m_nLastJobId = 0;
 };
 
 } // namespace glyph

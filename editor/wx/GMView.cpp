@@ -16,6 +16,7 @@
 #include "editor/wx/ClipboardCommands.h"
 #include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
+#include "editor/wx/PrintHandlers.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
 #include "editor/wx/ViewDropTarget.h"
@@ -84,6 +85,7 @@ CGMView::CGMView()
     BindViewCommands(*this, *this);
     BindClipboardCommands(*this, *this);
     BindDocumentCommands(*this, *this);
+    BindPrintCommands(*this, *this, [] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; });
 }
 
 CGMView::~CGMView() { DetachDocument(); }

@@ -29,6 +29,7 @@ protected:
         test::CupsQueueSpec closed = test::SocketQueue("closed", listener);
         closed.accepting = false;
         cups.AddQueue(closed);
+        cups.AddQueue(test::SocketQueue("sheet", listener));
         ASSERT_TRUE(cups.Start()) << cups.ErrorText();
         CupsQueueInfo label;
         label.name = "label";
@@ -36,7 +37,10 @@ protected:
         label.dpiX = label.dpiY = 203;
         CupsQueueInfo refusing = label;
         refusing.name = "closed";
-        printers.AddQueues({label, refusing});
+        CupsQueueInfo sheet;
+        sheet.name = "sheet";
+        sheet.dpiX = sheet.dpiY = 300;
+        printers.AddQueues({label, refusing, sheet});
         SetApplicationPrinters(&printers);
 
         char pattern[] = "/tmp/glyph-headless-XXXXXX";
@@ -57,12 +61,12 @@ protected:
         std::free(consoleText);
         fs::remove_all(folder);
     }
-    std::string SaveLabel(const std::string& printer, int quantity)
+    std::string SaveLabel(const std::string& printer, int quantity, PRINTLANGUAGE language = PL_ZPL)
     {
         CGMDoc doc;
         CLabelFormat& format = doc.GetLabelFormat();
         format.m_strPrinterName = printer;
-        format.m_nPrinterLanguage = PL_ZPL;
+        format.m_nPrinterLanguage = language;
         format.m_nDpiX = format.m_nDpiY = 203;
         format.m_nColumns = 1;
         format.m_nQuantity = quantity;
@@ -87,6 +91,16 @@ protected:
     std::unique_ptr<CConsoleInteraction> interaction;
     std::unique_ptr<CConsoleProgress> progress;
 };
+
+TEST_F(HeadlessPrint, ADriverModeDocumentGoesOutAsAPdf)
+{
+    // An office printer's queue: no language of its own, so the pages are drawn.
+    const std::string path = SaveLabel("sheet", 3, PL_WINDOWS);
+    const PrintJobResult result = PrintDocumentFile(path, -1);
+    EXPECT_EQ(result.outcome, PrintOutcome::done) << Console();
+    EXPECT_EQ(result.labels, 3);
+    EXPECT_TRUE(listener.WaitForJob().value_or("").starts_with("%PDF"));
+}
 
 TEST_F(HeadlessPrint, ADocumentFilePrintsItsQuantityOrTheOneGiven)
 {

@@ -1,0 +1,329 @@
+#include "dialogs/wx/PrintDlgWnd.h"
+
+#include "editor/PrintCommand.h"
+#include "editor/wx/PrintHooks.h"
+#include "editor/wx/WxCairo.h"
+#include "platform/gdi/DeviceContext.h"
+#include "services/Resources.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <span>
+
+namespace glyph {
+
+namespace {
+
+// Texts the window shows when the string table has none.
+struct FallbackText {
+    int id;
+    const char* text;
+};
+constexpr FallbackText kFallbackTexts[] = {
+    {IDC_PRINT_SETTINGS, "&Settings..."},          {IDC_PRINT_TO_FILE, "Print to &file"},
+    {IDC_PRINT_QUANTITY_LABEL, "&Quantity:"},      {IDC_PRINT_COPIES_LABEL, "&Copies:"},
+    {IDC_PRINT_SETS_LABEL, "Se&ts:"},              {IDC_PRINT_START_RECORD_LABEL, "S&tart record:"},
+    {IDC_PRINT_UPDATE_DATA, "&Update variable data after printing"},
+    {IDC_PRINT_BORDER, "Print label bord&er"},     {IDC_PRINT_START_PAGE_LABEL, "Start page &number:"},
+    {IDC_PRINT_ADVANCED, "&Advanced..."},          {IDC_PRINT_AUTO_START, "&Auto-track the start label"},
+    {IDC_PRINT_PREVIEW, "Pre&view"},               {IDC_PRINT_OK, "&Print"},
+    {IDC_PRINT_CANCEL, "&Cancel"},                 {IDC_PRINT_HELP, "&Help"},
+    {IDC_PRINT_DELETE_FORM, "Delete Form"},        {IDC_PRINT_RUN_FORM, "Run"},
+};
+// Captions of the dialog's frames and the statics without behaviour.
+constexpr int IDS_GROUP_PRINTER = 1;
+constexpr int IDS_GROUP_RANGE = 1726;
+constexpr int IDS_GROUP_SETTINGS = 3;
+constexpr int IDS_GROUP_START = 4;
+constexpr int IDS_NAME = 5;
+constexpr int IDS_PORT = 6;
+constexpr FallbackText kFallbackCaptions[] = {
+    {IDS_GROUP_PRINTER, "Printer"}, {IDS_GROUP_RANGE, "Print range"}, {IDS_GROUP_SETTINGS, "Settings"},
+    {IDS_GROUP_START, "Choose the start label"}, {IDS_NAME, "Name:"}, {IDS_PORT, "Where:"},
+};
+// The program's help is not shipped: the message the Help buttons show.
+constexpr int IDS_NO_HELP = 61703;
+
+wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+wxString TextOf(int id, bool caption)
+{
+    const std::string text = LoadResourceString(caption ? CaptionTextId(IDD_PRINT, id) : ControlTextId(IDD_PRINT, id));
+    if (!text.empty())
+        return Text(text);
+    for (const FallbackText& entry : caption ? std::span<const FallbackText>(kFallbackCaptions) : std::span<const FallbackText>(kFallbackTexts))
+        if (entry.id == id)
+            return entry.text;
+    return {};
+}
+
+// The 200 x 200 page preview in which a click picks the start label.
+class CPreviewPanel : public wxPanel {
+public:
+    CPreviewPanel(wxWindow* parent, CLabelPreviewWnd& preview)
+        : wxPanel(parent, IDC_PRINT_PREVIEW_WINDOW, wxDefaultPosition,
+                  wxSize(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize)),
+          m_preview(preview)
+    {
+        SetMinSize(wxSize(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize));
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+            CDC image = CDC::CreateColor(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize);
+            m_preview.Paint(image, RGB(face.Red(), face.Green(), face.Blue()));
+            CopyToPaintDC(dc, image, 0, 0);
+        });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            if (m_preview.OnLButtonDown(CPoint{event.GetX(), event.GetY()}))
+                Refresh();
+            event.Skip();
+        });
+    }
+
+private:
+    CLabelPreviewWnd& m_preview;
+};
+
+// The Settings and Advanced buttons open what the printer settings and the advanced
+// options register.
+class CWindowDlgServices : public IPrintDlgServices {
+public:
+    explicit CWindowDlgServices(wxWindow* parent) : m_parent(parent) {}
+    void OpenPrinterSettings(CLabelFormat& format, CGMPrn& printer) override
+    {
+        if (const auto& open = GetPrintWindowHooks().openPrinterSettings)
+            open(m_parent, format, printer);
+    }
+    bool HasAdvancedOptions() const override { return static_cast<bool>(GetPrintWindowHooks().runAdvancedOptions); }
+    bool RunAdvancedOptions(CLabelFormat& format) override
+    {
+        const auto& run = GetPrintWindowHooks().runAdvancedOptions;
+        return run && run(m_parent, format);
+    }
+
+private:
+    wxWindow* m_parent;
+};
+
+const bool g_printDialogHook = [] {
+    GetPrintWindowHooks().runPrintDialog = [](wxWindow* parent, CGMDoc& doc, bool& printToFile) {
+        CWindowDlgServices services(parent);
+        return RunPrintDialog(parent, doc, services, printToFile);
+    };
+    return true;
+}();
+
+} // namespace
+
+CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& services)
+    : wxDialog(parent, wxID_ANY, Text(LoadResourceString(PageTitleTextId(IDD_PRINT)).empty()
+                                          ? std::string("Print")
+                                          : LoadResourceString(PageTitleTextId(IDD_PRINT)))),
+      m_dlg(doc, services)
+{
+    m_dlg.OnInitDialog();
+    const int gap = FromDIP(6);
+
+    // Left column: printer, range, settings.
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* printer = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_PRINTER, true));
+    auto* names = new wxFlexGridSizer(2, gap, gap);
+    names->AddGrowableCol(1);
+    names->Add(new wxStaticText(this, wxID_ANY, TextOf(IDS_NAME, true)));
+    names->Add(MakeControl(IDC_PRINT_PRINTER), 1, wxEXPAND);
+    names->Add(new wxStaticText(this, wxID_ANY, TextOf(IDS_PORT, true)));
+    names->Add(MakeControl(IDC_PRINT_PORT), 1, wxEXPAND);
+    printer->Add(names, 0, wxEXPAND | wxALL, gap);
+    auto* printerButtons = new wxBoxSizer(wxHORIZONTAL);
+    printerButtons->Add(MakeControl(IDC_PRINT_TO_FILE), 1, wxALIGN_CENTER_VERTICAL);
+    printerButtons->Add(MakeControl(IDC_PRINT_SETTINGS));
+    printer->Add(printerButtons, 0, wxEXPAND | wxALL, gap);
+    left->Add(printer, 0, wxEXPAND | wxBOTTOM, gap);
+
+    auto* range = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_RANGE, true));
+    range->Add(MakeRow(IDC_PRINT_QUANTITY_LABEL, IDC_PRINT_QUANTITY, IDC_PRINT_QUANTITY_SPIN), 0, wxEXPAND | wxALL, gap);
+    range->Add(MakeRow(IDC_PRINT_COPIES_LABEL, IDC_PRINT_COPIES, IDC_PRINT_COPIES_SPIN), 0, wxEXPAND | wxALL, gap);
+    range->Add(MakeRow(IDC_PRINT_SETS_LABEL, IDC_PRINT_SETS, IDC_PRINT_SETS_SPIN), 0, wxEXPAND | wxALL, gap);
+    range->Add(MakeRow(IDC_PRINT_START_RECORD_LABEL, IDC_PRINT_START_RECORD, IDC_PRINT_START_RECORD_SPIN), 0,
+               wxEXPAND | wxALL, gap);
+    range->Add(MakeControl(IDC_PRINT_DATA_STATUS), 0, wxEXPAND | wxALL, gap);
+    left->Add(range, 0, wxEXPAND | wxBOTTOM, gap);
+
+    auto* settings = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_SETTINGS, true));
+    settings->Add(MakeControl(IDC_PRINT_UPDATE_DATA), 0, wxALL, gap);
+    settings->Add(MakeControl(IDC_PRINT_BORDER), 0, wxALL, gap);
+    settings->Add(MakeRow(IDC_PRINT_START_PAGE_LABEL, IDC_PRINT_START_PAGE, IDC_PRINT_START_PAGE_SPIN), 0,
+                  wxEXPAND | wxALL, gap);
+    auto* forms = new wxBoxSizer(wxHORIZONTAL);
+    forms->Add(MakeControl(IDC_PRINT_FORM_NAME), 1, wxRIGHT, gap);
+    forms->Add(MakeControl(IDC_PRINT_RUN_FORM), 0, wxRIGHT, gap);
+    forms->Add(MakeControl(IDC_PRINT_DELETE_FORM));
+    settings->Add(forms, 0, wxEXPAND | wxALL, gap);
+    settings->Add(MakeControl(IDC_PRINT_ADVANCED), 0, wxALL, gap);
+    left->Add(settings, 0, wxEXPAND);
+
+    // Right column: the page preview and the auto-start check box.
+    auto* right = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_START, true));
+    m_previewPanel = new CPreviewPanel(this, m_dlg.Preview());
+    right->Add(m_previewPanel, 0, wxALIGN_CENTER | wxALL, gap);
+    right->Add(MakeControl(IDC_PRINT_AUTO_START), 0, wxALL, gap);
+    m_rightColumn = right;
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 1, wxEXPAND | wxALL, gap);
+    columns->Add(right, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, gap);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    for (int id : {IDC_PRINT_PREVIEW, IDC_PRINT_OK, IDC_PRINT_CANCEL, IDC_PRINT_HELP})
+        buttons->Add(MakeControl(id), 0, wxLEFT, gap);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(columns, 1, wxEXPAND);
+    top->Add(buttons, 0, wxEXPAND | wxALL, gap);
+    // The command layout has no right-hand column.
+    columns->Show(right, m_dlg.IsDriverLayout());
+    SetSizer(top);
+    ShowState();
+    Fit();
+    CentreOnParent();
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(IDC_PRINT_CANCEL); }, IDC_PRINT_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxMessageBox(Text(LoadResourceString(IDS_NO_HELP)), GetTitle(), wxOK | wxICON_INFORMATION, this);
+    }, IDC_PRINT_HELP);
+    const std::pair<int, void (CPrintDlg::*)()> actions[] = {
+        {IDC_PRINT_SETTINGS, &CPrintDlg::OnSettings},
+        {IDC_PRINT_ADVANCED, &CPrintDlg::OnAdvanced},
+        {IDC_PRINT_DELETE_FORM, &CPrintDlg::OnDeleteForm},
+        {IDC_PRINT_RUN_FORM, &CPrintDlg::OnRunForm},
+    };
+    for (const auto& [id, action] : actions) {
+        Bind(wxEVT_BUTTON, [this, action = action](wxCommandEvent&) {
+            ReadFromWindow();
+            (m_dlg.*action)();
+            ShowState();
+            m_previewPanel->Refresh();
+        }, id);
+    }
+    SetEscapeId(IDC_PRINT_CANCEL);
+    SetAffirmativeId(IDC_PRINT_OK);
+}
+
+wxWindow* CPrintDlgWnd::Control(int id) const
+{
+    const auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+wxWindow* CPrintDlgWnd::MakeControl(int id)
+{
+    const CtlState& state = m_dlg.Ctl(id);
+    wxWindow* window = nullptr;
+    switch (state.kind) {
+    case CtlKind::Check:
+        window = new wxCheckBox(this, id, TextOf(id, false));
+        break;
+    case CtlKind::Button:
+        window = new wxButton(this, id, TextOf(id, false));
+        break;
+    case CtlKind::Edit:
+    case CtlKind::NumberEdit:
+        window = new wxTextCtrl(this, id, Text(state.text), wxDefaultPosition, wxSize(FromDIP(80), -1));
+        break;
+    case CtlKind::Spin: {
+        auto* spin = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+        spin->SetRange(-1000000, 1000000);
+        window = spin;
+        break;
+    }
+    default: {
+        const wxString text = TextOf(id, false);
+        window = new wxStaticText(this, id, text.empty() ? Text(state.text) : text);
+        break;
+    }
+    }
+    m_windows[id] = window;
+    return window;
+}
+
+wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(MakeControl(captionId), 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(MakeControl(editId), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(MakeControl(spinId), 0, wxALIGN_CENTER_VERTICAL);
+    Bind(wxEVT_SPIN_UP, [this, editId, spinId](wxSpinEvent& e) { OnSpin(editId, spinId, 1); e.Veto(); }, spinId);
+    Bind(wxEVT_SPIN_DOWN, [this, editId, spinId](wxSpinEvent& e) { OnSpin(editId, spinId, -1); e.Veto(); }, spinId);
+    return row;
+}
+
+void CPrintDlgWnd::OnSpin(int editId, int spinId, int step)
+{
+    ReadFromWindow();
+    const auto [low, high] = m_dlg.SpinRange(spinId);
+    CtlState& edit = m_dlg.Ctl(editId);
+    const long value = std::atol(edit.text.c_str()) + step;
+    edit.text = std::to_string(high > low ? std::clamp<long>(value, low, high) : value);
+    ShowState();
+}
+
+void CPrintDlgWnd::ReadFromWindow()
+{
+    for (const auto& [id, window] : m_windows) {
+        CtlState& state = m_dlg.Ctl(id);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
+            state.text = edit->GetValue().utf8_string();
+        else if (auto* check = dynamic_cast<wxCheckBox*>(window))
+            state.checked = check->GetValue();
+    }
+}
+
+void CPrintDlgWnd::ShowState()
+{
+    for (const auto& [id, window] : m_windows) {
+        const CtlState& state = m_dlg.Ctl(id);
+        window->Show(state.visible);
+        window->Enable(state.enabled);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
+            if (edit->GetValue().utf8_string() != state.text)
+                edit->ChangeValue(Text(state.text));
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
+            check->SetValue(state.checked);
+        } else if (auto* label = dynamic_cast<wxStaticText*>(window); label && !state.text.empty()) {
+            label->SetLabel(Text(state.text));
+        }
+    }
+    Layout();
+}
+
+void CPrintDlgWnd::Finish(int result)
+{
+    if (IsModal())
+        EndModal(result);
+    else
+        SetReturnCode(result);
+}
+
+int RunPrintDialog(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& services, bool& printToFile)
+{
+    CPrintDlgWnd dialog(parent, doc, services);
+    const int result = dialog.ShowModal();
+    printToFile = dialog.Logic().m_bPrintToFile;
+    return result;
+}
+
+} // namespace glyph

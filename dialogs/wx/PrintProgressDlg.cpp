@@ -1,0 +1,178 @@
+#include "dialogs/wx/PrintProgressDlg.h"
+
+#include "dialogs/ObjectPage.h"
+#include "editor/wx/PrintHooks.h"
+#include "services/Resources.h"
+
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <cstdint>
+
+namespace glyph {
+
+namespace {
+
+// Controls of the status dialog: document, printer, port, page.
+constexpr int kStatusControls[] = {201, 202, 203, 204};
+constexpr int IDC_BUFFER_PORT = 3253;
+constexpr int IDC_BUFFER_PERCENT = 3252;
+constexpr int IDC_BUFFER_GAUGE = 3251;
+constexpr int kMinTextWidth = 280;
+
+wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+wxString ResourceText(int id, const char* fallback)
+{
+    const std::string text = LoadResourceString(id);
+    return Text(text.empty() ? std::string(fallback) : text);
+}
+
+const bool g_progressHook = [] {
+    GetPrintWindowHooks().makeProgress = [](wxWindow* mainWindow) -> std::unique_ptr<IPrintProgress> {
+        return std::make_unique<CPrintProgressWindows>(mainWindow);
+    };
+    return true;
+}();
+
+} // namespace
+
+CPrintProgressWindows::CPrintProgressWindows(wxWindow* mainWindow) : m_mainWindow(mainWindow) {}
+
+CPrintProgressWindows::~CPrintProgressWindows()
+{
+    EndPort();
+    EndJob();
+}
+
+wxDialog* CPrintProgressWindows::MakeDialog(int dialogId)
+{
+    auto* dialog = new wxDialog(m_mainWindow, wxID_ANY, ResourceText(PageTitleTextId(dialogId), "Printing"),
+                                wxDefaultPosition, wxDefaultSize, wxCAPTION);
+    return dialog;
+}
+
+void CPrintProgressWindows::BeginJob(const PrintStatusTexts& texts)
+{
+    EndJob();
+    m_bAborted = false;
+    m_status = MakeDialog(IDD_PRINT_STATUS);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const std::string* values[] = {&texts.document, &texts.printer, &texts.port, &texts.page};
+    for (int i = 0; i < 4; ++i) {
+        m_texts[i] = new wxStaticText(m_status, kStatusControls[i], Text(*values[i]), wxDefaultPosition,
+                                      wxSize(kMinTextWidth, -1), wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+        sizer->Add(m_texts[i], 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    }
+    auto* cancel = new wxButton(m_status, wxID_CANCEL, ResourceText(ControlTextId(IDD_PRINT_STATUS, 2), "Cancel"));
+    sizer->Add(cancel, 0, wxALIGN_CENTRE | wxALL, 10);
+    // Cancel stops the loop after its batch; the dialog closes when the loop ends.
+    cancel->Bind(wxEVT_BUTTON, [this, cancel](wxCommandEvent&) {
+        m_bAborted = true;
+        cancel->Disable();
+    });
+    m_status->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { m_bAborted = true; });
+    m_status->SetSizerAndFit(sizer);
+    m_status->CentreOnParent();
+    if (m_mainWindow)
+        m_mainWindow->Disable();
+    m_status->Show();
+    m_status->Update();
+}
+
+void CPrintProgressWindows::SetPageText(const std::string& text)
+{
+    if (m_status && m_texts[3])
+        m_texts[3]->SetLabel(Text(text));
+}
+
+bool CPrintProgressWindows::Pump()
+{
+    // Only input and painting run, so that no other command starts inside the job.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr)
+        return true;
+    loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    return loop->IsRunning();
+}
+
+void CPrintProgressWindows::EndJob()
+{
+    if (!m_status)
+        return;
+    if (m_mainWindow)
+        m_mainWindow->Enable();
+    m_status->Destroy();
+    m_status = nullptr;
+    for (auto*& text : m_texts)
+        text = nullptr;
+}
+
+void CPrintProgressWindows::BeginPort(const std::string& portName, int cancelHandle)
+{
+    EndPort();
+    m_cancelHandle = cancelHandle;
+    m_buffer = MakeDialog(IDD_PRINT_BUFFER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(m_buffer, IDC_BUFFER_PORT, Text(portName)), 0, wxALL, 8);
+    m_gauge = new wxGauge(m_buffer, IDC_BUFFER_GAUGE, 100, wxDefaultPosition, wxSize(kMinTextWidth, -1));
+    m_gauge->SetValue(0);
+    sizer->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    m_percent = new wxStaticText(m_buffer, IDC_BUFFER_PERCENT, "0 %");
+    sizer->Add(m_percent, 0, wxALL, 8);
+    auto* cancel = new wxButton(m_buffer, wxID_CANCEL, ResourceText(ControlTextId(IDD_PRINT_BUFFER, 2), "Cancel"));
+    sizer->Add(cancel, 0, wxALIGN_CENTRE | wxALL, 10);
+    // Enter does not close the dialog; Cancel signals the port writer.
+    cancel->Bind(wxEVT_BUTTON, [this, cancel](wxCommandEvent&) {
+        if (m_cancelHandle >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_cancelHandle, &one, sizeof one);
+        }
+        cancel->Disable();
+    });
+    m_buffer->SetSizerAndFit(sizer);
+    m_buffer->CentreOnParent();
+    if (m_mainWindow)
+        m_mainWindow->Disable();
+    m_buffer->Show();
+    m_buffer->Update();
+}
+
+void CPrintProgressWindows::SetPortPercent(int percent)
+{
+    if (!m_buffer)
+        return;
+    m_gauge->SetValue(std::clamp(percent, 0, 100));
+    m_percent->SetLabel(wxString::Format("%d %%", percent));
+}
+
+void CPrintProgressWindows::EndPort()
+{
+    if (!m_buffer)
+        return;
+    if (m_mainWindow)
+        m_mainWindow->Enable();
+    m_buffer->Destroy();
+    m_buffer = nullptr;
+    m_gauge = nullptr;
+    m_percent = nullptr;
+    m_cancelHandle = -1;
+}
+
+bool CPrintProgressWindows::ChooseOutputFile(std::string& path)
+{
+    wxFileDialog dialog(m_mainWindow, wxFileSelectorPromptStr, wxEmptyString, Text(path), wxFileSelectorDefaultWildcardStr,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath().utf8_string();
+    return true;
+}
+
+} // namespace glyph

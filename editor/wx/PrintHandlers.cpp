@@ -1,0 +1,115 @@
+#include "editor/wx/PrintHandlers.h"
+
+#include "app/wx/CommandIds.h"
+#include "app/wx/GlyphmillApp.h"
+#include "document/Document.h"
+#include "editor/EditorView.h"
+#include "editor/PrintCommand.h"
+#include "editor/wx/LabelPreviewFrame.h"
+#include "editor/wx/PrintHooks.h"
+#include "printing/PrintProgress.h"
+
+#include <wx/event.h>
+#include <wx/window.h>
+
+#include <memory>
+
+namespace glyph {
+
+namespace {
+
+// The print command's windows: the registered dialogs and the preview frame.
+class CWindowPrintHost : public IPrintCommandHost {
+public:
+    CWindowPrintHost(wxEvtHandler& handler, wxWindow* parent) : m_handler(handler), m_parent(parent) {}
+
+    int RunPrintDialog(CGMDoc& doc, bool& printToFile) override
+    {
+        const auto& run = GetPrintWindowHooks().runPrintDialog;
+        return run ? run(m_parent, doc, printToFile) : PRINTDLG_CANCEL;
+    }
+    void RunQuickPrintDialog(CPrintCommand& command) override
+    {
+        if (const auto& run = GetPrintWindowHooks().runQuickPrintDialog)
+            run(m_parent, command);
+    }
+    void RunPreview(CPrintCommand& command) override
+    {
+        int pages = 0;
+        if (!command.BeginPreview(pages))
+            return;
+        CGMDoc& doc = *m_doc;
+        wxEvtHandler* handler = &m_handler;
+        OpenLabelPreview(m_parent, doc, pages, [handler] {
+            wxCommandEvent print(wxEVT_MENU, WxCommandId(ID_FILE_PRINT));
+            handler->ProcessEvent(print);
+        });
+    }
+    void AskPromptedValues(CGMDoc& doc) override
+    {
+        if (const auto& ask = GetPrintWindowHooks().askPromptedValues)
+            ask(doc);
+    }
+    void ChangeDataAfterPrint(CGMDoc& doc, const PrintedCounts& printed) override
+    {
+        if (const auto& change = GetPrintWindowHooks().changeDataAfterPrint)
+            change(doc, printed);
+    }
+
+    CGMDoc* m_doc = nullptr;
+
+private:
+    wxEvtHandler& m_handler;
+    wxWindow* m_parent;
+};
+
+// Installs the job's progress windows for the length of one command.
+class ScopedProgress {
+public:
+    explicit ScopedProgress(wxWindow* mainWindow)
+    {
+        if (const auto& make = GetPrintWindowHooks().makeProgress)
+            m_progress = make(mainWindow);
+        if (m_progress)
+            SetPrintProgress(m_progress.get());
+    }
+    ~ScopedProgress()
+    {
+        if (m_progress)
+            SetPrintProgress(nullptr);
+    }
+
+private:
+    std::unique_ptr<IPrintProgress> m_progress;
+};
+
+} // namespace
+
+void BindPrintCommands(wxEvtHandler& handler, CEditorView& view, std::function<wxWindow*()> window)
+{
+    const auto run = [&handler, &view, window](int command) {
+        CGMDoc* doc = view.GetDocument();
+        if (!doc)
+            return;
+        wxWindow* parent = window ? window() : nullptr;
+        CWindowPrintHost host(handler, parent);
+        host.m_doc = doc;
+        ScopedProgress progress(parent);
+        CPrintCommand print(*doc, host);
+        if (command == ID_FILE_PRINT_PREVIEW)
+            print.OnFilePrintPreview();
+        else
+            print.OnFilePrint(command, command == ID_FILE_PRINT_DIRECT ? CGMApp::GetCommandLine().m_nQuantity : -1);
+    };
+    for (const int command : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        handler.Bind(wxEVT_MENU, [run, command](wxCommandEvent&) { run(command); }, WxCommandId(command));
+    handler.Bind(
+        wxEVT_UPDATE_UI,
+        [&view](wxUpdateUIEvent& event) {
+            CGMDoc* doc = view.GetDocument();
+            event.Enable(doc != nullptr && CanPreviewDocument(*doc));
+        },
+        WxCommandId(ID_FILE_PRINT_PREVIEW));
+}
+
+} // namespace glyph

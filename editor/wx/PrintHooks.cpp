@@ -1,0 +1,11 @@
+#include "editor/wx/PrintHooks.h"
+
+namespace glyph {
+
+PrintWindowHooks& GetPrintWindowHooks()
+{
+    static PrintWindowHooks hooks;
+    return hooks;
+}
+
+} // namespace glyph

@@ -1,0 +1,39 @@
+// The print windows that the editor's print commands open but that live in the
+// dialogs above it, and the data commands around a job: their owners register them
+// here when the program starts.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class wxWindow;
+
+namespace glyph {
+
+class CGMDoc;
+class CGMPrn;
+class CLabelFormat;
+class CPrintCommand;
+class IPrintProgress;
+struct PrintedCounts;
+
+struct PrintWindowHooks {
+    // Runs the Print dialog; answers PRINTDLG_ and sets the print-to-file choice.
+    std::function<int(wxWindow* parent, CGMDoc& doc, bool& printToFile)> runPrintDialog;
+    // Runs the quick-print dialog, which prints through the command.
+    std::function<void(wxWindow* parent, CPrintCommand& command)> runQuickPrintDialog;
+    // The printer settings of a catalogue entry and the advanced print options sheet,
+    // which the Print dialog's Settings and Advanced buttons open.
+    std::function<void(wxWindow* parent, CLabelFormat& format, CGMPrn& printer)> openPrinterSettings;
+    std::function<bool(wxWindow* parent, CLabelFormat& format)> runAdvancedOptions;
+    // The windows that show a running job and take its Cancel.
+    std::function<std::unique_ptr<IPrintProgress>(wxWindow* mainWindow)> makeProgress;
+    // The data commands around a job: the prompted values asked before it, and the
+    // serials and records advanced after it by what it printed (one undo step each).
+    std::function<void(CGMDoc& doc)> askPromptedValues;
+    std::function<void(CGMDoc& doc, const PrintedCounts& printed)> changeDataAfterPrint;
+};
+
+PrintWindowHooks& GetPrintWindowHooks();
+
+} // namespace glyph

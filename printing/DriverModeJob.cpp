@@ -1,0 +1,197 @@
+#include "printing/DriverModeJob.h"
+
+#include "document/Document.h"
+#include "document/LabelFormat.h"
+#include "document/LabelSubRecords.h"
+#include "document/UserInteraction.h"
+#include "platform/gdi/DeviceContext.h"
+#include "services/PrinterPort.h"
+#include "services/PrinterServices.h"
+#include "services/Resources.h"
+#include "services/StringUtil.h"
+#include "printing/CatalogPrinter.h"
+#include "printing/PageDrawer.h"
+#include "printing/PrintProgress.h"
+#include "printing/PrinterCatalog.h"
+#include "printing/SpoolPrinter.h"
+
+#include <cups/cups.h>
+#include <cups/pwg.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace glyph {
+
+namespace {
+
+constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+constexpr const char* kPdfFormat = "application/pdf";
+// orientation-requested values.
+constexpr const char* kPortrait = "3";
+constexpr const char* kLandscape = "4";
+
+// A length of 0.01 mm in millimetres with at most two decimals, no trailing zeros.
+std::string Millimetres(int hundredths)
+{
+    std::string text = std::to_string(hundredths / 100);
+    const int rest = std::abs(hundredths % 100);
+    if (rest != 0) {
+        text += '.';
+        text += static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0)
+            text += static_cast<char>('0' + rest % 10);
+    }
+    return text;
+}
+
+// The text with its first "%1" or "%u" replaced.
+std::string Fill(std::string text, std::string_view placeholder, std::string_view value)
+{
+    const auto at = text.find(placeholder);
+    if (at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+// A new empty file for the PDF, made so that no other file is reused; empty when
+// none can be made.
+std::string MakeTemporaryPdf()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+        folder = "/tmp";
+    std::string pattern = (folder / "glyphmill-job-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return pattern;
+}
+
+struct RemoveFile {
+    std::string path;
+    ~RemoveFile()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+void ReportPrinterFailure()
+{
+    UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+}
+
+} // namespace
+
+std::string DriverMediaName(const CLabelFormat& format)
+{
+    // The paper stands upright: a landscape page lies across it.
+    int width = format.m_sizePage.cx;
+    int length = format.m_sizePage.cy;
+    if (format.m_nOrientation != 1)
+        std::swap(width, length);
+    if (format.m_nPaperId == DMPAPER_USER)
+        return "Custom." + Millimetres(width) + "x" + Millimetres(length) + "mm";
+    if (const pwg_media_t* media = pwgMediaForSize(width, length); media && media->pwg)
+        return media->pwg;
+    return "Custom." + Millimetres(width) + "x" + Millimetres(length) + "mm";
+}
+
+JobOptions DriverJobOptions(const CLabelFormat& format)
+{
+    COutputOptionInfo output;
+    output.FromText(format.GetProperty(LFPROP_OUTPUTOPTIONS));
+    if (output.m_bUseDriverDefaults == 1)
+        return {};
+    return {
+        {"media", DriverMediaName(format)},
+        {"orientation-requested", format.m_nOrientation == 1 ? kPortrait : kLandscape},
+        {"copies", std::to_string(std::max(1, format.m_nSets))},
+        {"print-scaling", "none"},
+    };
+}
+
+bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled)
+{
+    cancelled = false;
+    CLabelFormat& format = doc.GetLabelFormat();
+    int dpiX = format.m_nDpiX;
+    int dpiY = format.m_nDpiY;
+    if (const CGMPrn* printer = doc.FindPrinterRecord(); printer && printer->GetDpiX() > 0) {
+        dpiX = printer->GetDpiX();
+        dpiY = printer->GetDpiY() > 0 ? printer->GetDpiY() : dpiX;
+    }
+    dpiX = std::max(1, dpiX);
+    dpiY = std::max(1, dpiY);
+    CDC dc = CDC::CreatePdf(path, format.m_sizePage.cx * kPointsPerHundredthMm,
+                            format.m_sizePage.cy * kPointsPerHundredthMm, dpiX, dpiY);
+    if (!dc.IsValid())
+        return false;
+
+    IPrintProgress& progress = PrintProgress();
+    PrintStatusTexts texts;
+    texts.document = doc.GetTitle();
+    texts.printer = format.m_strPrinterName;
+    texts.port = Fill(LoadResourceString(IDS_PRINT_ON_PORT), "%1", GetPrinterPort(format.m_strPrinterName, format));
+    const std::string pageFormat = LoadResourceString(IDS_PRINT_PAGE);
+    progress.BeginJob(texts);
+    struct EndJobGuard {
+        IPrintProgress& progress;
+        ~EndJobGuard() { progress.EndJob(); }
+    } guard{progress};
+
+    CPageDrawer drawer(doc, driver);
+    const int pages = drawer.GetPageCount();
+    for (int page = 1; page <= pages; ++page) {
+        drawer.DrawPage(dc, page, false);
+        dc.EndPage();
+        progress.SetPageText(Fill(pageFormat, "%u", IntToText(page)));
+        if (progress.IsAborted() || !progress.Pump() || progress.IsAborted()) {
+            cancelled = true;
+            dc.Close();
+            return false;
+        }
+    }
+    return dc.Close();
+}
+
+PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId)
+{
+    if (jobId)
+        *jobId = 0;
+    CLabelFormat& format = doc.GetLabelFormat();
+    PrintJobResult result;
+    RemoveFile pdf{MakeTemporaryPdf()};
+    bool cancelled = false;
+    if (pdf.path.empty() || !WriteDriverModePdf(doc, driver, pdf.path, cancelled)) {
+        result.outcome = cancelled ? PrintOutcome::cancelled : PrintOutcome::failed;
+        if (!cancelled)
+            ReportPrinterFailure();
+        return result;
+    }
+
+    std::ifstream in(pdf.path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CSpoolPrinter queue(format.m_strPrinterName, doc.GetTitle());
+    queue.SetDocumentFormat(kPdfFormat);
+    queue.SetJobOptions(DriverJobOptions(format));
+    if (bytes.empty() || queue.Open() != SINKOPEN_DONE || !queue.Write(bytes.data(), bytes.size())
+        || !queue.Close()) {
+        queue.Cancel();
+        ReportPrinterFailure();
+        return result;
+    }
+    if (jobId)
+        *jobId = queue.GetLastJobId();
+    result.outcome = PrintOutcome::done;
+    result.labels = driver.GetTotalLabels();
+    return result;
+}
+
+} // namespace glyph

@@ -1,0 +1,39 @@
+// A job that prints through the system driver: every page is drawn with our device
+// context on a PDF at the printer's resolution (the PDF page is the sheet), then the
+// PDF goes to the label format's queue as one job with the paper, orientation, sets
+// and no scaling as job attributes (none of them when the job takes the printer's
+// defaults). The job is all or nothing: cancelled while drawing or refused by the
+// queue, no label counts as printed.
+#pragma once
+
+#include "printing/PrnProcessor.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyph {
+
+class CGMDoc;
+class CLabelFormat;
+
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// The job attributes of a driver-mode job of the label format.
+JobOptions DriverJobOptions(const CLabelFormat& format);
+
+// The media name of the label format's paper: the paper's PWG name, or
+// "Custom.WxHmm" for the user-defined paper (sides swapped for landscape).
+std::string DriverMediaName(const CLabelFormat& format);
+
+// Draws and sends the pages of a job that the document's driver started
+// (BeginPrint). The result counts every label of the job when the queue took it,
+// none otherwise; a failure is reported to the user. `jobId` receives the
+// scheduler's id of the job sent.
+PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId = nullptr);
+
+// Writes the pages of the started job into a PDF file; false when the file could not
+// be written or the user cancelled (`cancelled` tells which).
+bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled);
+
+} // namespace glyph

@@ -1,0 +1,157 @@
+#include "support/PdfRender.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace glyph::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with its arguments (no shell) and answers its standard output;
+// nothing when it cannot run or fails.
+std::optional<std::string> Run(std::vector<std::string> args)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return out;
+}
+
+// A binary PBM (P4) image.
+CMonoBitmap ParsePbm(const std::string& data)
+{
+    std::istringstream in(data);
+    std::string magic;
+    in >> magic;
+    if (magic != "P4")
+        return {};
+    int width = 0;
+    int height = 0;
+    // Comments may stand between the numbers.
+    auto number = [&in](int& value) {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        in >> value;
+    };
+    number(width);
+    number(height);
+    in.get(); // the one white-space character before the bits
+    if (width <= 0 || height <= 0)
+        return {};
+    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    if (data.size() < start + rowBytes * static_cast<std::size_t>(height))
+        return {};
+    CMonoBitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(data.data() + start + rowBytes * y);
+        for (int x = 0; x < width; ++x)
+            if ((row[x / 8] >> (7 - x % 8)) & 1)
+                bitmap.SetBlack(x, y);
+    }
+    return bitmap;
+}
+
+// A file holding the bytes for the time of one call.
+struct TempPdf {
+    explicit TempPdf(const std::string& bytes)
+    {
+        std::string pattern = (fs::temp_directory_path() / "glyph-pdf-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        close(fd);
+        path = pattern;
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempPdf()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+} // namespace
+
+std::optional<PdfInfo> ReadPdfInfo(const std::string& path)
+{
+    const auto text = Run({"pdfinfo", path});
+    if (!text)
+        return std::nullopt;
+    PdfInfo info;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("Pages:"))
+            info.pages = std::atoi(line.substr(6).c_str());
+        else if (line.starts_with("Page size:"))
+            std::sscanf(line.c_str(), "Page size: %lf x %lf", &info.widthPt, &info.heightPt);
+    }
+    return info;
+}
+
+CMonoBitmap RenderPdfPage(const std::string& path, int page, int dpi)
+{
+    const std::string number = std::to_string(page);
+    const std::string resolution = std::to_string(dpi);
+    // Without antialiasing the page keeps hard module edges, as a printer's would.
+    const auto pbm = Run({"pdftoppm", "-mono", "-aa", "no", "-aaVector", "no", "-r", resolution, "-f", number, "-l",
+                          number, path});
+    return pbm ? ParsePbm(*pbm) : CMonoBitmap{};
+}
+
+CMonoBitmap RenderPdfBytes(const std::string& bytes, int page, int dpi)
+{
+    TempPdf file(bytes);
+    return file.path.empty() ? CMonoBitmap{} : RenderPdfPage(file.path, page, dpi);
+}
+
+std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes)
+{
+    TempPdf file(bytes);
+    return file.path.empty() ? std::nullopt : ReadPdfInfo(file.path);
+}
+
+} // namespace glyph::test

@@ -1,0 +1,30 @@
+// Renders PDF pages with poppler (pdftoppm, pdfinfo), the independent judge of the
+// PDFs the program writes: a page becomes a monochrome bitmap at a resolution, ready
+// for DecodeWithZXing, and the file's page count and page size can be read.
+#pragma once
+
+#include "platform/MonoBitmap.h"
+
+#include <optional>
+#include <string>
+
+namespace glyph::test {
+
+struct PdfInfo {
+    int pages = 0;
+    double widthPt = 0;  // of the first page
+    double heightPt = 0;
+};
+
+// Nothing when poppler cannot read the file.
+std::optional<PdfInfo> ReadPdfInfo(const std::string& path);
+
+// Page `page` (from 1) at dpi dots per inch, thresholded to black and white; empty
+// when poppler cannot render it.
+CMonoBitmap RenderPdfPage(const std::string& path, int page, int dpi);
+
+// The same from PDF bytes in memory.
+CMonoBitmap RenderPdfBytes(const std::string& bytes, int page, int dpi);
+std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes);
+
+} // namespace glyph::test
