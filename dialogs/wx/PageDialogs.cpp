@@ -1,14 +1,18 @@
 #include "dialogs/wx/PageDialogs.h"
 
 #include "dialogs/wx/PagePanel.h"
+#include "services/Resources.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 namespace glyph {
 
 namespace {
+
+constexpr int kNoHelpMessage = 61703;
 
 wxString ToWx(const std::string& text)
 {
@@ -35,7 +39,11 @@ CPageSheetWnd::CPageSheetWnd(wxWindow* parent, const std::string& caption, std::
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPageSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CPageSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_CHILD_FOCUS, &CPageSheetWnd::OnChildFocus, this);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_HELP); // no help book ships with the program
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        // No help book ships with the program.
+        wxMessageBox(ToWx(LoadResourceString(kNoHelpMessage)), ToWx(std::string(kProgramName)),
+                     wxOK | wxICON_INFORMATION, this);
+    }, wxID_HELP);
 }
 
 CPageSheetWnd::~CPageSheetWnd()
