@@ -1,14 +1,12 @@
-// The page base of the object property sheet, without a window. A page holds the
-// state of each of its controls (text, list entries, selection, check, enabled,
-// shown) keyed by the control's id, its rows for the window's layout, and handlers
-// that the window calls after it has put the user's input into that state. The wx
-// page shows this state and forwards events; tests drive it directly.
+// The page base of the object property sheet, without a window: a control page
+// (dialogs/ControlPage.h) over the sheet's object.
 //
 // A page is created when the sheet first shows it: its controls are made and
 // OnInitDialog loads its value record. On OK the sheet asks every created page to
 // Validate, and only when all pass does each OnApply store its record.
 #pragma once
 
+#include "dialogs/ControlPage.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <map>
@@ -35,43 +33,6 @@ inline constexpr int IDD_DATASOURCE_PAGE = 209;
 inline constexpr int IDD_PICTURE_PAGE = 210;
 inline constexpr int IDD_RFID_PAGE = 249;
 
-// Texts of the pages' own controls come from the string table: the page title at
-// dialog x 100000, a control's text at + id, the caption shown before a control
-// that has no id of its own at + 60000 + id, fixed list entries (one a line) at
-// + 80000 + id, and a page's messages at + 99000 + n.
-int PageTitleTextId(int dialogId);
-int ControlTextId(int dialogId, int controlId);
-int CaptionTextId(int dialogId, int controlId);
-int EntriesTextId(int dialogId, int controlId);
-int PageMessageTextId(int dialogId, int n);
-
-enum class CtlKind { Label, Edit, MultiEdit, NumberEdit, DropList, Combo, Check, Radio, Button, Spin, Sample, FontBox };
-
-struct CtlState {
-    CtlKind kind = CtlKind::Label;
-    std::string text;                // label or button text, edit contents, a combo's edit field
-    std::vector<std::string> items;  // list entries
-    std::vector<int> itemData;       // a value per entry where the list carries one
-    int selection = -1;
-    bool checked = false;
-    bool enabled = true;
-    bool visible = true;
-    bool readOnly = false;           // an edit that shows its text without taking input
-};
-
-// One row of a page's layout: a caption (a control of its own when captionId is
-// set, else the text of CaptionTextId), the control, an optional second control
-// (a spin) and a unit label. A row without a control id is a spacer.
-struct PageRow {
-    int captionId = 0;
-    int controlId = 0;
-    int secondId = 0;
-    int unitId = 0;
-    bool wide = false; // the control takes the whole row (check boxes, remark)
-};
-
-enum class PageEvent { Changed, KillFocus, SpinUp, SpinDown, Clicked };
-
 // What pages ask of the program around them; the wx sheet answers with the platform's
 // choosers, tests with fixed answers.
 class IPageServices {
@@ -82,49 +43,18 @@ public:
     virtual std::optional<std::string> ChoosePictureFile(const std::string& initial) = 0;
 };
 
-class CObjectPage {
+class CObjectPage : public CControlPage {
 public:
-    CObjectPage(CObjectSheet& sheet, int dialogId) : m_sheet(sheet), m_nDialogId(dialogId) {}
-    virtual ~CObjectPage() = default;
-    CObjectPage(const CObjectPage&) = delete;
-    CObjectPage& operator=(const CObjectPage&) = delete;
+    CObjectPage(CObjectSheet& sheet, int dialogId) : CControlPage(dialogId), m_sheet(sheet) {}
 
-    int GetDialogId() const { return m_nDialogId; }
-    std::string GetTitle() const;
-    // The page's window exists: it was shown once.
-    bool IsCreated() const { return m_bCreated; }
-    // First show: the controls are made and the record loaded.
-    void Create();
     // The page comes to the front.
-    virtual void OnSetActive();
+    void OnSetActive() override;
     // Checks what the page would store; false keeps the sheet open on this page.
     virtual bool Validate() { return true; }
     // Stores the record into the object.
     virtual void OnApply() = 0;
-    // The layout rows, top to bottom.
-    virtual std::vector<PageRow> Layout() const = 0;
-
-    // Events from the window, after it has put the input into the control's state:
-    // a typed text, a chosen entry, a toggled box, a click, a focus loss, a spin step.
-    void Handle(int id, PageEvent event);
-    void SetText(int id, std::string text) { Ctl(id).text = std::move(text); }
-    void SetSelection(int id, int index);
-    void SetChecked(int id, bool checked) { Ctl(id).checked = checked; }
-
-    const std::map<int, CtlState>& Controls() const { return m_controls; }
-    const CtlState& Control(int id) const;
-    bool HasControl(int id) const { return m_controls.count(id) != 0; }
-    // The control a refused Validate puts the focus on (its text selected); 0 none.
-    int GetFocusRequest() const { return m_nFocusRequest; }
-    void ClearFocusRequest() { m_nFocusRequest = 0; }
-    bool IsModified() const { return m_bModified; }
 
 protected:
-    // Makes the controls with their kinds and resource texts.
-    virtual void CreateControls() = 0;
-    virtual void OnInitDialog() = 0;
-    virtual void OnCommand(int id, PageEvent event) = 0;
-
     CObjectSheet& Sheet() const { return m_sheet; }
     CDrawObj* Object() const;
     CGMDoc* Document() const;
@@ -132,34 +62,8 @@ protected:
     // The document's driver's answer to a capability question; 0 without one.
     int Capability(int what, int argument = 0) const;
 
-    CtlState& Ctl(int id);
-    // A control with the text of ControlTextId (labels, boxes, buttons).
-    CtlState& Add(int id, CtlKind kind);
-    void Enable(int id, bool enable) { Ctl(id).enabled = enable; }
-    void Show(int id, bool show) { Ctl(id).visible = show; }
-    // Replaces a list's entries; nothing selected.
-    void Fill(int id, std::vector<std::string> items, std::vector<int> data = {});
-    // Entries from string ids.
-    void FillIds(int id, std::initializer_list<int> textIds);
-    // Entries from the page's fixed-entry text of that control.
-    void FillFixed(int id);
-    // Selects an entry; an index outside the list selects none.
-    void Select(int id, int index) { SetSelection(id, index); }
-    int Selection(int id) const { return Control(id).selection; }
-    bool Checked(int id) const { return Control(id).checked; }
-    const std::string& Text(int id) const { return Control(id).text; }
-    void SetModified() { m_bModified = true; }
-    void RequestFocus(int id) { m_nFocusRequest = id; }
-    // The user's length unit.
-    static int Unit();
-
 private:
     CObjectSheet& m_sheet;
-    int m_nDialogId;
-    bool m_bCreated = false;
-    bool m_bModified = false;
-    int m_nFocusRequest = 0;
-    std::map<int, CtlState> m_controls;
 };
 
 } // namespace glyph

@@ -328,29 +328,9 @@ bool SaveCopy(CGMDoc& doc, const std::string& path)
 
 void CopyStock(CLabelFormat& format, const CLabelFormat& stock, bool newStock)
 {
-    format.m_strPrinterName = stock.m_strPrinterName;
-    format.m_nPrinterLanguage = stock.m_nPrinterLanguage;
-    format.m_strName = newStock ? LoadResourceString(IDS_NEW_LABEL_NAME) : stock.m_strName;
-    format.m_nPaperId = stock.m_nPaperId;
-    format.m_sizePage = stock.m_sizePage;
-    format.m_sizeLabel = stock.m_sizeLabel;
-    format.m_rectMargins.left = stock.m_rectMargins.left;
-    format.m_rectMargins.top = stock.m_rectMargins.top;
-    format.m_nRows = stock.m_nRows;
-    format.m_nColumns = stock.m_nColumns;
-    format.m_nRowGap = stock.m_nRowGap;
-    format.m_nColumnGap = stock.m_nColumnGap;
-    format.m_nShape = stock.m_nShape;
-    format.m_nHoleKind = stock.m_nHoleKind;
-    format.m_nHoleSize = stock.m_nHoleSize;
-    format.m_nOrientation = stock.m_nOrientation;
-    format.m_blockInfo = stock.m_blockInfo;
-    for (int id : {LFPROP_PAGEMARKS, LFPROP_STOCK318, LFPROP_STOCKSHAPES}) {
-        if (newStock && id == LFPROP_STOCKSHAPES)
-            continue;
-        if (const std::string value = stock.GetProperty(id); !value.empty())
-            format.SetProperty(id, value);
-    }
+    const std::string name = newStock ? LoadResourceString(IDS_NEW_LABEL_NAME) : stock.m_strName;
+    CopyStockLayout(format, stock, !newStock);
+    format.m_strName = name;
     format.SetProperty(LFPROP_ROTATION, stock.GetProperty(LFPROP_ROTATION));
 }
 
@@ -376,6 +356,33 @@ void ApplyNewPrinter(CLabelFormat& format)
 }
 
 } // namespace
+
+void CopyStockLayout(CLabelFormat& format, const CLabelFormat& stock, bool withShapes)
+{
+    format.m_strPrinterName = stock.m_strPrinterName;
+    format.m_nPrinterLanguage = stock.m_nPrinterLanguage;
+    format.m_strName = stock.m_strName;
+    format.m_nPaperId = stock.m_nPaperId;
+    format.m_sizePage = stock.m_sizePage;
+    format.m_sizeLabel = stock.m_sizeLabel;
+    format.m_rectMargins.left = stock.m_rectMargins.left;
+    format.m_rectMargins.top = stock.m_rectMargins.top;
+    format.m_nRows = stock.m_nRows;
+    format.m_nColumns = stock.m_nColumns;
+    format.m_nRowGap = stock.m_nRowGap;
+    format.m_nColumnGap = stock.m_nColumnGap;
+    format.m_nShape = stock.m_nShape;
+    format.m_nHoleKind = stock.m_nHoleKind;
+    format.m_nHoleSize = stock.m_nHoleSize;
+    format.m_nOrientation = stock.m_nOrientation;
+    format.m_blockInfo = stock.m_blockInfo;
+    for (int id : {LFPROP_PAGEMARKS, LFPROP_STOCK318, LFPROP_STOCKSHAPES}) {
+        if (!withShapes && id == LFPROP_STOCKSHAPES)
+            continue;
+        if (const std::string value = stock.GetProperty(id); !value.empty())
+            format.SetProperty(id, value);
+    }
+}
 
 // ---- services ----
 

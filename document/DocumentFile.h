@@ -61,6 +61,12 @@ std::string DocumentBanner();
 // CArchiveException.
 void SerializeDocument(CGMDoc& doc, CArchive& ar);
 
+// Takes a chosen stock into a label format: printer name and language, label name,
+// paper, page and label sizes, left and top margin, grid, shape, hole, orientation and
+// blocks, and the stock's page marks, opaque stock text and (with `withShapes`)
+// background shapes where the stock has them.
+void CopyStockLayout(CLabelFormat& format, const CLabelFormat& stock, bool withShapes);
+
 // The label-stock chooser's answer.
 enum class StockChoice { cancel, ok, newStock };
 

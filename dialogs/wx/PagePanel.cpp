@@ -4,6 +4,7 @@
 #include "dialogs/ObjectSheet.h"
 #include "editor/wx/FontExampleWnd.h"
 #include "editor/wx/FontNameBox.h"
+#include "platform/Paths.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -13,6 +14,7 @@
 #include <wx/gbsizer.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -26,6 +28,14 @@ wxString ToWx(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
+wxBitmap PictureOf(const std::string& file)
+{
+    wxBitmap bitmap;
+    if (!file.empty())
+        bitmap.LoadFile(ToWx(GetDataFolder() + "/" + file), wxBITMAP_TYPE_PNG);
+    return bitmap;
+}
+
 std::vector<std::string> Items(const wxItemContainerImmutable& list)
 {
     std::vector<std::string> items;
@@ -36,7 +46,7 @@ std::vector<std::string> Items(const wxItemContainerImmutable& list)
 
 } // namespace
 
-CPagePanel::CPagePanel(wxWindow* parent, CObjectPage& page, std::function<void()> changed)
+CPagePanel::CPagePanel(wxWindow* parent, CControlPage& page, std::function<void()> changed)
     : wxPanel(parent, page.GetDialogId()), m_page(page), m_changed(std::move(changed))
 {
 }
@@ -94,6 +104,10 @@ wxWindow* CPagePanel::MakeControl(int id, const CtlState& state)
         break;
     case CtlKind::FontBox:
         window = new CFontNameBox(this, id, wxSize(220, -1));
+        break;
+    case CtlKind::Picture:
+        window = new wxStaticBitmap(this, id, PictureOf(state.text));
+        m_shownPictures[id] = state.text;
         break;
     }
     if (const auto tip = CObjectSheet::GetToolTipText(id))
@@ -212,6 +226,11 @@ void CPagePanel::ShowState()
                 radio->SetValue(true);
         } else if (auto* button = dynamic_cast<wxButton*>(window)) {
             button->SetLabel(text);
+        } else if (auto* picture = dynamic_cast<wxStaticBitmap*>(window)) {
+            if (m_shownPictures[id] != state.text) {
+                picture->SetBitmap(PictureOf(state.text));
+                m_shownPictures[id] = state.text;
+            }
         } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
             if (label->GetLabel() != text)
                 label->SetLabel(text);

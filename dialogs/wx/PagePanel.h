@@ -1,9 +1,9 @@
-// The window of one object page: builds the page's controls from its layout rows
+// The window of one dialog page: builds the page's controls from its layout rows
 // the first time the page is shown, shows the page's control states, and hands the
 // user's input back to the page.
 #pragma once
 
-#include "dialogs/ObjectPage.h"
+#include "dialogs/ControlPage.h"
 
 #include <wx/panel.h>
 
@@ -19,9 +19,9 @@ class CPagePanel : public wxPanel {
 public:
     // `changed` runs after every event the page handled (the sheet may have to
     // follow added or removed pages).
-    CPagePanel(wxWindow* parent, CObjectPage& page, std::function<void()> changed);
+    CPagePanel(wxWindow* parent, CControlPage& page, std::function<void()> changed);
 
-    CObjectPage& Page() const { return m_page; }
+    CControlPage& Page() const { return m_page; }
     bool IsBuilt() const { return m_bBuilt; }
     // Makes the controls once; the page must have been created.
     virtual void Build();
@@ -37,7 +37,7 @@ protected:
     void OnCharHook(wxKeyEvent& event);
     void AddMnemonic(const wxString& caption, int controlId);
 
-    CObjectPage& m_page;
+    CControlPage& m_page;
     std::function<void()> m_changed;
     bool m_bBuilt = false;
     bool m_bShowing = false;  // ShowState is writing: events from it are ignored
@@ -58,6 +58,7 @@ private:
     std::map<int, wxStaticText*> m_captions;
     // The entries last shown in each list, to refill only when they change.
     std::map<int, std::vector<std::string>> m_shownItems;
+    std::map<int, std::string> m_shownPictures; // the file each picture shows
     std::map<wxChar, int> m_mnemonics; // lower-case letter -> control id
 };
 

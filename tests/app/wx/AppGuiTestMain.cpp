@@ -2,6 +2,7 @@
 // Xvfb in `make test`), with the user's folders in a temporary place.
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
+#include "app/wx/ShellHooks.h"
 #include "app/Language.h"
 #include "platform/Settings.h"
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::printf("the display cannot be opened: the window tests are skipped\n");
     } else {
+        // New documents of the window tests start on the default stock; the tests of
+        // the label-stock chooser install it themselves.
+        glyph::GetShellHooks().chooseLabelStock = nullptr;
         // Each test starts without the start's splash window.
         if (glyph::CSplashWnd* splash = glyph::CSplashWnd::Current())
             splash->HideSplashScreen();

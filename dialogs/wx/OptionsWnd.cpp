@@ -1,0 +1,197 @@
+#include "dialogs/wx/OptionsWnd.h"
+
+#include "app/Language.h"
+#include "app/wx/ShellHooks.h"
+#include "dialogs/LabelStockChooser.h"
+#include "dialogs/OptionPages.h"
+#include "dialogs/wx/PageDialogs.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "services/Resources.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stockitem.h>
+
+namespace glyph {
+
+namespace {
+
+constexpr int IDS_TEXT_FILE_FILTER = 14017;
+constexpr int IDS_OUTPUT_FILE_TITLE = 14186;
+constexpr int IDD_TEMPLATE_CHOOSER = 228;
+constexpr int IDC_TEMPLATE_LIST = 2600;
+constexpr int IDS_OK_BUTTON = 21900001;
+constexpr const char* kTemplatePictures = "bitmaps/template_images.png";
+constexpr int kTemplateImageWidth = 32;
+
+wxString ToWx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+// The text-file filter for wx: no empty pair at the end, and "all files" as "*".
+wxString OutputFileFilter()
+{
+    std::string filter = LoadResourceString(IDS_TEXT_FILE_FILTER);
+    while (!filter.empty() && filter.back() == '|')
+        filter.pop_back();
+    if (const std::size_t star = filter.rfind("*.*"); star != std::string::npos && star + 3 == filter.size())
+        filter.replace(star, 3, "*");
+    return ToWx(filter);
+}
+
+std::optional<std::string> ChooseOutputFile(wxWindow* parent, const std::string& initial)
+{
+    const wxFileName name(ToWx(initial));
+    wxFileDialog dialog(parent, ToWx(LoadResourceString(IDS_OUTPUT_FILE_TITLE)), name.GetPath(), name.GetFullName(),
+                        OutputFileFilter(), wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    wxFileName chosen(dialog.GetPath());
+    if (!chosen.HasExt() && dialog.GetFilterIndex() == 0)
+        chosen.SetExt("txt");
+    return chosen.GetFullPath().utf8_string();
+}
+
+std::string OkText()
+{
+    return LoadResourceString(IDS_OK_BUTTON);
+}
+
+std::string CancelText()
+{
+    return wxGetStockLabel(wxID_CANCEL).utf8_string();
+}
+
+} // namespace
+
+bool RunOptionsSheet(wxWindow* parent, SystemOptions& options)
+{
+    COptionGeneralPage general(LanguagePackFolders());
+    general.m_nLanguage = options.language;
+    general.m_bShowTemplateOnNew = options.showTemplateOnNew;
+    general.m_bOutputNoPrintObjects = options.outputNoPrintObjects;
+    general.m_bDontSelectNoPrintObjects = options.dontSelectNoPrintObjects;
+    general.m_bEnableScript = options.enableScript;
+    general.m_nUnit = options.unit;
+    wxWindow* owner = parent;
+    COptionPrintPage print(CSettingsStore::Global(),
+                           [&owner](const std::string& initial) { return ChooseOutputFile(owner, initial); });
+    print.m_bPrintOnly = options.printOnly;
+    print.m_bQuickPrintDialog = options.quickPrintDialog;
+    print.m_bSetOutFileOnPrint = options.setOutFileOnPrint;
+
+    std::vector<CControlPage*> pages{&general, &print};
+    CPageSheetWnd sheet(
+        parent, LoadResourceString(IDS_OPTIONS_CAPTION), pages,
+        [&pages](int index) {
+            pages[index]->Create();
+            pages[index]->OnSetActive();
+        },
+        {});
+    owner = &sheet;
+    sheet.m_onOK = [&] {
+        general.OnApply();
+        print.OnApply();
+    };
+    sheet.Start();
+    if (sheet.ShowModal() != wxID_OK)
+        return false;
+    options.language = general.m_nLanguage;
+    options.showTemplateOnNew = general.m_bShowTemplateOnNew;
+    options.outputNoPrintObjects = general.m_bOutputNoPrintObjects;
+    options.dontSelectNoPrintObjects = general.m_bDontSelectNoPrintObjects;
+    options.enableScript = general.m_bEnableScript;
+    options.unit = general.m_nUnit;
+    options.printOnly = print.m_bPrintOnly;
+    options.quickPrintDialog = print.m_bQuickPrintDialog;
+    options.setOutFileOnPrint = print.m_bSetOutFileOnPrint;
+    return true;
+}
+
+std::optional<std::string> RunRemarkDialog(wxWindow* parent, const std::string& remark)
+{
+    CDocRemarkDlg remarkPage;
+    remarkPage.m_strRemark = remark;
+    CPageDialogWnd dialog(parent, remarkPage.GetTitle(), remarkPage, {{wxID_OK, OkText()}, {wxID_CANCEL, CancelText()}},
+                          [&remarkPage](int id) {
+                              if (id == wxID_OK)
+                                  remarkPage.OnOK();
+                              return true;
+                          });
+    dialog.SetSize(wxSize(std::max(dialog.GetSize().x, 460), dialog.GetSize().y));
+    dialog.Centre();
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return remarkPage.m_strRemark;
+}
+
+CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
+    : wxDialog(parent, wxID_ANY, ToWx(LoadResourceString(PageTitleTextId(IDD_TEMPLATE_CHOOSER)))),
+      m_entries(TemplateEntries(names))
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                ToWx(LoadResourceString(CaptionTextId(IDD_TEMPLATE_CHOOSER, IDC_TEMPLATE_LIST)))),
+               0, wxALL, 10);
+    m_list = new wxListCtrl(this, IDC_TEMPLATE_LIST, wxDefaultPosition, wxSize(420, 240),
+                            wxLC_ICON | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    wxBitmap strip;
+    strip.LoadFile(ToWx(GetDataFolder() + "/" + kTemplatePictures), wxBITMAP_TYPE_PNG);
+    auto* images = new wxImageList(kTemplateImageWidth, kTemplateImageWidth, true);
+    if (strip.IsOk()) {
+        wxImage whole = strip.ConvertToImage();
+        for (int x = 0; x + kTemplateImageWidth <= whole.GetWidth(); x += kTemplateImageWidth) {
+            wxImage part = whole.GetSubImage(wxRect(x, 0, kTemplateImageWidth, whole.GetHeight()));
+            part.SetMaskColour(255, 0, 255);
+            images->Add(wxBitmap(part));
+        }
+    }
+    m_list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_list->InsertItem(static_cast<long>(i), ToWx(m_entries[i]), i == 0 ? 0 : 1);
+    sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, ToWx(OkText()));
+    ok->SetDefault();
+    row->Add(ok, 0, wxLEFT, 6);
+    row->Add(new wxButton(this, wxID_CANCEL, ToWx(CancelText())), 0, wxLEFT, 6);
+    sizer->Add(row, 0, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(sizer);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
+    Centre();
+}
+
+void CSelTemplateDlg::OnOK()
+{
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    m_strTemplate = ChosenTemplate(m_entries, static_cast<int>(selected));
+    EndModal(wxID_OK);
+}
+
+namespace {
+
+const bool g_optionHooks = [] {
+    ShellHooks& hooks = GetShellHooks();
+    hooks.editSystemOptions = [](wxWindow* parent, SystemOptions& options) { return RunOptionsSheet(parent, options); };
+    hooks.editRemark = [](wxWindow* parent, const std::string& remark) { return RunRemarkDialog(parent, remark); };
+    hooks.chooseTemplate = [](wxWindow* parent, const std::string& names) -> std::optional<std::string> {
+        CSelTemplateDlg dialog(parent, names);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return dialog.m_strTemplate;
+    };
+    return true;
+}();
+
+} // namespace
+
+} // namespace glyph
