@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace glyph {
 
@@ -24,8 +25,23 @@ const std::string& WorkbookSheet::At(int row, int column) const
 
 bool CSheetBuilder::SetCell(std::size_t row, std::size_t column, std::string text)
 {
+    // Readers give cells row by row as a rule: while each comes after the last one,
+    // none can repeat. Past the first that does not, every cell is looked up.
+    const bool inOrder = m_index.empty() &&
+                         (m_cells.empty() || std::pair(row, column) > std::pair(m_cells.back().row, m_cells.back().column));
+    if (!inOrder) {
+        if (m_index.empty())
+            for (std::size_t i = 0; i < m_cells.size(); ++i)
+                m_index.emplace(Key(m_cells[i].row, m_cells[i].column), i);
+        if (const auto found = m_index.find(Key(row, column)); found != m_index.end()) {
+            m_cells[found->second].text = std::move(text);
+            return true;
+        }
+    }
     if (m_cells.size() >= kMaxWorkbookCells)
         return false;
+    if (!inOrder)
+        m_index.emplace(Key(row, column), m_cells.size());
     m_cells.push_back({row, column, std::move(text)});
     return true;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace glyph {
@@ -60,7 +62,9 @@ private:
         std::size_t row, column;
         std::string text;
     };
+    static std::uint64_t Key(std::size_t row, std::size_t column) { return std::uint64_t{row} << 32 | column; }
     std::vector<Cell> m_cells;
+    std::unordered_map<std::uint64_t, std::size_t> m_index; // cell positions, once cells come out of order
 };
 
 } // namespace glyph
