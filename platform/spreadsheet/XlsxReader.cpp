@@ -51,7 +51,9 @@ std::optional<std::pair<zip_uint64_t, zip_uint64_t>> LocateMember(zip_t* archive
     return std::pair{static_cast<zip_uint64_t>(index), stat.size};
 }
 
-// The text of a member by name, or empty when it is missing or unreadable.
+// The text of a member by name, or empty when it is missing, unreadable or of
+// another length than its entry says. It grows as the bytes come, so a damaged entry
+// claiming a large size costs nothing.
 std::string ReadMember(zip_t* archive, const std::string& name)
 {
     const auto member = LocateMember(archive, name);
@@ -60,10 +62,14 @@ std::string ReadMember(zip_t* archive, const std::string& name)
     const ZipFilePtr file(zip_fopen_index(archive, member->first, 0), &zip_fclose);
     if (!file)
         return {};
-    std::string text(static_cast<std::size_t>(member->second), '\0');
-    if (zip_fread(file.get(), text.data(), text.size()) != static_cast<zip_int64_t>(text.size()))
-        return {};
-    return text;
+    std::string text;
+    char buffer[kChunkBytes];
+    for (zip_int64_t read; (read = zip_fread(file.get(), buffer, sizeof buffer)) != 0;) {
+        if (read < 0 || text.size() + static_cast<std::size_t>(read) > member->second)
+            return {};
+        text.append(buffer, static_cast<std::size_t>(read));
+    }
+    return text.size() == member->second ? text : std::string();
 }
 
 // Opens the archive read-only and checks its members: count, sizes and ratio.
@@ -91,6 +97,8 @@ ZipPtr OpenCheckedArchive(std::string_view bytes)
             throw CWorkbookError("archive entry");
         if (stat.size > kMaxEntryBytes)
             throw CWorkbookError("archive entry too large");
+        if (stat.comp_size > bytes.size())
+            throw CWorkbookError("damaged archive entry");
         total += stat.size;
         if (total > kMaxTotalBytes)
             throw CWorkbookError("archive too large");
@@ -303,6 +311,7 @@ private:
     int m_phonetic = 0;
 };
 
+// The shared strings in their order: one per <si> start tag.
 class SharedStringsParser final : public PartParser {
 public:
     std::vector<std::string> strings;
@@ -310,25 +319,31 @@ public:
 private:
     void Start(std::string_view element, const XML_Char**) override
     {
+        m_text = nullptr;
         if (element == "si") {
+            if (m_inItem)
+                strings.push_back(std::move(m_current));
             if (strings.size() >= kMaxWorkbookCells)
                 return StopForLimit();
-            strings.emplace_back();
+            m_current.clear();
             m_inItem = true;
             m_item.Reset();
         } else if (m_inItem) {
-            m_text = m_item.Start(element, strings.back());
+            m_text = m_item.Start(element, m_current);
         }
     }
     void End(std::string_view element) override
     {
         m_text = nullptr;
-        if (element == "si")
+        if (element == "si" && m_inItem) {
+            strings.push_back(std::move(m_current));
             m_inItem = false;
-        else if (m_inItem)
+        } else if (m_inItem) {
             m_item.End(element);
+        }
     }
     bool m_inItem = false;
+    std::string m_current;
     StringItemText m_item;
 };
 
@@ -395,6 +410,7 @@ private:
 
     void Start(std::string_view element, const XML_Char** attributes) override
     {
+        m_text = nullptr;
         if (m_inCell) {
             if (element == "v") {
                 m_value.clear();
