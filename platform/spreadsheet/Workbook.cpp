@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace glyph {
 
@@ -27,8 +26,10 @@ bool CSheetBuilder::SetCell(std::size_t row, std::size_t column, std::string tex
 {
     // Readers give cells row by row as a rule: while each comes after the last one,
     // none can repeat. Past the first that does not, every cell is looked up.
-    const bool inOrder = m_index.empty() &&
-                         (m_cells.empty() || std::pair(row, column) > std::pair(m_cells.back().row, m_cells.back().column));
+    if (row > UINT32_MAX || column > UINT32_MAX)
+        return false;
+    const Cell* last = m_cells.empty() ? nullptr : &m_cells.back();
+    const bool inOrder = m_index.empty() && (!last || row > last->row || (row == last->row && column > last->column));
     if (!inOrder) {
         if (m_index.empty())
             for (std::size_t i = 0; i < m_cells.size(); ++i)
@@ -42,7 +43,7 @@ bool CSheetBuilder::SetCell(std::size_t row, std::size_t column, std::string tex
         return false;
     if (!inOrder)
         m_index.emplace(Key(row, column), m_cells.size());
-    m_cells.push_back({row, column, std::move(text)});
+    m_cells.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), std::move(text)});
     return true;
 }
 
@@ -56,10 +57,10 @@ WorkbookSheet CSheetBuilder::Build(std::string name) &&
         if (cell.text.empty())
             continue;
         any = true;
-        top = std::min(top, cell.row);
-        left = std::min(left, cell.column);
-        bottom = std::max(bottom, cell.row);
-        right = std::max(right, cell.column);
+        top = std::min<std::size_t>(top, cell.row);
+        left = std::min<std::size_t>(left, cell.column);
+        bottom = std::max<std::size_t>(bottom, cell.row);
+        right = std::max<std::size_t>(right, cell.column);
     }
     if (!any)
         return sheet;

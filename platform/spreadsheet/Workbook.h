@@ -52,6 +52,8 @@ public:
     // row and column from 0; later texts for the same cell replace earlier ones.
     // False once the workbook's cell budget is spent.
     bool SetCell(std::size_t row, std::size_t column, std::string text);
+    // Sets aside room for that many cells.
+    void Reserve(std::size_t cells) { m_cells.reserve(cells); }
     // The used range of the collected cells (empty texts count as no value); the
     // texts move into the sheet.
     WorkbookSheet Build(std::string name) &&;
@@ -59,7 +61,7 @@ public:
 
 private:
     struct Cell {
-        std::size_t row, column;
+        std::uint32_t row, column; // below 2^32 in every workbook kind
         std::string text;
     };
     static std::uint64_t Key(std::size_t row, std::size_t column) { return std::uint64_t{row} << 32 | column; }

@@ -227,6 +227,7 @@ public:
         const ZipFilePtr file(zip_fopen_index(archive, member->first, 0), &zip_fclose);
         if (!file)
             throw CWorkbookError("damaged archive member");
+        Expect(static_cast<std::size_t>(member->second));
         const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
             XML_ParserCreate(nullptr), &XML_ParserFree);
         if (!parser)
@@ -272,6 +273,9 @@ public:
     }
 
 protected:
+    // The member's size, before its parse: room for what it can hold is set aside once
+    // (untouched room costs no memory) instead of being copied as it grows.
+    virtual void Expect(std::size_t) {}
     virtual void Start(std::string_view element, const XML_Char** attributes) = 0;
     virtual void End(std::string_view element) = 0;
     // Character data goes here while it is set.
@@ -317,6 +321,8 @@ public:
     std::vector<std::string> strings;
 
 private:
+    // An item takes at least "<si/>".
+    void Expect(std::size_t bytes) override { strings.reserve(std::min(bytes / 5, kMaxWorkbookCells)); }
     void Start(std::string_view element, const XML_Char**) override
     {
         m_text = nullptr;
@@ -407,6 +413,9 @@ public:
 
 private:
     enum class Kind { number, shared, inlineText, text, boolean, error, isoDate };
+
+    // A cell that counts takes at least "<c s=\"0\"/>".
+    void Expect(std::size_t bytes) override { builder.Reserve(std::min(bytes / 10, kMaxWorkbookCells)); }
 
     void Start(std::string_view element, const XML_Char** attributes) override
     {
