@@ -53,19 +53,24 @@ public:
     // False once the workbook's cell budget is spent.
     bool SetCell(std::size_t row, std::size_t column, std::string text);
     // Sets aside room for that many cells.
-    void Reserve(std::size_t cells) { m_cells.reserve(cells); }
+    void Reserve(std::size_t cells)
+    {
+        m_positions.reserve(cells);
+        m_texts.reserve(cells);
+    }
     // The used range of the collected cells (empty texts count as no value); the
     // texts move into the sheet.
     WorkbookSheet Build(std::string name) &&;
-    std::size_t CellCount() const { return m_cells.size(); }
+    std::size_t CellCount() const { return m_texts.size(); }
 
 private:
-    struct Cell {
+    struct Position {
         std::uint32_t row, column; // below 2^32 in every workbook kind
-        std::string text;
     };
     static std::uint64_t Key(std::size_t row, std::size_t column) { return std::uint64_t{row} << 32 | column; }
-    std::vector<Cell> m_cells;
+    // The cells given, each position with its text.
+    std::vector<Position> m_positions;
+    std::vector<std::string> m_texts;
     std::unordered_map<std::uint64_t, std::size_t> m_index; // cell positions, once cells come out of order
 };
 
