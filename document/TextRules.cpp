@@ -192,6 +192,9 @@ std::string IntegerPartText(std::string_view value)
 
 std::string ApplyTextRules(std::string_view value, const TextRuleSettings& rules)
 {
+    // Without length, drop or keep rules only the trims apply (a merge's usual case).
+    if ((rules.flags & (VARFLAG_MINLENGTH | VARFLAG_MAXLENGTH | VARFLAG_DROPLEFT | VARFLAG_DROPRIGHT | VARFLAG_KEEP)) == 0)
+        return std::string(TrimmedView(value, rules.flags));
     // Counts from a file are held to sane limits here, where they are used.
     const int minLength = std::clamp(rules.minLength, 1, kTextRuleMaxLength);
     const int maxLength = std::clamp(rules.maxLength, 1, kTextRuleMaxLength);

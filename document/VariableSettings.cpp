@@ -3,6 +3,7 @@
 #include "services/StringUtil.h"
 #include "document/Variable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace glyph {
@@ -20,7 +21,16 @@ DatabaseField ParseDatabaseField(std::string_view field)
     const auto lf = field.find('\n');
     if (lf == std::string_view::npos)
         return {field, 0};
-    return {field.substr(0, lf), AtoI(field.substr(lf + 1))};
+    // The column as written by MakeDatabaseField: a few plain digits.
+    const std::string_view digits = field.substr(lf + 1);
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int column = 0;
+        for (const char c : digits)
+            column = column * 10 + (c - '0');
+        return {field.substr(0, lf), column};
+    }
+    return {field.substr(0, lf), AtoI(digits)};
 }
 
 OffsetSetting DateOffsetFromDays(int days)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -41,9 +42,10 @@ std::string NumberCellText(double value)
 {
     if (!std::isfinite(value))
         return {};
+    // to_chars with a precision writes what printf("%f") writes in the C locale.
     char buffer[400];
-    const int written = std::snprintf(buffer, sizeof buffer, "%f", value);
-    return TrimDecimalText(std::string_view(buffer, written > 0 ? std::min<std::size_t>(written, sizeof buffer - 1) : 0));
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return TrimDecimalText(std::string_view(buffer, error == std::errc{} ? static_cast<std::size_t>(end - buffer) : 0));
 }
 
 std::string DateCellText(double serial, bool date1904)

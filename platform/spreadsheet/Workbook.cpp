@@ -24,9 +24,27 @@ const std::string& WorkbookSheet::At(int row, int column) const
 
 bool CSheetBuilder::SetCell(std::size_t row, std::size_t column, std::string text)
 {
-    if (m_cells.size() >= kMaxWorkbookCells)
+    // Readers give cells row by row as a rule: while each comes after the last one,
+    // none can repeat. Past the first that does not, every cell is looked up.
+    if (row > UINT32_MAX || column > UINT32_MAX)
         return false;
-    m_cells.push_back({row, column, std::move(text)});
+    const Position* last = m_positions.empty() ? nullptr : &m_positions.back();
+    const bool inOrder = m_index.empty() && (!last || row > last->row || (row == last->row && column > last->column));
+    if (!inOrder) {
+        if (m_index.empty())
+            for (std::size_t i = 0; i < m_positions.size(); ++i)
+                m_index.emplace(Key(m_positions[i].row, m_positions[i].column), i);
+        if (const auto found = m_index.find(Key(row, column)); found != m_index.end()) {
+            m_texts[found->second] = std::move(text);
+            return true;
+        }
+    }
+    if (m_texts.size() >= kMaxWorkbookCells)
+        return false;
+    if (!inOrder)
+        m_index.emplace(Key(row, column), m_texts.size());
+    m_positions.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)});
+    m_texts.push_back(std::move(text));
     return true;
 }
 
@@ -36,14 +54,14 @@ WorkbookSheet CSheetBuilder::Build(std::string name) &&
     sheet.name = std::move(name);
     std::size_t top = std::numeric_limits<std::size_t>::max(), left = top, bottom = 0, right = 0;
     bool any = false;
-    for (const Cell& cell : m_cells) {
-        if (cell.text.empty())
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        if (m_texts[i].empty())
             continue;
         any = true;
-        top = std::min(top, cell.row);
-        left = std::min(left, cell.column);
-        bottom = std::max(bottom, cell.row);
-        right = std::max(right, cell.column);
+        top = std::min<std::size_t>(top, m_positions[i].row);
+        left = std::min<std::size_t>(left, m_positions[i].column);
+        bottom = std::max<std::size_t>(bottom, m_positions[i].row);
+        right = std::max<std::size_t>(right, m_positions[i].column);
     }
     if (!any)
         return sheet;
@@ -54,11 +72,23 @@ WorkbookSheet CSheetBuilder::Build(std::string name) &&
     sheet.firstColumn = static_cast<int>(left + 1);
     sheet.rowCount = static_cast<int>(rows);
     sheet.columnCount = static_cast<int>(columns);
+    // Cells given in order that fill their box exactly are the sheet's texts as they
+    // stand: in order and as many as the box holds, they cover it once each when every
+    // one lies inside it.
+    const bool fillsBox = m_index.empty() && m_texts.size() == rows * columns &&
+                          std::all_of(m_positions.begin(), m_positions.end(), [&](const Position& p) {
+                              return p.row >= top && p.row <= bottom && p.column >= left && p.column <= right;
+                          });
+    if (fillsBox) {
+        sheet.cells = std::move(m_texts);
+        return sheet;
+    }
     sheet.cells.resize(rows * columns);
-    for (Cell& cell : m_cells) {
-        if (cell.row < top || cell.row > bottom || cell.column < left || cell.column > right)
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        const Position p = m_positions[i];
+        if (p.row < top || p.row > bottom || p.column < left || p.column > right)
             continue;
-        sheet.cells[(cell.row - top) * columns + (cell.column - left)] = std::move(cell.text);
+        sheet.cells[(p.row - top) * columns + (p.column - left)] = std::move(m_texts[i]);
     }
     return sheet;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace glyph {
@@ -50,17 +52,26 @@ public:
     // row and column from 0; later texts for the same cell replace earlier ones.
     // False once the workbook's cell budget is spent.
     bool SetCell(std::size_t row, std::size_t column, std::string text);
+    // Sets aside room for that many cells.
+    void Reserve(std::size_t cells)
+    {
+        m_positions.reserve(cells);
+        m_texts.reserve(cells);
+    }
     // The used range of the collected cells (empty texts count as no value); the
     // texts move into the sheet.
     WorkbookSheet Build(std::string name) &&;
-    std::size_t CellCount() const { return m_cells.size(); }
+    std::size_t CellCount() const { return m_texts.size(); }
 
 private:
-    struct Cell {
-        std::size_t row, column;
-        std::string text;
+    struct Position {
+        std::uint32_t row, column; // below 2^32 in every workbook kind
     };
-    std::vector<Cell> m_cells;
+    static std::uint64_t Key(std::size_t row, std::size_t column) { return std::uint64_t{row} << 32 | column; }
+    // The cells given, each position with its text.
+    std::vector<Position> m_positions;
+    std::vector<std::string> m_texts;
+    std::unordered_map<std::uint64_t, std::size_t> m_index; // cell positions, once cells come out of order
 };
 
 } // namespace glyph

@@ -1,35 +1,28 @@
-// The .xlsx reader: libzip checks the archive first and writes its members anew,
-// then liborcus parses that copy into an import factory of our own that keeps only sheet names, cell values, number
-// formats and cached formula results, under the workbook's cell budget. This is the
-// only file that includes liborcus.
+// The .xlsx reader: libzip checks the archive first (entry count, sizes, ratio),
+// pugixml reads the small workbook part and its relations, and the shared strings,
+// styles and sheet parts stream through expat as libzip inflates them, keeping only
+// sheet names, cell values and the number formats that tell dates, under the
+// workbook's cell budget.
 #include "platform/spreadsheet/CellText.h"
 #include "platform/spreadsheet/Workbook.h"
 
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
-
+#include <expat.h>
 #include <pugixml.hpp>
 #include <zip.h>
-#include <zlib.h>
 
-#include <cctype>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace glyph {
 
 namespace {
-
-namespace ss = orcus::spreadsheet;
 
 // Archive limits: the members a workbook needs, each of bounded size and ratio.
 constexpr zip_int64_t kMaxEntries = 10'000;
@@ -39,31 +32,44 @@ constexpr zip_uint64_t kRatioCheckFrom = 1u << 20;
 constexpr zip_uint64_t kMaxRatio = 250;
 constexpr const char* kWorkbookPart = "xl/workbook.xml";
 constexpr const char* kWorkbookRelsPart = "xl/_rels/workbook.xml.rels";
+constexpr std::size_t kChunkBytes = 1 << 16;
+constexpr int kMaxRow = 1'048'576;
+constexpr int kMaxColumn = 16'384;
 
 using ZipPtr = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+using ZipFilePtr = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
 
-// The bytes of an archive member (at most kMaxEntryBytes), or none when it is
-// unreadable or shorter than the archive says.
-std::optional<std::string> ReadMemberAt(zip_t* archive, zip_uint64_t index)
-{
-    zip_stat_t stat;
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
-        return std::nullopt;
-    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), &zip_fclose);
-    if (!file)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(stat.size), '\0');
-    if (zip_fread(file.get(), text.data(), text.size()) != static_cast<zip_int64_t>(text.size()))
-        return std::nullopt;
-    return text;
-}
-
-// The text of a member by name, or empty when it is missing or unreadable.
-std::string ReadMember(zip_t* archive, const std::string& name)
+// The index and size of a member (at most kMaxEntryBytes) by name, nothing when
+// it is missing.
+std::optional<std::pair<zip_uint64_t, zip_uint64_t>> LocateMember(zip_t* archive, const std::string& name)
 {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    std::optional<std::string> text = index < 0 ? std::nullopt : ReadMemberAt(archive, static_cast<zip_uint64_t>(index));
-    return text ? std::move(*text) : std::string{};
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntryBytes)
+        return std::nullopt;
+    return std::pair{static_cast<zip_uint64_t>(index), stat.size};
+}
+
+// The text of a member by name, or empty when it is missing, unreadable or of
+// another length than its entry says. It grows as the bytes come, so a damaged entry
+// claiming a large size costs nothing.
+std::string ReadMember(zip_t* archive, const std::string& name)
+{
+    const auto member = LocateMember(archive, name);
+    if (!member)
+        return {};
+    const ZipFilePtr file(zip_fopen_index(archive, member->first, 0), &zip_fclose);
+    if (!file)
+        return {};
+    std::string text;
+    char buffer[kChunkBytes];
+    for (zip_int64_t read; (read = zip_fread(file.get(), buffer, sizeof buffer)) != 0;) {
+        if (read < 0 || text.size() + static_cast<std::size_t>(read) > member->second)
+            return {};
+        text.append(buffer, static_cast<std::size_t>(read));
+    }
+    return text.size() == member->second ? text : std::string();
 }
 
 // Opens the archive read-only and checks its members: count, sizes and ratio.
@@ -91,6 +97,8 @@ ZipPtr OpenCheckedArchive(std::string_view bytes)
             throw CWorkbookError("archive entry");
         if (stat.size > kMaxEntryBytes)
             throw CWorkbookError("archive entry too large");
+        if (stat.comp_size > bytes.size())
+            throw CWorkbookError("damaged archive entry");
         total += stat.size;
         if (total > kMaxTotalBytes)
             throw CWorkbookError("archive too large");
@@ -107,12 +115,12 @@ std::string PartPath(std::string_view target)
     return target.starts_with('/') ? std::string(target.substr(1)) : "xl/" + std::string(target);
 }
 
-// What the parser does not take from the workbook part and its relations: the date
-// system, and the worksheet part of each sheet name.
+// The workbook part and its relations: the date system, the sheets in their order
+// with their parts, and the shared strings and styles parts.
 struct WorkbookParts {
     bool date1904 = false;
-    std::vector<std::pair<std::string, std::string>> sheetParts; // sheet name, part path
-    std::string relativeRelations; // the relations with relative targets; empty when unchanged
+    std::vector<std::pair<std::string, std::string>> sheets; // name, part path (empty when none)
+    std::string sharedStrings, styles;
 };
 
 WorkbookParts ReadWorkbookParts(zip_t* archive)
@@ -123,588 +131,427 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
     pugi::xml_document workbook, relations;
     if (!workbook.load_buffer(workbookText.data(), workbookText.size())
         || !relations.load_buffer(relationsText.data(), relationsText.size()))
-        return parts;
+        throw CWorkbookError("damaged workbook");
     const pugi::xml_node root = workbook.child("workbook");
     parts.date1904 = root.child("workbookPr").attribute("date1904").as_bool(false);
-    bool absolute = false;
-    std::map<std::string, std::string> targets;
+    std::map<std::string, std::string, std::less<>> targets;
     for (pugi::xml_node relation : relations.child("Relationships").children("Relationship")) {
-        pugi::xml_attribute target = relation.attribute("Target");
-        const std::string_view value = target.value();
-        targets[relation.attribute("Id").value()] = PartPath(value);
-        // The parser resolves only relative targets.
-        if (value.starts_with("/xl/")) {
-            target.set_value(std::string(value.substr(4)).c_str());
-            absolute = true;
-        }
+        const std::string path = PartPath(relation.attribute("Target").value());
+        const std::string_view type = relation.attribute("Type").value();
+        if (type.ends_with("/sharedStrings"))
+            parts.sharedStrings = path;
+        else if (type.ends_with("/styles"))
+            parts.styles = path;
+        targets[relation.attribute("Id").value()] = path;
     }
     for (pugi::xml_node sheet : root.child("sheets").children("sheet")) {
-        const auto target = targets.find(sheet.attribute("r:id").value());
-        if (target != targets.end())
-            parts.sheetParts.emplace_back(sheet.attribute("name").value(), target->second);
-    }
-    if (absolute) {
-        std::ostringstream out;
-        relations.save(out, "", pugi::format_raw);
-        parts.relativeRelations = out.str();
+        const auto target = targets.find(std::string_view(sheet.attribute("r:id").value()));
+        parts.sheets.emplace_back(sheet.attribute("name").value(), target != targets.end() ? target->second : "");
     }
     return parts;
 }
 
-// Numeric character references that name no character ("&#2021516;", "&#;",
-// "&#x12g;") become U+FFFD: the parser's decoder stops the whole program on them.
-void ReplaceBadCharacterReferences(std::string& xml)
+// The name of an element less its namespace prefix.
+std::string_view LocalName(const XML_Char* name)
 {
-    static constexpr std::string_view kReplacement = "&#xFFFD;";
-    for (std::size_t pos = xml.find("&#"); pos != std::string::npos; pos = xml.find("&#", pos + 1)) {
-        std::size_t at = pos + 2;
-        const bool hex = at < xml.size() && xml[at] == 'x';
-        at += hex ? 1 : 0;
-        std::uint32_t code = 0;
-        std::size_t digits = 0;
-        for (; at < xml.size() && digits <= 8; ++at, ++digits) {
-            const char c = xml[at];
-            const int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                              : hex && std::isxdigit(static_cast<unsigned char>(c))
-                                  ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                                  : -1;
-            if (value < 0)
-                break;
-            code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
-        }
-        const bool valid = digits > 0 && digits <= 8 && at < xml.size() && xml[at] == ';' && code <= 0x10FFFF
-                           && (code >= 0x20 || code == 0x9 || code == 0xA || code == 0xD)
-                           && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
-        if (valid)
-            continue;
-        // Only the reference's "&#" is replaced; what followed stays as text.
-        xml.replace(pos, 2, kReplacement);
-        pos += kReplacement.size() - 1;
+    const std::string_view full(name);
+    const std::size_t colon = full.rfind(':');
+    return colon == std::string_view::npos ? full : full.substr(colon + 1);
+}
+
+const XML_Char* Attribute(const XML_Char** attributes, std::string_view name)
+{
+    for (; attributes[0] != nullptr; attributes += 2)
+        if (name == attributes[0])
+            return attributes[1];
+    return nullptr;
+}
+
+// A whole number text, nothing when it is none or past `limit`.
+std::optional<long> WholeNumber(std::string_view text, long limit)
+{
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > limit)
+        return std::nullopt;
+    return value;
+}
+
+// A cell address in the A1 form ("B12", "$C$3", "Sheet!A1") as 0-based row and
+// column; nothing for anything else.
+std::optional<std::pair<int, int>> CellAddress(std::string_view address)
+{
+    if (const std::size_t bang = address.rfind('!'); bang != std::string_view::npos)
+        address.remove_prefix(bang + 1);
+    std::size_t pos = 0;
+    long column = 0, row = 0;
+    auto skipDollar = [&] {
+        if (pos < address.size() && address[pos] == '$')
+            ++pos;
+    };
+    skipDollar();
+    for (; pos < address.size(); ++pos) {
+        const char c = address[pos];
+        const int letter = c >= 'A' && c <= 'Z' ? c - 'A' : (c >= 'a' && c <= 'z' ? c - 'a' : -1);
+        if (letter < 0)
+            break;
+        column = column * 26 + letter + 1;
+        if (column > kMaxColumn)
+            return std::nullopt;
     }
-}
-
-// Appends a little-endian number of `bytes` bytes.
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// A zip archive of the members, stored uncompressed, every size and checksum
-// written from the bytes themselves. The members stay below 4 GiB in all and below
-// 65,535 in number (the archive check's limits), so no zip64 records are needed.
-std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& members)
-{
-    constexpr std::uint32_t kDosDate = 0x21; // 1980-01-01
-    constexpr std::uint32_t kUtf8Names = 0x800;
-    std::string out, directory;
-    std::size_t total = 22;
-    for (const auto& member : members)
-        total += 30 + 46 + 2 * member.first.size() + member.second.size();
-    out.reserve(total);
-    for (const auto& member : members) {
-        const std::string& name = member.first;
-        const std::string& data = member.second;
-        const auto crc = static_cast<std::uint32_t>(
-            crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
-        const auto size = static_cast<std::uint32_t>(data.size());
-        const auto offset = static_cast<std::uint32_t>(out.size());
-        const auto fields = [&](std::string& to) {
-            PutLittleEndian(to, 20, 2);         // version needed
-            PutLittleEndian(to, kUtf8Names, 2); // flags
-            PutLittleEndian(to, 0, 2);          // stored
-            PutLittleEndian(to, 0, 2);          // time
-            PutLittleEndian(to, kDosDate, 2);
-            PutLittleEndian(to, crc, 4);
-            PutLittleEndian(to, size, 4);       // compressed
-            PutLittleEndian(to, size, 4);
-            PutLittleEndian(to, static_cast<std::uint32_t>(name.size()), 2);
-            PutLittleEndian(to, 0, 2);          // extra field
-        };
-        PutLittleEndian(out, 0x04034b50, 4);
-        fields(out);
-        out += name;
-        out += data;
-        PutLittleEndian(directory, 0x02014b50, 4);
-        PutLittleEndian(directory, 20, 2);      // made by
-        fields(directory);
-        PutLittleEndian(directory, 0, 2);       // comment
-        PutLittleEndian(directory, 0, 2);       // disk
-        PutLittleEndian(directory, 0, 2);       // internal attributes
-        PutLittleEndian(directory, 0, 4);       // external attributes
-        PutLittleEndian(directory, offset, 4);
-        directory += name;
+    skipDollar();
+    for (; pos < address.size() && address[pos] >= '0' && address[pos] <= '9'; ++pos) {
+        row = row * 10 + (address[pos] - '0');
+        if (row > kMaxRow)
+            return std::nullopt;
     }
-    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
-    out += directory;
-    PutLittleEndian(out, 0x06054b50, 4);
-    PutLittleEndian(out, 0, 4); // this disk, the directory's disk
-    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(members.size()), 2);
-    PutLittleEndian(out, static_cast<std::uint32_t>(directory.size()), 4);
-    PutLittleEndian(out, directoryOffset, 4);
-    PutLittleEndian(out, 0, 2); // comment
-    return out;
+    if (pos != address.size() || column == 0 || row == 0)
+        return std::nullopt;
+    return std::pair{static_cast<int>(row - 1), static_cast<int>(column - 1)};
 }
 
-// The checked archive written anew as a stored archive, with one member's text
-// replaced when `replaceName` is given and bad character references replaced in its
-// XML parts. The parser reads only this copy: its own archive reader trusts sizes
-// that libzip has not checked, and here every member is as long as its entry says.
-// A second member of a name is left out: the first one stands, as for libzip's lookups.
-std::string RepackArchive(zip_t* checked, const char* replaceName, const std::string& replacement)
-{
-    std::vector<std::pair<std::string, std::string>> members;
-    std::unordered_set<std::string_view> names;
-    const zip_int64_t entries = zip_get_num_entries(checked, 0);
-    for (zip_int64_t i = 0; i < entries; ++i) {
-        const char* name = zip_get_name(checked, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (name == nullptr || *name == '\0' || std::string_view(name).ends_with('/') || !names.insert(name).second)
-            continue;
-        std::string data;
-        if (replaceName != nullptr && std::strcmp(name, replaceName) == 0) {
-            data = replacement;
-        } else if (std::optional<std::string> text = ReadMemberAt(checked, static_cast<zip_uint64_t>(i))) {
-            data = std::move(*text);
-        } else {
-            throw CWorkbookError("damaged archive member");
-        }
-        const std::string_view memberName(name);
-        if (memberName.ends_with(".xml") || memberName.ends_with(".rels"))
-            ReplaceBadCharacterReferences(data);
-        members.emplace_back(name, std::move(data));
-    }
-    return StoredArchive(members);
-}
-
-// The text of an inline-string cell: its <t> runs, phonetic runs left out.
-std::string InlineText(pugi::xml_node is)
-{
-    std::string text;
-    for (pugi::xml_node child : is.children()) {
-        if (std::strcmp(child.name(), "t") == 0)
-            text += child.text().get();
-        else if (std::strcmp(child.name(), "r") == 0)
-            text += child.child("t").text().get();
-    }
-    return text;
-}
-
-// One cell as the file gives it, turned into text once the number formats are known.
-struct RawCell {
-    enum Kind { text, number, boolean, dateText } kind = text;
-    double value = 0;
-    std::size_t xf = 0;
-    bool hasXf = false;
-    std::string string;
-};
-
-class SharedStrings final : public ss::iface::import_shared_strings {
+// Streams one member through an expat parser. The handler gets element starts and
+// ends by local name and the character data; a document type declaration (which
+// no part of a workbook has) ends the parse as damaged, so no entity is ever
+// declared or expanded.
+class PartParser {
 public:
-    std::size_t append(std::string_view s) override
-    {
-        m_strings.emplace_back(s);
-        return m_strings.size() - 1;
-    }
-    std::size_t add(std::string_view s) override
-    {
-        auto [it, inserted] = m_index.try_emplace(std::string(s), m_strings.size());
-        if (inserted)
-            m_strings.emplace_back(s);
-        return it->second;
-    }
-    void set_segment_font(std::size_t) override {}
-    void set_segment_bold(bool) override {}
-    void set_segment_italic(bool) override {}
-    void set_segment_font_name(std::string_view) override {}
-    void set_segment_font_size(double) override {}
-    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void append_segment(std::string_view s) override { m_segments += s; }
-    std::size_t commit_segments() override
-    {
-        m_strings.push_back(std::move(m_segments));
-        m_segments.clear();
-        return m_strings.size() - 1;
-    }
-    const std::string& Get(std::size_t index) const
-    {
-        static const std::string empty;
-        return index < m_strings.size() ? m_strings[index] : empty;
-    }
+    virtual ~PartParser() = default;
 
-private:
-    std::vector<std::string> m_strings;
-    std::unordered_map<std::string, std::size_t> m_index;
-    std::string m_segments;
-};
-
-// Keeps the number formats and, per cell format, the number format it uses.
-class Styles final : public ss::iface::import_styles {
-public:
-    bool IsDateFormat(std::size_t xf) const
+    // False when the member is missing; raises for a damaged one.
+    bool Parse(zip_t* archive, const std::string& name)
     {
-        if (xf >= m_xfNumberFormats.size())
+        const auto member = name.empty() ? std::nullopt : LocateMember(archive, name);
+        if (!member)
             return false;
-        const std::size_t id = m_xfNumberFormats[xf];
-        const auto code = m_codes.find(id);
-        return IsDateNumberFormat(static_cast<int>(id), code == m_codes.end() ? std::string_view{} : code->second);
+        const ZipFilePtr file(zip_fopen_index(archive, member->first, 0), &zip_fclose);
+        if (!file)
+            throw CWorkbookError("damaged archive member");
+        Expect(static_cast<std::size_t>(member->second));
+        const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreate(nullptr), &XML_ParserFree);
+        if (!parser)
+            throw std::bad_alloc();
+        XML_SetUserData(parser.get(), this);
+        XML_SetElementHandler(
+            parser.get(),
+            [](void* self, const XML_Char* element, const XML_Char** attributes) {
+                static_cast<PartParser*>(self)->Start(LocalName(element), attributes);
+            },
+            [](void* self, const XML_Char* element) { static_cast<PartParser*>(self)->End(LocalName(element)); });
+        XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
+            auto* me = static_cast<PartParser*>(self);
+            if (me->m_text)
+                me->m_text->append(text, static_cast<std::size_t>(length));
+        });
+        XML_SetStartDoctypeDeclHandler(parser.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+            XML_StopParser(static_cast<PartParser*>(self)->m_parser, XML_FALSE);
+        });
+        m_parser = parser.get();
+        zip_uint64_t total = 0;
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(kChunkBytes));
+            if (buffer == nullptr)
+                throw std::bad_alloc();
+            const zip_int64_t read = zip_fread(file.get(), buffer, kChunkBytes);
+            if (read < 0)
+                throw CWorkbookError("damaged archive member");
+            total += static_cast<zip_uint64_t>(read);
+            if (total > member->second)
+                throw CWorkbookError("damaged archive member");
+            const bool parsed = XML_ParseBuffer(parser.get(), static_cast<int>(read), read == 0) == XML_STATUS_OK;
+            if (m_failed)
+                throw CWorkbookError("too many cells");
+            if (!parsed)
+                throw CWorkbookError("damaged workbook");
+            if (read == 0)
+                break;
+        }
+        if (total != member->second)
+            throw CWorkbookError("damaged archive member");
+        return true;
     }
 
-    void set_number_format_count(std::size_t) override {}
-    void set_number_format_identifier(std::size_t id) override { m_formatId = id; }
-    void set_number_format_code(std::string_view s) override { m_formatCode = s; }
-    std::size_t commit_number_format() override
-    {
-        m_codes[m_formatId] = std::move(m_formatCode);
-        m_formatCode.clear();
-        return m_formatId;
-    }
-    void set_xf_number_format(std::size_t index) override { m_xfFormat = index; }
-    std::size_t commit_cell_xf() override
-    {
-        m_xfNumberFormats.push_back(m_xfFormat);
-        m_xfFormat = 0;
-        return m_xfNumberFormats.size() - 1;
-    }
-    std::size_t commit_cell_style_xf() override { return Drop(); }
-    std::size_t commit_dxf() override { return Drop(); }
+protected:
+    // The member's size, before its parse: room for what it can hold is set aside once
+    // (untouched room costs no memory) instead of being copied as it grows.
+    virtual void Expect(std::size_t) {}
+    virtual void Start(std::string_view element, const XML_Char** attributes) = 0;
+    virtual void End(std::string_view element) = 0;
+    // Character data goes here while it is set.
+    std::string* m_text = nullptr;
+    // Set by a handler to end the parse with "too many cells".
+    bool m_failed = false;
 
-    // Fonts, fills, borders, protection, alignment and named styles do not matter here.
-    void set_font_count(std::size_t) override {}
-    void set_font_bold(bool) override {}
-    void set_font_italic(bool) override {}
-    void set_font_name(std::string_view) override {}
-    void set_font_size(double) override {}
-    void set_font_underline(ss::underline_t) override {}
-    void set_font_underline_width(ss::underline_width_t) override {}
-    void set_font_underline_mode(ss::underline_mode_t) override {}
-    void set_font_underline_type(ss::underline_type_t) override {}
-    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_strikethrough_style(ss::strikethrough_style_t) override {}
-    void set_strikethrough_type(ss::strikethrough_type_t) override {}
-    void set_strikethrough_width(ss::strikethrough_width_t) override {}
-    void set_strikethrough_text(ss::strikethrough_text_t) override {}
-    std::size_t commit_font() override { return 0; }
-    void set_fill_count(std::size_t) override {}
-    void set_fill_pattern_type(ss::fill_pattern_t) override {}
-    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    std::size_t commit_fill() override { return 0; }
-    void set_border_count(std::size_t) override {}
-    void set_border_style(ss::border_direction_t, ss::border_style_t) override {}
-    void set_border_color(ss::border_direction_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t,
-                          ss::color_elem_t) override
+    void StopForLimit()
     {
+        m_failed = true;
+        XML_StopParser(m_parser, XML_FALSE);
     }
-    void set_border_width(ss::border_direction_t, double, orcus::length_unit_t) override {}
-    std::size_t commit_border() override { return 0; }
-    void set_cell_hidden(bool) override {}
-    void set_cell_locked(bool) override {}
-    void set_cell_print_content(bool) override {}
-    void set_cell_formula_hidden(bool) override {}
-    std::size_t commit_cell_protection() override { return 0; }
-    void set_cell_xf_count(std::size_t) override {}
-    void set_cell_style_xf_count(std::size_t) override {}
-    void set_dxf_count(std::size_t) override {}
-    void set_xf_font(std::size_t) override {}
-    void set_xf_fill(std::size_t) override {}
-    void set_xf_border(std::size_t) override {}
-    void set_xf_protection(std::size_t) override {}
-    void set_xf_style_xf(std::size_t) override {}
-    void set_xf_apply_alignment(bool) override {}
-    void set_xf_horizontal_alignment(ss::hor_alignment_t) override {}
-    void set_xf_vertical_alignment(ss::ver_alignment_t) override {}
-    void set_cell_style_count(std::size_t) override {}
-    void set_cell_style_name(std::string_view) override {}
-    void set_cell_style_xf(std::size_t) override {}
-    void set_cell_style_builtin(std::size_t) override {}
-    void set_cell_style_parent_name(std::string_view) override {}
-    std::size_t commit_cell_style() override { return 0; }
 
 private:
-    std::size_t Drop()
+    XML_Parser m_parser = nullptr;
+};
+
+// The text of a string item (a shared string or an inline string): its <t> runs,
+// direct or in rich-text runs <r>, phonetic runs <rPh> left out.
+class StringItemText {
+public:
+    // Start and end of elements inside the item; the text to collect into, or null.
+    std::string* Start(std::string_view element, std::string& into)
     {
-        m_xfFormat = 0;
-        return 0;
+        if (element == "rPh")
+            ++m_phonetic;
+        return element == "t" && m_phonetic == 0 ? &into : nullptr;
     }
-    std::map<std::size_t, std::string> m_codes;
-    std::vector<std::size_t> m_xfNumberFormats;
-    std::size_t m_formatId = 0;
-    std::string m_formatCode;
-    std::size_t m_xfFormat = 0;
+    void End(std::string_view element)
+    {
+        if (element == "rPh" && m_phonetic > 0)
+            --m_phonetic;
+    }
+    void Reset() { m_phonetic = 0; }
+
+private:
+    int m_phonetic = 0;
+};
+
+// The shared strings in their order: one per <si> start tag.
+class SharedStringsParser final : public PartParser {
+public:
+    std::vector<std::string> strings;
+
+private:
+    // An item takes at least "<si/>".
+    void Expect(std::size_t bytes) override { strings.reserve(std::min(bytes / 5, kMaxWorkbookCells)); }
+    void Start(std::string_view element, const XML_Char**) override
+    {
+        m_text = nullptr;
+        if (element == "si") {
+            if (m_inItem)
+                strings.push_back(std::move(m_current));
+            if (strings.size() >= kMaxWorkbookCells)
+                return StopForLimit();
+            m_current.clear();
+            m_inItem = true;
+            m_item.Reset();
+        } else if (m_inItem) {
+            m_text = m_item.Start(element, m_current);
+        }
+    }
+    void End(std::string_view element) override
+    {
+        m_text = nullptr;
+        if (element == "si" && m_inItem) {
+            strings.push_back(std::move(m_current));
+            m_inItem = false;
+        } else if (m_inItem) {
+            m_item.End(element);
+        }
+    }
+    bool m_inItem = false;
+    std::string m_current;
+    StringItemText m_item;
+};
+
+// Per cell format (cellXfs), whether its number format shows a date or time.
+class StylesParser final : public PartParser {
+public:
+    bool IsDateFormat(std::size_t xf) const { return xf < m_dateXfs.size() && m_dateXfs[xf]; }
+
+private:
+    void Start(std::string_view element, const XML_Char** attributes) override
+    {
+        if (element == "numFmt" && m_inFormats) {
+            const XML_Char* id = Attribute(attributes, "numFmtId");
+            const XML_Char* code = Attribute(attributes, "formatCode");
+            if (const auto number = id ? WholeNumber(id, 1'000'000) : std::nullopt)
+                m_codes[static_cast<int>(*number)] = code ? code : "";
+        } else if (element == "numFmts") {
+            m_inFormats = true;
+        } else if (element == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (element == "xf" && m_inCellXfs) {
+            const XML_Char* id = Attribute(attributes, "numFmtId");
+            const auto number = id ? WholeNumber(id, 1'000'000) : std::nullopt;
+            const int format = number ? static_cast<int>(*number) : 0;
+            const auto code = m_codes.find(format);
+            m_dateXfs.push_back(IsDateNumberFormat(format, code == m_codes.end() ? std::string_view{} : code->second));
+        }
+    }
+    void End(std::string_view element) override
+    {
+        if (element == "numFmts")
+            m_inFormats = false;
+        else if (element == "cellXfs")
+            m_inCellXfs = false;
+    }
+    bool m_inFormats = false, m_inCellXfs = false;
+    std::map<int, std::string> m_codes;
+    std::vector<bool> m_dateXfs;
 };
 
 // What one workbook may hold in all: cells with values and formats on empty cells.
 struct CellBudget {
     std::size_t used = 0;
-    bool overflow = false;
     bool Take()
     {
-        if (used >= kMaxWorkbookCells) {
-            overflow = true;
+        if (used >= kMaxWorkbookCells)
             return false;
-        }
         ++used;
         return true;
     }
 };
 
-class Sheet;
-
-// The cached result of a formula cell, which the sheet keeps as the cell's value.
-class Formula final : public ss::iface::import_formula {
+// The cells of one sheet part, each turned into its text as it ends.
+class SheetParser final : public PartParser {
 public:
-    explicit Formula(Sheet& sheet) : m_sheet(sheet) {}
-    void set_position(ss::row_t row, ss::col_t col) override
+    SheetParser(const std::vector<std::string>& strings, const StylesParser& styles, bool date1904, CellBudget& budget)
+        : m_strings(strings), m_styles(styles), m_date1904(date1904), m_budget(budget)
     {
-        m_row = row;
-        m_col = col;
-        m_cell.reset();
     }
-    void set_formula(ss::formula_grammar_t, std::string_view) override {}
-    void set_shared_formula_index(std::size_t) override {}
-    void set_result_string(std::string_view value) override { m_cell = RawCell{RawCell::text, 0, 0, false, std::string(value)}; }
-    void set_result_value(double value) override { m_cell = RawCell{RawCell::number, value, 0, false, {}}; }
-    void set_result_bool(bool value) override { m_cell = RawCell{RawCell::boolean, value ? 1.0 : 0.0, 0, false, {}}; }
-    void set_result_empty() override { m_cell.reset(); }
-    void commit() override;
+    CSheetBuilder builder;
 
 private:
-    Sheet& m_sheet;
-    ss::row_t m_row = 0;
-    ss::col_t m_col = 0;
-    std::optional<RawCell> m_cell;
-};
+    enum class Kind { number, shared, inlineText, text, boolean, error, isoDate };
 
-class Sheet final : public ss::iface::import_sheet {
-public:
-    Sheet(std::string name, const SharedStrings& strings, CellBudget& budget)
-        : m_name(std::move(name)), m_strings(strings), m_budget(budget), m_formula(*this)
-    {
-    }
-    const std::string& Name() const { return m_name; }
+    // A cell that counts takes at least "<c s=\"0\"/>".
+    void Expect(std::size_t bytes) override { builder.Reserve(std::min(bytes / 10, kMaxWorkbookCells)); }
 
-    ss::iface::import_formula* get_formula() override { return &m_formula; }
-    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override { Put(row, col, {RawCell::text, 0, 0, false, std::string(s)}); }
-    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t index) override
+    void Start(std::string_view element, const XML_Char** attributes) override
     {
-        Put(row, col, {RawCell::text, 0, 0, false, m_strings.Get(index)});
-    }
-    void set_value(ss::row_t row, ss::col_t col, double value) override { Put(row, col, {RawCell::number, value, 0, false, {}}); }
-    void set_bool(ss::row_t row, ss::col_t col, bool value) override
-    {
-        Put(row, col, {RawCell::boolean, value ? 1.0 : 0.0, 0, false, {}});
-    }
-    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute, double second) override
-    {
-        char text[128];
-        std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%.3f", year, month, day, hour, minute, second);
-        Put(row, col, {RawCell::dateText, 0, 0, false, text});
-    }
-    void set_format(ss::row_t row, ss::col_t col, std::size_t xf) override
-    {
-        if (row < 0 || col < 0)
-            return;
-        const auto key = Key(row, col);
-        auto it = m_cells.find(key);
-        if (it != m_cells.end()) {
-            it->second.xf = xf;
-            it->second.hasXf = true;
-        } else if (m_budget.Take()) {
-            m_pendingFormats[key] = xf;
-        }
-    }
-    void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, std::size_t) override {}
-    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
-    ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
-
-    void Put(ss::row_t row, ss::col_t col, RawCell cell)
-    {
-        if (row < 0 || col < 0)
-            return;
-        if (!m_budget.Take())
-            return;
-        const auto key = Key(row, col);
-        if (auto pending = m_pendingFormats.find(key); pending != m_pendingFormats.end()) {
-            cell.xf = pending->second;
-            cell.hasXf = true;
-            m_pendingFormats.erase(pending);
-        } else if (auto old = m_cells.find(key); old != m_cells.end() && old->second.hasXf) {
-            cell.xf = old->second.xf;
-            cell.hasXf = true;
-        }
-        m_cells[key] = std::move(cell);
-    }
-
-    WorkbookSheet Finish(const Styles& styles, bool date1904) const
-    {
-        CSheetBuilder builder;
-        for (const auto& [key, cell] : m_cells) {
-            std::string text;
-            switch (cell.kind) {
-            case RawCell::text:
-                text = cell.string;
-                break;
-            case RawCell::number:
-                text = cell.hasXf && styles.IsDateFormat(cell.xf) ? DateCellText(cell.value, date1904)
-                                                                   : NumberCellText(cell.value);
-                break;
-            case RawCell::boolean:
-                text = BoolCellText(cell.value != 0);
-                break;
-            case RawCell::dateText:
-                text = IsoDateCellText(cell.string);
-                break;
+        m_text = nullptr;
+        if (m_inCell) {
+            if (element == "v") {
+                m_value.clear();
+                m_hasValue = true;
+                m_text = &m_value;
+            } else if (element == "is") {
+                m_inInline = true;
+                m_item.Reset();
+            } else if (m_inInline) {
+                m_text = m_item.Start(element, m_inlineText);
             }
-            if (!builder.SetCell(key >> 32, key & 0xFFFFFFFF, std::move(text)))
-                throw CWorkbookError("too many cells");
+            return;
         }
-        return std::move(builder).Build(m_name);
+        if (element == "c")
+            StartCell(attributes);
+        else if (element == "row")
+            StartRow(attributes);
     }
 
-private:
-    // Rows and columns are below 2^32 (the parser's sheet size): one 64-bit key.
-    static std::uint64_t Key(ss::row_t row, ss::col_t col)
+    void End(std::string_view element) override
     {
-        return static_cast<std::uint64_t>(row) << 32 | static_cast<std::uint32_t>(col);
+        m_text = nullptr;
+        if (!m_inCell)
+            return;
+        if (element == "c") {
+            EndCell();
+        } else if (element == "is") {
+            m_inInline = false;
+        } else if (m_inInline) {
+            m_item.End(element);
+        }
     }
-    std::string m_name;
-    const SharedStrings& m_strings;
+
+    void StartRow(const XML_Char** attributes)
+    {
+        const XML_Char* r = Attribute(attributes, "r");
+        const auto number = r ? WholeNumber(r, kMaxRow) : std::nullopt;
+        m_row = number && *number > 0 ? static_cast<int>(*number - 1) : m_row + 1;
+        m_column = -1;
+    }
+
+    void StartCell(const XML_Char** attributes)
+    {
+        m_inCell = true;
+        m_hasValue = m_inInline = false;
+        m_value.clear();
+        m_inlineText.clear();
+        m_validAddress = true;
+        if (const XML_Char* r = Attribute(attributes, "r")) {
+            if (const auto address = CellAddress(r)) {
+                m_row = address->first;
+                m_column = address->second;
+            } else {
+                m_validAddress = false; // a cell whose address is none is left out
+            }
+        } else {
+            ++m_column;
+        }
+        const std::string_view type = Attribute(attributes, "t") ? Attribute(attributes, "t") : "n";
+        m_kind = type == "s"           ? Kind::shared
+                 : type == "inlineStr" ? Kind::inlineText
+                 : type == "str"       ? Kind::text
+                 : type == "b"         ? Kind::boolean
+                 : type == "e"         ? Kind::error
+                 : type == "d"         ? Kind::isoDate
+                                       : Kind::number;
+        const XML_Char* style = Attribute(attributes, "s");
+        const auto xf = style ? WholeNumber(style, 1'000'000'000) : std::nullopt;
+        m_hasStyle = xf.has_value();
+        m_date = xf && m_styles.IsDateFormat(static_cast<std::size_t>(*xf));
+    }
+
+    void EndCell()
+    {
+        m_inCell = m_inInline = false;
+        if (!m_validAddress || m_row < 0 || m_row >= kMaxRow || m_column < 0 || m_column >= kMaxColumn)
+            return;
+        std::optional<std::string> text = CellText();
+        if (!text && !m_hasStyle)
+            return;
+        if (!m_budget.Take() || !builder.SetCell(static_cast<std::size_t>(m_row), static_cast<std::size_t>(m_column),
+                                                 text ? std::move(*text) : std::string()))
+            StopForLimit();
+    }
+
+    // The cell's text by its type, nothing for a cell without a value.
+    std::optional<std::string> CellText()
+    {
+        switch (m_kind) {
+        case Kind::inlineText: return std::move(m_inlineText);
+        case Kind::error: return std::string(); // an error shows as an empty cell
+        default: break;
+        }
+        if (!m_hasValue)
+            return std::nullopt;
+        switch (m_kind) {
+        case Kind::shared: {
+            const auto index = WholeNumber(m_value, static_cast<long>(m_strings.size()) - 1);
+            return index ? m_strings[static_cast<std::size_t>(*index)] : std::string();
+        }
+        case Kind::text: return std::move(m_value);
+        case Kind::boolean: return BoolCellText(Number().value_or(0) != 0);
+        case Kind::isoDate: return IsoDateCellText(m_value);
+        default: break;
+        }
+        const std::optional<double> number = Number();
+        if (!number)
+            return std::nullopt;
+        return m_date ? DateCellText(*number, m_date1904) : NumberCellText(*number);
+    }
+
+    std::optional<double> Number() const
+    {
+        double value = 0;
+        const char* begin = m_value.data();
+        const char* end = begin + m_value.size();
+        const auto [stop, error] = std::from_chars(begin, end, value);
+        if (error != std::errc{} || stop != end)
+            return std::nullopt;
+        return value;
+    }
+
+    const std::vector<std::string>& m_strings;
+    const StylesParser& m_styles;
+    const bool m_date1904;
     CellBudget& m_budget;
-    Formula m_formula;
-    std::unordered_map<std::uint64_t, RawCell> m_cells;
-    std::unordered_map<std::uint64_t, std::size_t> m_pendingFormats;
-};
-
-void Formula::commit()
-{
-    if (m_cell)
-        m_sheet.Put(m_row, m_col, std::move(*m_cell));
-    m_cell.reset();
-}
-
-// Cell addresses in the A1 form ("B12", "$C$3", "Sheet!A1"), which the parser needs
-// to place cells; anything else raises, and the parser leaves that cell out.
-class ReferenceResolver final : public ss::iface::import_reference_resolver {
-public:
-    ss::src_address_t resolve_address(std::string_view address) override
-    {
-        if (const std::size_t bang = address.rfind('!'); bang != std::string_view::npos)
-            address.remove_prefix(bang + 1);
-        ss::src_address_t result{0, 0, 0};
-        std::size_t pos = 0;
-        long column = 0, row = 0;
-        auto skipDollar = [&] {
-            if (pos < address.size() && address[pos] == '$')
-                ++pos;
-        };
-        skipDollar();
-        for (; pos < address.size() && std::isalpha(static_cast<unsigned char>(address[pos])); ++pos) {
-            column = column * 26 + (std::toupper(static_cast<unsigned char>(address[pos])) - 'A' + 1);
-            if (column > 16384)
-                throw std::invalid_argument("column");
-        }
-        skipDollar();
-        for (; pos < address.size() && std::isdigit(static_cast<unsigned char>(address[pos])); ++pos) {
-            row = row * 10 + (address[pos] - '0');
-            if (row > 1048576)
-                throw std::invalid_argument("row");
-        }
-        if (pos != address.size() || column == 0 || row == 0)
-            throw std::invalid_argument("address");
-        result.row = static_cast<ss::row_t>(row - 1);
-        result.column = static_cast<ss::col_t>(column - 1);
-        return result;
-    }
-    ss::src_range_t resolve_range(std::string_view range) override
-    {
-        const std::size_t colon = range.find(':');
-        const ss::src_address_t first = resolve_address(range.substr(0, colon));
-        return {first, colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
-    }
-};
-
-class GlobalSettings final : public ss::iface::import_global_settings {
-public:
-    void set_origin_date(int year, int, int) override { date1904 = year == 1904; }
-    void set_default_formula_grammar(ss::formula_grammar_t grammar) override { m_grammar = grammar; }
-    ss::formula_grammar_t get_default_formula_grammar() const override { return m_grammar; }
-    void set_character_set(orcus::character_set_t) override {}
-    bool date1904 = false;
-
-private:
-    ss::formula_grammar_t m_grammar = ss::formula_grammar_t::xlsx;
-};
-
-class Factory final : public ss::iface::import_factory {
-public:
-    ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
-    ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
-    ss::iface::import_styles* get_styles() override { return &m_styles; }
-    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &m_resolver; }
-    ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override
-    {
-        m_sheets.push_back(std::make_unique<Sheet>(std::string(name), m_strings, m_budget));
-        return m_sheets.back().get();
-    }
-    ss::iface::import_sheet* get_sheet(std::string_view name) override
-    {
-        for (auto& sheet : m_sheets)
-            if (sheet->Name() == name)
-                return sheet.get();
-        return nullptr;
-    }
-    ss::iface::import_sheet* get_sheet(ss::sheet_t index) override
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < m_sheets.size() ? m_sheets[index].get() : nullptr;
-    }
-    void finalize() override {}
-
-    // The parser leaves inline-string cells out: they are read from the sheet parts.
-    void AddInlineStrings(zip_t* archive, const std::vector<std::pair<std::string, std::string>>& sheetParts)
-    {
-        for (const auto& [name, path] : sheetParts) {
-            auto* sheet = static_cast<Sheet*>(get_sheet(name));
-            if (sheet == nullptr)
-                continue;
-            const std::string text = ReadMember(archive, path);
-            if (text.find("inlineStr") == std::string::npos)
-                continue;
-            pugi::xml_document document;
-            if (!document.load_buffer(text.data(), text.size()))
-                throw CWorkbookError("damaged workbook");
-            for (pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
-                for (pugi::xml_node cell : row.children("c")) {
-                    if (std::strcmp(cell.attribute("t").value(), "inlineStr") != 0)
-                        continue;
-                    try {
-                        const ss::src_address_t at = m_resolver.resolve_address(cell.attribute("r").value());
-                        sheet->Put(at.row, at.column, {RawCell::text, 0, 0, false, InlineText(cell.child("is"))});
-                    } catch (const std::invalid_argument&) {
-                    }
-                }
-            }
-        }
-    }
-
-    WorkbookData Finish(bool date1904) const
-    {
-        if (m_budget.overflow)
-            throw CWorkbookError("too many cells");
-        WorkbookData data;
-        for (const auto& sheet : m_sheets)
-            data.sheets.push_back(sheet->Finish(m_styles, date1904 || m_settings.date1904));
-        return data;
-    }
-
-private:
-    GlobalSettings m_settings;
-    SharedStrings m_strings;
-    Styles m_styles;
-    ReferenceResolver m_resolver;
-    std::vector<std::unique_ptr<Sheet>> m_sheets;
-    CellBudget m_budget;
+    int m_row = -1, m_column = -1;
+    bool m_inCell = false, m_inInline = false, m_hasValue = false, m_validAddress = true;
+    bool m_hasStyle = false, m_date = false;
+    Kind m_kind = Kind::number;
+    std::string m_value, m_inlineText;
+    StringItemText m_item;
 };
 
 } // namespace
@@ -713,17 +560,18 @@ WorkbookData ReadXlsxWorkbook(std::string_view bytes)
 {
     const ZipPtr archive = OpenCheckedArchive(bytes);
     const WorkbookParts parts = ReadWorkbookParts(archive.get());
-    const std::string repacked = RepackArchive(archive.get(), parts.relativeRelations.empty() ? nullptr : kWorkbookRelsPart,
-                                               parts.relativeRelations);
-    Factory factory;
-    try {
-        orcus::orcus_xlsx reader(&factory);
-        reader.read_stream(repacked);
-    } catch (const std::exception&) {
-        throw CWorkbookError("damaged workbook");
+    SharedStringsParser strings;
+    strings.Parse(archive.get(), parts.sharedStrings);
+    StylesParser styles;
+    styles.Parse(archive.get(), parts.styles);
+    CellBudget budget;
+    WorkbookData data;
+    for (const auto& [name, path] : parts.sheets) {
+        SheetParser sheet(strings.strings, styles, parts.date1904, budget);
+        sheet.Parse(archive.get(), path);
+        data.sheets.push_back(std::move(sheet.builder).Build(name));
     }
-    factory.AddInlineStrings(archive.get(), parts.sheetParts);
-    return factory.Finish(parts.date1904);
+    return data;
 }
 
 } // namespace glyph

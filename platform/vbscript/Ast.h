@@ -10,6 +10,8 @@
 
 namespace glyph::vbs {
 
+struct Builtin;
+
 // An error the parser reports: the language's compile error and where, 0-based
 // within the block (column in UTF-16 units).
 struct CompileError {
@@ -37,6 +39,14 @@ struct Expr {
     std::string name; // lower case
     std::string spelling; // as written, for messages
     BinOp op = BinOp::Add;
+    // Name: resolved when the block is parsed. slot: the fixed variable of the enclosing
+    // procedure (a parameter, its result or a declared local), -1 for any other name;
+    // nameIndex: the name's entry in Program::names; builtin and constant: the built-in
+    // function and constant of the name (used when no variable or procedure has it).
+    int slot = -1;
+    int nameIndex = -1;
+    const Builtin* builtin = nullptr;
+    const Variant* constant = nullptr;
     bool hasParens = false; // Name/Member written with an argument list
     bool parenthesized = false; // the whole expression stood in parentheses
     std::unique_ptr<Expr> left, right;
@@ -71,12 +81,14 @@ enum class ExitKind { Do, For, Function, Sub };
 
 struct DimItem {
     std::string name;
+    ExprPtr target; // the name as a Name expression
     std::vector<ExprPtr> bounds; // Dim a(3, 4); empty with isArray: Dim a()
     bool isArray = false;
 };
 
 struct ConstItem {
     std::string name;
+    ExprPtr target; // the name as a Name expression
     ExprPtr value;
 };
 
@@ -100,7 +112,7 @@ struct CaseClause {
 struct Stmt {
     StmtKind kind = StmtKind::Call;
     int line = 0, column = 0;
-    ExprPtr target, value, to, step;
+    ExprPtr target, value, to, step; // For, For Each and Erase: target is the variable's name
     std::string name;
     std::vector<DimItem> dims;
     std::vector<ConstItem> consts;
@@ -118,6 +130,7 @@ struct Stmt {
 struct Param {
     std::string name;
     bool byRef = true;
+    int slot = 0;
 };
 
 struct FunctionDecl {
@@ -125,12 +138,19 @@ struct FunctionDecl {
     bool isSub = false;
     std::vector<Param> params;
     std::vector<std::string> locals; // every name a Dim, ReDim or Const of the body declares
+    // The fixed variables of a call, one per distinct name of the parameters, the
+    // result and the locals, in that order.
+    int slotCount = 0;
+    int resultSlot = 0;
     Block body;
     bool optionExplicit = false;
     int line = 0, column = 0;
 };
 
 struct Program {
+    // Every distinct (lower-case) name the block's expressions use; Expr::nameIndex
+    // points here, so an engine binds each name once per block.
+    std::vector<std::string> names;
     std::vector<std::unique_ptr<FunctionDecl>> functions;
     Block statements;
     bool optionExplicit = false;
@@ -139,8 +159,9 @@ struct Program {
 // Parses one block; throws CompileError.
 std::shared_ptr<const Program> Parse(std::u16string_view text);
 
-// Parsed blocks by their text: a bounded cache shared by every engine of the process.
-std::shared_ptr<const Program> ParseCached(std::u16string_view text);
+// Parsed blocks by their (UTF-8) text: a bounded cache shared by every engine of the
+// process.
+std::shared_ptr<const Program> ParseCached(std::string_view utf8);
 
 // True for the words the language keeps for itself.
 bool IsKeyword(std::string_view lowerName);

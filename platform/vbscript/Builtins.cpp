@@ -12,6 +12,8 @@
 
 namespace glyph::vbs {
 
+const Variant kMissingArgument;
+
 namespace {
 
 // --- argument helpers
@@ -32,14 +34,14 @@ std::int32_t LongArg(const Args& a, std::size_t i, std::int32_t fallback)
 bool TextCompare(const Args& a, std::size_t i) { return a.Has(i) && ToLong(a[i]) == 1; }
 
 // Position of needle in haystack from 0-based start, or npos; text compare ignores case.
-std::size_t FindText(const std::u16string& haystack, const std::u16string& needle, std::size_t start, bool text)
+std::size_t FindText(std::u16string_view haystack, std::u16string_view needle, std::size_t start, bool text)
 {
     if (!text)
         return haystack.find(needle, start);
     return LowerAscii(haystack).find(LowerAscii(needle), start);
 }
 
-std::size_t FindTextBack(const std::u16string& haystack, const std::u16string& needle, std::size_t start, bool text)
+std::size_t FindTextBack(std::u16string_view haystack, std::u16string_view needle, std::size_t start, bool text)
 {
     if (!text)
         return haystack.rfind(needle, start);
@@ -47,6 +49,16 @@ std::size_t FindTextBack(const std::u16string& haystack, const std::u16string& n
 }
 
 Variant Text(std::u16string value) { return CheckedString(std::move(value)); }
+Variant Text(std::u16string_view value) { return CheckedString(std::u16string(value)); }
+
+// The text of a value: a String's own characters, any other value converted into scratch.
+std::u16string_view TextOf(const Variant& value, std::u16string& scratch)
+{
+    if (value.IsString())
+        return value.StringRef();
+    scratch = ToStr(value);
+    return scratch;
+}
 
 // --- text
 
@@ -54,7 +66,8 @@ Variant Len(Interpreter&, const Args& a)
 {
     if (a[0].IsNull())
         return Variant::Null();
-    return Variant::Long(static_cast<std::int32_t>(ToStr(a[0]).size()));
+    std::u16string scratch;
+    return Variant::Long(static_cast<std::int32_t>(TextOf(a[0], scratch).size()));
 }
 
 Variant Left(Interpreter&, const Args& a)
@@ -64,7 +77,8 @@ Variant Left(Interpreter&, const Args& a)
     const std::int32_t n = ToLong(a[1]);
     if (n < 0)
         Raise(ERR_INVALID_CALL);
-    return Text(ToStr(a[0]).substr(0, static_cast<std::size_t>(n)));
+    std::u16string scratch;
+    return Text(TextOf(a[0], scratch).substr(0, static_cast<std::size_t>(n)));
 }
 
 Variant Right(Interpreter&, const Args& a)
@@ -74,7 +88,8 @@ Variant Right(Interpreter&, const Args& a)
     const std::int32_t n = ToLong(a[1]);
     if (n < 0)
         Raise(ERR_INVALID_CALL);
-    const std::u16string s = ToStr(a[0]);
+    std::u16string scratch;
+    const std::u16string_view s = TextOf(a[0], scratch);
     const std::size_t count = std::min(s.size(), static_cast<std::size_t>(n));
     return Text(s.substr(s.size() - count));
 }
@@ -87,7 +102,8 @@ Variant Mid(Interpreter&, const Args& a)
     const std::int32_t length = LongArg(a, 2, INT32_MAX);
     if (start < 1 || length < 0)
         Raise(ERR_INVALID_CALL);
-    const std::u16string s = ToStr(a[0]);
+    std::u16string scratch;
+    const std::u16string_view s = TextOf(a[0], scratch);
     if (static_cast<std::size_t>(start) > s.size())
         return Variant::Str({});
     return Text(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
@@ -108,20 +124,22 @@ Variant InStr(Interpreter&, const Args& a)
     }
     if (a[first].IsNull() || a[first + 1].IsNull())
         return Variant::Null();
-    const std::u16string haystack = ToStr(a[first]), needle = ToStr(a[first + 1]);
+    std::u16string scratch[2];
+    const std::u16string_view haystack = TextOf(a[first], scratch[0]), needle = TextOf(a[first + 1], scratch[1]);
     if (static_cast<std::size_t>(start) > haystack.size())
         return Variant::Long(0);
     if (needle.empty())
         return Variant::Long(start);
     const std::size_t found = FindText(haystack, needle, static_cast<std::size_t>(start - 1), TextCompare(a, first + 2));
-    return Variant::Long(found == std::u16string::npos ? 0 : static_cast<std::int32_t>(found + 1));
+    return Variant::Long(found == std::u16string_view::npos ? 0 : static_cast<std::int32_t>(found + 1));
 }
 
 Variant InStrRev(Interpreter&, const Args& a)
 {
     if (AnyNull(a, 2))
         return Variant::Null();
-    const std::u16string haystack = ToStr(a[0]), needle = ToStr(a[1]);
+    std::u16string scratch[2];
+    const std::u16string_view haystack = TextOf(a[0], scratch[0]), needle = TextOf(a[1], scratch[1]);
     std::int32_t start = LongArg(a, 2, -1);
     if (start == 0 || start < -1)
         Raise(ERR_INVALID_CALL);
@@ -134,7 +152,7 @@ Variant InStrRev(Interpreter&, const Args& a)
     if (needle.size() > static_cast<std::size_t>(start))
         return Variant::Long(0);
     const std::size_t found = FindTextBack(haystack, needle, static_cast<std::size_t>(start) - needle.size(), TextCompare(a, 3));
-    return Variant::Long(found == std::u16string::npos ? 0 : static_cast<std::int32_t>(found + 1));
+    return Variant::Long(found == std::u16string_view::npos ? 0 : static_cast<std::int32_t>(found + 1));
 }
 
 Variant LCase(Interpreter&, const Args& a) { return a[0].IsNull() ? a[0] : Text(LowerAscii(ToStr(a[0]))); }

@@ -11,13 +11,16 @@ namespace glyph::vbs {
 
 class Interpreter;
 
-// The evaluated arguments of a call; an argument left out ("f(1, , 3)") is absent.
+// The value an argument left out ("f(1, , 3)") reads as: Empty.
+extern const Variant kMissingArgument;
+
+// The evaluated arguments of a call, seen in place; an argument left out is absent.
 struct Args {
-    std::vector<Variant> values;
-    std::vector<bool> present;
-    std::size_t Size() const { return values.size(); }
-    bool Has(std::size_t i) const { return i < values.size() && present[i]; }
-    const Variant& operator[](std::size_t i) const { return values[i]; }
+    const Variant* const* values = nullptr; // &kMissingArgument for one left out
+    std::size_t count = 0;
+    std::size_t Size() const { return count; }
+    bool Has(std::size_t i) const { return i < count && values[i] != &kMissingArgument; }
+    const Variant& operator[](std::size_t i) const { return *values[i]; }
 };
 
 using BuiltinFunction = Variant (*)(Interpreter&, const Args&);

@@ -4,6 +4,7 @@
 #include "platform/vbscript/Builtins.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -43,30 +44,107 @@ enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
 } // namespace
 
 struct Interpreter::Frame {
-    std::unordered_map<std::string, Variant*> names;
-    std::deque<Variant> storage;
+    // The variables a procedure's statements make as they run, without a declaration.
+    struct Extras {
+        std::unordered_map<std::string, Variant*> names;
+        std::deque<Variant> storage;
+    };
+
     const FunctionDecl* decl = nullptr;
     bool resumeNext = false;
     bool optionExplicit = false;
+    // A procedure's fixed variables (FunctionDecl::slotCount): its own or, for a
+    // parameter passed by reference, the caller's.
+    Variant** slots = nullptr;
+    std::unique_ptr<Extras> extras;
 
-    Variant* Find(const std::string& name) const
+    Variant* FindExtra(const std::string& name) const
     {
-        const auto found = names.find(name);
-        return found == names.end() ? nullptr : found->second;
+        if (!extras)
+            return nullptr;
+        const auto found = extras->names.find(name);
+        return found == extras->names.end() ? nullptr : found->second;
     }
-    Variant* Add(const std::string& name)
+    Variant* AddExtra(const std::string& name)
     {
-        Variant*& slot = names[name];
+        if (!extras)
+            extras = std::make_unique<Extras>();
+        Variant*& slot = extras->names[name];
         if (!slot)
-            slot = &storage.emplace_back();
+            slot = &extras->storage.emplace_back();
         return slot;
     }
 };
 
+namespace {
+
+// Storage of a few values on the native stack, on the heap past kInline; a value is
+// made by Make and lives as long as the store.
+template <std::size_t kInline> class ValueStore {
+public:
+    explicit ValueStore(std::size_t count)
+    {
+        if (count > kInline)
+            m_heap = std::make_unique<Variant[]>(count);
+    }
+    ~ValueStore()
+    {
+        for (std::uint32_t made = m_made; made != 0; made &= made - 1)
+            std::launder(reinterpret_cast<Variant*>(m_inline[std::countr_zero(made)]))->~Variant();
+    }
+    ValueStore(const ValueStore&) = delete;
+    ValueStore& operator=(const ValueStore&) = delete;
+
+    template <typename... A> Variant& Make(std::size_t i, A&&... value)
+    {
+        if (m_heap)
+            return m_heap[i] = Variant(std::forward<A>(value)...);
+        if (m_made & (1u << i))
+            return *std::launder(reinterpret_cast<Variant*>(m_inline[i])) = Variant(std::forward<A>(value)...);
+        m_made |= 1u << i;
+        return *new (m_inline[i]) Variant(std::forward<A>(value)...);
+    }
+
+private:
+    static_assert(kInline <= 32);
+    alignas(Variant) unsigned char m_inline[kInline][sizeof(Variant)];
+    std::uint32_t m_made = 0;
+    std::unique_ptr<Variant[]> m_heap;
+};
+
+// Pointers to a few values, on the native stack up to kInline, null at first.
+template <typename T, std::size_t kInline> class PointerStore {
+public:
+    explicit PointerStore(std::size_t count)
+    {
+        if (count > kInline)
+            m_heap = std::make_unique<T*[]>(count);
+        else
+            std::fill_n(m_inline, count, nullptr);
+    }
+    T** Data() { return m_heap ? m_heap.get() : m_inline; }
+
+private:
+    T* m_inline[kInline];
+    std::unique_ptr<T*[]> m_heap;
+};
+
+constexpr std::size_t kInlineValues = 8;
+
+// True when evaluating the expression changes nothing: a constant, an argument left
+// out, or a procedure's own variable read by name.
+bool IsPure(const Expr& e)
+{
+    return e.kind == ExprKind::Literal || e.kind == ExprKind::Missing ||
+           (e.kind == ExprKind::Name && !e.hasParens && e.slot >= 0);
+}
+
+} // namespace
+
 // Runs statements and evaluates expressions in one frame of the interpreter.
 class Interpreter::Runner {
 public:
-    Runner(Interpreter& in, Frame& frame) : m_in(in), m_frame(frame) {}
+    Runner(Interpreter& in, Frame& frame, Symbol* const* binding) : m_in(in), m_frame(frame), m_binding(binding) {}
 
     Flow ExecBlock(const Block& block)
     {
@@ -94,14 +172,30 @@ public:
     {
         switch (e.kind) {
         case ExprKind::Literal: return e.value;
-        case ExprKind::Name: return EvalName(e);
+        case ExprKind::Name:
+            if (e.slot >= 0 && !e.hasParens)
+                return *m_frame.slots[e.slot];
+            return EvalName(e);
         case ExprKind::Member: return EvalMember(e);
-        case ExprKind::Negate: return Negate(Eval(*e.left));
-        case ExprKind::Not: return Not(Eval(*e.left));
+        case ExprKind::Negate: {
+            Variant value;
+            const Variant* operand = InPlace(*e.left, true);
+            return Negate(operand ? *operand : (value = Eval(*e.left)));
+        }
+        case ExprKind::Not: {
+            Variant value;
+            const Variant* operand = InPlace(*e.left, true);
+            return Not(operand ? *operand : (value = Eval(*e.left)));
+        }
         case ExprKind::Binary: {
-            const Variant left = Eval(*e.left);
-            const Variant right = Eval(*e.right);
-            return Binary(e.op, left, right, e.left->kind == ExprKind::Literal, e.right->kind == ExprKind::Literal);
+            Variant leftValue, rightValue;
+            const Variant* left = InPlace(*e.left, IsPure(*e.right));
+            if (!left)
+                left = &(leftValue = Eval(*e.left));
+            const Variant* right = InPlace(*e.right, true);
+            if (!right)
+                right = &(rightValue = Eval(*e.right));
+            return Binary(e.op, *left, *right, e.left->kind == ExprKind::Literal, e.right->kind == ExprKind::Literal);
         }
         case ExprKind::Missing: Raise(ERR_WRONG_ARGUMENTS);
         case ExprKind::NewObject: Raise(ERR_CLASS_NOT_DEFINED, "Class not defined: '" + e.spelling + "'");
@@ -116,6 +210,18 @@ public:
     }
 
 private:
+    // The value of an expression where it already is, so it need not be copied: a
+    // constant, or a variable named alone when nothing evaluated after it (inPlace)
+    // can change it. Null when the expression must be evaluated.
+    const Variant* InPlace(const Expr& e, bool inPlace) const
+    {
+        if (e.kind == ExprKind::Literal)
+            return &e.value;
+        if (inPlace && e.kind == ExprKind::Name && !e.hasParens)
+            return Lookup(e);
+        return nullptr;
+    }
+
     void SetErr(const ScriptError& error)
     {
         m_in.m_err.number = error.number;
@@ -127,38 +233,44 @@ private:
     {
         if (++m_in.m_steps > m_in.m_limits.steps)
             Fatal(ERR_LIMIT);
-        if (m_in.m_steps % kClockEvery == 0 && std::chrono::steady_clock::now() > m_in.m_deadline)
+        if (m_in.m_steps % kClockEvery == 0 && LimitClock::now() > m_in.m_deadline)
             Fatal(ERR_LIMIT);
     }
 
     bool Explicit() const { return m_frame.optionExplicit; }
     bool InProcedure() const { return m_frame.decl != nullptr; }
-    Frame& Globals() const { return *m_in.m_globals; }
 
-    Variant* Lookup(const std::string& name) const
+    // The interpreter's symbol of a Name expression's name.
+    Symbol& Sym(const Expr& e) const { return *m_binding[e.nameIndex]; }
+
+    // The variable a Name expression names: the procedure's fixed variable, one it
+    // made as it ran, or the global.
+    Variant* Lookup(const Expr& e) const
     {
+        if (e.slot >= 0)
+            return m_frame.slots[e.slot];
         if (InProcedure())
-            if (Variant* v = m_frame.Find(name))
+            if (Variant* v = m_frame.FindExtra(e.name))
                 return v;
-        return Globals().Find(name);
+        return Sym(e).global;
     }
 
-    const ProcEntry* FindProc(const std::string& name) const
+    const ProcEntry* FindProc(const Expr& e) const
     {
-        const auto found = m_in.m_procs.find(name);
-        return found == m_in.m_procs.end() ? nullptr : &found->second;
+        const ProcEntry& proc = Sym(e).proc;
+        return proc.decl ? &proc : nullptr;
     }
 
     // The variable a name assigns to, made when the program may make it.
     Variant* AssignSlot(const Expr& e)
     {
-        if (Variant* v = Lookup(e.name))
+        if (Variant* v = Lookup(e))
             return v;
-        if (FindProc(e.name) || IsBuiltinName(e.name))
+        if (FindProc(e) || IsBuiltinName(e.name))
             Raise(ERR_ILLEGAL_ASSIGNMENT, "Illegal assignment: '" + e.spelling + "'");
         if (Explicit())
             Raise(ERR_UNDEFINED_VARIABLE, "Variable is undefined: '" + e.spelling + "'");
-        return InProcedure() ? m_frame.Add(e.name) : Globals().Add(e.name);
+        return InProcedure() ? m_frame.AddExtra(e.name) : m_in.AddGlobal(Sym(e));
     }
 
     std::vector<std::int32_t> Subscripts(const std::vector<ExprPtr>& args)
@@ -172,7 +284,7 @@ private:
 
     Variant EvalName(const Expr& e)
     {
-        if (Variant* v = Lookup(e.name)) {
+        if (Variant* v = Lookup(e)) {
             if (!e.hasParens)
                 return *v;
             if (v->IsArray()) {
@@ -189,26 +301,36 @@ private:
     // Calls the procedure or built-in function the expression names.
     Variant CallName(const Expr& e, bool wantValue)
     {
-        if (const ProcEntry* proc = FindProc(e.name)) {
+        if (const ProcEntry* proc = FindProc(e)) {
             if (wantValue && proc->decl->isSub)
                 Raise(ERR_TYPE_MISMATCH, "Type mismatch: '" + e.spelling + "'");
             return CallProc(*proc, &e.args, nullptr);
         }
-        if (const Builtin* builtin = FindBuiltin(e.name)) {
-            Args args;
-            for (const auto& arg : e.args) {
-                args.present.push_back(arg->kind != ExprKind::Missing);
-                args.values.push_back(arg->kind == ExprKind::Missing ? Variant() : Eval(*arg));
+        if (const Builtin* builtin = e.builtin) {
+            const std::size_t count = e.args.size();
+            ValueStore<kInlineValues> temps(count);
+            PointerStore<const Variant, kInlineValues> pointers(count);
+            const Variant** values = pointers.Data();
+            // An argument is read in place when every argument after it changes nothing.
+            std::size_t pureFrom = count;
+            while (pureFrom > 0 && IsPure(*e.args[pureFrom - 1]))
+                --pureFrom;
+            for (std::size_t i = 0; i < count; ++i) {
+                const Expr& arg = *e.args[i];
+                if (arg.kind == ExprKind::Missing)
+                    values[i] = &kMissingArgument;
+                else if (!(values[i] = InPlace(arg, i + 1 >= pureFrom)))
+                    values[i] = &temps.Make(i, Eval(arg));
             }
-            const int count = static_cast<int>(args.Size());
-            if (count < builtin->minArgs || count > builtin->maxArgs)
+            const Args args{values, count};
+            if (static_cast<int>(count) < builtin->minArgs || static_cast<int>(count) > builtin->maxArgs)
                 Raise(ERR_WRONG_ARGUMENTS, "Wrong number of arguments or invalid property assignment: '" + e.spelling + "'");
             for (int i = 0; i < builtin->minArgs; ++i)
-                if (!args.present[static_cast<std::size_t>(i)])
+                if (!args.Has(static_cast<std::size_t>(i)))
                     Raise(ERR_WRONG_ARGUMENTS);
             return builtin->call(m_in, args);
         }
-        if (const Variant* constant = FindConstant(e.name)) {
+        if (const Variant* constant = e.constant) {
             if (e.hasParens || !wantValue)
                 Raise(ERR_TYPE_MISMATCH, "Type mismatch: '" + e.spelling + "'");
             return *constant;
@@ -242,6 +364,18 @@ private:
         Frame frame;
         frame.decl = &decl;
         frame.optionExplicit = decl.optionExplicit;
+        const auto slotCount = static_cast<std::size_t>(decl.slotCount);
+        ValueStore<kInlineValues> own(slotCount);
+        PointerStore<Variant, kInlineValues> slots(slotCount);
+        frame.slots = slots.Data();
+        // The fixed variable of a slot, made on first use unless a parameter passed by
+        // reference stands there.
+        auto add = [&](int slot) {
+            Variant*& variable = frame.slots[slot];
+            if (!variable)
+                variable = &own.Make(static_cast<std::size_t>(slot));
+            return variable;
+        };
         for (std::size_t i = 0; i < count; ++i) {
             const Param& param = decl.params[i];
             if (argExprs) {
@@ -250,19 +384,19 @@ private:
                     Raise(ERR_WRONG_ARGUMENTS);
                 // A variable named alone is passed by reference to a ByRef parameter.
                 if (param.byRef && arg.kind == ExprKind::Name && !arg.hasParens && !arg.parenthesized) {
-                    if (Variant* target = Lookup(arg.name)) {
-                        frame.names[param.name] = target;
+                    if (Variant* target = Lookup(arg)) {
+                        frame.slots[param.slot] = target;
                         continue;
                     }
                 }
-                *frame.Add(param.name) = Eval(arg);
+                *add(param.slot) = Eval(arg);
             } else {
-                *frame.Add(param.name) = (*values)[i];
+                *add(param.slot) = (*values)[i];
             }
         }
-        Variant* result = frame.Add(decl.name);
-        for (const std::string& local : decl.locals)
-            frame.Add(local);
+        Variant* result = add(decl.resultSlot);
+        for (int slot = 0; slot < decl.slotCount; ++slot)
+            add(slot);
 
         const int line = m_in.m_line, column = m_in.m_column;
         ++m_in.m_depth;
@@ -270,7 +404,7 @@ private:
             int& depth;
             ~Leave() { --depth; }
         } leave{m_in.m_depth};
-        Runner runner(m_in, frame);
+        Runner runner(m_in, frame, proc.binding->data());
         runner.ExecBlock(decl.body);
         m_in.m_line = line;
         m_in.m_column = column;
@@ -279,7 +413,7 @@ private:
 
     Variant EvalMember(const Expr& e)
     {
-        if (e.left->name != "err" || Lookup("err"))
+        if (e.left->name != "err" || Lookup(*e.left))
             Raise(ERR_OBJECT_REQUIRED, "Object required: '" + e.left->spelling + "'");
         const Interpreter::ErrState& err = m_in.m_err;
         if (e.name == "number" && !e.hasParens)
@@ -297,7 +431,7 @@ private:
 
     void CallErrMethod(const Expr& e)
     {
-        if (e.left->name != "err" || Lookup("err"))
+        if (e.left->name != "err" || Lookup(*e.left))
             Raise(ERR_OBJECT_REQUIRED, "Object required: '" + e.left->spelling + "'");
         if (e.name == "clear" && e.args.empty()) {
             m_in.m_err = {};
@@ -315,10 +449,10 @@ private:
         Raise(ERR_NO_SUCH_METHOD, "Object doesn't support this property or method: 'Err." + e.spelling + "'");
     }
 
-    void Assign(const Expr& target, Variant value)
+    void Assign(const Expr& target, Variant&& value)
     {
         if (target.kind == ExprKind::Member) {
-            if (target.left->name != "err" || Lookup("err"))
+            if (target.left->name != "err" || Lookup(*target.left))
                 Raise(ERR_OBJECT_REQUIRED, "Object required: '" + target.left->spelling + "'");
             if (target.name == "number")
                 m_in.m_err.number = ToLong(value);
@@ -337,11 +471,11 @@ private:
             *slot = std::move(value);
             return;
         }
-        Variant* slot = Lookup(target.name);
+        Variant* slot = Lookup(target);
         if (!slot) {
             if (Explicit())
                 Raise(ERR_UNDEFINED_VARIABLE, "Variable is undefined: '" + target.spelling + "'");
-            Raise(FindProc(target.name) || IsBuiltinName(target.name) ? ERR_ILLEGAL_ASSIGNMENT : ERR_TYPE_MISMATCH);
+            Raise(FindProc(target) || IsBuiltinName(target.name) ? ERR_ILLEGAL_ASSIGNMENT : ERR_TYPE_MISMATCH);
         }
         if (!slot->IsArray())
             Raise(ERR_TYPE_MISMATCH, "Type mismatch: '" + target.spelling + "'");
@@ -350,15 +484,17 @@ private:
         array.items[array.Index(subscripts)] = std::move(value);
     }
 
-    Variant* DeclareSlot(const std::string& name)
+    Variant* DeclareSlot(const Expr& name)
     {
-        return InProcedure() ? m_frame.Add(name) : Globals().Add(name);
+        if (!InProcedure())
+            return m_in.AddGlobal(Sym(name));
+        return name.slot >= 0 ? m_frame.slots[name.slot] : m_frame.AddExtra(name.name);
     }
 
     void Dim(const Stmt& s)
     {
         for (const DimItem& item : s.dims) {
-            Variant* slot = DeclareSlot(item.name);
+            Variant* slot = DeclareSlot(*item.target);
             if (!item.isArray)
                 continue;
             std::vector<std::int32_t> upper = Subscripts(item.bounds);
@@ -369,11 +505,11 @@ private:
     void ReDim(const Stmt& s)
     {
         for (const DimItem& item : s.dims) {
-            Variant* slot = Lookup(item.name);
+            Variant* slot = Lookup(*item.target);
             if (!slot) {
-                if (FindProc(item.name) || IsBuiltinName(item.name))
+                if (FindProc(*item.target) || IsBuiltinName(item.name))
                     Raise(ERR_ILLEGAL_ASSIGNMENT);
-                slot = DeclareSlot(item.name);
+                slot = DeclareSlot(*item.target);
             }
             if (slot->IsArray() && slot->ArrayRef()->fixed)
                 Raise(ERR_FIXED_ARRAY);
@@ -403,7 +539,11 @@ private:
             Variant value = Eval(*s.value);
             if (value.Type() == VType::Object)
                 Raise(ERR_OBJECT_REQUIRED);
-            Assign(*s.target, std::move(value));
+            const Expr& target = *s.target;
+            if (target.kind == ExprKind::Name && !target.hasParens && target.slot >= 0)
+                *m_frame.slots[target.slot] = std::move(value);
+            else
+                Assign(target, std::move(value));
             return Flow::Normal;
         }
         case StmtKind::Set: {
@@ -418,7 +558,7 @@ private:
         case StmtKind::ReDim: ReDim(s); return Flow::Normal;
         case StmtKind::Const:
             for (const ConstItem& item : s.consts)
-                *DeclareSlot(item.name) = Eval(*item.value);
+                *DeclareSlot(*item.target) = Eval(*item.value);
             return Flow::Normal;
         case StmtKind::If:
             for (const IfBranch& branch : s.branches)
@@ -452,7 +592,7 @@ private:
             m_in.m_err = {};
             return Flow::Normal;
         case StmtKind::Erase: {
-            Variant* slot = Lookup(s.name);
+            Variant* slot = Lookup(*s.target);
             if (!slot || !slot->IsArray())
                 Raise(ERR_TYPE_MISMATCH);
             if (slot->ArrayRef()->fixed) {
@@ -476,8 +616,8 @@ private:
             CallErrMethod(target);
             return;
         }
-        if (Variant* v = Lookup(target.name)) {
-            if (!(InProcedure() && m_frame.decl->name == target.name && FindProc(target.name)))
+        if (Variant* v = Lookup(target)) {
+            if (!(InProcedure() && m_frame.decl->name == target.name && FindProc(target)))
                 Raise(ERR_TYPE_MISMATCH, "Type mismatch: '" + target.spelling + "'");
             (void)v;
         }
@@ -500,13 +640,7 @@ private:
         const Variant step = s.step ? ToNumber(Eval(*s.step)) : Variant::Int(1);
         if (from.IsNull() || to.IsNull() || step.IsNull())
             Raise(ERR_INVALID_NULL);
-        const Expr counter = [&] {
-            Expr e;
-            e.kind = ExprKind::Name;
-            e.name = s.name;
-            e.spelling = s.name;
-            return e;
-        }();
+        const Expr& counter = *s.target;
         Variant* slot = AssignSlot(counter);
         *slot = from;
         const bool up = step.RawNumber() >= 0;
@@ -529,10 +663,7 @@ private:
         const Variant collection = Eval(*s.value);
         if (!collection.IsArray())
             Raise(ERR_NOT_A_COLLECTION);
-        Expr counter;
-        counter.kind = ExprKind::Name;
-        counter.name = s.name;
-        counter.spelling = s.name;
+        const Expr& counter = *s.target;
         const std::shared_ptr<Array> items = collection.ArrayRef();
         for (const Variant& item : items->items) {
             Step();
@@ -592,9 +723,17 @@ private:
 
     Interpreter& m_in;
     Frame& m_frame;
+    Symbol* const* m_binding; // the names of the block the frame runs
 };
 
 // --- Interpreter
+
+LimitClock::time_point LimitClock::now() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 Interpreter::Interpreter(ScriptHostHooks hooks, ScriptLimits limits)
     : m_hooks(std::move(hooks)), m_limits(limits), m_globals(std::make_unique<Frame>())
@@ -613,7 +752,7 @@ void Interpreter::BeginCall()
 {
     m_steps = 0;
     m_depth = 0;
-    m_deadline = std::chrono::steady_clock::now() + m_limits.time;
+    m_deadline = LimitClock::now() + m_limits.time;
     m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
     ResetStringBudget(m_limits.stringBytes);
 }
@@ -646,21 +785,47 @@ template <typename F> bool Interpreter::Guarded(F&& body, ScriptFailure* failure
     return false;
 }
 
-void Interpreter::Define(const std::shared_ptr<const Program>& program)
+Interpreter::Symbol& Interpreter::SymbolOf(const std::string& lowerName)
 {
+    const auto [found, added] = m_symbols.try_emplace(lowerName);
+    if (added)
+        found->second.reserved = IsKeyword(lowerName) || IsBuiltinName(lowerName);
+    return found->second;
+}
+
+const Interpreter::Symbol* Interpreter::FindSymbol(std::string_view name) const
+{
+    const auto found = m_symbols.find(Lower(name));
+    return found == m_symbols.end() ? nullptr : &found->second;
+}
+
+Variant* Interpreter::AddGlobal(Symbol& symbol)
+{
+    if (!symbol.global)
+        symbol.global = &m_globalStorage.emplace_back();
+    return symbol.global;
+}
+
+std::shared_ptr<const Interpreter::Binding> Interpreter::Define(const std::shared_ptr<const Program>& program)
+{
+    auto binding = std::make_shared<Binding>();
+    binding->reserve(program->names.size());
+    for (const std::string& name : program->names)
+        binding->push_back(&SymbolOf(name));
     for (const auto& decl : program->functions) {
         // A procedure takes the place of a global variable of its name.
-        m_globals->names.erase(decl->name);
-        m_procs[decl->name] = ProcEntry{program, decl.get()};
+        Symbol& symbol = SymbolOf(decl->name);
+        symbol.global = nullptr;
+        symbol.proc = ProcEntry{program, decl.get(), binding};
     }
+    return binding;
 }
 
 bool Interpreter::AddCode(std::string_view utf8, ScriptFailure* failure)
 {
     std::shared_ptr<const Program> program;
     try {
-        const std::u16string text = FromUtf8(utf8);
-        program = m_limits.cacheBlocks ? ParseCached(text) : Parse(text);
+        program = m_limits.cacheBlocks ? ParseCached(utf8) : Parse(FromUtf8(utf8));
     } catch (const CompileError& error) {
         if (failure)
             *failure = {error.number, error.description, error.line, error.column, true};
@@ -668,30 +833,34 @@ bool Interpreter::AddCode(std::string_view utf8, ScriptFailure* failure)
     }
     if (m_running)
         return Guarded([] {}, failure);
-    Define(program);
+    const std::shared_ptr<const Binding> binding = Define(program);
     return Guarded(
         [&] {
             m_globals->resumeNext = false;
             m_globals->optionExplicit = program->optionExplicit;
-            Runner runner(*this, *m_globals);
+            Runner runner(*this, *m_globals, binding->data());
             runner.ExecBlock(program->statements);
         },
         failure);
 }
 
-bool Interpreter::HasProcedure(std::string_view name) const { return m_procs.count(Lower(name)) != 0; }
+bool Interpreter::HasProcedure(std::string_view name) const
+{
+    const Symbol* symbol = FindSymbol(name);
+    return symbol && symbol->proc.decl;
+}
 
 Interpreter::CallResult Interpreter::Call(std::string_view name, const std::vector<Variant>& args, Variant& result,
                                           ScriptFailure* failure)
 {
-    const auto found = m_procs.find(Lower(name));
-    if (found == m_procs.end())
+    const Symbol* symbol = FindSymbol(name);
+    if (!symbol || !symbol->proc.decl)
         return CallResult::notDefined;
-    const ProcEntry proc = found->second; // the entry may be replaced while it runs
+    const ProcEntry proc = symbol->proc; // the entry may be replaced while it runs
     const bool ok = Guarded(
         [&] {
             Frame frame;
-            Runner runner(*this, frame);
+            Runner runner(*this, frame, nullptr);
             result = runner.CallWithValues(proc, args);
         },
         failure);
@@ -702,20 +871,20 @@ bool Interpreter::SetStringGlobal(std::string_view name, std::string_view utf8)
 {
     if (!IsIdentifier(name))
         return false;
-    const std::string lower = Lower(name);
-    if (IsKeyword(lower) || IsBuiltinName(lower) || m_procs.count(lower))
+    Symbol& symbol = SymbolOf(Lower(name));
+    if (symbol.reserved || symbol.proc.decl)
         return false;
     std::u16string text = FromUtf8(utf8);
     if (text.size() > kMaxStringLength)
         return false;
-    *m_globals->Add(lower) = Variant::Str(std::move(text));
+    *AddGlobal(symbol) = Variant::Str(std::move(text));
     return true;
 }
 
 std::optional<Variant> Interpreter::GetGlobal(std::string_view name) const
 {
-    if (const Variant* v = m_globals->Find(Lower(name)))
-        return *v;
+    if (const Symbol* symbol = FindSymbol(name); symbol && symbol->global)
+        return *symbol->global;
     return std::nullopt;
 }
 

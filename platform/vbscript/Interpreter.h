@@ -35,6 +35,18 @@ struct ScriptLimits {
     bool cacheBlocks = true;
 };
 
+// The clock of the time limits: the system's monotonic time as the kernel last
+// stored it (a few milliseconds coarse), which costs a fraction of a precise reading
+// and is read at the start of every call.
+struct LimitClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<LimitClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
+
 // What the script reaches outside itself; each may be left empty.
 struct ScriptHostHooks {
     // MsgBox: prompt, the buttons-and-icon number, title -> the answer number (vbOK ...).
@@ -91,11 +103,11 @@ public:
     // Runs a host call (a dialog) without counting its time against the limit.
     template <typename F> auto Paused(F&& call)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = LimitClock::now();
         struct Resume {
             Interpreter& self;
-            std::chrono::steady_clock::time_point start;
-            ~Resume() { self.m_deadline += std::chrono::steady_clock::now() - start; }
+            LimitClock::time_point start;
+            ~Resume() { self.m_deadline += LimitClock::now() - start; }
         } resume{*this, start};
         return call();
     }
@@ -112,21 +124,37 @@ public:
     class Runner;
 
 private:
-    friend class Runner;
+    struct Symbol;
+    // A block's names bound to this interpreter's symbols, by Program::names index.
+    using Binding = std::vector<Symbol*>;
     struct ProcEntry {
         std::shared_ptr<const Program> program;
         const FunctionDecl* decl = nullptr;
+        std::shared_ptr<const Binding> binding; // the names of the procedure's block
     };
+    // What a global name stands for: its variable and its procedure, either or both
+    // absent. Symbols are made as names are met and never removed, so a block binds
+    // each of its names once.
+    struct Symbol {
+        Variant* global = nullptr;
+        ProcEntry proc; // proc.decl is null when no procedure has the name
+        bool reserved = false; // a keyword or built-in name: no assignment takes it
+    };
+
     template <typename F> bool Guarded(F&& body, ScriptFailure* failure);
     void BeginCall();
-    void Define(const std::shared_ptr<const Program>& program);
+    std::shared_ptr<const Binding> Define(const std::shared_ptr<const Program>& program);
+    Symbol& SymbolOf(const std::string& lowerName);
+    const Symbol* FindSymbol(std::string_view name) const;
+    Variant* AddGlobal(Symbol& symbol);
 
     ScriptHostHooks m_hooks;
     ScriptLimits m_limits;
     std::unique_ptr<Frame> m_globals;
-    std::unordered_map<std::string, ProcEntry> m_procs;
+    std::unordered_map<std::string, Symbol> m_symbols;
+    std::deque<Variant> m_globalStorage; // the global variables; a name's storage stays put
     ErrState m_err;
-    std::chrono::steady_clock::time_point m_deadline;
+    LimitClock::time_point m_deadline;
     std::int64_t m_steps = 0;
     int m_depth = 0;
     bool m_running = false;

@@ -1,6 +1,7 @@
 // Lexer and recursive-descent parser of the script language, and the cache of parsed
 // blocks.
 #include "platform/vbscript/Ast.h"
+#include "platform/vbscript/Builtins.h"
 #include "platform/vbscript/Lexer.h"
 
 #include <algorithm>
@@ -23,6 +24,72 @@ constexpr std::array kKeywords = {
     "private", "property", "public", "redim", "rem", "resume", "select", "set", "step", "stop", "sub", "then",
     "to", "true", "until", "wend", "while", "with", "xor"};
 
+// --- fixed variables of a procedure: each name of its body that is a parameter, the
+// result or a declared local gets the index of that variable in the call's frame.
+
+using SlotNames = std::unordered_map<std::string_view, int>;
+
+void ResolveExpr(Expr* expr, const SlotNames& slots)
+{
+    if (!expr)
+        return;
+    if (expr->kind == ExprKind::Name) {
+        const auto found = slots.find(expr->name);
+        expr->slot = found == slots.end() ? -1 : found->second;
+    }
+    ResolveExpr(expr->left.get(), slots);
+    ResolveExpr(expr->right.get(), slots);
+    for (const ExprPtr& arg : expr->args)
+        ResolveExpr(arg.get(), slots);
+}
+
+void ResolveBlock(Block& block, const SlotNames& slots)
+{
+    for (const auto& stmt : block) {
+        for (Expr* expr : {stmt->target.get(), stmt->value.get(), stmt->to.get(), stmt->step.get()})
+            ResolveExpr(expr, slots);
+        for (DimItem& item : stmt->dims) {
+            ResolveExpr(item.target.get(), slots);
+            for (const ExprPtr& bound : item.bounds)
+                ResolveExpr(bound.get(), slots);
+        }
+        for (ConstItem& item : stmt->consts) {
+            ResolveExpr(item.target.get(), slots);
+            ResolveExpr(item.value.get(), slots);
+        }
+        for (IfBranch& branch : stmt->branches) {
+            ResolveExpr(branch.condition.get(), slots);
+            ResolveBlock(branch.body, slots);
+        }
+        ResolveBlock(stmt->elseBlock, slots);
+        for (CaseClause& clause : stmt->cases) {
+            for (CaseTest& test : clause.tests) {
+                ResolveExpr(test.first.get(), slots);
+                ResolveExpr(test.second.get(), slots);
+            }
+            ResolveBlock(clause.body, slots);
+        }
+        ResolveBlock(stmt->body, slots);
+    }
+}
+
+// Slots in the order a call makes its variables: parameters, the result, the locals;
+// a name met again shares the slot of its first place.
+void AssignSlots(FunctionDecl& decl)
+{
+    SlotNames slots;
+    auto slotOf = [&](const std::string& name) {
+        return slots.try_emplace(name, static_cast<int>(slots.size())).first->second;
+    };
+    for (Param& param : decl.params)
+        param.slot = slotOf(param.name);
+    decl.resultSlot = slotOf(decl.name);
+    for (const std::string& local : decl.locals)
+        slotOf(local);
+    decl.slotCount = static_cast<int>(slots.size());
+    ResolveBlock(decl.body, slots);
+}
+
 class Parser {
 public:
     explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
@@ -30,6 +97,7 @@ public:
     std::shared_ptr<Program> Run()
     {
         auto program = std::make_shared<Program>();
+        m_program = program.get();
         SkipSeparators();
         if (IsWord("option")) {
             Next();
@@ -37,7 +105,6 @@ public:
             program->optionExplicit = true;
             EndOfStatement();
         }
-        m_program = program.get();
         while (Peek().kind != Tok::End) {
             SkipSeparators();
             if (Peek().kind == Tok::End)
@@ -114,6 +181,35 @@ private:
         Parser& p;
     };
 
+    // The name's entry in the block's table of names.
+    int Intern(const std::string& name)
+    {
+        const auto [found, added] = m_nameIndex.try_emplace(name, static_cast<int>(m_program->names.size()));
+        if (added)
+            m_program->names.push_back(name);
+        return found->second;
+    }
+
+    // A Name expression of a name already read (a declared or counted variable).
+    ExprPtr NameExpr(const std::string& name, std::string spelling, const Token& at)
+    {
+        auto expr = std::make_unique<Expr>();
+        expr->kind = ExprKind::Name;
+        expr->line = at.line;
+        expr->column = at.column;
+        expr->name = name;
+        expr->spelling = std::move(spelling);
+        BindName(*expr);
+        return expr;
+    }
+
+    void BindName(Expr& expr)
+    {
+        expr.nameIndex = Intern(expr.name);
+        expr.builtin = FindBuiltin(expr.name);
+        expr.constant = FindConstant(expr.name);
+    }
+
     void Declare(const std::string& name)
     {
         if (m_function && std::find(m_function->locals.begin(), m_function->locals.end(), name) == m_function->locals.end())
@@ -156,6 +252,7 @@ private:
         m_exitKind = decl->isSub ? ExitKind::Sub : ExitKind::Function;
         decl->body = ParseBlock({"end"});
         m_function = nullptr;
+        AssignSlots(*decl);
         ExpectWord("end", 1014);
         ExpectWord(decl->isSub ? "sub" : "function", decl->isSub ? 1016 : 1015);
         EndOfStatement();
@@ -273,7 +370,9 @@ private:
         if (word == "erase") {
             Next();
             auto stmt = NewStmt(StmtKind::Erase, start);
+            const Token& at = Peek();
             stmt->name = ExpectName();
+            stmt->target = NameExpr(stmt->name, stmt->name, at);
             return stmt;
         }
         if (word == "randomize") {
@@ -357,6 +456,7 @@ private:
         expr->column = at.column;
         expr->spelling = Peek().spelling;
         expr->name = ExpectName();
+        BindName(*expr);
         if (IsOp(".")) {
             Next();
             auto member = std::make_unique<Expr>();
@@ -405,7 +505,9 @@ private:
         }
         while (true) {
             DimItem item;
+            const Token& at = Peek();
             item.name = ExpectName();
+            item.target = NameExpr(item.name, at.spelling, at);
             if (IsOp("(")) {
                 Next();
                 item.isArray = true;
@@ -434,7 +536,9 @@ private:
         auto stmt = NewStmt(StmtKind::Const, start);
         while (true) {
             ConstItem item;
+            const Token& at = Peek();
             item.name = ExpectName();
+            item.target = NameExpr(item.name, at.spelling, at);
             ExpectOp("=", 1011);
             item.value = ParseExpression();
             Declare(item.name);
@@ -575,7 +679,9 @@ private:
         if (IsWord("each")) {
             Next();
             auto stmt = NewStmt(StmtKind::ForEach, start);
+            const Token& at = Peek();
             stmt->name = ExpectName();
+            stmt->target = NameExpr(stmt->name, stmt->name, at);
             ExpectWord("in", 1046);
             stmt->value = ParseExpression();
             EndOfStatement();
@@ -586,7 +692,9 @@ private:
             return stmt;
         }
         auto stmt = NewStmt(StmtKind::For, start);
+        const Token& at = Peek();
         stmt->name = ExpectName();
+        stmt->target = NameExpr(stmt->name, stmt->name, at);
         ExpectOp("=", 1011);
         stmt->value = ParseExpression();
         ExpectWord("to", 1013);
@@ -845,6 +953,7 @@ private:
     ExitKind m_exitKind = ExitKind::Function;
     FunctionDecl* m_function = nullptr;
     Program* m_program = nullptr;
+    std::unordered_map<std::string, int> m_nameIndex;
 };
 
 // --- the cache of parsed blocks
@@ -854,8 +963,8 @@ constexpr std::size_t kCacheMaxText = 256 * 1024; // longer blocks are parsed ea
 
 struct Cache {
     std::mutex mutex;
-    std::list<std::pair<std::u16string, std::shared_ptr<const Program>>> order; // most recent first
-    std::unordered_map<std::u16string_view, decltype(order)::iterator> index;
+    std::list<std::pair<std::string, std::shared_ptr<const Program>>> order; // most recent first
+    std::unordered_map<std::string_view, decltype(order)::iterator> index;
 };
 
 Cache& TheCache()
@@ -877,10 +986,10 @@ std::shared_ptr<const Program> Parse(std::u16string_view text)
     return parser.Run();
 }
 
-std::shared_ptr<const Program> ParseCached(std::u16string_view text)
+std::shared_ptr<const Program> ParseCached(std::string_view text)
 {
     if (text.size() > kCacheMaxText)
-        return Parse(text);
+        return Parse(FromUtf8(text));
     Cache& cache = TheCache();
     {
         std::lock_guard lock(cache.mutex);
@@ -890,10 +999,10 @@ std::shared_ptr<const Program> ParseCached(std::u16string_view text)
         }
     }
     // Blocks that fail to parse are not kept: the error is thrown again each time.
-    std::shared_ptr<const Program> program = Parse(text);
+    std::shared_ptr<const Program> program = Parse(FromUtf8(text));
     std::lock_guard lock(cache.mutex);
     if (cache.index.find(text) == cache.index.end()) {
-        cache.order.emplace_front(std::u16string(text), program);
+        cache.order.emplace_front(std::string(text), program);
         cache.index.emplace(cache.order.front().first, cache.order.begin());
         if (cache.order.size() > kCacheEntries) {
             cache.index.erase(cache.order.back().first);

@@ -42,46 +42,23 @@ void Raise(int number, std::string description) { throw ScriptError{number, std:
 
 // --- Variant
 
-Variant Variant::Bool(bool value)
-{
-    Variant v(VType::Boolean);
-    v.m_number = value ? -1 : 0;
-    return v;
-}
-
-Variant Variant::Int(std::int16_t value)
-{
-    Variant v(VType::Integer);
-    v.m_number = value;
-    return v;
-}
-
-Variant Variant::Long(std::int32_t value)
-{
-    Variant v(VType::Long);
-    v.m_number = value;
-    return v;
-}
-
-Variant Variant::Double(double value)
-{
-    Variant v(VType::Double);
-    v.m_number = value;
-    return v;
-}
-
-Variant Variant::Date(double value)
-{
-    Variant v(VType::Date);
-    v.m_number = value;
-    return v;
-}
-
 Variant Variant::Str(std::u16string value)
 {
     Variant v(VType::String);
     v.m_string = std::move(value);
     return v;
+}
+
+const std::u16string& Variant::EmptyString()
+{
+    static const std::u16string empty;
+    return empty;
+}
+
+const std::shared_ptr<Array>& Variant::NoArray()
+{
+    static const std::shared_ptr<Array> none;
+    return none;
 }
 
 Variant Variant::Utf8(std::string_view value) { return Str(FromUtf8(value)); }
@@ -118,6 +95,8 @@ bool Variant::IsNumeric() const
 
 Array& Variant::MutableArray()
 {
+    if (m_type != VType::Array)
+        Raise(ERR_TYPE_MISMATCH);
     if (m_array.use_count() > 1)
         m_array = std::make_shared<Array>(*m_array);
     return *m_array;
@@ -280,6 +259,20 @@ std::u16string DoubleText(double value)
 {
     if (value == 0)
         return u"0";
+    // A whole number below 10^15 prints as its digits, as "%.15G" would write it.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char16_t digits[20];
+        char16_t* end = digits + std::size(digits);
+        char16_t* p = end;
+        auto magnitude = static_cast<std::uint64_t>(std::fabs(value));
+        do {
+            *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--p = u'-';
+        return std::u16string(p, end);
+    }
     char text[40];
     std::snprintf(text, sizeof text, "%.15G", value);
     std::u16string out;
@@ -337,6 +330,19 @@ bool ParseRadix(std::u16string_view text, double& out)
 bool ParseNumber(std::u16string_view text, double& out)
 {
     text = Trimmed(text);
+    // A sign and up to 15 digits: a whole number a double holds exactly.
+    if (!text.empty() && text.size() <= 16) {
+        const bool negative = text[0] == u'-';
+        std::size_t i = text[0] == u'-' || text[0] == u'+' ? 1 : 0;
+        std::uint64_t whole = 0;
+        const std::size_t first = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            whole = whole * 10 + static_cast<std::uint64_t>(text[i++] - u'0');
+        if (i == text.size() && i > first) {
+            out = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+            return true;
+        }
+    }
     if (ParseRadix(text, out))
         return true;
     std::string ascii;
@@ -486,6 +492,8 @@ double ToDouble(const Variant& value)
 
 std::int16_t ToInteger(const Variant& value)
 {
+    if (value.Type() == VType::Integer)
+        return static_cast<std::int16_t>(value.RawNumber());
     const double d = RoundBankers(ToDouble(value));
     if (!(d >= -32768.0 && d <= 32767.0))
         Raise(ERR_OVERFLOW);
@@ -494,6 +502,8 @@ std::int16_t ToInteger(const Variant& value)
 
 std::int32_t ToLong(const Variant& value)
 {
+    if (value.Type() == VType::Integer || value.Type() == VType::Long)
+        return static_cast<std::int32_t>(value.RawNumber());
     const double d = RoundBankers(ToDouble(value));
     if (!(d >= -2147483648.0 && d <= 2147483647.0))
         Raise(ERR_OVERFLOW);
@@ -582,9 +592,23 @@ Variant Widening(double result, int rank)
     return Variant::Double(result);
 }
 
+// The value itself when it is a number (or Null), else its number made in scratch.
+const Variant& AsNumber(const Variant& value, Variant& scratch)
+{
+    switch (value.Type()) {
+    case VType::Empty:
+    case VType::String:
+    case VType::Array:
+    case VType::Object: scratch = ToNumber(value); return scratch;
+    default: return value;
+    }
+}
+
 Variant Arithmetic(BinOp op, const Variant& leftIn, const Variant& rightIn)
 {
-    const Variant left = ToNumber(leftIn), right = ToNumber(rightIn);
+    Variant scratch[2];
+    const Variant& left = AsNumber(leftIn, scratch[0]);
+    const Variant& right = AsNumber(rightIn, scratch[1]);
     if (left.IsNull() || right.IsNull())
         return Variant::Null();
     const double a = left.RawNumber(), b = right.RawNumber();
@@ -739,8 +763,55 @@ int Compare(const Variant& left, const Variant& right, bool leftLiteral, bool ri
     return stringLeft ? 1 : -1;
 }
 
+namespace {
+
+bool IsWhole(VType type) { return type == VType::Integer || type == VType::Long; }
+
+Variant CompareResult(BinOp op, int c)
+{
+    switch (op) {
+    case BinOp::Eq: return Variant::Bool(c == 0);
+    case BinOp::Ne: return Variant::Bool(c != 0);
+    case BinOp::Lt: return Variant::Bool(c < 0);
+    case BinOp::Le: return Variant::Bool(c <= 0);
+    case BinOp::Gt: return Variant::Bool(c > 0);
+    default: return Variant::Bool(c >= 0);
+    }
+}
+
+bool IsComparison(BinOp op)
+{
+    return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le || op == BinOp::Gt ||
+           op == BinOp::Ge;
+}
+
+} // namespace
+
 Variant Binary(BinOp op, const Variant& left, const Variant& right, bool leftLiteral, bool rightLiteral)
 {
+    // The common cases first, with the results the general rules below give them:
+    // Integer and Long arithmetic and comparison, two Strings compared, two Booleans
+    // joined by And or Or.
+    const VType lt = left.Type(), rt = right.Type();
+    if (IsWhole(lt) && IsWhole(rt)) {
+        const auto a = static_cast<std::int64_t>(left.RawNumber());
+        const auto b = static_cast<std::int64_t>(right.RawNumber());
+        const int rank = lt == VType::Long || rt == VType::Long ? 1 : 0;
+        switch (op) {
+        case BinOp::Add: return Widening(static_cast<double>(a + b), rank);
+        case BinOp::Sub: return Widening(static_cast<double>(a - b), rank);
+        case BinOp::Mul: return Widening(static_cast<double>(a * b), rank);
+        default:
+            if (IsComparison(op))
+                return CompareResult(op, a < b ? -1 : (a > b ? 1 : 0));
+            break;
+        }
+    } else if (lt == VType::String && rt == VType::String && IsComparison(op)) {
+        return CompareResult(op, CompareText(left.StringRef(), right.StringRef(), false));
+    } else if (lt == VType::Boolean && rt == VType::Boolean && (op == BinOp::And || op == BinOp::Or)) {
+        const bool a = left.RawNumber() != 0, b = right.RawNumber() != 0;
+        return Variant::Bool(op == BinOp::And ? a && b : a || b);
+    }
     switch (op) {
     case BinOp::Add:
         if (left.IsNull() || right.IsNull())
@@ -792,19 +863,13 @@ Variant Binary(BinOp op, const Variant& left, const Variant& right, bool leftLit
     const int c = Compare(left, right, leftLiteral, rightLiteral);
     if (c == 2)
         return Variant::Null();
-    switch (op) {
-    case BinOp::Eq: return Variant::Bool(c == 0);
-    case BinOp::Ne: return Variant::Bool(c != 0);
-    case BinOp::Lt: return Variant::Bool(c < 0);
-    case BinOp::Le: return Variant::Bool(c <= 0);
-    case BinOp::Gt: return Variant::Bool(c > 0);
-    default: return Variant::Bool(c >= 0);
-    }
+    return CompareResult(op, c);
 }
 
 Variant Negate(const Variant& value)
 {
-    const Variant number = ToNumber(value);
+    Variant scratch;
+    const Variant& number = AsNumber(value, scratch);
     if (number.IsNull())
         return number;
     if (number.Type() == VType::Double)

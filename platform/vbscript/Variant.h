@@ -68,16 +68,53 @@ inline constexpr std::size_t kMaxArrayElements = std::size_t{1} << 20;
 
 struct Array;
 
+// A value holds its number in place and only a String or an Array has a payload, so
+// numbers copy, move and end without touching a string or a shared pointer.
 class Variant {
 public:
-    Variant() = default;
+    Variant() noexcept {}
+    Variant(const Variant& other) : m_type(other.m_type), m_number(other.m_number)
+    {
+        if (m_type == VType::String)
+            new (&m_string) std::u16string(other.m_string);
+        else if (m_type == VType::Array)
+            new (&m_array) std::shared_ptr<Array>(other.m_array);
+    }
+    Variant(Variant&& other) noexcept : m_type(other.m_type), m_number(other.m_number) { TakePayload(other); }
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other) {
+            Variant copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        if (!HasPayload() && !other.HasPayload()) {
+            m_type = other.m_type;
+            m_number = other.m_number;
+            return *this;
+        }
+        // other may live inside this value's array: take it out before letting go.
+        Variant taken(std::move(other));
+        DropPayload();
+        m_type = taken.m_type;
+        m_number = taken.m_number;
+        TakePayload(taken);
+        return *this;
+    }
+    ~Variant() { DropPayload(); }
+
     static Variant Null() { return Variant(VType::Null); }
     static Variant Nothing() { return Variant(VType::Object); }
-    static Variant Bool(bool value);
-    static Variant Int(std::int16_t value);
-    static Variant Long(std::int32_t value);
-    static Variant Double(double value);
-    static Variant Date(double value);
+    static Variant Bool(bool value) { return Variant(VType::Boolean, value ? -1 : 0); }
+    static Variant Int(std::int16_t value) { return Variant(VType::Integer, value); }
+    static Variant Long(std::int32_t value) { return Variant(VType::Long, value); }
+    static Variant Double(double value) { return Variant(VType::Double, value); }
+    static Variant Date(double value) { return Variant(VType::Date, value); }
     static Variant Str(std::u16string value);
     static Variant Utf8(std::string_view value);
     static Variant MakeArray(std::shared_ptr<Array> array);
@@ -92,18 +129,48 @@ public:
     // Boolean, Integer, Long, Double or Date.
     bool IsNumeric() const;
 
-    const std::u16string& StringRef() const { return m_string; }
+    const std::u16string& StringRef() const { return m_type == VType::String ? m_string : EmptyString(); }
     double RawNumber() const { return m_number; }
-    const std::shared_ptr<Array>& ArrayRef() const { return m_array; }
+    const std::shared_ptr<Array>& ArrayRef() const { return m_type == VType::Array ? m_array : NoArray(); }
     // The array, copied first when another Variant shares it, so changes stay here.
     Array& MutableArray();
 
 private:
-    explicit Variant(VType type) : m_type(type) {}
+    explicit Variant(VType type) : m_type(type)
+    {
+        if (m_type == VType::String)
+            new (&m_string) std::u16string();
+        else if (m_type == VType::Array)
+            new (&m_array) std::shared_ptr<Array>();
+    }
+    // A number of a subtype without payload.
+    Variant(VType type, double number) noexcept : m_type(type), m_number(number) {}
+    bool HasPayload() const { return m_type == VType::String || m_type == VType::Array; }
+    // Moves other's payload into this value, whose type is already other's; other
+    // keeps its type with an emptied payload, as a moved-from member would.
+    void TakePayload(Variant& other) noexcept
+    {
+        if (m_type == VType::String)
+            new (&m_string) std::u16string(std::move(other.m_string));
+        else if (m_type == VType::Array)
+            new (&m_array) std::shared_ptr<Array>(std::move(other.m_array));
+    }
+    void DropPayload() noexcept
+    {
+        if (m_type == VType::String)
+            m_string.~basic_string();
+        else if (m_type == VType::Array)
+            m_array.~shared_ptr();
+    }
+    static const std::u16string& EmptyString();
+    static const std::shared_ptr<Array>& NoArray();
+
     VType m_type = VType::Empty;
     double m_number = 0;
-    std::u16string m_string;
-    std::shared_ptr<Array> m_array;
+    union {
+        std::u16string m_string;       // VType::String
+        std::shared_ptr<Array> m_array; // VType::Array
+    };
 };
 
 struct Array {

@@ -160,6 +160,42 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbooksFail)
     }
 }
 
+// Hand-made sheet parts: a cell given twice keeps its last value and only that one
+// counts for the used range; a part with a document type (where entities would be
+// declared) is refused whole.
+TEST_F(SpreadsheetTest, RepeatedCellsAndDocumentTypes)
+{
+    const std::string make = R"(/usr/bin/python3 -c '
+import sys, zipfile
+head = "<?xml version=\"1.0\"?>"
+ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\""
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+parts = {
+  "xl/workbook.xml": head + "<workbook" + ns + " xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+  "xl/_rels/workbook.xml.rels": head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
+  "xl/worksheets/sheet1.xml": sys.argv[2] + "<worksheet" + ns + "><sheetData>" + sys.argv[3] + "</sheetData></worksheet>",
+}
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+' )";
+    const std::string cells = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="C1"><v>1</v></c></row>)"
+                              R"(<row r="2"><c r="B2"><v>2</v></c></row><row r="1"><c r="C1" t="e"><v>#N/A</v></c></row>)";
+    ASSERT_EQ(std::system((make + "'" + Path("repeated.xlsx") + "' '' '" + cells + "'").c_str()), 0);
+    CExcelFile excel;
+    excel.SetFileName(Path("repeated.xlsx"));
+    ASSERT_TRUE(excel.Load());
+    EXPECT_EQ(excel.GetColumnCount("S"), 2);
+    std::vector<std::string> row;
+    ASSERT_TRUE(excel.GetRow("S", 2, row));
+    EXPECT_EQ(row, (std::vector<std::string>{"", "2"}));
+
+    const std::string doctype = R"(<!DOCTYPE worksheet [<!ENTITY a "aaaaaaaa">]>)";
+    ASSERT_EQ(std::system((make + "'" + Path("doctype.xlsx") + "' '" + doctype + "' '" + cells + "'").c_str()), 0);
+    excel.SetFileName(Path("doctype.xlsx"));
+    EXPECT_FALSE(excel.Load());
+}
+
 TEST(CellText, NumbersDatesAndFormats)
 {
     EXPECT_EQ(NumberCellText(2.50), "2.5");

@@ -201,6 +201,30 @@ r = trail
     EXPECT_EQ(outcome.text, "add 15;10;7;4;1;a;b;7;seven;range;3kept;120;elseif;");
 }
 
+// A procedure's names are bound when its block is added, yet mean what the program
+// holds when they run: an undeclared name is a local only while no global has it, a
+// global made later is the one read, a declared local may take a built-in's name,
+// and a procedure defined again by a later block is the one called.
+TEST(VbScriptStatements, NamesMeanWhatTheProgramHoldsWhenTheyRun)
+{
+    Interpreter in;
+    ASSERT_TRUE(in.AddCode(R"(
+Function Probe()
+    hidden = "local"
+    shared = shared & "+"
+    Dim Len : Len = 3
+    Probe = hidden & Len & Later()
+End Function
+Function Later() : Later = "old" : End Function
+)"));
+    Outcome outcome = RunScript("shared = \"g\" : r = Probe() & shared & TypeName(hidden) & Len(\"ab\")", in);
+    ASSERT_TRUE(outcome.ok) << outcome.failure.description;
+    EXPECT_EQ(outcome.text, "local3oldg+Empty2");
+    outcome = RunScript("Function Later() : Later = \"new\" : End Function\nr = Probe() & shared", in);
+    ASSERT_TRUE(outcome.ok) << outcome.failure.description;
+    EXPECT_EQ(outcome.text, "local3newg++");
+}
+
 TEST(VbScriptStatements, OnErrorResumeNextKeepsGoingAndSetsErr)
 {
     const Outcome outcome = RunScript(R"(
@@ -327,9 +351,9 @@ TEST(VbScriptGlobals, TheSetterIsTheAssignmentWithoutProgramText)
 
 TEST(VbScriptCache, OneTextParsesOnce)
 {
-    const std::u16string text = u"Function OnGetData() : OnGetData = 1 : End Function";
+    const std::string text = "Function OnGetData() : OnGetData = 1 : End Function";
     EXPECT_EQ(ParseCached(text), ParseCached(text));
-    EXPECT_NE(ParseCached(text), ParseCached(text + u"\n"));
+    EXPECT_NE(ParseCached(text), ParseCached(text + "\n"));
 }
 
 } // namespace
