@@ -1,5 +1,7 @@
 #include "dialogs/wx/DocumentDialogsWnd.h"
 
+#include "dialogs/wx/LabelSetupWnd.h"
+
 #include "dialogs/wx/DataChangeWnd.h"
 #include "dialogs/wx/DataNameVarWnd.h"
 #include "dialogs/wx/DataSourceWnd.h"
@@ -27,8 +29,10 @@ int CDocumentDialogsWnd::RunObjectSheet(CDrawObj& object) { return glyph::RunObj
 
 bool CDocumentDialogsWnd::RunLabelSetup(CLabelFormat& working)
 {
-    const LabelSetupRunner runner = g_labelSetup.load();
-    return runner != nullptr && runner(working);
+    // A runner installed by a test answers in place of the label setup sheet.
+    if (const LabelSetupRunner runner = g_labelSetup.load())
+        return runner(working);
+    return RunLabelSetupSheet(MainWindow(), working);
 }
 
 bool CDocumentDialogsWnd::RunDataSource(DATASOURCESETTINGS& settings)

@@ -10,8 +10,7 @@ namespace glyph {
 class CDocumentDialogsWnd : public IDocumentDialogs {
 public:
     int RunObjectSheet(CDrawObj& object) override;
-    // The label setup sheet is installed with SetLabelSetupRunner; without one the
-    // setup counts as cancelled.
+    // The label setup sheet, or the runner installed with SetLabelSetupRunner.
     bool RunLabelSetup(CLabelFormat& working) override;
     bool RunDataSource(DATASOURCESETTINGS& settings) override;
     bool RunPromptInput(CPromptInputDlg& dialog) override;
