@@ -2,6 +2,7 @@
 // comma lists; a leading "-1" offers the printer's own default, which a new
 // document then takes. Positions as the port printer's settings page reads them.
 #include "printing/CatalogPrinter.h"
+#include "printing/BuiltInSpeeds.h"
 
 #include "services/StringUtil.h"
 
@@ -67,6 +68,8 @@ std::vector<int> Speeds(const std::vector<std::string>& items)
 }
 
 } // namespace
+
+std::vector<int> BuiltInSpeeds(const char* optionText) { return Speeds(Items(optionText)); }
 
 bool CGMPrn::GetBuiltInOptions(DRIVERSETTINGS& settings) const
 {
