@@ -174,7 +174,7 @@ void SHAPEATTRIB::StoreToRect(CDrawRect& rect) const
     rect.m_bFill = fill;
     rect.m_crLineColor = lineColor;
     if (shape == RECTSHAPE_ROUNDED)
-        rect.m_sizeCorner = CSize(cornerX, cornerY);
+        rect.m_sizeCorner = CSize{cornerX, cornerY};
     if (fill != 0)
         rect.m_crFillColor = fillColor;
 }
