@@ -11,11 +11,14 @@
 #include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
+#include "editor/DocumentCommands.h"
+#include "editor/wx/PrintHooks.h"
 #include "editor/wx/WxClipboard.h"
 #include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
 #include "services/LabelStock.h"
 #include "services/Resources.h"
@@ -106,6 +109,13 @@ bool CGMApp::OnInit()
     };
     SetDataSourceShell(&m_dataShell);
     SetDocumentDialogs(&m_documentDialogs);
+    // A print job asks the prompted values first and advances serials and records by
+    // what it printed afterwards, each as one undo step of the document.
+    PrintWindowHooks& print = GetPrintWindowHooks();
+    print.askPromptedValues = [](CGMDoc& doc) { SubmitPromptInput(doc); };
+    print.changeDataAfterPrint = [](CGMDoc& doc, const PrintedCounts& printed) {
+        SubmitDataAfterPrint(doc, printed.quantity, printed.labels);
+    };
     CSplashWnd::ShowSplashScreen(m_frame);
     return ProcessShellCommand();
 }
