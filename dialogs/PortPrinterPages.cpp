@@ -3,7 +3,7 @@
 #include "dialogs/PageValues.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
-#include "printing/BuiltInSpeeds.h"
+#include "printing/BuiltInSettings.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
@@ -14,25 +14,6 @@
 namespace glyph {
 
 namespace {
-
-// Positions in DRIVERSETTINGS.
-constexpr int kSpeedDefault = 0;
-constexpr int kSpeed = 1;
-constexpr int kDarkness = 5;
-constexpr int kMethodDefault = 8;
-constexpr int kMethod = 9;
-constexpr int kLabelTypeDefault = 10;
-constexpr int kLabelType = 11;
-constexpr int kAfterPrintDefault = 12;
-constexpr int kAfterPrint = 13;
-constexpr int kBackfeed = 17;
-
-// Option texts of the table row.
-constexpr int kSpeedOptions = 0;
-constexpr int kMethodOptions = 1;
-constexpr int kLabelTypeOptions = 2;
-constexpr int kAfterPrintOptions = 3;
-constexpr int kBackfeedOptions = 4;
 
 constexpr int kPrinterDefault = -1;
 constexpr int kTearOff = 1;
@@ -68,22 +49,12 @@ constexpr int IDS_DATABITS_LABEL = 14329;
 constexpr int IDS_PRINTER_LABEL = 14330;
 constexpr int IDS_PORT_LABEL = 14331;
 
-std::vector<std::string> Items(const char* text)
-{
-    std::vector<std::string> items = SplitString(text ? text : "", ',');
-    for (std::string& item : items)
-        item = TrimBlanks(item);
-    if (items.size() == 1 && items.front().empty())
-        items.clear();
-    return items;
-}
-
 // A list of the option values the row offers, each with its text.
 template <std::size_t N>
 ValueList OptionList(const char* option, const std::array<OptionText, N>& texts)
 {
     ValueList list;
-    for (const std::string& item : Items(option)) {
+    for (const std::string& item : BuiltInOptionItems(option)) {
         const int value = AtoI(item);
         for (const OptionText& text : texts)
             if (text.value == value)
@@ -140,30 +111,30 @@ CLabelPrnSetupPage::CLabelPrnSetupPage(CLabelFormat& format, const CGMPrn& print
 void CLabelPrnSetupPage::OnInitDialog()
 {
     m_settings.Parse(m_pLabelFormat->GetProperty(LFPROP_DRIVERSETTINGS));
-    m_darkness = std::clamp(m_settings[kDarkness], m_darknessMin, m_darknessMax);
+    m_darkness = std::clamp(m_settings[BUILTIN_DARKNESS], m_darknessMin, m_darknessMax);
     static constexpr std::array<const char*, 5> kNoOptions{};
     const auto& options = m_row ? m_row->options : kNoOptions;
 
     m_speed = {};
-    if (const auto items = Items(options[kSpeedOptions]); !items.empty() && items.front() == "-1")
+    if (const auto items = BuiltInOptionItems(options[BUILTIN_SPEED_OPTIONS]); !items.empty() && items.front() == "-1")
         m_speed.Add(LoadResourceString(IDS_PRINTER_DEFAULT), kPrinterDefault);
-    for (int speed : BuiltInSpeeds(options[kSpeedOptions]))
+    for (int speed : BuiltInSpeeds(options[BUILTIN_SPEED_OPTIONS]))
         m_speed.Add(SpeedEntryText(speed), speed);
-    m_speed.Select(Stored(m_settings, kSpeedDefault, kSpeed));
+    m_speed.Select(Stored(m_settings, BUILTIN_SPEED_DEFAULT, BUILTIN_SPEED));
 
-    m_method = OptionList(options[kMethodOptions], kMethodTexts);
-    m_method.Select(Stored(m_settings, kMethodDefault, kMethod));
-    m_labelType = OptionList(options[kLabelTypeOptions], kLabelTypeTexts);
-    m_labelType.Select(Stored(m_settings, kLabelTypeDefault, kLabelType));
-    m_afterPrint = OptionList(options[kAfterPrintOptions], kAfterPrintTexts);
-    m_afterPrint.Select(Stored(m_settings, kAfterPrintDefault, kAfterPrint));
+    m_method = OptionList(options[BUILTIN_METHOD_OPTIONS], kMethodTexts);
+    m_method.Select(Stored(m_settings, BUILTIN_METHOD_DEFAULT, BUILTIN_METHOD));
+    m_labelType = OptionList(options[BUILTIN_LABEL_TYPE_OPTIONS], kLabelTypeTexts);
+    m_labelType.Select(Stored(m_settings, BUILTIN_LABEL_TYPE_DEFAULT, BUILTIN_LABEL_TYPE));
+    m_afterPrint = OptionList(options[BUILTIN_AFTER_PRINT_OPTIONS], kAfterPrintTexts);
+    m_afterPrint.Select(Stored(m_settings, BUILTIN_AFTER_PRINT_DEFAULT, BUILTIN_AFTER_PRINT));
 
-    const auto backfeed = Items(options[kBackfeedOptions]);
+    const auto backfeed = BuiltInOptionItems(options[BUILTIN_BACKFEED_OPTIONS]);
     m_backfeedAvailable = backfeed.size() >= 2;
     if (m_backfeedAvailable) {
         m_backfeedLow = AtoI(backfeed[0]);
         m_backfeedHigh = std::max(m_backfeedLow, AtoI(backfeed[1]));
-        m_backfeed = std::to_string(m_settings[kBackfeed]);
+        m_backfeed = std::to_string(m_settings[BUILTIN_BACKFEED]);
     }
 }
 
@@ -190,13 +161,13 @@ void CLabelPrnSetupPage::OnScroll(ScrollCode code, int thumb)
 
 void CLabelPrnSetupPage::OnApply()
 {
-    m_settings[kDarkness] = m_darkness;
-    Store(m_settings, kSpeedDefault, kSpeed, m_speed);
-    Store(m_settings, kMethodDefault, kMethod, m_method);
-    Store(m_settings, kLabelTypeDefault, kLabelType, m_labelType);
-    Store(m_settings, kAfterPrintDefault, kAfterPrint, m_afterPrint);
+    m_settings[BUILTIN_DARKNESS] = m_darkness;
+    Store(m_settings, BUILTIN_SPEED_DEFAULT, BUILTIN_SPEED, m_speed);
+    Store(m_settings, BUILTIN_METHOD_DEFAULT, BUILTIN_METHOD, m_method);
+    Store(m_settings, BUILTIN_LABEL_TYPE_DEFAULT, BUILTIN_LABEL_TYPE, m_labelType);
+    Store(m_settings, BUILTIN_AFTER_PRINT_DEFAULT, BUILTIN_AFTER_PRINT, m_afterPrint);
     if (m_backfeedAvailable && m_afterPrint.Selected() == kTearOff)
-        m_settings[kBackfeed] = std::clamp(ParseInt(m_backfeed), m_backfeedLow, m_backfeedHigh);
+        m_settings[BUILTIN_BACKFEED] = std::clamp(ParseInt(m_backfeed), m_backfeedLow, m_backfeedHigh);
     m_pLabelFormat->SetProperty(LFPROP_DRIVERSETTINGS, m_settings.Format());
 }
 

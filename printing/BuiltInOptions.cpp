@@ -2,7 +2,7 @@
 // comma lists; a leading "-1" offers the printer's own default, which a new
 // document then takes. Positions as the port printer's settings page reads them.
 #include "printing/CatalogPrinter.h"
-#include "printing/BuiltInSpeeds.h"
+#include "printing/BuiltInSettings.h"
 
 #include "services/StringUtil.h"
 
@@ -12,32 +12,6 @@
 namespace glyph {
 
 namespace {
-
-// Positions in DRIVERSETTINGS.
-constexpr int kSpeedDefault = 0;
-constexpr int kSpeed = 1;
-constexpr int kDarkness = 5;
-constexpr int kMethodDefault = 8;
-constexpr int kMethod = 9;
-constexpr int kLabelTypeDefault = 10;
-constexpr int kLabelType = 11;
-constexpr int kAfterPrintDefault = 12;
-constexpr int kAfterPrint = 13;
-constexpr int kBackfeed = 17;
-
-// Option indexes of the row.
-constexpr int kSpeedOptions = 0;
-constexpr int kMethodOptions = 1;
-constexpr int kLabelTypeOptions = 2;
-constexpr int kAfterPrintOptions = 3;
-
-std::vector<std::string> Items(const char* text)
-{
-    std::vector<std::string> items = SplitString(text ? text : "", ',');
-    for (std::string& item : items)
-        item = TrimBlanks(item);
-    return items;
-}
 
 bool OffersDefault(const std::vector<std::string>& items) { return !items.empty() && items.front() == "-1"; }
 
@@ -69,7 +43,17 @@ std::vector<int> Speeds(const std::vector<std::string>& items)
 
 } // namespace
 
-std::vector<int> BuiltInSpeeds(const char* optionText) { return Speeds(Items(optionText)); }
+std::vector<std::string> BuiltInOptionItems(const char* optionText)
+{
+    std::vector<std::string> items = SplitString(optionText ? optionText : "", ',');
+    for (std::string& item : items)
+        item = TrimBlanks(item);
+    if (items.size() == 1 && items.front().empty())
+        items.clear(); // an empty text offers nothing
+    return items;
+}
+
+std::vector<int> BuiltInSpeeds(const char* optionText) { return Speeds(BuiltInOptionItems(optionText)); }
 
 bool CGMPrn::GetBuiltInOptions(DRIVERSETTINGS& settings) const
 {
@@ -77,26 +61,26 @@ bool CGMPrn::GetBuiltInOptions(DRIVERSETTINGS& settings) const
     if (m_builtIn == nullptr)
         return true;
     const auto& options = m_builtIn->options;
-    const std::vector<std::string> speedItems = Items(options[kSpeedOptions]);
-    const std::vector<std::string> methodItems = Items(options[kMethodOptions]);
-    const std::vector<std::string> typeItems = Items(options[kLabelTypeOptions]);
-    const std::vector<std::string> afterItems = Items(options[kAfterPrintOptions]);
+    const std::vector<std::string> speedItems = BuiltInOptionItems(options[BUILTIN_SPEED_OPTIONS]);
+    const std::vector<std::string> methodItems = BuiltInOptionItems(options[BUILTIN_METHOD_OPTIONS]);
+    const std::vector<std::string> typeItems = BuiltInOptionItems(options[BUILTIN_LABEL_TYPE_OPTIONS]);
+    const std::vector<std::string> afterItems = BuiltInOptionItems(options[BUILTIN_AFTER_PRINT_OPTIONS]);
 
-    settings[kSpeedDefault] = OffersDefault(speedItems) ? 1 : 0;
+    settings[BUILTIN_SPEED_DEFAULT] = OffersDefault(speedItems) ? 1 : 0;
     if (m_speed[2] > 0) {
-        settings[kSpeed] = m_speed[2];
+        settings[BUILTIN_SPEED] = m_speed[2];
     } else if (const std::vector<int> speeds = Speeds(speedItems); !speeds.empty()) {
-        settings[kSpeed] = speeds[speeds.size() / 2]; // the middle entry
+        settings[BUILTIN_SPEED] = speeds[speeds.size() / 2]; // the middle entry
     }
-    settings[kDarkness] = m_heat[2];
-    settings[kMethodDefault] = OffersDefault(methodItems) ? 1 : 0;
-    settings[kMethod] = HasItem(methodItems, "0") ? 0 : 1;
-    settings[kLabelTypeDefault] = OffersDefault(typeItems) ? 1 : 0;
-    settings[kLabelType] = HasItem(typeItems, "0") ? 0 : 1;
-    settings[kAfterPrintDefault] = OffersDefault(afterItems) ? 1 : 0;
-    settings[kAfterPrint] = HasItem(afterItems, "1") ? 1 : 2;
-    const std::vector<std::string> more = Items(m_builtIn->moreOptions);
-    settings[kBackfeed] = more.size() > 2 ? AtoI(more[2]) : 0;
+    settings[BUILTIN_DARKNESS] = m_heat[2];
+    settings[BUILTIN_METHOD_DEFAULT] = OffersDefault(methodItems) ? 1 : 0;
+    settings[BUILTIN_METHOD] = HasItem(methodItems, "0") ? 0 : 1;
+    settings[BUILTIN_LABEL_TYPE_DEFAULT] = OffersDefault(typeItems) ? 1 : 0;
+    settings[BUILTIN_LABEL_TYPE] = HasItem(typeItems, "0") ? 0 : 1;
+    settings[BUILTIN_AFTER_PRINT_DEFAULT] = OffersDefault(afterItems) ? 1 : 0;
+    settings[BUILTIN_AFTER_PRINT] = HasItem(afterItems, "1") ? 1 : 2;
+    const std::vector<std::string> more = BuiltInOptionItems(m_builtIn->moreOptions);
+    settings[BUILTIN_BACKFEED] = more.size() > 2 ? AtoI(more[2]) : 0;
     return true;
 }
 
