@@ -10,8 +10,6 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawText.h"
-#include "platform/image/Image.h"
-#include "platform/image/ImageTypes.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
 #include "support/ZXingDecode.h"
@@ -232,14 +230,8 @@ TEST(DplEplFamily, GraphicsReadBackPixelForPixelAndDecode)
         ASSERT_EQ(parsed.images.size(), 2u) << language.name;
         const bool bmp = language.id == PL_BPLA;
         std::vector<std::string> decoded;
-        for (const auto& [name, bytes] : parsed.images) {
-            CImage image;
-            ASSERT_TRUE(image.Decode(bytes, bmp ? IMAGE_FORMAT_BMP : IMAGE_FORMAT_PCX)) << language.name << ' ' << name;
-            CMonoBitmap read(image.GetWidth(), image.GetHeight());
-            for (int y = 0; y < image.GetHeight(); ++y)
-                for (int x = 0; x < image.GetWidth(); ++x)
-                    if (image.GetPixelColor(x, y) == RGB(0, 0, 0))
-                        read.SetBlack(x, y);
+        for (const auto& [name, read] : test::ReadBackImages(parsed, bmp)) {
+            ASSERT_FALSE(read.IsEmpty()) << language.name << ' ' << name;
             bool matches = false;
             for (CDrawBarcode* object : {&qr, &matrix}) {
                 const CMonoBitmap original = object->CreateMonoBitmap(nullptr);

@@ -1,5 +1,8 @@
 #include "DplEplTestSupport.h"
 
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -412,6 +415,25 @@ ParsedStream ParseEplLines(std::string_view s, bool ppl)
 ParsedStream ParseEpl(std::string_view stream) { return ParseEplLines(stream, false); }
 
 ParsedStream ParsePpl(std::string_view stream) { return ParseEplLines(stream, true); }
+
+std::vector<std::pair<std::string, CMonoBitmap>> ReadBackImages(const ParsedStream& parsed, bool bmp)
+{
+    std::vector<std::pair<std::string, CMonoBitmap>> images;
+    for (const auto& [name, bytes] : parsed.images) {
+        CImage image;
+        if (!image.Decode(bytes, bmp ? IMAGE_FORMAT_BMP : IMAGE_FORMAT_PCX)) {
+            images.emplace_back(name, CMonoBitmap());
+            continue;
+        }
+        CMonoBitmap read(image.GetWidth(), image.GetHeight());
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetPixelColor(x, y) == RGB(0, 0, 0))
+                    read.SetBlack(x, y);
+        images.emplace_back(name, std::move(read));
+    }
+    return images;
+}
 
 int ParsedStream::Labels(int pitch) const
 {

@@ -7,8 +7,11 @@
 #include "DriverTestDocument.h"
 #include "GoldenStream.h"
 
+#include "platform/MonoBitmap.h"
+
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,10 @@ struct ParsedStream {
     // Every field's data, in stream order.
     std::vector<std::string> Data() const;
 };
+
+// Every downloaded graphic of a stream decoded (PCX, or BMP with `bmp`) into a
+// bitmap; a graphic that does not decode gives an empty bitmap.
+std::vector<std::pair<std::string, CMonoBitmap>> ReadBackImages(const ParsedStream& parsed, bool bmp = false);
 
 ParsedStream ParseDpl(std::string_view stream);
 ParsedStream ParseEpl(std::string_view stream);

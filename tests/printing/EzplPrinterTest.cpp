@@ -10,8 +10,6 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawText.h"
-#include "platform/image/Image.h"
-#include "platform/image/ImageTypes.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/SpoolPrinter.h"
@@ -287,14 +285,8 @@ TEST(EzplPrinter, GraphicsReadBackPixelForPixelAndDecode)
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     ASSERT_EQ(parsed.images.size(), 2u);
     std::vector<std::string> decoded;
-    for (const auto& [name, bytes] : parsed.images) {
-        CImage image;
-        ASSERT_TRUE(image.Decode(bytes, IMAGE_FORMAT_PCX)) << name;
-        CMonoBitmap read(image.GetWidth(), image.GetHeight());
-        for (int y = 0; y < image.GetHeight(); ++y)
-            for (int x = 0; x < image.GetWidth(); ++x)
-                if (image.GetPixelColor(x, y) == RGB(0, 0, 0))
-                    read.SetBlack(x, y);
+    for (const auto& [name, read] : test::ReadBackImages(parsed)) {
+        ASSERT_FALSE(read.IsEmpty()) << name;
         bool matches = false;
         for (CDrawBarcode* object : {&qr, &matrix})
             matches = matches || read == object->CreateMonoBitmap(nullptr);
