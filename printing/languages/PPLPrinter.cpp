@@ -308,9 +308,7 @@ bool CPPLPrinter::EmitRfid(CPrinter& /*printer*/, CDrawObj& object, const std::s
     int counter = -1;
     std::string before;
     std::string after;
-    WriteRfidLocks(before, *rfid, true);
-    WriteRfidLocks(after, *rfid, false);
-    const bool passwordsFit = before.find('\x7f') == std::string::npos && after.find('\x7f') == std::string::npos;
+    const bool passwordsFit = WriteRfidLocks(before, *rfid, true) && WriteRfidLocks(after, *rfid, false);
     if (!quoted || !passwordsFit || !CountedField(out, object, data, batchKind, counter)) {
         LeaveFieldOut(); // a line end in the data or a password would run the rest as commands
         return false;
@@ -326,13 +324,13 @@ bool CPPLPrinter::EmitRfid(CPrinter& /*printer*/, CDrawObj& object, const std::s
     return true;
 }
 
-void CPPLPrinter::WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool before) const
+bool CPPLPrinter::WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool before) const
 {
-    // A password that cannot be written leaves a DEL byte in `out`, which no password
-    // holds; the caller then leaves the field out.
-    const auto password = [](const std::string& text) {
+    bool fits = true;
+    const auto password = [&fits](const std::string& text) {
         const std::optional<std::string> quoted = QuotedSymbolData(text);
-        return quoted ? *quoted : std::string("\x7f");
+        fits = fits && quoted.has_value();
+        return quoted.value_or(std::string());
     };
     if (!before && rfid.m_bModifyKillPwd == 1)
         AppendCommand(out, "RZ4,0,\"%s\"\r\n", password(rfid.m_strKillPwd).c_str());
@@ -341,7 +339,7 @@ void CPPLPrinter::WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool b
                        : rfid.m_nMemoryBank == 2 ? rfid.m_nUserLock
                                                  : -1;
     if (bankLock == 0)
-        return;
+        return fits;
     const int areas[] = {rfid.m_nKillPwdLock, rfid.m_nAccessPwdLock, rfid.m_nEpcLock, rfid.m_nTidLock,
                          rfid.m_nUserLock};
     for (int i = 0; i < 5; ++i) {
@@ -353,6 +351,7 @@ void CPPLPrinter::WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool b
             AppendCommand(out, "RZ%d,%d,\"%s\"\r\n", operation, i,
                           password(before ? rfid.m_strOldAccessPwd : rfid.m_strNewAccessPwd).c_str());
     }
+    return fits;
 }
 
 void RegisterPplPrinter()

@@ -48,8 +48,9 @@ public:
     // Print speed in tenths of an inch per second for a driver's speed index.
     static int SpeedFromIndex(int index, int dpiY);
     // The "RZ" lines that unlock the tag's areas before the write (`before`) or
-    // lock them after it, with the kill-password change after the write.
-    void WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool before) const;
+    // lock them after it, with the kill-password change after the write; false when
+    // a password holds a line end and cannot be written.
+    bool WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool before) const;
 
 protected:
     void WritePrintCommand(CPrinter& printer, int sets, int copies) override;

@@ -341,6 +341,28 @@ TEST(PplRfid, LengthsAndLockLines)
     }
 }
 
+// A password with a line end cannot be written: the tag write is left off and the
+// job reports failure; a quote in one is escaped.
+TEST(PplRfid, PasswordsStayInTheirField)
+{
+    for (const auto& [password, leftOff] : {std::pair{"12\"4", false}, {"12\r4", true}}) {
+        DriverDocument job(PL_PPL, kDpi);
+        AddRfid(job, "AB", [password](CDrawRfid& r) {
+            r.m_nEpcLock = 5;
+            r.m_strOldAccessPwd = password;
+            r.m_strNewAccessPwd = "N";
+        });
+        const std::string stream = job.Print(1);
+        const test::ParsedStream parsed = test::ParsePpl(stream);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(job.Driver().HasLeftOutFields(), leftOff) << password;
+        EXPECT_EQ(stream.find("RF1") == std::string::npos, leftOff) << password;
+        if (!leftOff) {
+            EXPECT_NE(stream.find("RZ0,2,\"12\\\"4\"\r\n"), std::string::npos) << stream;
+        }
+    }
+}
+
 // ---- field data
 
 TEST(PplFields, DataWithQuotesAndLineEndsStaysInItsField)
