@@ -13,7 +13,6 @@ set_target_properties(cups PROPERTIES IMPORTED_LOCATION ${CUPS_LIB}
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
-pkg_check_modules(ORCUS REQUIRED IMPORTED_TARGET liborcus-0.17)
 find_library(FREEXL_LIB freexl REQUIRED)
 add_library(freexl UNKNOWN IMPORTED)
 set_target_properties(freexl PROPERTIES IMPORTED_LOCATION ${FREEXL_LIB})

@@ -23,7 +23,7 @@ packages=(
   # locale sources (the decimal-comma locale of the printer tests)
   locales
   # data sources
-  unixodbc-dev odbcinst libsqliteodbc libzip-dev libpugixml-dev libexpat1-dev libfreexl-dev liborcus-dev
+  unixodbc-dev odbcinst libsqliteodbc libzip-dev libpugixml-dev libexpat1-dev libfreexl-dev
   # workbooks made and read back by the data-source tests
   python3-openpyxl python3-xlwt python3-xlrd
   # barcode oracles and the Han Xin encoder
