@@ -10,6 +10,7 @@
 #include "objects/DrawText.h"
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
+#include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
@@ -85,21 +86,9 @@ int CDPLBasePrinter::GetCapability(int what, int argument) const
 
 std::vector<CDPLBasePrinter::FormatPiece> CDPLBasePrinter::SplitQuantity(int sets, int copies)
 {
-    std::vector<FormatPiece> pieces;
-    if (sets <= 0 || copies <= 0)
-        return pieces;
-    if (copies <= kMaxCopies) {
-        const int setsPerFormat = std::max(1, kMaxQuantity / copies);
-        for (int s = 0; s < sets; s += setsPerFormat)
-            pieces.push_back({s * copies, std::min(setsPerFormat, sets - s), copies});
-        return pieces;
-    }
-    // A set of more copies than "^nn" holds: the set in formats of at most 99 labels
-    // of one value each.
-    for (int s = 0; s < sets; ++s)
-        for (int c = 0; c < copies; c += kMaxCopies)
-            pieces.push_back({s * copies + c, 1, std::min(kMaxCopies, copies - c)});
-    return pieces;
+    // A set of more copies than "^nn" holds goes in formats of at most 99 labels of one
+    // value each.
+    return SplitBatch(sets, copies, kMaxCopies, kMaxQuantity);
 }
 
 bool CDPLBasePrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "printing/PrnProcessor.h"
+#include "printing/languages/BatchSplit.h"
 #include "printing/languages/ScalableSize.h"
 
 #include <optional>
@@ -81,11 +82,7 @@ public:
                                          int y, int x, std::string_view text) const;
 
     // The label formats one batch is written as.
-    struct FormatPiece {
-        int firstRow = 0;     // label rows before the piece's first label
-        int sets = 0;
-        int copies = 0;
-    };
+    using FormatPiece = BatchPiece;
     static std::vector<FormatPiece> SplitQuantity(int sets, int copies);
     // How a dialect ends a label format: the copies record (with "^nn" only above one
     // copy) and the quantity record with the end record, line ends included.

@@ -1,0 +1,24 @@
+#include "printing/languages/BatchSplit.h"
+
+#include <algorithm>
+
+namespace glyph {
+
+std::vector<BatchPiece> SplitBatch(int sets, int copies, int maxCopies, int maxRows)
+{
+    std::vector<BatchPiece> pieces;
+    if (sets <= 0 || copies <= 0)
+        return pieces;
+    if (copies <= maxCopies) {
+        const int setsPerFormat = std::max(1, maxRows / copies);
+        for (int s = 0; s < sets; s += setsPerFormat)
+            pieces.push_back({s * copies, std::min(setsPerFormat, sets - s), copies});
+        return pieces;
+    }
+    for (int s = 0; s < sets; ++s)
+        for (int c = 0; c < copies; c += maxCopies)
+            pieces.push_back({s * copies + c, 1, std::min(maxCopies, copies - c)});
+    return pieces;
+}
+
+} // namespace glyph
