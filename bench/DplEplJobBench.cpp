@@ -1,5 +1,5 @@
 // A 10,000-label job (a serial, a text of it and a Code 128 of it, each label made
-// by the program) through the DPL, BPLA, PPLA, EPL2, PPLB, both TSPL, PPL and EZPL drivers into a memory
+// by the program) through the DPL, BPLA, PPLA, EPL2, PPLB, both TSPL, PPL, EZPL and SATO drivers into a memory
 // sink, against writing the same bytes with write(2), one call per label format.
 // BM_DplEplJob_Ratio/<language> reports job / write(2) as the counter "ratio" (the
 // target is 3 or less).
@@ -42,6 +42,7 @@ constexpr Language kLanguages[] = {
     {PL_EPL, "Intermec Font 3", "N\r\n"}, {PL_PPLB, "Argox Font 3", "N\r\n"},
     {PL_TSPL, "Tsc Font 3", "CLS\r\n"},       {PL_TSC, "Tsc Font 3", "CLS\r\n"},
     {PL_PPL, "Postek Font 3", "N\r\n"},       {PL_EZPL, "EZ Font I", "^P"},
+    {PL_SATO, "SATO Font U", "\x02\x1b" "A\x1b" "%"},
 };
 
 // A 50 x 30 mm label at 203 dpi: a serial as text and as Code 128, one label per format.
@@ -142,6 +143,6 @@ void BM_DplEplJob_Ratio(benchmark::State& state)
     state.counters["formats"] = static_cast<double>(formats);
 }
 
-BENCHMARK(BM_DplEplJob_Ratio)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DplEplJob_Ratio)->DenseRange(0, static_cast<int>(std::size(kLanguages)) - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "printing/languages/ImagePrinter.h"
 #include "printing/languages/PICPrinter.h"
 #include "printing/languages/PPLPrinter.h"
+#include "printing/languages/SATOPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
@@ -27,6 +28,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterTsplPrinters,
     &RegisterPplPrinter,
     &RegisterEzplPrinter,
+    &RegisterSatoPrinters,
     &RegisterPicPrinter,
     &RegisterBwPicPrinter,
     &RegisterImagePrinter,

@@ -15,6 +15,9 @@ inline constexpr RotationTable kZplRotation = {'N', 'B', 'I', 'R'};
 inline constexpr RotationTable kDplRotation = {'1', '4', '3', '2'};
 // EPL2 rotation parameter: 0 normal, 3 (270), 2 (180), 1 (90).
 inline constexpr RotationTable kEplRotation = {'0', '3', '2', '1'};
+// SATO "%" digits: its coordinates are turned by 180 degrees against the label, so
+// every turn is written two quarter turns further.
+inline constexpr RotationTable kSatoRotation = {'2', '3', '0', '1'};
 
 // Languages that write the turn in degrees.
 using RotationDegreesTable = std::array<int, 4>;

@@ -6,6 +6,7 @@
 #include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
 #include "printing/languages/PPLPrinter.h"
+#include "printing/languages/SATOPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)CTPSLPrinter::ReadBlockB(&*devMode);
     (void)CTPSLPrinter::ReadBlockC(&*devMode);
     (void)CEZPLPrinter::ReadHeaderSettings(&*devMode);
+    (void)CSATOPrinter::ReadBlockSettings(&*devMode);
+    DRIVERSETTINGS fasa;
+    CFASAPrinter::ReadFasaSettings(fasa, &*devMode);
     for (int setting = 0; setting <= 4; ++setting)
         (void)CPPLPrinter::ReadDriverSetting(&*devMode, setting, 203);
     return 0;

@@ -1,0 +1,411 @@
+// The SATO drivers (printer languages 9 and 17): batches framed by STX ... ETX, the
+// printer's numbering command, the field commands and the graphic encodings. The
+// header frames and the settings readers are in SatoSettings.cpp.
+#include "printing/languages/SATOPrinter.h"
+
+#include "barcode/Symbology.h"
+#include "document/Document.h"
+#include "document/LabelFormat.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
+#include "objects/ObjectUnits.h"
+#include "platform/Geometry.h"
+#include "printing/Printer.h"
+#include "printing/PrinterDriverRegistry.h"
+#include "printing/languages/BatchSplit.h"
+#include "printing/languages/Code128Walker.h"
+#include "printing/languages/DriverUnits.h"
+#include "printing/languages/FieldData.h"
+#include "printing/languages/FieldPlacement.h"
+#include "printing/languages/PrinterBitmap.h"
+#include "printing/languages/RotationCodes.h"
+#include "services/GMFont.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace glyph {
+
+namespace {
+
+#define SATO_ESC "\x1b"
+#define SATO_STX "\x02"
+#define SATO_ETX "\x03"
+
+// ESC starts a command, STX and ETX frame the job: data never carries them raw.
+constexpr FieldGuard kSatoGuard{SATO_ESC SATO_STX SATO_ETX, 0, 0};
+
+// Code 128 data: ">" and a letter for the start, code-set and function characters.
+const Code128Syntax kSatoCode128 = {
+    .start = {">G", ">H", ">I"},
+    .fnc1 = ">F",
+    .fnc2 = ">A",
+    .fnc3 = ">@",
+    .codeA = ">E",
+    .codeB = ">D",
+    .codeC = ">C",
+    .shift = ">B",
+    .caret = "^",
+};
+
+// Barcode commands by symbology. Narrow and wide are two digits, the height three.
+enum class SatoSymbol {
+    ratio,   // ESC "BT" kind narrow wide narrow wide, ESC "BW01" height data
+    code128, // ESC "BG" narrow height data
+    code93,  // ESC "BC" narrow height length data
+    eanUpc,  // ESC "BD" kind narrow height, the digits without the check digit
+};
+struct SatoBarcode {
+    int symbology;
+    SatoSymbol form;
+    const char* command;
+    std::size_t digits; // EAN/UPC: the digits sent
+};
+constexpr SatoBarcode kSatoBarcodes[] = {
+    {SYM_CODE39, SatoSymbol::ratio, "BT1", 0},   {SYM_CODE128, SatoSymbol::code128, "BG", 0},
+    {SYM_EAN13, SatoSymbol::eanUpc, "BD3", 12},  {SYM_ITF25, SatoSymbol::ratio, "BT2", 0},
+    {SYM_CODE93, SatoSymbol::code93, "BC", 0},   {SYM_UPCA, SatoSymbol::eanUpc, "BD3", 11},
+    {SYM_EAN8, SatoSymbol::eanUpc, "BD4", 7},    {SYM_UPCE, SatoSymbol::eanUpc, "BDE", 6},
+    {SYM_CODABAR, SatoSymbol::ratio, "BT0", 0},
+};
+
+// An EAN/UPC symbol with its digits printed separately: the symbol is shorter by the
+// digit band and starts this many narrow modules further along its writing direction,
+// {x, y} per rotation code 0-3 of the object.
+constexpr int kEanUpcBand = 11;
+constexpr int kEanUpcMoves[4][2] = {{-9, 0}, {0, 9}, {9, 0}, {0, -9}};
+
+// The graphic encodings of the settings block.
+constexpr int kEncodingPcx = 0;
+constexpr int kEncodingBinary = 1;
+constexpr int kEncodingHex = 2;
+
+// The largest figures of the fixed-width fields.
+constexpr int kMaxTwoDigits = 99;
+constexpr int kMaxHeight = 999;
+constexpr int kMaxFourDigits = 9999;
+
+bool Fits(long long value, long long largest) { return value >= 0 && value <= largest; }
+
+bool IsCounted(const CDrawObj& object, int batchKind)
+{
+    return object.m_nVariability == VARIABILITY_PRINTER_SERIAL && batchKind == BATCH_COUNTED &&
+           !object.GetVariables().empty();
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return text;
+}
+
+} // namespace
+
+int CSATOPrinter::GetCapability(int what, int argument) const
+{
+    switch (what) {
+    case PRNCAP_NATIVE_MODULE: return IsEanUpcSymbology(argument) ? 4 : 8;
+    case PRNCAP_SEPARATE_READABLE: return 1;
+    case PRNCAP_NATIVE_SYMBOLOGY:
+        for (const SatoBarcode& b : kSatoBarcodes)
+            if (b.symbology == argument)
+                return 1;
+        return 0;
+    default: return CPrnProcessor::GetCapability(what, argument);
+    }
+}
+
+std::string CSATOPrinter::BatchStart() const { return SATO_STX SATO_ESC "A"; }
+
+std::string CSATOPrinter::BatchEnd(int rows) const
+{
+    std::string out;
+    if (m_block && m_block->cutEveryBatch != 0)
+        out += SATO_ESC "~A1";
+    AppendCommand(out, SATO_ESC "Q%d" SATO_ESC "Z" SATO_ETX, rows);
+    return out;
+}
+
+bool CSATOPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
+                               int batchKind)
+{
+    // The numbering command repeats each value up to 9999 times: a larger set goes
+    // in label formats of one value each.
+    for (const BatchPiece& piece : SplitBatch(sets, copies, kMaxFourDigits, INT_MAX)) {
+        m_nRotation = '0';
+        m_nFieldRepeat = Fits(m_nPrinterRepeat, kMaxFourDigits) ? std::max(1, m_nPrinterRepeat) : piece.copies;
+        printer.WriteString(BatchStart());
+        EmitColumns(printer, first, piece.firstRow * columns, columns, batchKind, piece.copies);
+        printer.WriteString(BatchEnd(piece.sets * piece.copies));
+        if (printer.HasFailed())
+            return false;
+    }
+    return true;
+}
+
+bool CSATOPrinter::DownloadGraphic(CPrinter& /*printer*/, const std::string& name, const CMonoBitmap& bitmap)
+{
+    // The printer takes graphics with the field that places them: keep the bitmap.
+    StoreGraphic(name, bitmap);
+    return true;
+}
+
+void CSATOPrinter::ApplyLabelOrigin(CPoint& point, int column)
+{
+    const CLabelFormat& f = *m_pLabelFormat;
+    long long origin = f.m_rectMargins.left;
+    if (column > 0)
+        origin += static_cast<long long>(column) * (static_cast<long long>(f.m_sizeLabel.cx) + f.m_nColumnGap);
+    const CPoint at = m_pDoc->MmToDevicePoint(
+        CPoint{static_cast<int>(std::clamp<long long>(origin, INT_MIN, INT_MAX)), f.m_sizeLabel.cy}, nullptr);
+    point.x = m_nTotalWidth - (point.x + at.x);
+    point.y = at.y - point.y;
+    AdjustPoint(point);
+}
+
+void CSATOPrinter::AdjustPoint(CPoint& /*point*/) {}
+
+void CSATOPrinter::ToDeviceUnits(CPoint& point) { point = m_pDoc->MmToDevicePoint(point, nullptr); }
+
+CPoint CSATOPrinter::GetReferencePoint(const CRect& rect, int rotation) const
+{
+    return RotatedFieldCorner(rect, rotation);
+}
+
+std::string CSATOPrinter::ConvertCode128Data(std::string_view data, int code128Mode) const
+{
+    return ConvertCode128(data, code128Mode, kSatoCode128);
+}
+
+void CSATOPrinter::Send(CPrinter& printer, char rotation, const std::string& field)
+{
+    std::string out;
+    if (m_nRotation != rotation) {
+        out += SATO_ESC "%";
+        out += rotation;
+        m_nRotation = rotation;
+    }
+    out += field;
+    printer.WriteString(out);
+}
+
+bool CSATOPrinter::Position(std::string& out, int x, int y) const
+{
+    if (!Fits(x, kMaxFourDigits) || !Fits(y, kMaxFourDigits))
+        return false;
+    AppendCommand(out, SATO_ESC "H%04d" SATO_ESC "V%04d", x, y);
+    return true;
+}
+
+bool CSATOPrinter::Numbering(std::string& out, const CDrawObj& object, int batchKind) const
+{
+    if (!IsCounted(object, batchKind))
+        return true;
+    const int step = object.GetVariables().front()->GetPrinterStep(m_nPrinterRepeat);
+    if (!Fits(std::abs(static_cast<long long>(step)), kMaxFourDigits))
+        return false;
+    // The repeat count is four characters padded with spaces, the step four digits.
+    const std::string repeat = std::to_string(m_nFieldRepeat);
+    AppendCommand(out, SATO_ESC "F%s%s%c%04d", std::string(4 - std::min<std::size_t>(repeat.size(), 4), ' ').c_str(),
+                  repeat.c_str(), step < 0 ? '-' : '+', std::abs(step));
+    return true;
+}
+
+bool CSATOPrinter::LeaveOff()
+{
+    LeaveFieldOut();
+    return false;
+}
+
+bool CSATOPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, int y, const CLabelNo& label,
+                               int batchKind)
+{
+    const SatoBarcode* type = nullptr;
+    for (const SatoBarcode& b : kSatoBarcodes)
+        if (b.symbology == barcode.m_nSymbology)
+            type = &b;
+    if (type == nullptr)
+        return true; // not native: such barcodes reach the driver as graphics
+
+    const CLabelFormat& f = *m_pLabelFormat;
+    const int narrow = ModuleToDots(barcode.m_nModuleWidth, f.m_nDpiX);
+    const int wide = MulDiv(narrow, barcode.m_nRatio, 100);
+    int height = MmToDots(barcode.m_nHeight, f.m_nDpiY);
+    const int turn = static_cast<int>(static_cast<unsigned>(barcode.m_nRotation) & 3U);
+
+    std::string data = NativeSymbolData(barcode, &label);
+    switch (type->form) {
+    case SatoSymbol::ratio:
+        if (barcode.m_nSymbology == SYM_CODE39)
+            data = "*" + Upper(data) + "*";
+        break;
+    case SatoSymbol::code128: data = ConvertCode128Data(data, barcode.GetCode128Mode()); break;
+    case SatoSymbol::code93: break;
+    case SatoSymbol::eanUpc:
+        if (barcode.m_nSymbology == SYM_UPCE && !data.empty())
+            data.erase(0, 1); // the number-system digit is the printer's
+        data.resize(std::min(data.size(), type->digits)); // the printer adds the check digit
+        if (barcode.m_nTextPosition != BCTEXT_NONE) {
+            height -= kEanUpcBand * narrow; // the digits print as their own text field
+            x += kEanUpcMoves[turn][0] * narrow;
+            y += kEanUpcMoves[turn][1] * narrow;
+        }
+        break;
+    }
+    // A height beyond three digits is held at the largest the command takes.
+    height = std::clamp(height, 0, kMaxHeight);
+
+    const std::optional<std::string> guarded = GuardedSymbolData(data, kSatoGuard);
+    if (!guarded || !Fits(narrow, kMaxTwoDigits) || !Fits(wide, kMaxTwoDigits) ||
+        (type->form == SatoSymbol::code93 && !Fits(static_cast<long long>(guarded->size()), kMaxTwoDigits)))
+        return LeaveOff();
+
+    std::string out;
+    if (!Position(out, x, y) || !Numbering(out, barcode, batchKind))
+        return LeaveOff();
+    switch (type->form) {
+    case SatoSymbol::ratio:
+        AppendCommand(out, SATO_ESC "%s%02d%02d%02d%02d" SATO_ESC "BW01%03d", type->command, narrow, wide, narrow,
+                      wide, height);
+        break;
+    case SatoSymbol::code128: AppendCommand(out, SATO_ESC "%s%02d%03d", type->command, narrow, height); break;
+    case SatoSymbol::code93:
+        AppendCommand(out, SATO_ESC "%s%02d%03d%02d", type->command, narrow, height,
+                      static_cast<int>(guarded->size()));
+        break;
+    case SatoSymbol::eanUpc: AppendCommand(out, SATO_ESC "%s%02d%03d", type->command, narrow, height); break;
+    }
+    out += *guarded;
+    Send(printer, RotationCode(kSatoRotation, turn), out);
+    return true;
+}
+
+bool CSATOPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, const std::string& text, int batchKind)
+{
+    const FieldFont field = ResidentFontOf(*m_pDoc, object);
+    if (field.font == nullptr)
+        return true; // only resident fonts print as text commands
+    const CPrinterFontInfo& info = field.font->GetPrinterFont();
+    const CSize cell = field.font->GetCellSize(field.widthScale, field.size, *m_pLabelFormat);
+    // Whole multipliers of the base cell, at least 1 and at most the two digits.
+    const int across = info.cellWidth > 0 ? std::clamp(cell.cx / info.cellWidth, 1, kMaxTwoDigits) : 1;
+    const int along = info.cellHeight > 0 ? std::clamp(cell.cy / info.cellHeight, 1, kMaxTwoDigits) : 1;
+    // Multipliers are along the printer's axes: a quarter turn exchanges them.
+    const bool turned = (static_cast<unsigned>(object.m_nRotation) & 1U) != 0;
+
+    std::string out;
+    if (!Position(out, x, y) || !Numbering(out, object, batchKind))
+        return LeaveOff();
+    AppendCommand(out, SATO_ESC "PS" SATO_ESC "L%02d%02d" SATO_ESC "%s", turned ? along : across,
+                  turned ? across : along, info.code.c_str());
+    out += GuardedText(PrinterTextBytes(text), kSatoGuard);
+    Send(printer, RotationCode(kSatoRotation, object.m_nRotation), out);
+    return true;
+}
+
+bool CSATOPrinter::EmitLine(CPrinter& printer, int x, int y, int width, int height, int direction)
+{
+    // The point is the line's corner nearest the label's origin; the printer draws
+    // towards growing H and V, so the line starts its length and thickness back, as
+    // a box does.
+    std::string out;
+    const bool horizontal = direction != 0;
+    const int length = horizontal ? width : height;
+    const int thickness = std::min(horizontal ? height : width, kMaxTwoDigits);
+    if (!Fits(length, kMaxFourDigits) || !Fits(thickness, kMaxTwoDigits) || !Position(out, x - width, y - height))
+        return LeaveOff();
+    AppendCommand(out, SATO_ESC "FW%02d%c%04d", thickness, horizontal ? 'H' : 'V', length);
+    Send(printer, '0', out);
+    return true;
+}
+
+bool CSATOPrinter::EmitBox(CPrinter& printer, int x, int y, int width, int height, int border)
+{
+    // The engine hands the border in dots, like the rest of the geometry.
+    border = std::min(border, kMaxTwoDigits);
+    std::string out;
+    if (!Fits(border, kMaxTwoDigits) || !Fits(width, kMaxFourDigits) || !Fits(height, kMaxFourDigits) ||
+        !Position(out, x - width, y - height))
+        return LeaveOff();
+    AppendCommand(out, SATO_ESC "FW%02d%02dH%04dV%04d", border, border, width, height);
+    Send(printer, '0', out);
+    return true;
+}
+
+int CSATOPrinter::GraphicEncoding() const { return m_block ? m_block->graphicEncoding : kEncodingPcx; }
+
+std::string CSATOPrinter::GraphicCommand(const CMonoBitmap& bitmap, int encoding) const
+{
+    std::string out;
+    if (encoding == kEncodingPcx) {
+        const std::vector<std::uint8_t> image = GetBitmapData(bitmap, BITMAPDATA_PCX);
+        if (image.empty() || !Fits(static_cast<long long>(image.size()), 99999))
+            return out;
+        AppendCommand(out, SATO_ESC "GP%05d,", static_cast<int>(image.size()));
+        out.append(image.begin(), image.end());
+        return out;
+    }
+    if (encoding != kEncodingBinary && encoding != kEncodingHex)
+        return out;
+    // Rows of whole bytes, 1 = black, padded with white rows to a multiple of eight.
+    PackedBitmap packed = PackBlackRows(bitmap);
+    if (packed.IsEmpty())
+        return out;
+    const int rows = (packed.height + 7) / 8 * 8;
+    if (!Fits(packed.rowBytes, 999) || !Fits(rows / 8, 999))
+        return out;
+    packed.bits.resize(static_cast<std::size_t>(packed.rowBytes) * static_cast<std::size_t>(rows), 0);
+    if (encoding == kEncodingBinary) {
+        AppendCommand(out, SATO_ESC "GB%03d%03d", packed.rowBytes, rows / 8);
+        out.append(packed.bits.begin(), packed.bits.end());
+    } else {
+        AppendCommand(out, SATO_ESC "GH%03d%03d", packed.rowBytes, rows / 8);
+        out += HexText(packed.bits);
+    }
+    return out;
+}
+
+bool CSATOPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, int y, const std::string& name)
+{
+    const NameToBitmap* entry = FindGraphic(name);
+    if (entry == nullptr || entry->bits.IsEmpty())
+        return true; // nothing kept under the name: nothing to place
+    const std::string graphic = GraphicCommand(entry->bits, GraphicEncoding());
+    if (graphic.empty())
+        return LeaveOff(); // too large for the command's figures
+    std::string out;
+    if (!Position(out, x, y))
+        return LeaveOff();
+    out += graphic;
+    Send(printer, '2', out);
+    return true;
+}
+
+// ---- FASA: one frame for the whole job
+
+std::string CFASAPrinter::BatchStart() const { return {}; }
+
+std::string CFASAPrinter::BatchEnd(int rows) const
+{
+    std::string out;
+    AppendCommand(out, SATO_ESC "Q%d" SATO_ESC "Z", rows);
+    return out;
+}
+
+int CFASAPrinter::GraphicEncoding() const { return kEncodingPcx; }
+
+bool CFASAPrinter::EndJob(CPrinter& printer)
+{
+    printer.WriteString(SATO_ETX);
+    return true;
+}
+
+void RegisterSatoPrinters()
+{
+    RegisterPrinterDriver(PL_SATO, [](CGMDoc& doc) { return std::make_unique<CSATOPrinter>(doc); });
+    RegisterPrinterDriver(PL_FASA, [](CGMDoc& doc) { return std::make_unique<CFASAPrinter>(doc); });
+}
+
+} // namespace glyph
