@@ -1,6 +1,6 @@
-// The SATO drivers (printer languages 9 and 17): batches framed by STX ... ETX, the
-// printer's numbering command, the field commands and the graphic encodings. The
-// header frames and the settings readers are in SatoSettings.cpp.
+// The SATO drivers (printer languages 9 and 17): the header frames, batches framed by
+// STX ... ETX, the printer's numbering command, the field commands and the graphic encodings. The
+// settings readers are in SatoSettings.cpp.
 #include "printing/languages/SATOPrinter.h"
 
 #include "barcode/Symbology.h"
@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "printing/PrinterModels.h"
 #include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
@@ -86,6 +87,25 @@ constexpr int kMaxTwoDigits = 99;
 constexpr int kMaxHeight = 999;
 constexpr int kMaxFourDigits = 9999;
 
+// The header.
+constexpr int kSpeedUnit = 25400; // 1/25400 inch per second
+
+// Print-head widths in dots by SATO model number; every other printer 832.
+struct HeadRow {
+    int firstModel;
+    int lastModel;
+    int dots;
+};
+constexpr HeadRow kSatoHeads[] = {{3, 4, 1248}, {5, 6, 1216}, {7, 8, 1984}};
+constexpr int kDefaultHead = 832;
+// Models whose speed command takes inches per second as they are; the others count
+// from 0.
+constexpr int kDirectSpeedModels[2] = {5, 8};
+
+// Fixed values of a built-in FASA printer.
+constexpr int kFasaCdFirst = 200;
+constexpr int kFasaCdSecond = 3300;
+
 bool Fits(long long value, long long largest) { return value >= 0 && value <= largest; }
 
 bool IsCounted(const CDrawObj& object, int batchKind)
@@ -100,6 +120,8 @@ std::string Upper(std::string text)
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     return text;
 }
+
+std::string Frame(const std::string& commands) { return SATO_STX SATO_ESC "A" + commands + SATO_ESC "Z" SATO_ETX; }
 
 } // namespace
 
@@ -383,6 +405,57 @@ bool CSATOPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, i
     return true;
 }
 
+// ---- the header
+
+int CSATOPrinter::HeadWidth(int makerGroup, int model)
+{
+    if (makerGroup == MODELGROUP_SATO)
+        for (const HeadRow& row : kSatoHeads)
+            if (model >= row.firstModel && model <= row.lastModel)
+                return row.dots;
+    return kDefaultHead;
+}
+
+int CSATOPrinter::SpeedValue(int speed, int makerGroup, int model)
+{
+    const bool direct = makerGroup == MODELGROUP_SATO && model >= kDirectSpeedModels[0] && model <= kDirectSpeedModels[1];
+    return MulDiv(speed, 1, kSpeedUnit) - (direct ? 0 : 1);
+}
+
+std::string CSATOPrinter::BaseReference(int headWidth)
+{
+    const CLabelFormat& f = *m_pLabelFormat;
+    const long long columns = std::max(f.m_nColumns, 1);
+    const long long width = columns * f.m_sizeLabel.cx + (columns - 1) * f.m_nColumnGap;
+    m_nTotalWidth =
+        m_pDoc->MmToDevicePoint(CPoint{static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)), 0}, nullptr).x;
+    const CPoint offset = m_pDoc->MmToDevicePoint(f.m_ptOffset, nullptr);
+    std::string out;
+    AppendCommand(out, SATO_ESC "A3H%04dV%04d", std::abs(headWidth - offset.x - m_nTotalWidth), std::abs(offset.y));
+    return out;
+}
+
+std::string CSATOPrinter::Header(const std::optional<BlockSettings>& block)
+{
+    // Without the system driver's settings the printer keeps its own speed and
+    // darkness; the frames stay.
+    std::string speed;
+    std::string darkness;
+    if (block && block->speed != 0)
+        AppendCommand(speed, SATO_ESC "CS%d", SpeedValue(block->speed, m_nMakerGroup, m_nPrinterModel));
+    if (block)
+        AppendCommand(darkness, SATO_ESC "#E%d", block->darkness);
+    return Frame(SATO_ESC "AR") + Frame(speed) + Frame(darkness) +
+           Frame(BaseReference(HeadWidth(m_nMakerGroup, m_nPrinterModel)));
+}
+
+bool CSATOPrinter::WriteJobHeader(CPrinter& printer)
+{
+    m_block = ReadBlockSettings(m_pJobDevMode);
+    printer.WriteString(Header(m_block));
+    return true;
+}
+
 // ---- FASA: one frame for the whole job
 
 std::string CFASAPrinter::BatchStart() const { return {}; }
@@ -399,6 +472,53 @@ int CFASAPrinter::GraphicEncoding() const { return kEncodingPcx; }
 bool CFASAPrinter::EndJob(CPrinter& printer)
 {
     printer.WriteString(SATO_ETX);
+    return true;
+}
+
+bool CFASAPrinter::LoadSettings(bool builtInPrinter)
+{
+    if (CPrnProcessor::LoadSettings(builtInPrinter)) {
+        m_bHasSettings = true; // a built-in printer keeps its settings of property 300
+        return true;
+    }
+    m_bHasSettings = ReadFasaSettings(*m_pSettings, m_pJobDevMode);
+    return true;
+}
+
+bool CFASAPrinter::AdjustSettings(bool builtInPrinter)
+{
+    CSATOPrinter::AdjustSettings(builtInPrinter);
+    DRIVERSETTINGS& s = *m_pSettings;
+    s[FASA_CD_FIRST] = kFasaCdFirst;
+    s[FASA_CD_SECOND] = kFasaCdSecond;
+    s[FASA_CUTTER] = s[FASA_AFTER_PRINT] == 1 ? FASA_CUTTER_ON : FASA_CUTTER_OFF;
+    return true;
+}
+
+std::string CFASAPrinter::Header(const DRIVERSETTINGS* settings)
+{
+    std::string out = SATO_STX SATO_ESC "A" SATO_ESC "AR";
+    if (settings != nullptr) {
+        const DRIVERSETTINGS& s = *settings;
+        AppendCommand(out, SATO_ESC "CP%d", s[FASA_PRINT_METHOD] != 0 ? 1 : 0);
+        if (s[FASA_SENSOR] >= 0 && s[FASA_SENSOR] <= 2)
+            AppendCommand(out, SATO_ESC "CI%d", s[FASA_SENSOR]);
+        AppendCommand(out, SATO_ESC "CS%d" SATO_ESC "#E%d" SATO_ESC "CD%d,%d", s[FASA_SPEED], s[FASA_DARKNESS],
+                      s[FASA_CD_FIRST], s[FASA_CD_SECOND]);
+        AppendCommand(out, SATO_ESC "E%c", s[FASA_CUTTER] == FASA_CUTTER_ON ? '1' : '0');
+        if (s[FASA_CUTTER] == FASA_CUTTER_ON)
+            AppendCommand(out, SATO_ESC "CB%c%d", s[FASA_OFFSET] < 0 ? '-' : '+', std::abs(s[FASA_OFFSET] / 10));
+    }
+    out += BaseReference(kDefaultHead);
+    const CPoint size = m_pDoc->MmToDevicePoint(CPoint{m_pLabelFormat->m_sizeLabel.cx, m_pLabelFormat->m_sizeLabel.cy},
+                                                nullptr);
+    AppendCommand(out, SATO_ESC "A1%04d%04d", size.x, size.y);
+    return out;
+}
+
+bool CFASAPrinter::WriteJobHeader(CPrinter& printer)
+{
+    printer.WriteString(Header(m_bHasSettings ? m_pSettings : nullptr));
     return true;
 }
 

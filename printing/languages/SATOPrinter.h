@@ -95,7 +95,9 @@ inline constexpr int FASA_PRINT_METHOD = 9;  // ESC "CP"
 inline constexpr int FASA_SENSOR = 11;       // ESC "CI" code
 inline constexpr int FASA_AFTER_PRINT = 13;
 inline constexpr int FASA_OFFSET = 17;       // tenths of ESC "CB"'s unit
-inline constexpr int FASA_CUT_OFF = 27;      // 0: ESC "E1" and ESC "CB"; else ESC "E0"
+inline constexpr int FASA_CUTTER = 27;       // FASA_CUTTER_ON: ESC "E1" and ESC "CB"; else ESC "E0"
+inline constexpr int FASA_CUTTER_ON = 0;
+inline constexpr int FASA_CUTTER_OFF = 3;
 inline constexpr int FASA_CD_FIRST = 34;
 inline constexpr int FASA_CD_SECOND = 35;
 

@@ -162,12 +162,28 @@ TEST(SatoHeader, SettingsReadOnlyFromWholeBlocks)
         EXPECT_EQ(read->speed, 5 * 25400);
         EXPECT_EQ(read->graphicEncoding, 2);
         // Cut at every length short of the block's end: nothing read.
-        for (std::size_t size = 0; size < start + 36 - CDevMode::kPublicSize; size += 7)
+        for (std::size_t size = 0; size < start + 36 - CDevMode::kPublicSize; ++size)
             EXPECT_FALSE(CSATOPrinter::ReadBlockSettings(&(dm = BlockOf(spec, size)))) << size;
     }
     EXPECT_FALSE(CSATOPrinter::ReadBlockSettings(nullptr));
     const CDevMode other = BlockOf(0x0300, 2000);
     EXPECT_FALSE(CSATOPrinter::ReadBlockSettings(&other));
+}
+
+TEST(SatoHeader, CutEveryBatchFromTheSettings)
+{
+    struct Probe : CSATOPrinter {
+        using CSATOPrinter::CSATOPrinter;
+        std::string End(std::optional<BlockSettings> block, int rows)
+        {
+            m_block = block;
+            return BatchEnd(rows);
+        }
+    };
+    DriverDocument job(PL_SATO, kDpi);
+    Probe probe(job.doc);
+    EXPECT_EQ(probe.End(std::nullopt, 6), "\x1b" "Q6\x1b" "Z\x03");
+    EXPECT_EQ(probe.End(CSATOPrinter::BlockSettings{.cutEveryBatch = 1}, 6), "\x1b" "~A1\x1b" "Q6\x1b" "Z\x03");
 }
 
 TEST(FasaHeader, SettingsAndCutter)
@@ -192,10 +208,10 @@ TEST(FasaHeader, SettingsAndCutter)
     ASSERT_TRUE(CFASAPrinter::ReadFasaSettings(s, &dm));
     EXPECT_EQ(fasa.Header(&s), start + "\x1b" "CP1\x1b" "CI2\x1b" "CS4\x1b" "#E12\x1b" "CD150,3000\x1b" "E1\x1b" "CB-2" +
                                    place);
-    s[FASA_CUT_OFF] = 3;
+    s[FASA_CUTTER] = FASA_CUTTER_OFF;
     s[FASA_SENSOR] = 7;
     EXPECT_EQ(fasa.Header(&s), start + "\x1b" "CP1\x1b" "CS4\x1b" "#E12\x1b" "CD150,3000\x1b" "E0" + place);
-    for (std::size_t size = 0; size < 968 - CDevMode::kPublicSize; size += 5) {
+    for (std::size_t size = 0; size < 968 - CDevMode::kPublicSize; ++size) {
         DRIVERSETTINGS untouched;
         EXPECT_FALSE(CFASAPrinter::ReadFasaSettings(untouched, &(dm = BlockOf(0x0401, size)))) << size;
         EXPECT_EQ(untouched, DRIVERSETTINGS{});
