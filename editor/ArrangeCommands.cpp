@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentView.h"
+#include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawObj.h"
 #include "objects/DrawPicture.h"
@@ -409,6 +410,32 @@ CRotateLabelViewCommand::CRotateLabelViewCommand(int nameId, int op, IDocumentVi
     }
 }
 
+namespace {
+
+// Every object of the list, each group followed by its members (depth first): the
+// turn puts the members' corners in order as well.
+void CollectWithMembers(const std::vector<CDrawObj*>& objects, std::vector<CDrawObj*>& out)
+{
+    for (CDrawObj* object : objects) {
+        out.push_back(object);
+        if (const auto* group = dynamic_cast<const CDrawGroup*>(object)) {
+            std::vector<CDrawObj*> members;
+            for (const auto& member : group->GetMembers())
+                members.push_back(member.get());
+            CollectWithMembers(members, out);
+        }
+    }
+}
+
+std::vector<CDrawObj*> ObjectsWithMembers(const CGMDoc& doc)
+{
+    std::vector<CDrawObj*> all;
+    CollectWithMembers(doc.GetObjectList(), all);
+    return all;
+}
+
+} // namespace
+
 void CRotateLabelViewCommand::Show(int from, int to)
 {
     CGMDoc* doc = GetDocument();
@@ -424,7 +451,7 @@ bool CRotateLabelViewCommand::Execute()
     if (GetDocument() == nullptr)
         return false;
     m_before.clear();
-    for (const CDrawObj* object : GetDocument()->GetObjectList()) {
+    for (const CDrawObj* object : ObjectsWithMembers(*GetDocument())) {
         const auto* line = dynamic_cast<const CDrawLine*>(object);
         m_before.push_back({object->m_rect, line ? line->m_nDirection : 0});
     }
@@ -438,7 +465,7 @@ bool CRotateLabelViewCommand::Unexecute()
         return false;
     Show(m_nNewRotation, m_nOldRotation);
     GetDocument()->GetLabelFormat().SetProperty(LFPROP_ROTATION, m_strOldRotation);
-    const std::vector<CDrawObj*> objects = GetDocument()->GetObjectList();
+    const std::vector<CDrawObj*> objects = ObjectsWithMembers(*GetDocument());
     for (std::size_t i = 0; i < objects.size() && i < m_before.size(); ++i) {
         CDrawObj& object = *objects[i];
         if (object.m_rect.Normalized() != m_before[i].rect.Normalized())

@@ -136,7 +136,7 @@ private:
     int m_nOldRotation = 0;
     int m_nNewRotation = 0;
     std::string m_strOldRotation; // the stored text, which may be absent
-    std::vector<StoredCorners> m_before; // every object's, in list order, at execution
+    std::vector<StoredCorners> m_before; // every object's and member's, in list order, at execution
 };
 
 // Locks the selected objects' positions, or unlocks them when all are locked (op 20).

@@ -7,7 +7,11 @@
 #include "editor/CommandOps.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DocumentCommands.h"
+#include "editor/Clipboard.h"
+#include "editor/ClipboardArchive.h"
 #include "editor/DrawTool.h"
+#include "editor/EditActions.h"
+#include "editor/EditCommands.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewGeometry.h"
 #include "objects/DrawBarcode.h"
@@ -47,6 +51,8 @@ void DataSourceOpen(const ViewCommandContext& context, ViewCommandState& state);
 void OneBarcode(const ViewCommandContext& context, ViewCommandState& state);
 void DocumentModified(const ViewCommandContext& context, ViewCommandState& state);
 void UnmarkedOnTemplate(const ViewCommandContext& context, ViewCommandState& state);
+void ClipboardOffersObjects(const ViewCommandContext& context, ViewCommandState& state);
+void GroupSelected(const ViewCommandContext& context, ViewCommandState& state);
 
 // ---- the rows' actions and special factories ----
 
@@ -54,7 +60,9 @@ void Nothing(const ViewCommandContext&) {}
 void ZoomOut(const ViewCommandContext& context);
 void ZoomIn(const ViewCommandContext& context);
 void FitWindow(const ViewCommandContext& context);
+void Copy(const ViewCommandContext& context) { EditCopy(context.view); }
 std::unique_ptr<CCommand> RotateLabelView(int nameId, int op, IDocumentView& view);
+std::unique_ptr<CCommand> Cut(int nameId, int op, IDocumentView& view);
 
 // The document and data commands run their dialogs and submit their own commands.
 template <int Id> void DocumentCommand(const ViewCommandContext& context) { OnDocumentCommand(context.view, Id); }
@@ -68,6 +76,14 @@ const std::array kViewCommands{
                    DocumentCommand<ID_PROMPT_VAR_ORDER>},
     ViewCommandRow{ID_CANCEL_EDIT_COMMAND, 0, ModeRule::always, 0, kAny, nullptr, nullptr, Nothing},
     ViewCommandRow{ID_OLE_INSERT_NEW_OBJECT, 0, ModeRule::never, 0, kAny, nullptr, nullptr, Nothing},
+    ViewCommandRow{ID_EDIT_CUT, OP_DELETE, ModeRule::E0, 1, kAny, nullptr, Cut},
+    ViewCommandRow{ID_EDIT_COPY, 0, ModeRule::always, 1, kAny, nullptr, nullptr, Copy},
+    ViewCommandRow{ID_EDIT_PASTE, OP_PASTE, ModeRule::E0, 0, kAny, ClipboardOffersObjects,
+                   MakeViewCommand<CPasteCommand>},
+    ViewCommandRow{ID_EDIT_CLEAR, OP_DELETE, ModeRule::E0, 1, kAny, nullptr, MakeViewCommand<CDeleteCommand>},
+    ViewCommandRow{ID_ARRANGE_GROUP, OP_GROUP, ModeRule::E0, 2, kAny, nullptr, MakeViewCommand<CGroupCommand>},
+    ViewCommandRow{ID_ARRANGE_UNGROUP, OP_UNGROUP, ModeRule::E0, 1, kAny, GroupSelected,
+                   MakeViewCommand<CGroupCommand>},
     ViewCommandRow{ID_ARRANGE_TO_FRONT, 80, ModeRule::E1, 1, 1, NotLastObject, MakeViewCommand<CZOrderCommand>},
     ViewCommandRow{ID_ARRANGE_FORWARD, 82, ModeRule::E1, 1, 1, NotLastObject, MakeViewCommand<CZOrderCommand>},
     ViewCommandRow{ID_ARRANGE_BACKWARD, 83, ModeRule::E1, 1, 1, NotFirstObject, MakeViewCommand<CZOrderCommand>},
@@ -359,6 +375,18 @@ void UnmarkedOnTemplate(const ViewCommandContext& context, ViewCommandState& sta
         state.checked = false;
 }
 
+void ClipboardOffersObjects(const ViewCommandContext&, ViewCommandState& state)
+{
+    state.enabled = Clipboard().Offers(kObjectClipboardFormat);
+}
+
+void GroupSelected(const ViewCommandContext& context, ViewCommandState& state)
+{
+    const auto& selection = context.Selection();
+    state.enabled = std::any_of(selection.begin(), selection.end(),
+                                [](const CDrawObj* object) { return object->m_nKind == OBJKIND_GROUP; });
+}
+
 void ZoomOut(const ViewCommandContext& context)
 {
     context.view.ZoomTo(1, nullptr);
@@ -391,6 +419,13 @@ std::unique_ptr<CCommand> RotateLabelView(int nameId, int op, IDocumentView& vie
     if (doc == nullptr || doc->GetLabelFormat().GetRotation() == RotationOfOp(op))
         return nullptr;
     return std::make_unique<CRotateLabelViewCommand>(nameId, op, &view);
+}
+
+// Cut copies the selection to the clipboard, then deletes it.
+std::unique_ptr<CCommand> Cut(int nameId, int op, IDocumentView& view)
+{
+    EditCopy(view);
+    return std::make_unique<CDeleteCommand>(nameId, op, &view);
 }
 
 bool ModeAllows(ModeRule rule, const ViewModes& modes)

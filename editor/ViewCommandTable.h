@@ -14,9 +14,7 @@
 // changes nothing undoable, say) names an action function instead and keeps
 // `nullptr` as its factory. Either function is GUI-free: a window it needs opens
 // through a seam that the wx layer installs. The menu handler and the update
-// handler need no other change. Copy, Cut, Paste, Delete, Group and Ungroup are
-// bound with their own rules beside the table (editor/wx/ClipboardCommands.cpp);
-// only their keys are in the key list here.
+// handler need no other change.
 #pragma once
 
 #include "editor/Command.h"

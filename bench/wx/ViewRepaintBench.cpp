@@ -264,11 +264,14 @@ void BM_PasteObjects_Ratio(benchmark::State& state)
         EditCopy(source.view);
     }
     CCommandProcessor& history = bare.doc.GetCommandProcessor();
+    const ViewCommandContext context{bare.view, bare.view.Modes(), SHAPE_SELECT};
+    const ViewCommandRow& paste = *FindViewCommand(ID_EDIT_PASTE);
+    const ViewCommandRow& clear = *FindViewCommand(ID_EDIT_CLEAR);
     std::vector<double> bareMs, pasteMs, undoDeleteMs;
     for (auto _ : state) {
         bareMs.push_back(bare.FullRepaint());
-        pasteMs.push_back(bare.Repaint([&] { EditPaste(bare.view); }));
-        EditClear(bare.view);
+        pasteMs.push_back(bare.Repaint([&] { RunViewCommand(paste, context); }));
+        RunViewCommand(clear, context);
         bare.FullRepaint();
         undoDeleteMs.push_back(bare.Repaint([&] { history.Undo(); }));
         history.Undo(); // the paste

@@ -13,7 +13,6 @@
 #include "editor/DrawTool.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewInput.h"
-#include "editor/wx/ClipboardCommands.h"
 #include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/PrintHandlers.h"
@@ -83,7 +82,6 @@ constexpr int kSelectionPane = 5;
 CGMView::CGMView()
 {
     BindViewCommands(*this, *this);
-    BindClipboardCommands(*this, *this);
     BindDocumentCommands(*this, *this);
     BindPrintCommands(*this, *this, [] { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; });
 }

@@ -237,14 +237,14 @@ const std::vector<RoundTripRow>& Rows()
              view.Select(objects[5]);
              view.Select(objects[2], true);
          },
-         EditClear},
+         Command(ID_EDIT_CLEAR)},
         {"cut of a bound group and a text sharing a named variable", OP_DELETE,
          [](CGMDoc& doc, FakeEditView& view) {
              SelectedGroup(doc, view);
              AddRect(doc, {0, 0, 500, 500});
              SharingNamedVariable(doc, view);
          },
-         EditCut},
+         Command(ID_EDIT_CUT)},
         {"paste of a copied group, a locked rectangle and a text of a named variable", OP_PASTE,
          [](CGMDoc& doc, FakeEditView& view) {
              SelectedGroup(doc, view);
@@ -252,34 +252,39 @@ const std::vector<RoundTripRow>& Rows()
              SharingNamedVariable(doc, view);
              EditCopy(view);
          },
-         EditPaste},
+         Command(ID_EDIT_PASTE)},
         {"paste with nothing of ours on the clipboard", OP_PASTE,
          [](CGMDoc& doc, FakeEditView& view) {
              view.Select(AddRect(doc, {1000, 1000, 2000, 2000}));
              Clipboard().Put("text/plain", {'x'});
          },
-         EditPaste, true, false},
+         // Submitted past the view's rule, which keeps Paste disabled here.
+         [](FakeEditView& view) {
+             view.GetDocument()->GetCommandProcessor().Submit(
+                 std::make_unique<CPasteCommand>(IDS_CMD_PASTE, OP_PASTE, &view));
+         },
+         true, false},
         {"group of the objects at 1 and 3 of five, one locked", OP_GROUP,
          [](CGMDoc& doc, FakeEditView& view) {
              const std::vector<CDrawObj*> objects = Rectangles(doc, 5, 3);
              view.Select(objects[3]);
              view.Select(objects[1], true);
          },
-         ArrangeGroup},
+         Command(ID_ARRANGE_GROUP)},
         {"group of a bound group and a text sharing a named variable", OP_GROUP,
          [](CGMDoc& doc, FakeEditView& view) {
              SelectedGroup(doc, view);
              AddRect(doc, {0, 0, 500, 500});
              SharingNamedVariable(doc, view);
          },
-         ArrangeGroup},
+         Command(ID_ARRANGE_GROUP)},
         {"ungroup beside a plain object", OP_UNGROUP,
          [](CGMDoc& doc, FakeEditView& view) {
              AddRect(doc, {0, 0, 500, 500});
              SelectedGroup(doc, view);
              view.Select(AddRect(doc, {4000, 1000, 5000, 2000}), true);
          },
-         ArrangeUngroup},
+         Command(ID_ARRANGE_UNGROUP)},
         {"ungroup of a turned, locked group with a remark and a property", OP_UNGROUP,
          [](CGMDoc& doc, FakeEditView& view) {
              SelectedGroup(doc, view);
@@ -290,7 +295,7 @@ const std::vector<RoundTripRow>& Rows()
              group->m_bTransparent = 0;
              group->SetProperty(300, "7");
          },
-         ArrangeUngroup},
+         Command(ID_ARRANGE_UNGROUP)},
         {"size drag that ends where it began", OP_CLOSE_UNITE,
          [](CGMDoc& doc, FakeEditView& view) { view.Select(AddRect(doc, {1000, 1000, 3000, 2000})); },
          [](FakeEditView& view) {
@@ -341,6 +346,17 @@ const std::vector<RoundTripRow>& Rows()
         {"display turned left", 96, Arranged, Command(ID_VIEW_ROTATE_LEFT)},
         {"display turned right", 97, Arranged, Command(ID_VIEW_ROTATE_RIGHT)},
         {"display half a turn", 98, Arranged, Command(ID_VIEW_ROTATE_180)},
+        {"display turned right with a line stored right to left in a group", 97,
+         [](CGMDoc& doc, FakeEditView&) {
+             auto line = std::make_unique<CDrawLine>(CRect(3000, 1000, 2000, 2500));
+             line->m_nDirection = LINEDIR_FIRST_DIAGONAL;
+             auto group = std::make_unique<CDrawGroup>();
+             group->AddMember(std::move(line));
+             group->AddMember(std::make_unique<CDrawRect>(CRect(1000, 3000, 2000, 3500)));
+             group->RecalcRect();
+             doc.AddObject(std::move(group));
+         },
+         Command(ID_VIEW_ROTATE_RIGHT)},
         {"to the label's left", 101, Arranged, Command(ID_ALIGN_LABEL_LEFT)},
         {"to the label's top", 102, Arranged, Command(ID_ALIGN_LABEL_TOP)},
         {"to the label's right", 103, Arranged, Command(ID_ALIGN_LABEL_RIGHT)},

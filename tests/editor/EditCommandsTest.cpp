@@ -83,7 +83,7 @@ TEST_F(EditCommands, PastedNamedVariableJoinsTheTargetsOfThatNameAndAnUnnamedOne
     std::set<const CVariable*> seen{targetA};
     for (std::size_t round = 1; round <= 2; ++round) {
         SCOPED_TRACE("paste " + std::to_string(round));
-        EditPaste(view);
+        RunCommand(view, ID_EDIT_PASTE);
         ASSERT_EQ(view.GetSelection().size(), 2u);
         EXPECT_EQ(view.GetSelection()[0]->GetVariables(), std::vector<CVariable*>{targetA});
         const std::vector<CVariable*>& own = view.GetSelection()[1]->GetVariables();
@@ -102,8 +102,8 @@ TEST_F(EditCommands, PastesLandOneAndTwoMillimetresAlongAndALockedObjectOverItsS
     view.Select(free);
     view.Select(locked, true);
     EditCopy(view);
-    EditPaste(view);
-    EditPaste(view);
+    RunCommand(view, ID_EDIT_PASTE);
+    RunCommand(view, ID_EDIT_PASTE);
 
     std::vector<CRect> rects;
     for (const CDrawObj* object : doc.GetObjectList())
@@ -126,7 +126,7 @@ TEST_F(EditCommands, PastedObjectsTakeFreshIdsAndUndoRemovesExactlyThem)
     const auto before = StoredBytes(doc);
     const std::vector<CDrawObj*> originals = doc.GetObjectList();
 
-    EditPaste(view);
+    RunCommand(view, ID_EDIT_PASTE);
     std::set<int> ids;
     for (const CVariable* variable : doc.GetVariableList())
         EXPECT_TRUE(ids.insert(variable->m_nId).second) << "variable id " << variable->m_nId;
@@ -151,7 +151,7 @@ TEST_F(EditCommands, AGroupWithBoundMembersTravelsToAnotherDocumentWithItsBindin
     GroupWithBoundMembers(source, sourceView);
     EditCopy(sourceView);
 
-    EditPaste(view);
+    RunCommand(view, ID_EDIT_PASTE);
     // Stored and read again: the binding text names the pasted ids.
     CGMDoc reread;
     CArchive in(StoredBytes(doc));
@@ -213,7 +213,7 @@ TEST_F(EditCommands, UnreadableClipboardDataChangesNothingAndIsReported)
         SCOPED_TRACE(name);
         clipboard.Put(kObjectClipboardFormat, bytes);
         messages.shown.clear();
-        EditPaste(view);
+        RunCommand(view, ID_EDIT_PASTE);
         EXPECT_EQ(messages.shown, std::vector<int>{MSG_UNEXPECTED_FORMAT});
         EXPECT_EQ(History().GetCount(), 0);
         EXPECT_EQ(view.GetSelection(), std::vector<CDrawObj*>{target});
@@ -228,7 +228,7 @@ TEST_F(EditCommands, RedoPastesWhatTheFirstPasteReadWhateverTheClipboardHoldsNow
     CDrawObj* second = AddRect(doc, {5000, 5000, 6000, 6000});
     view.Select(first);
     EditCopy(view);
-    EditPaste(view);
+    RunCommand(view, ID_EDIT_PASTE);
     const auto pasted = Snapshot(doc);
     ASSERT_TRUE(History().Undo());
 
@@ -258,7 +258,7 @@ TEST_F(EditCommands, DeleteUndoSharesANamedVariableAgainAndCopiesAnUnnamedOne)
         CDrawObj* stays = rowDoc.AddObject(std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000)));
         stays->AddVariable(shared);
         rowView.Select(gone);
-        EditClear(rowView);
+        RunCommand(rowView, ID_EDIT_CLEAR);
         EXPECT_EQ(shared->GetBoundObjects(), std::vector<CDrawObj*>{stays});
 
         ASSERT_TRUE(rowDoc.GetCommandProcessor().Undo());
@@ -285,7 +285,7 @@ TEST_F(EditCommands, GroupTakesThePlaceOfItsTopmostMemberAndUnlocksItsMembers)
         objects.push_back(AddRect(doc, {1000 * i, 1000, 1000 * i + 800, 1800}, i == 3 ? OBJFLAG_LOCKED : 0));
     view.Select(objects[1]);
     view.Select(objects[3], true);
-    ArrangeGroup(view);
+    RunCommand(view, ID_ARRANGE_GROUP);
 
     const std::vector<CDrawObj*> after = doc.GetObjectList();
     ASSERT_EQ(after.size(), 4u);
@@ -308,7 +308,7 @@ TEST_F(EditCommands, UngroupBesideAPlainObjectSelectsItWithTheMembers)
 {
     GroupWithBoundMembers(doc, view);
     CDrawObj* plain = view.GetSelection()[1];
-    ArrangeUngroup(view);
+    RunCommand(view, ID_ARRANGE_UNGROUP);
     const std::vector<CDrawObj*> objects = doc.GetObjectList();
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(objects[2], plain);
@@ -316,40 +316,16 @@ TEST_F(EditCommands, UngroupBesideAPlainObjectSelectsItWithTheMembers)
     EXPECT_EQ(objects[0]->m_pGroup, nullptr);
 }
 
+// Submitted past the view's rules (which keep these disabled): the commands
+// themselves answer that they did nothing.
 TEST_F(EditCommands, ACommandWithNothingToDoLeavesNoEntry)
 {
     AddRect(doc, {1000, 1000, 2000, 2000});
-    EditClear(view);
-    ArrangeGroup(view);
+    EXPECT_FALSE(History().Submit(std::make_unique<CDeleteCommand>(IDS_CMD_DELETE, OP_DELETE, &view)));
+    EXPECT_FALSE(History().Submit(std::make_unique<CGroupCommand>(IDS_CMD_GROUP, OP_GROUP, &view)));
     view.Select(doc.GetObjectList().front());
-    ArrangeUngroup(view);
+    EXPECT_FALSE(History().Submit(std::make_unique<CGroupCommand>(IDS_CMD_UNGROUP, OP_UNGROUP, &view)));
     EXPECT_EQ(History().GetCount(), 0);
-}
-
-TEST_F(EditCommands, EnableRules)
-{
-    GroupWithBoundMembers(doc, view);
-    const ViewModes open;
-    const ViewModes templ{true, false};
-    const ViewModes printOnly{false, true};
-    EXPECT_TRUE(CanCopy(view));
-    EXPECT_TRUE(CanCutOrDelete(view, open));
-    EXPECT_FALSE(CanCutOrDelete(view, templ));
-    EXPECT_TRUE(CanGroup(view, open));
-    EXPECT_TRUE(CanUngroup(view, open));
-    EXPECT_FALSE(CanUngroup(view, printOnly));
-    EXPECT_FALSE(CanPaste(open));
-    EditCopy(view);
-    EXPECT_TRUE(CanPaste(open));
-    EXPECT_FALSE(CanPaste(templ));
-    EXPECT_FALSE(CanPaste(printOnly));
-
-    view.Select(doc.GetObjectList().back());
-    EXPECT_FALSE(CanGroup(view, open));
-    EXPECT_FALSE(CanUngroup(view, open));
-    view.Select(nullptr);
-    EXPECT_FALSE(CanCopy(view));
-    EXPECT_FALSE(CanCutOrDelete(view, open));
 }
 
 TEST_F(EditCommands, ADropEmptiesTheSelectionAndInsertsNothing)

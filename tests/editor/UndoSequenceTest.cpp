@@ -33,16 +33,16 @@ public:
         case 6: UndoInADrag(); break;
         case 7: History().Undo(); break;
         case 8: History().Redo(); break;
-        case 9: SelectSome(); EditClear(m_view); break;
-        case 10: SelectSome(); EditCut(m_view); break;
+        case 9: SelectSome(); RunCommand(m_view, ID_EDIT_CLEAR); break;
+        case 10: SelectSome(); RunCommand(m_view, ID_EDIT_CUT); break;
         case 11:
             SelectSome();
             if (Pick(0, 1) == 0)
                 EditCopy(m_view);
-            EditPaste(m_view);
+            RunCommand(m_view, ID_EDIT_PASTE);
             break;
-        case 12: SelectSome(); ArrangeGroup(m_view); break;
-        case 13: SelectSome(); ArrangeUngroup(m_view); break;
+        case 12: SelectSome(); RunCommand(m_view, ID_ARRANGE_GROUP); break;
+        case 13: SelectSome(); RunCommand(m_view, ID_ARRANGE_UNGROUP); break;
         case 14:
         case 15: ViewCommand(); break;
         default: FontChange(); break;

@@ -1,10 +1,14 @@
 // The view's command table without a window: one table of update rules over small
-// documents (modes, selection sizes, list ends, locks, barcode lines, resident fonts
-// and the driver's answers), and running rows: a disabled row submits nothing, a
-// display rotation already shown makes no entry, zoom rows call the view.
+// documents (modes, selection sizes, list ends, locks, barcode lines, resident fonts,
+// the driver's answers, the clipboard's formats), and running rows: a disabled row
+// submits nothing, a display rotation already shown makes no entry, zoom rows call
+// the view.
 #include "EditorTestSupport.h"
 
+#include "editor/Clipboard.h"
+#include "editor/ClipboardArchive.h"
 #include "editor/ViewCommandTable.h"
+#include "objects/DrawGroup.h"
 #include "objects/DrawPicture.h"
 #include "services/FontsEnum.h"
 
@@ -16,10 +20,12 @@ namespace {
 constexpr const char* kResidentFace = "Zebra Font A";
 
 // The fixture of every row: two rectangles, a text in a system font, a text in a
-// resident font, a barcode with its line and one without, a picture.
+// resident font, a barcode with its line and one without, a picture; a clipboard
+// in memory.
 struct Fixture {
     Fixture()
     {
+        SetClipboard(&clipboard);
         doc.GetLabelFormat().m_sizeLabel = {10000, 7000};
         doc.GetFontCatalog()->AddPrinterFonts(PL_ZPL, 203, "");
         first = AddRect(doc, {500, 500, 1500, 1500});
@@ -32,9 +38,11 @@ struct Fixture {
         bare->m_nTextPosition = BCTEXT_NONE;
         picture = doc.AddObject(std::make_unique<CDrawPicture>(CRect(6000, 500, 7000, 1500)));
     }
+    ~Fixture() { SetClipboard(nullptr); }
     ViewCommandContext Context() { return {view, modes, CDrawTool::GetCurrentShape()}; }
     void Select(std::initializer_list<CDrawObj*> objects) { view.SelectOnly(objects); }
 
+    CMemoryClipboard clipboard;
     CGMDoc doc;
     FakeEditView view{doc};
     ViewModes modes;
@@ -79,6 +87,15 @@ const std::vector<UpdateRow>& UpdateRows()
             then(f);
             f.modes.printOnly = true;
         };
+    };
+    const auto ours = [](Fixture& f) { f.clipboard.Put(kObjectClipboardFormat, {0, 0, 0, 0, 0}); };
+    // The two rectangles grouped, selected with the plain text.
+    const auto groupAndText = [](Fixture& f) {
+        auto group = std::make_unique<CDrawGroup>();
+        group->AddMember(f.doc.RemoveObject(f.first));
+        group->AddMember(f.doc.RemoveObject(f.second));
+        group->RecalcRect();
+        f.Select({f.text, f.doc.AddObject(std::move(group))});
     };
     using F = Fixture;
     static const std::vector<UpdateRow> rows{
@@ -213,6 +230,25 @@ const std::vector<UpdateRow>& UpdateRows()
          Enabled(true)},
         {"rotation not shown", ID_VIEW_ROTATE_NORMAL, [](Fixture& f) { f.doc.GetLabelFormat().SetRotation(2); },
          Enabled(false)},
+        // Clipboard, delete and group: copy in every mode, the others only unrestricted.
+        {"copy with none", ID_EDIT_COPY, sel(), Disabled()},
+        {"copy on a template", ID_EDIT_COPY, templ(sel(&F::first)), Enabled()},
+        {"copy in print-only mode", ID_EDIT_COPY, printOnly(sel(&F::first)), Enabled()},
+        {"cut with one", ID_EDIT_CUT, sel(&F::first), Enabled()},
+        {"cut on a template", ID_EDIT_CUT, templ(sel(&F::first)), Disabled()},
+        {"delete with none", ID_EDIT_CLEAR, sel(), Disabled()},
+        {"delete in print-only mode", ID_EDIT_CLEAR, printOnly(sel(&F::first)), Disabled()},
+        {"paste of another format", ID_EDIT_PASTE, [](Fixture& f) { f.clipboard.Put("text/plain", {'x'}); },
+         Disabled()},
+        {"paste of our objects", ID_EDIT_PASTE, ours, Enabled()},
+        {"paste of our objects on a template", ID_EDIT_PASTE, templ(ours), Disabled()},
+        {"paste of our objects in print-only mode", ID_EDIT_PASTE, printOnly(ours), Disabled()},
+        {"group with one", ID_ARRANGE_GROUP, sel(&F::first), Disabled()},
+        {"group with two", ID_ARRANGE_GROUP, sel(&F::first, &F::second), Enabled()},
+        {"group on a template", ID_ARRANGE_GROUP, templ(sel(&F::first, &F::second)), Disabled()},
+        {"ungroup without a group", ID_ARRANGE_UNGROUP, sel(&F::first, &F::second), Disabled()},
+        {"ungroup with a group selected", ID_ARRANGE_UNGROUP, groupAndText, Enabled()},
+        {"ungroup in print-only mode", ID_ARRANGE_UNGROUP, printOnly(groupAndText), Disabled()},
         // The document's own state.
         {"save of an unchanged document", 57603, sel(), Disabled()},
         {"save of a changed document", 57603, [](Fixture& f) { f.doc.SetModifiedFlag(); }, Enabled()},

@@ -8,8 +8,8 @@
 #include "document/Variable.h"
 #include "editor/Clipboard.h"
 #include "editor/CommandProcessor.h"
-#include "editor/EditActions.h"
 #include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<std::uint8_t> before = Store(doc, nextId);
 
         clipboard.Put(kObjectClipboardFormat, std::vector<std::uint8_t>(data, data + size));
-        EditPaste(view);
+        RunViewCommand(*FindViewCommand(ID_EDIT_PASTE), {view, view.Modes(), 0});
         CCommandProcessor& history = doc.GetCommandProcessor();
         if (history.GetCount() == 0) {
             if (Store(doc, nextId) != before || view.GetSelection() != std::vector<CDrawObj*>{selected})
