@@ -1,0 +1,68 @@
+#include "dialogs/PictureOutputDlg.h"
+
+#include "document/LabelFormat.h"
+
+namespace glyph {
+
+namespace {
+
+constexpr int kPictureTypeCount = PICTYPE_PNG + 1;
+
+} // namespace
+
+CBWPrnSerupDlg::CBWPrnSerupDlg(CLabelFormat& format, ChooseFolder chooseFolder)
+    : CControlPage(IDD_PICTURE_OUTPUT), m_pLabelFormat(&format), m_chooseFolder(std::move(chooseFolder))
+{
+}
+
+std::vector<PageRow> CBWPrnSerupDlg::Layout() const
+{
+    return {{0, IDC_PIC_FOLDER, IDC_PIC_BROWSE}, {0, IDC_PIC_NAME}, {0, IDC_PIC_TYPE}, {0, IDC_PIC_ADVANCE, 0, 0, true}};
+}
+
+void CBWPrnSerupDlg::CreateControls()
+{
+    Add(IDC_PIC_FOLDER, CtlKind::Edit);
+    Add(IDC_PIC_BROWSE, CtlKind::Button);
+    Add(IDC_PIC_NAME, CtlKind::Edit);
+    Add(IDC_PIC_TYPE, CtlKind::DropList);
+    Add(IDC_PIC_ADVANCE, CtlKind::Check);
+}
+
+void CBWPrnSerupDlg::OnInitDialog()
+{
+    std::vector<std::string> extensions;
+    IMAGEOUTPUTSETTINGS type;
+    for (type.m_nType = 0; type.m_nType < kPictureTypeCount; ++type.m_nType)
+        extensions.push_back(type.GetExtension());
+    Fill(IDC_PIC_TYPE, std::move(extensions));
+
+    m_settings = IMAGEOUTPUTSETTINGS::FromLabelFormat(*m_pLabelFormat);
+    SetText(IDC_PIC_FOLDER, m_settings.m_strFolder);
+    SetText(IDC_PIC_NAME, m_settings.m_strName);
+    Select(IDC_PIC_TYPE, m_settings.m_nType);
+    SetChecked(IDC_PIC_ADVANCE, m_settings.m_nAdvance != 0);
+}
+
+void CBWPrnSerupDlg::OnCommand(int id, PageEvent event)
+{
+    if (id != IDC_PIC_BROWSE || event != PageEvent::Clicked || !m_chooseFolder)
+        return;
+    std::optional<std::string> folder = m_chooseFolder(Text(IDC_PIC_FOLDER));
+    if (!folder || folder->empty())
+        return;
+    if (folder->back() != '/')
+        *folder += '/';
+    SetText(IDC_PIC_FOLDER, *folder);
+}
+
+void CBWPrnSerupDlg::OnOK()
+{
+    m_settings.m_strFolder = Text(IDC_PIC_FOLDER);
+    m_settings.m_strName = Text(IDC_PIC_NAME);
+    m_settings.m_nType = Selection(IDC_PIC_TYPE);
+    m_settings.m_nAdvance = Checked(IDC_PIC_ADVANCE) ? 1 : 0;
+    m_settings.StoreIn(*m_pLabelFormat);
+}
+
+} // namespace glyph

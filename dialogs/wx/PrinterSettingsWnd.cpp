@@ -1,0 +1,134 @@
+#include "dialogs/wx/PrinterSettingsWnd.h"
+
+#include "dialogs/PictureOutputDlg.h"
+#include "dialogs/PrinterSettingsSheet.h"
+#include "dialogs/QueueSettingsDlg.h"
+#include "dialogs/wx/PageDialogs.h"
+#include "document/LabelFormat.h"
+#include "editor/wx/PrintHooks.h"
+#include "printing/CatalogPrinter.h"
+#include "printing/CupsQueues.h"
+#include "printing/QueueCapabilities.h"
+#include "services/AppOptions.h"
+#include "services/PrinterServices.h"
+#include "services/Resources.h"
+
+#include <wx/bookctrl.h>
+#include <wx/dirdlg.h>
+#include <wx/stockitem.h>
+
+#include <memory>
+#include <optional>
+
+namespace glyph {
+
+namespace {
+
+bool RunPortPrinterSheet(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
+{
+    std::vector<std::string> printers;
+    EnumPrinterNames(printers);
+    CPortDriverSettingsPage driver(format, printer);
+    CPortSettingsPage port(format, std::move(printers),
+                           [](std::string_view name) { return GetPrinterPortName(name); });
+    return RunPrinterSettingsSheet(parent, {&driver, &port});
+}
+
+std::vector<std::pair<int, std::string>> OkCancel()
+{
+    return {{wxID_OK, wxGetStockLabel(wxID_OK).utf8_string()}, {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}};
+}
+
+// A queue that has gone before the dialog opens or before OK changes nothing.
+bool RunQueueSettings(wxWindow* parent, CLabelFormat& format)
+{
+    CQueueSettingsDlg page(format, ReadQueueCapabilities);
+    if (!page.Open())
+        return false;
+    bool written = false;
+    CPageDialogWnd dialog(parent, PrinterSettingsTitle(format), page, OkCancel(), [&](int id) {
+        if (id == wxID_OK)
+            written = page.OnOK();
+        return true;
+    });
+    dialog.ShowModal();
+    return written;
+}
+
+bool RunPictureSettings(wxWindow* parent, CLabelFormat& format)
+{
+    wxWindow* owner = parent;
+    CBWPrnSerupDlg page(format, [&owner](const std::string& initial) -> std::optional<std::string> {
+        wxDirDialog chooser(owner, wxEmptyString, wxString::FromUTF8(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return chooser.GetPath().utf8_string();
+    });
+    CPageDialogWnd dialog(parent, page.GetTitle(), page, OkCancel(), [&page](int id) {
+        if (id == wxID_OK)
+            page.OnOK();
+        return true;
+    });
+    owner = &dialog;
+    return dialog.ShowModal() == wxID_OK;
+}
+
+const bool g_printerSettingsHook = [] {
+    GetPrintWindowHooks().openPrinterSettings = [](wxWindow* parent, CLabelFormat& format, CGMPrn& printer) {
+        OpenPrinterSettings(parent, format, printer);
+    };
+    return true;
+}();
+
+} // namespace
+
+bool RunPrinterSettingsSheet(wxWindow* parent, const std::vector<CPrinterSettingsPage*>& pages,
+                             const std::string& title)
+{
+    std::vector<CControlPage*> controlPages(pages.begin(), pages.end());
+    std::vector<bool> shown(pages.size(), false);
+    CPageSheetWnd* window = nullptr;
+    CPageSheetWnd sheet(
+        parent, LoadResourceString(IDS_PRINTER_SETTINGS_SHEET), controlPages,
+        [&](int index) {
+            shown[static_cast<std::size_t>(index)] = true;
+            pages[static_cast<std::size_t>(index)]->Create();
+            pages[static_cast<std::size_t>(index)]->OnSetActive();
+        },
+        [&window] {
+            // Rows that a choice shows or hides (the backfeed, the serial parameters)
+            // resize the sheet.
+            if (window != nullptr) {
+                window->GetBookCtrl()->InvalidateBestSize();
+                window->Fit();
+            }
+        });
+    if (!title.empty())
+        sheet.GetBookCtrl()->SetPageText(0, wxString::FromUTF8(title));
+    // Only the pages the user brought to the front write the label format.
+    sheet.m_onOK = [&] {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (shown[i])
+                pages[i]->Apply();
+    };
+    sheet.Start();
+    window = &sheet;
+    return sheet.ShowModal() == wxID_OK;
+}
+
+bool OpenPrinterSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
+{
+    switch (ChoosePrinterSettingsEditor(printer)) {
+    case PrinterSettingsEditor::Dmx:
+    case PrinterSettingsEditor::Intermec: {
+        auto page = CLanguageSettingsPage::ForPrinter(format, printer, AppOptions().m_nUnit);
+        return RunPrinterSettingsSheet(parent, {page.get()}, PrinterSettingsTitle(format));
+    }
+    case PrinterSettingsEditor::PortPrinter: return RunPortPrinterSheet(parent, format, printer);
+    case PrinterSettingsEditor::PictureFiles: return RunPictureSettings(parent, format);
+    case PrinterSettingsEditor::QueueSettings: return RunQueueSettings(parent, format);
+    }
+    return false;
+}
+
+} // namespace glyph

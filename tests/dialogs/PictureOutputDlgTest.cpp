@@ -1,0 +1,62 @@
+// The picture-file printer's settings dialog without its window: property 307 in
+// and out, and the folder browser's answer.
+#include "dialogs/PictureOutputDlg.h"
+#include "document/LabelFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace glyph {
+namespace {
+
+TEST(PictureOutputDlg, ShowsTheStoredRecordAndStoresTheEditedOne)
+{
+    CLabelFormat format;
+    format.SetProperty(LFPROP_PICTURESETTINGS, "/srv/labels/\tA099\t3\t1");
+    std::vector<std::string> asked;
+    std::optional<std::string> answer = "/srv/out";
+    CBWPrnSerupDlg dlg(format, [&](const std::string& initial) {
+        asked.push_back(initial);
+        return answer;
+    });
+    dlg.Create();
+    EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, "/srv/labels/");
+    EXPECT_EQ(dlg.Control(IDC_PIC_NAME).text, "A099");
+    EXPECT_EQ(dlg.Control(IDC_PIC_TYPE).items,
+              (std::vector<std::string>{".bmp", ".gif", ".pcx", ".jpg", ".tif", ".png"}));
+    EXPECT_EQ(dlg.Control(IDC_PIC_TYPE).selection, 3);
+    EXPECT_TRUE(dlg.Control(IDC_PIC_ADVANCE).checked);
+
+    // The chosen folder gets its final '/'; a cancelled browser changes nothing.
+    dlg.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    EXPECT_EQ(asked, std::vector<std::string>{"/srv/labels/"});
+    EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, "/srv/out/");
+    answer.reset();
+    dlg.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, "/srv/out/");
+    EXPECT_EQ(format.GetProperty(LFPROP_PICTURESETTINGS), "/srv/labels/\tA099\t3\t1") << "nothing before OK";
+
+    dlg.SetText(IDC_PIC_NAME, "Run1");
+    dlg.SetSelection(IDC_PIC_TYPE, 5);
+    dlg.SetChecked(IDC_PIC_ADVANCE, false);
+    dlg.OnOK();
+    EXPECT_EQ(format.GetProperty(LFPROP_PICTURESETTINGS), "/srv/out/\tRun1\t5\t0");
+
+    // Reopening shows what was stored.
+    CBWPrnSerupDlg again(format, {});
+    again.Create();
+    EXPECT_EQ(again.Control(IDC_PIC_FOLDER).text, "/srv/out/");
+    EXPECT_EQ(again.Control(IDC_PIC_TYPE).selection, 5);
+}
+
+TEST(PictureOutputDlg, ANewLabelFormatShowsTheDefaults)
+{
+    CLabelFormat format;
+    CBWPrnSerupDlg dlg(format, {});
+    dlg.Create();
+    EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, IMAGEOUTPUTSETTINGS::DefaultFolder());
+    EXPECT_EQ(dlg.Control(IDC_PIC_NAME).text, "00001");
+    EXPECT_EQ(dlg.Control(IDC_PIC_TYPE).selection, 0);
+}
+
+} // namespace
+} // namespace glyph
