@@ -10,7 +10,9 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
+#include "printing/SpoolPrinter.h"
 #include "services/FontsEnum.h"
+#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,31 @@ void DriverDocument::PrintTo(CPrinter& sink, int quantity, int copies, const DRI
     driver.PrintLabelRun(sink);
     driver.EndJob(sink);
     driver.EndPrint();
+}
+
+std::optional<std::string> DriverDocument::PrintThroughCups(const char* queue, int quantity)
+{
+    RawJobListener printer;
+    CupsScheduler cups;
+    cups.AddQueue(SocketQueue(queue, printer));
+    if (!cups.Start()) {
+        ADD_FAILURE() << cups.ErrorText();
+        return std::nullopt;
+    }
+    CSpoolPrinter spool(queue, std::string(queue) + " job");
+    if (spool.Open() != SINKOPEN_DONE) {
+        ADD_FAILURE() << "the spooler queue " << queue << " does not open";
+        return std::nullopt;
+    }
+    PrintTo(spool, quantity);
+    if (!spool.Close()) {
+        ADD_FAILURE() << "the spooled job does not close";
+        return std::nullopt;
+    }
+    std::optional<std::string> received = printer.WaitForJob();
+    if (!received)
+        ADD_FAILURE() << cups.ErrorLog();
+    return received;
 }
 
 } // namespace glyph::test

@@ -8,6 +8,7 @@
 #include "printing/DriverSettings.h"
 #include "printing/PrintLanguage.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ public:
     std::string Print(int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
     // The same job into a sink of the caller's (opened and closed by the caller).
     void PrintTo(CPrinter& sink, int quantity, int copies = 1, const DRIVERSETTINGS* settings = nullptr);
+    // The same job spooled to a raw socket queue of a scheduler of the test's own: the
+    // bytes the printer receives, or nothing (the test failed) when they never come.
+    std::optional<std::string> PrintThroughCups(const char* queue, int quantity);
 
     CPrnProcessor& Driver();
 

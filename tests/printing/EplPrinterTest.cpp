@@ -11,9 +11,7 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
-#include "printing/SpoolPrinter.h"
 #include "printing/languages/EPLPrinter.h"
-#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -469,23 +467,13 @@ TEST(EplSettings, PplbFixUpOfAPrinterWithItsOwnPort)
 
 TEST(EplPrinter, AJobThroughCupsArrivesByteForByte)
 {
-    test::RawJobListener printer;
-    test::CupsScheduler cups;
-    cups.AddQueue(test::SocketQueue("epl", printer));
-    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-
     DriverDocument job(PL_EPL, test::kFamilyDpi);
     job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1400), "0001");
     job.AddText(CRect(200, 2000, 3000, 2600), "Intermec Font 3", 900, "q\"\\\xc3\xa9");
     job.AddBarcode(SYM_QRCODE, CRect(3000, 200, 4800, 2000), "QR");
     const std::string expected = job.Print(4);
-
-    CSpoolPrinter spool("epl", "EPL job");
-    ASSERT_EQ(spool.Open(), SINKOPEN_DONE);
-    job.PrintTo(spool, 4);
-    ASSERT_TRUE(spool.Close());
-    const std::optional<std::string> received = printer.WaitForJob();
-    ASSERT_TRUE(received.has_value()) << cups.ErrorLog();
+    const std::optional<std::string> received = job.PrintThroughCups("epl", 4);
+    ASSERT_TRUE(received.has_value());
     EXPECT_EQ(*received, expected);
     const test::ParsedStream parsed = test::ParseEpl(*received);
     ASSERT_TRUE(parsed.ok()) << parsed.error;

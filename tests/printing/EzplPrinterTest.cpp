@@ -12,9 +12,7 @@
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
-#include "printing/SpoolPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
-#include "support/CupsFixture.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>
@@ -299,23 +297,13 @@ TEST(EzplPrinter, GraphicsReadBackPixelForPixelAndDecode)
 
 TEST(EzplPrinter, AJobThroughCupsArrivesByteForByte)
 {
-    test::RawJobListener printer;
-    test::CupsScheduler cups;
-    cups.AddQueue(test::SocketQueue("ezpl", printer));
-    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-
     DriverDocument job(PL_EZPL, kDpi);
     job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1400), "0001");
     job.AddText(CRect(200, 2000, 3000, 2600), kFont, 900, "q\"\\\xc3\xa9");
     job.AddBarcode(SYM_QRCODE, CRect(3000, 200, 4800, 2000), "QR");
     const std::string expected = job.Print(4);
-
-    CSpoolPrinter spool("ezpl", "EZPL job");
-    ASSERT_EQ(spool.Open(), SINKOPEN_DONE);
-    job.PrintTo(spool, 4);
-    ASSERT_TRUE(spool.Close());
-    const std::optional<std::string> received = printer.WaitForJob();
-    ASSERT_TRUE(received.has_value()) << cups.ErrorLog();
+    const std::optional<std::string> received = job.PrintThroughCups("ezpl", 4);
+    ASSERT_TRUE(received.has_value());
     EXPECT_EQ(*received, expected);
     const test::ParsedStream parsed = test::ParseEzpl(*received);
     ASSERT_TRUE(parsed.ok()) << parsed.error;
