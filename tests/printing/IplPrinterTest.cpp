@@ -11,9 +11,7 @@
 #include "objects/DrawLine.h"
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
-#include "printing/SpoolPrinter.h"
 #include "printing/languages/IPLPrinter.h"
-#include "support/CupsFixture.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>
@@ -377,23 +375,13 @@ TEST(IplPrinter, GraphicsReadBackPixelForPixelAndDecode)
 
 TEST(IplPrinter, AJobThroughCupsArrivesByteForByte)
 {
-    test::RawJobListener printer;
-    test::CupsScheduler cups;
-    cups.AddQueue(test::SocketQueue("ipl", printer));
-    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-
     DriverDocument job(PL_IPL, kDpi);
     job.AddSerialBarcode(SYM_CODE128, CRect(300, 300, 4000, 1400), "0001");
     job.AddText(CRect(200, 2000, 3000, 2600), kFont, 900, "q\"\\\xc3\xa9;");
     job.AddBarcode(SYM_QRCODE, CRect(3000, 200, 4800, 2000), "QR");
-    const std::string expected = job.Print(4, 2);
-
-    CSpoolPrinter spool("ipl", "IPL job");
-    ASSERT_EQ(spool.Open(), SINKOPEN_DONE);
-    job.PrintTo(spool, 4, 2);
-    ASSERT_TRUE(spool.Close());
-    const std::optional<std::string> received = printer.WaitForJob();
-    ASSERT_TRUE(received.has_value()) << cups.ErrorLog();
+    const std::string expected = job.Print(4);
+    const std::optional<std::string> received = job.PrintThroughCups("ipl", 4);
+    ASSERT_TRUE(received.has_value());
     EXPECT_EQ(*received, expected);
     const test::IplStream parsed = test::ParseIpl(*received);
     ASSERT_TRUE(parsed.ok()) << parsed.error;
