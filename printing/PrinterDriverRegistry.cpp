@@ -6,6 +6,7 @@
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
+#include "printing/languages/IPLPrinter.h"
 #include "printing/languages/ImagePrinter.h"
 #include "printing/languages/PICPrinter.h"
 #include "printing/languages/PPLPrinter.h"
@@ -29,6 +30,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterPplPrinter,
     &RegisterEzplPrinter,
     &RegisterSatoPrinters,
+    &RegisterIplPrinter,
     &RegisterPicPrinter,
     &RegisterBwPicPrinter,
     &RegisterImagePrinter,

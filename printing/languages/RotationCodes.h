@@ -18,6 +18,9 @@ inline constexpr RotationTable kEplRotation = {'0', '3', '2', '1'};
 // SATO "%" digits: its coordinates are turned by 180 degrees against the label, so
 // every turn is written two quarter turns further.
 inline constexpr RotationTable kSatoRotation = {'2', '3', '0', '1'};
+// IPL field direction: a quarter turn of the label is one step of the printer's
+// directions, the unturned field the printer's direction 3.
+inline constexpr RotationTable kIplRotation = {'3', '0', '1', '2'};
 
 // Languages that write the turn in degrees.
 using RotationDegreesTable = std::array<int, 4>;
