@@ -654,7 +654,7 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
 CSize CDC::GetTextExtent(std::string_view text) const
 {
     const auto font = RealizeFont(EffectiveFont(m_font));
-    return {ShapeText(font, text)->Width(), GetRealizedMetrics(*font).tmHeight};
+    return {TextWidth(font, text), GetRealizedMetrics(*font).tmHeight};
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const

@@ -4,12 +4,19 @@
 
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
+#include <hb-aat.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
@@ -32,6 +39,25 @@ constexpr const char* kOutlineFamiliesInPdf[] = {"OCR B"};
 constexpr std::size_t kFontCacheLimit = 512;
 // Shaped texts kept for reuse; a full cache starts again empty.
 constexpr std::size_t kShapedTextCacheLimit = 4096;
+// Features that our shaping never applies to the texts measured from their
+// characters: the ones kFontFeatures turns off, optional ones that no shaper
+// applies by itself (as are the stylistic sets "ss01".."ss20" and character
+// variants "cv01".."cv99"), the vertical ones (our text runs horizontally) and the
+// fraction forms (applied only around U+2044, which is no ASCII character). Any
+// other feature of a face may apply to any text.
+constexpr std::string_view kFeaturesNeverApplied[] = {
+    "kern", "liga", "clig", "dlig", "hlig", "aalt", "salt", "case", "smcp", "c2sc", "pcap", "c2pc", "unic",
+    "titl", "onum", "lnum", "pnum", "tnum", "subs", "sups", "sinf", "ordn", "zero", "swsh", "cswh", "hist",
+    "ornm", "nalt", "fwid", "hwid", "pwid", "qwid", "twid", "halt", "palt", "frac", "numr", "dnom", "vert",
+    "vrt2", "vhal", "vpal", "vkrn", "valt",
+};
+// GPOS lookup types that only attach marks (mark to base, to ligature, to mark):
+// they move a mark glyph from its base and change no glyph's advance.
+constexpr int kMarkAttachmentLookups[] = {4, 5, 6};
+constexpr int kGposExtensionLookup = 9;
+// A character's width alone not yet known, or not the width it takes in every text.
+constexpr int kWidthUnknown = INT_MIN;
+constexpr int kNotAlone = -1;
 
 // The average character width of a face: the advances of the lowercase letters
 // and the space weighted by their frequency in English text (per thousand), the
@@ -159,6 +185,9 @@ template <class F> void ForEachGlyph(PangoLayout* layout, const std::vector<int>
     }
 }
 
+// A natural advance in pango units as whole device units at the font's scale.
+int DeviceAdvance(double natural, double scale) { return static_cast<int>(std::lround(natural / PANGO_SCALE * scale)); }
+
 // Natural advance of each character in pango units.
 std::vector<double> NaturalAdvances(PangoLayout* layout, const std::vector<int>& charOfByte, int charCount)
 {
@@ -192,6 +221,16 @@ struct RealizedFont {
     double underlineThickness = 1;
     double strikeTop = 0;
     double strikeThickness = 1;
+    // The width of each ASCII character shaped alone, when it takes that width in
+    // every text (see TextWidth); filled as characters are asked for.
+    mutable std::array<int, 128> aloneWidth = MakeUnknownWidths();
+
+    static std::array<int, 128> MakeUnknownWidths()
+    {
+        std::array<int, 128> widths;
+        widths.fill(kWidthUnknown);
+        return widths;
+    }
 };
 
 namespace {
@@ -334,7 +373,7 @@ ShapedText::ShapedText(const RealizedFont& font, std::string_view utf8) : m_impl
     const std::vector<double> natural = NaturalAdvances(m_impl->layout.get(), m_impl->charOfByte, count);
     m_advances.reserve(natural.size());
     for (double a : natural)
-        m_advances.push_back(static_cast<int>(std::lround(a / PANGO_SCALE * font.scale)));
+        m_advances.push_back(DeviceAdvance(a, font.scale));
 }
 
 ShapedText::~ShapedText() = default;
@@ -433,6 +472,197 @@ std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const Realized
     auto shaped = std::make_shared<const ShapedText>(*font, utf8);
     cache.emplace(std::move(key), Entry{font, shaped});
     return shaped;
+}
+
+namespace {
+
+// ---- characters that take their own width in every text ----
+
+bool NeverApplied(hb_tag_t tag)
+{
+    char name[5] = {};
+    hb_tag_to_string(tag, name);
+    const std::string_view text(name, 4);
+    const auto twoDigits = [&] { return std::isdigit(static_cast<unsigned char>(name[2])) && std::isdigit(static_cast<unsigned char>(name[3])); };
+    if ((text.starts_with("ss") || text.starts_with("cv")) && twoDigits())
+        return true;
+    return std::find(std::begin(kFeaturesNeverApplied), std::end(kFeaturesNeverApplied), text) !=
+           std::end(kFeaturesNeverApplied);
+}
+
+struct SetDeleter {
+    void operator()(hb_set_t* set) const { hb_set_destroy(set); }
+};
+using SetPtr = std::unique_ptr<hb_set_t, SetDeleter>;
+SetPtr NewSet() { return SetPtr(hb_set_create()); }
+
+// The lookups of a layout table that our shaping may apply: those of every feature
+// but the ones never applied, and those of the required features.
+SetPtr AppliedLookups(hb_face_t* face, hb_tag_t table)
+{
+    std::vector<hb_tag_t> tags(hb_ot_layout_table_get_feature_tags(face, table, 0, nullptr, nullptr));
+    unsigned count = static_cast<unsigned>(tags.size());
+    hb_ot_layout_table_get_feature_tags(face, table, 0, &count, tags.data());
+    std::vector<hb_tag_t> never, other;
+    for (const hb_tag_t tag : tags)
+        (NeverApplied(tag) ? never : other).push_back(tag);
+    never.push_back(HB_TAG_NONE);
+    other.push_back(HB_TAG_NONE);
+
+    SetPtr applied = NewSet();
+    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, nullptr, applied.get());
+    SetPtr neverOnly = NewSet();
+    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, never.data(), neverOnly.get());
+    SetPtr otherLookups = NewSet();
+    hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, other.data(), otherLookups.get());
+    hb_set_subtract(neverOnly.get(), otherLookups.get());
+    hb_set_subtract(applied.get(), neverOnly.get());
+
+    // A language system's required feature applies whatever its tag.
+    std::vector<hb_tag_t> scripts(hb_ot_layout_table_get_script_tags(face, table, 0, nullptr, nullptr));
+    for (unsigned s = 0; s < scripts.size(); ++s) {
+        const unsigned languages = hb_ot_layout_script_get_language_tags(face, table, s, 0, nullptr, nullptr);
+        for (unsigned l = 0; l <= languages; ++l) {
+            const unsigned language = l == languages ? HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX : l;
+            unsigned feature = 0;
+            if (!hb_ot_layout_language_get_required_feature(face, table, s, language, &feature, nullptr))
+                continue;
+            std::vector<unsigned> lookups(hb_ot_layout_feature_get_lookups(face, table, feature, 0, nullptr, nullptr));
+            unsigned n = static_cast<unsigned>(lookups.size());
+            hb_ot_layout_feature_get_lookups(face, table, feature, 0, &n, lookups.data());
+            for (const unsigned lookup : lookups)
+                hb_set_add(applied.get(), lookup);
+        }
+    }
+    return applied;
+}
+
+// Whether a GPOS lookup only attaches marks; an extension lookup as the lookups it
+// wraps. A lookup whose record does not read counts as changing advances.
+bool OnlyAttachesMarks(hb_face_t* face, unsigned lookupIndex)
+{
+    hb_blob_t* blob = hb_face_reference_table(face, HB_OT_TAG_GPOS);
+    unsigned length = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(hb_blob_get_data(blob, &length));
+    const auto u16 = [&](std::size_t at) -> std::optional<std::size_t> {
+        if (data == nullptr || at + 2 > length)
+            return std::nullopt;
+        return std::size_t{data[at]} << 8 | data[at + 1];
+    };
+    const auto markType = [](std::optional<std::size_t> type) {
+        return type && std::find(std::begin(kMarkAttachmentLookups), std::end(kMarkAttachmentLookups),
+                                 static_cast<int>(*type)) != std::end(kMarkAttachmentLookups);
+    };
+    bool marksOnly = false;
+    const std::optional<std::size_t> list = u16(8);
+    const std::optional<std::size_t> offset = list ? u16(*list + 2 + 2 * std::size_t{lookupIndex}) : std::nullopt;
+    if (list && offset && lookupIndex < u16(*list).value_or(0)) {
+        const std::size_t lookup = *list + *offset;
+        const std::optional<std::size_t> type = u16(lookup);
+        if (type == std::size_t{kGposExtensionLookup}) {
+            const std::size_t subtables = u16(lookup + 4).value_or(0);
+            marksOnly = subtables > 0;
+            for (std::size_t i = 0; i < subtables && marksOnly; ++i) {
+                const std::optional<std::size_t> sub = u16(lookup + 6 + 2 * i);
+                marksOnly = sub && markType(u16(lookup + *sub + 2));
+            }
+        } else {
+            marksOnly = markType(type);
+        }
+    }
+    hb_blob_destroy(blob);
+    return marksOnly;
+}
+
+// The glyphs of a face that a lookup our shaping may apply can reach (as input or
+// as context), so that they may shape otherwise in a text than alone: every
+// substitution, and every positioning but mark attachment. A face laid out by
+// other tables (AAT, Graphite) reaches every glyph.
+struct ReachableGlyphs {
+    bool all = false;
+    SetPtr glyphs = NewSet();
+};
+
+ReachableGlyphs FindReachableGlyphs(hb_face_t* face)
+{
+    ReachableGlyphs reachable;
+    hb_blob_t* graphite = hb_face_reference_table(face, HB_TAG('S', 'i', 'l', 'f'));
+    reachable.all = hb_blob_get_length(graphite) > 0 || hb_aat_layout_has_substitution(face) ||
+                    hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face);
+    hb_blob_destroy(graphite);
+    if (reachable.all)
+        return reachable;
+    for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        const SetPtr lookups = AppliedLookups(face, table);
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
+            if (table == HB_OT_TAG_GPOS && OnlyAttachesMarks(face, lookup))
+                continue;
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, reachable.glyphs.get(), reachable.glyphs.get(),
+                                               reachable.glyphs.get(), nullptr);
+        }
+    }
+    return reachable;
+}
+
+bool Reachable(hb_face_t* face, hb_codepoint_t glyph)
+{
+    // Faces stay referenced by the cache, so no other face takes a known address.
+    static std::map<hb_face_t*, ReachableGlyphs> cache;
+    auto it = cache.find(face);
+    if (it == cache.end())
+        it = cache.emplace(hb_face_reference(face), FindReachableGlyphs(face)).first;
+    return it->second.all || hb_set_has(it->second.glyphs.get(), glyph);
+}
+
+// ASCII characters outside the letters are of no script of their own: a text made
+// of them is one run in the context's language, as each of them is alone, so each
+// takes the same font in the text as alone.
+bool ScriptlessAscii(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7F && !std::isalpha(u);
+}
+
+// The width of a character alone, when it takes that width in every text of such
+// characters: one glyph, found in its font, that no applied lookup reaches.
+int AloneWidth(const RealizedFont& font, char c)
+{
+    if (!ScriptlessAscii(c))
+        return kNotAlone;
+    int& width = font.aloneWidth[static_cast<unsigned char>(c)];
+    if (width != kWidthUnknown)
+        return width;
+    const std::string text(1, c);
+    std::vector<int> charOfByte;
+    int count = 0;
+    GPtr<PangoLayout> layout = ShapeLayout(font.desc.get(), text, charOfByte, count);
+    int glyphs = 0;
+    bool alone = true;
+    double natural = 0;
+    ForEachGlyph(layout.get(), charOfByte, [&](const PangoGlyphItem* run, int i, int) {
+        const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+        hb_font_t* hb = pango_font_get_hb_font(run->item->analysis.font);
+        ++glyphs;
+        natural += info.geometry.width;
+        alone = alone && (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && hb != nullptr &&
+                !Reachable(hb_font_get_face(hb), info.glyph);
+    });
+    width = glyphs == 1 && alone ? DeviceAdvance(natural, font.scale) : kNotAlone;
+    return width;
+}
+
+} // namespace
+
+int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8)
+{
+    int width = 0;
+    for (const char c : utf8) {
+        const int alone = AloneWidth(*font, c);
+        if (alone == kNotAlone)
+            return ShapeText(font, utf8)->Width();
+        width += alone;
+    }
+    return width;
 }
 
 std::string ResolveFontFamily(const std::string& face)

@@ -53,6 +53,13 @@ private:
 // step of drawing them. Never null.
 std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
 
+// The width of the text shaped in the font, as ShapeText(font, text)->Width(). A
+// text made only of characters that advance alone as they do in any text (ASCII
+// digits, space and punctuation whose glyphs no substitution or advance-changing
+// positioning of their face reaches) is summed from its characters' widths, known
+// once per font, without shaping it: a print job measures a new serial on every label.
+int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
+
 // The realized font for a request; shared and cached. Never null.
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf);
 TEXTMETRIC GetRealizedMetrics(const RealizedFont& font);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -245,6 +249,53 @@ TEST(Font, DrawTextAlignsClipsAndEndsWithAnEllipsis)
     EXPECT_NEAR(ink.left + ink.right, 100, 4) << "centred across";
     EXPECT_NEAR(ink.top + ink.bottom, 30, 6) << "centred down";
     EXPECT_LE(ink.Width(), cx);
+}
+
+// A text of digits, spaces and punctuation is measured from its characters' widths
+// alone where that is exact; every text must measure as shaping it whole does, in
+// the faces the program uses, at scaled widths too, with or without letters.
+TEST(Font, TextWidthIsTheWidthOfTheWholeTextShaped)
+{
+    std::vector<std::string> texts{"",
+                                   "0",
+                                   "000001",
+                                   "010000",
+                                   "12,345.67",
+                                   " 1 2  ",
+                                   "(+49) 30-123/45",
+                                   "1/2 % 3/4",
+                                   "~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',./",
+                                   "AB-000123",
+                                   "fi ffl AVATAR Te",
+                                   "\xE2\x82\xAC 12",        // a euro sign: shaped whole
+                                   "1\xCC\x81",              // a digit with a combining acute
+                                   "\xE5\x8D\x95\xE4\xBB\xB7 9.90"}; // Han characters
+    std::mt19937 random(21);
+    for (int i = 0; i < 60; ++i) {
+        std::string text;
+        const bool letters = i % 2 == 1;
+        for (int n = std::uniform_int_distribution(1, 14)(random); n > 0; --n) {
+            char c = 0;
+            do
+                c = static_cast<char>(std::uniform_int_distribution(0x20, 0x7E)(random));
+            while (!letters && std::isalpha(static_cast<unsigned char>(c)));
+            text += c;
+        }
+        texts.push_back(text);
+    }
+    // Faces whose lookups reach none of these characters, and CJK faces with
+    // localised forms of them (shaped whole).
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New", "Nimbus Sans", "DejaVu Sans", "OCR B", "黑体", "宋体"};
+    for (const char* face : faces) {
+        for (const auto& [height, width] : {std::pair{-13, 0}, std::pair{-40, 0}, std::pair{57, 0}, std::pair{-31, 9}}) {
+            LOGFONT lf = Font(face, height);
+            lf.lfWidth = width;
+            const auto font = RealizeFont(lf);
+            for (const std::string& text : texts)
+                EXPECT_EQ(TextWidth(font, text), ShapedText(*font, text).Width())
+                    << face << " " << height << "/" << width << " \"" << text << "\"";
+        }
+    }
 }
 
 } // namespace
