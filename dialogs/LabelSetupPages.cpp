@@ -97,6 +97,8 @@ void CSelectPrinterPage::OnInitDialog()
         Enable(IDC_PRINTER_LIST, false);
         Enable(IDC_PRINTER_SETTINGS, false);
     }
+    if (!Sheet().Services().HasPrinterSettings())
+        Enable(IDC_PRINTER_SETTINGS, false);
     COutputOptionInfo output;
     output.FromText(Format().GetProperty(LFPROP_OUTPUTOPTIONS));
     if (output.m_bUseDriverDefaults == 1 || output.m_bUseDeviceDefaults == 1)

@@ -185,6 +185,9 @@ void CLabelFormatSheet::Activate(CSetupPage& page)
 void CLabelFormatSheet::OnInitDialog(std::function<void()> redraw)
 {
     Activate(m_printerPage);
+    m_wndPreview.m_pLabelFormat = &m_labelFormat;
+    m_wndPreview.SetPickMode(false);
+    m_wndPreview.m_bShowStartPosition = false;
     m_redraw = std::move(redraw);
     m_bAttached = true;
     UpdatePreview();
@@ -194,6 +197,7 @@ void CLabelFormatSheet::UpdatePreview()
 {
     if (!m_bAttached)
         return;
+    m_wndPreview.RecalcLayout();
     m_status = CheckLabelSetup(m_labelFormat, m_pPrinter);
     if (m_redraw)
         m_redraw();

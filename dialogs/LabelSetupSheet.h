@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/LabelPreview.h"
 #include "document/LabelFormat.h"
 #include "document/LabelPreset.h"
 
@@ -109,6 +110,9 @@ public:
     // The label-stock chooser with its printer fixed to the one `chosen` names and
     // sheet stock asked for when `driverMode`; its result and, on OK, the stock.
     virtual int ChooseStock(CLabelFormat& chosen, bool driverMode) = 0;
+    // Whether the program has printer settings to open; the Settings button is
+    // disabled without them.
+    virtual bool HasPrinterSettings() const = 0;
     // The printer settings of that printer on the label format.
     virtual void OpenPrinterSettings(CGMPrn& printer, CLabelFormat& format) = 0;
 };
@@ -246,10 +250,11 @@ public:
     // Creates the page if needed and brings it forward.
     void Activate(CSetupPage& page);
 
-    // Opening: the first page is activated, the preview attached (`redraw` repaints
-    // it) and the status set.
+    // Opening: the first page is activated, the preview attached to the working copy
+    // (no picking, no start position; `redraw` repaints it) and the status set.
     void OnInitDialog(std::function<void()> redraw);
-    // Recomputes the status line and redraws the preview; nothing before opening.
+    // Recomputes the preview's layout and the status line and redraws the preview;
+    // nothing before opening.
     void UpdatePreview();
     // OK: the offset edit that has the focus (its id, 0 for none) is taken first.
     void OnOK(int focusedId);
@@ -262,6 +267,8 @@ public:
     const std::string& UserFile() const { return m_strUserFile; }
     ILabelSetupServices& Services() { return m_services; }
 
+    // The preview of the working copy, shown above the pages.
+    CLabelPreviewWnd m_wndPreview;
     CLabelFormat m_labelFormat;
     CGMPrn* m_pPrinter = nullptr;
 

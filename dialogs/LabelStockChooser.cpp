@@ -63,6 +63,9 @@ void CSelectLabel::OnInitDialog()
     }
     const auto it = std::find(names.begin(), names.end(), wanted);
     Select(IDC_CHOOSER_PRINTERS, it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+    m_wndPreview.m_pLabelFormat = &m_labelFormat;
+    m_wndPreview.SetPickMode(false);
+    m_wndPreview.m_bShowStartPosition = false;
     if (m_printers.m_bNoPrinterInstalled)
         Enable(IDC_CHOOSER_PRINTERS, false);
     ChoosePrinter();
@@ -124,6 +127,7 @@ void CSelectLabel::ChooseLabel()
     preset->ToLabelFormat(m_labelFormat);
     if (m_bDriverMode)
         m_labelFormat.SetProperty(LFPROP_USEDRIVER, "Y");
+    m_wndPreview.RecalcLayout();
     const int unit = AppOptions().m_nUnit;
     const std::string unitName = GetUnitName(unit);
     const std::string paperWidth = FormatLength(CutHundredths(preset->m_fPageWidth), -1, unit);

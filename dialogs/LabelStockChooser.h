@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/LabelPreview.h"
 #include "document/LabelFormat.h"
 #include "document/LabelPreset.h"
 
@@ -33,6 +34,9 @@ public:
     CLabelFormat m_labelFormat;
     // The caller wants sheet stock for printing through the system driver.
     bool m_bDriverMode = false;
+    // The preview of m_labelFormat (no picking, no start position), laid out again
+    // after each label choice.
+    CLabelPreviewWnd m_wndPreview;
 
     // The printer-language id of the chosen printer.
     int GetLanguage() const { return m_nLanguage; }

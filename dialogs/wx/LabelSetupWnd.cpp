@@ -2,10 +2,11 @@
 
 #include "app/wx/ShellHooks.h"
 #include "dialogs/wx/ColorText.h"
+#include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
-#include "dialogs/wx/StockPreview.h"
 #include "document/Document.h"
+#include "editor/wx/PrintHooks.h"
 #include "printing/PrinterCatalog.h"
 #include "services/LabelStock.h"
 #include "services/Resources.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int IDC_SHEET_PREVIEW = 1050;
 constexpr int IDC_SHEET_STATUS = 1051;
 constexpr int IDC_CHOOSER_PREVIEW = 4096;
-constexpr int kPreviewSize = 200;
 constexpr int IDS_OK_BUTTON = 21900001;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -42,12 +42,12 @@ CPrinterEnum& Printers()
 
 // The preview band above a dialog's controls: the preview centred from y 15 (20 for
 // the chooser) and, for the sheet, the status line below it.
-wxPanel* MakeBand(wxWindow* parent, const CLabelFormat& format, int previewId, int top, CStockPreview*& preview)
+wxPanel* MakeBand(wxWindow* parent, CLabelPreviewWnd& shown, int previewId, int top, CLabelPreviewPanel*& preview)
 {
     auto* band = new wxPanel(parent);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(top);
-    preview = new CStockPreview(band, previewId, format, wxDefaultPosition, wxSize(kPreviewSize, kPreviewSize));
+    preview = new CLabelPreviewPanel(band, previewId, shown);
     sizer->Add(preview, 0, wxALIGN_CENTRE_HORIZONTAL);
     band->SetSizer(sizer);
     return band;
@@ -68,7 +68,7 @@ CLabelFormatSheetWnd::CLabelFormatSheetWnd(wxWindow* parent, CPrinterEnum& print
     m_window = new CPageSheetWnd(
         parent, LoadResourceString(IDS_LABEL_SETUP_CAPTION), pages,
         [this](int index) { m_sheet.Activate(*m_sheet.Pages()[index]); }, [this] { ShowStatus(); });
-    wxPanel* band = MakeBand(m_window, m_sheet.m_labelFormat, IDC_SHEET_PREVIEW, 15, m_preview);
+    wxPanel* band = MakeBand(m_window, m_sheet.m_wndPreview, IDC_SHEET_PREVIEW, 15, m_preview);
     m_status = new CColorText(band, IDC_SHEET_STATUS, wxEmptyString, wxDefaultPosition,
                               wxSize(-1, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPixelSize().y + 6),
                               wxALIGN_CENTRE_HORIZONTAL);
@@ -125,10 +125,15 @@ int CLabelFormatSheetWnd::ChooseStock(CLabelFormat& chosen, bool driverMode)
     return RunLabelStockChooser(m_window, chosen, driverMode);
 }
 
-void CLabelFormatSheetWnd::OpenPrinterSettings(CGMPrn&, CLabelFormat&)
+bool CLabelFormatSheetWnd::HasPrinterSettings() const
 {
-    // The printer settings dialogs come with their own windows; until then the
-    // button leaves the driver settings as they are.
+    return static_cast<bool>(GetPrintWindowHooks().openPrinterSettings);
+}
+
+void CLabelFormatSheetWnd::OpenPrinterSettings(CGMPrn& printer, CLabelFormat& format)
+{
+    if (const auto& open = GetPrintWindowHooks().openPrinterSettings)
+        open(m_window, format, printer);
 }
 
 bool RunLabelSetupSheet(wxWindow* parent, CLabelFormat& format)
@@ -147,7 +152,7 @@ int RunLabelStockChooser(wxWindow* parent, CLabelFormat& chosen, bool driverMode
     CSelectLabel chooser(Printers(), ApplicationLabelGroups());
     chooser.m_labelFormat.Assign(chosen);
     chooser.m_bDriverMode = driverMode;
-    CStockPreview* preview = nullptr;
+    CLabelPreviewPanel* preview = nullptr;
     CPageDialogWnd dialog(
         parent, chooser.GetTitle(), chooser,
         {{wxID_OK, ButtonText(IDS_OK_BUTTON)},
@@ -157,7 +162,7 @@ int RunLabelStockChooser(wxWindow* parent, CLabelFormat& chosen, bool driverMode
             if (preview != nullptr)
                 preview->Refresh();
         });
-    dialog.AddBand(MakeBand(&dialog, chooser.m_labelFormat, IDC_CHOOSER_PREVIEW, 20, preview));
+    dialog.AddBand(MakeBand(&dialog, chooser.m_wndPreview, IDC_CHOOSER_PREVIEW, 20, preview));
     const int result = dialog.ShowModal();
     if (result == wxID_OK || result == CHOOSER_NEW) {
         chosen.Assign(chooser.m_labelFormat);

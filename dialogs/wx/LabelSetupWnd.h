@@ -13,8 +13,8 @@ class wxWindow;
 namespace glyph {
 
 class CColorText;
+class CLabelPreviewPanel;
 class CPageSheetWnd;
-class CStockPreview;
 
 // The sheet's window over its GUI-free sheet; the sheet's services are answered
 // with the program's dialogs.
@@ -32,6 +32,7 @@ public:
     bool AskYesNo(int messageId) override;
     std::optional<std::string> AskLabelName(const std::string& name) override;
     int ChooseStock(CLabelFormat& chosen, bool driverMode) override;
+    bool HasPrinterSettings() const override;
     void OpenPrinterSettings(CGMPrn& printer, CLabelFormat& format) override;
 
 private:
@@ -39,7 +40,7 @@ private:
 
     CLabelFormatSheet m_sheet;
     CPageSheetWnd* m_window = nullptr; // destroyed by the destructor
-    CStockPreview* m_preview = nullptr;
+    CLabelPreviewPanel* m_preview = nullptr;
     CColorText* m_status = nullptr;
 };
 

@@ -1,17 +1,14 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
+#include "dialogs/wx/LabelPreviewPanel.h"
 #include "editor/PrintCommand.h"
 #include "editor/wx/PrintHooks.h"
-#include "editor/wx/WxCairo.h"
-#include "platform/gdi/DeviceContext.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -66,34 +63,6 @@ wxString TextOf(int id, bool caption)
             return entry.text;
     return {};
 }
-
-// The 200 x 200 page preview in which a click picks the start label.
-class CPreviewPanel : public wxPanel {
-public:
-    CPreviewPanel(wxWindow* parent, CLabelPreviewWnd& preview)
-        : wxPanel(parent, IDC_PRINT_PREVIEW_WINDOW, wxDefaultPosition,
-                  wxSize(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize)),
-          m_preview(preview)
-    {
-        SetMinSize(wxSize(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize));
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(this);
-            const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-            CDC image = CDC::CreateColor(CLabelPreviewWnd::kSize, CLabelPreviewWnd::kSize);
-            m_preview.Paint(image, RGB(face.Red(), face.Green(), face.Blue()));
-            CopyToPaintDC(dc, image, 0, 0);
-        });
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-            if (m_preview.OnLButtonDown(CPoint{event.GetX(), event.GetY()}))
-                Refresh();
-            event.Skip();
-        });
-    }
-
-private:
-    CLabelPreviewWnd& m_preview;
-};
 
 // The Settings and Advanced buttons open what the printer settings and the advanced
 // options register.
@@ -175,7 +144,7 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
 
     // Right column: the page preview and the auto-start check box.
     auto* right = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_START, true));
-    m_previewPanel = new CPreviewPanel(this, m_dlg.Preview());
+    m_previewPanel = new CLabelPreviewPanel(this, IDC_PRINT_PREVIEW_WINDOW, m_dlg.Preview());
     right->Add(m_previewPanel, 0, wxALIGN_CENTER | wxALL, gap);
     right->Add(MakeControl(IDC_PRINT_AUTO_START), 0, wxALL, gap);
     m_rightColumn = right;

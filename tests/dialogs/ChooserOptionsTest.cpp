@@ -66,6 +66,9 @@ TEST(StockChooser, ShowsThePresetsPaperAndLabelLines)
     EXPECT_EQ(chooser.Control(IDC_CHOOSER_PAPER).text, "纸宽：  104 毫米");
     EXPECT_EQ(chooser.Control(IDC_CHOOSER_LABEL).text, "标签：  60.00 毫米 X 40.00 毫米");
     EXPECT_EQ(chooser.m_labelFormat.m_strName, "Roll 60x40");
+    EXPECT_FALSE(chooser.m_wndPreview.GetPickMode());
+    const CSize roll = chooser.m_wndPreview.GetLabelPixels();
+    EXPECT_GT(roll.cx, roll.cy) << "the preview shows the 60 x 40 mm roll label";
 
     chooser.SetSelection(IDC_CHOOSER_PRINTERS, 0); // office: sheets
     chooser.Handle(IDC_CHOOSER_PRINTERS, PageEvent::Changed);
@@ -74,6 +77,7 @@ TEST(StockChooser, ShowsThePresetsPaperAndLabelLines)
     EXPECT_EQ(chooser.Control(IDC_CHOOSER_PAPER).text, "纸张：  210 毫米 X  297 毫米");
     EXPECT_EQ(chooser.m_labelFormat.m_sizeLabel, CSize(9910, 6770));
     EXPECT_EQ(chooser.m_labelFormat.m_strPrinterName, "office");
+    EXPECT_NE(chooser.m_wndPreview.GetLabelPixels(), roll) << "and then the sheet preset's label";
 }
 
 TEST(StockChooser, WithoutPresetsOfTheKindKeepsItsDefaultsAndPrinter)

@@ -357,6 +357,52 @@ TEST_F(LabelSetupSheet, PrinterSwitchesKeepTheDocumentsOwnDriverSettings)
     EXPECT_EQ(f.m_dwPrintFlags, 0);
 }
 
+TEST_F(LabelSetupSheet, ThePreviewFollowsTheWorkingCopyAndPicksNothing)
+{
+    Open("office", true);
+    CLabelPreviewWnd& preview = sheet.m_wndPreview;
+    EXPECT_FALSE(preview.GetPickMode());
+    const int wide = preview.GetLabelPixels().cx;
+    EXPECT_EQ(preview.GetLabelPos(2).x, preview.GetLabelPos(0).x) << "two columns: the third label starts a row";
+    auto& label = Show(sheet.LabelPage());
+    Type(label, IDC_LABEL_WIDTH, "60");
+    Type(label, IDC_COLUMNS, "3");
+    EXPECT_LT(preview.GetLabelPixels().cx, wide) << "laid out again after each change";
+    EXPECT_GT(preview.GetLabelPos(2).x, preview.GetLabelPos(1).x) << "three columns side by side";
+    const CPoint third = preview.GetLabelPos(2);
+    EXPECT_FALSE(preview.OnLButtonDown({third.x + 1, third.y + 1}));
+    EXPECT_EQ(sheet.m_labelFormat.m_nStartPosition, 0) << "a click in the sheet's preview picks no start label";
+}
+
+TEST_F(LabelSetupSheet, SettingsButtonNeedsPrinterSettingsAndTheLabelsOwnSettings)
+{
+    struct Case {
+        const char* why;
+        bool hasSettings;
+        int useDriverDefaults;
+        int useDeviceDefaults;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"the program has printer settings", true, 0, 0, true},
+        {"no printer settings in the program", false, 0, 0, false},
+        {"the driver's defaults are used", true, 1, 0, false},
+        {"the device's defaults are used", true, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        FixedSetupServices answers{catalogue};
+        answers.hasSettings = c.hasSettings;
+        CLabelFormatSheet opened{catalogue.printers, catalogue.groups, folder.Path() + "/user.lft", answers};
+        OnPrinter(opened.m_labelFormat, catalogue.Printer("office"), true);
+        COutputOptionInfo output;
+        output.m_bUseDriverDefaults = c.useDriverDefaults;
+        output.m_bUseDeviceDefaults = c.useDeviceDefaults;
+        opened.m_labelFormat.SetProperty(LFPROP_OUTPUTOPTIONS, output.ToText());
+        opened.OnInitDialog(nullptr);
+        EXPECT_EQ(opened.PrinterPage().Control(IDC_PRINTER_SETTINGS).enabled, c.enabled) << c.why;
+    }
+}
+
 TEST_F(LabelSetupSheet, ImportTakesTheChosenStock)
 {
     Open("zpl", true);

@@ -102,6 +102,7 @@ public:
         }
         return stockResult;
     }
+    bool HasPrinterSettings() const override { return hasSettings; }
     void OpenPrinterSettings(CGMPrn& printer, CLabelFormat& format) override
     {
         settingsFor = printer.GetName();
@@ -118,6 +119,7 @@ public:
     int stockIndex = 0;
     std::vector<std::string> listedGroups;
     bool printerFixed = false;
+    bool hasSettings = true;
     std::string settingsFor;
     std::function<void(CLabelFormat&)> editSettings;
 

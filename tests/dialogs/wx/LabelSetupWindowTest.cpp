@@ -4,15 +4,18 @@
 // options sheet, the remark dialog and the template chooser. Screenshots go to the
 // build's test-artefacts folder.
 #include "dialogs/LabelSetupTestSupport.h"
+#include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/ShellHooks.h"
 #include "dialogs/OptionPages.h"
 #include "dialogs/wx/ColorText.h"
+#include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/OptionsWnd.h"
 #include "dialogs/wx/PagePanel.h"
 #include "document/DocumentFile.h"
+#include "editor/wx/PrintHooks.h"
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
 #include "services/LabelStock.h"
@@ -36,6 +39,8 @@
 
 namespace glyph {
 namespace {
+
+using test::Press;
 
 // The modal dialog shown last.
 wxDialog* ModalDialog()
@@ -82,15 +87,6 @@ template <class T>
 T* Find(wxWindow& root, int id)
 {
     return dynamic_cast<T*>(root.FindWindow(id));
-}
-
-void Press(wxWindow& root, int id)
-{
-    wxWindow* button = root.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
 }
 
 void Type(wxWindow& root, int id, const char* text)
@@ -161,6 +157,17 @@ long RedPixels(wxWindow& window)
     return red;
 }
 
+// Pixels that differ between two grabs of the same window.
+long ChangedPixels(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return -1;
+    long changed = 0;
+    for (long i = 0; i < static_cast<long>(a.GetWidth()) * a.GetHeight() * 3; ++i)
+        changed += a.GetData()[i] != b.GetData()[i];
+    return changed;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -198,6 +205,7 @@ TEST_F(LabelSetupWindows, SheetShowsTheConflictWhileTypingAndOkTakesTheCopy)
     OfficeLabel(format);
     long redBefore = 0;
     long redAfter = 0;
+    long previewChanged = 0;
     std::string status;
     const bool ok = WhileModal(
         [&](wxDialog& dialog) {
@@ -208,10 +216,14 @@ TEST_F(LabelSetupWindows, SheetShowsTheConflictWhileTypingAndOkTakesTheCopy)
             redBefore = RedPixels(*line);
             ShowTab(dialog, 1);
             Shot(dialog, "sheet_page");
+            auto* preview = Find<CLabelPreviewPanel>(dialog, 1050);
+            ASSERT_NE(preview, nullptr);
+            const wxImage twoColumns = test::Grab(preview);
             ShowTab(dialog, 2);
             Type(dialog, IDC_COLUMNS, "3"); // 3 x 102 mm no longer fit on 210 mm
             status = line->GetLabel().utf8_string();
             redAfter = RedPixels(*line);
+            previewChanged = ChangedPixels(twoColumns, test::Grab(preview));
             Shot(dialog, "sheet_label_red_status");
             ShowTab(dialog, 3);
             Shot(dialog, "sheet_blocks");
@@ -225,6 +237,7 @@ TEST_F(LabelSetupWindows, SheetShowsTheConflictWhileTypingAndOkTakesTheCopy)
     EXPECT_EQ(status, LoadResourceString(11015));
     EXPECT_EQ(redBefore, 0);
     EXPECT_GT(redAfter, 20) << "the warning is red";
+    EXPECT_GT(previewChanged, 100) << "the preview draws the third column";
     EXPECT_EQ(format.m_nColumns, 3);
     EXPECT_EQ(format.m_ptOffset.x, 150);
 
@@ -237,6 +250,47 @@ TEST_F(LabelSetupWindows, SheetShowsTheConflictWhileTypingAndOkTakesTheCopy)
         [&] { return RunLabelSetupSheet(nullptr, format); });
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(format.m_nColumns, 3) << "Cancel drops the working copy";
+}
+
+TEST_F(LabelSetupWindows, SettingsButtonOpensThePrinterSettingsTheProgramHas)
+{
+    PrintWindowHooks& hooks = GetPrintWindowHooks();
+    const auto registered = hooks.openPrinterSettings;
+    hooks.openPrinterSettings = {};
+    CLabelFormat format;
+    OfficeLabel(format);
+    WhileModal(
+        [](wxDialog& dialog) {
+            EXPECT_FALSE(dialog.FindWindow(IDC_PRINTER_SETTINGS)->IsEnabled()) << "nothing to open";
+            Press(dialog, wxID_CANCEL);
+        },
+        [&] { return RunLabelSetupSheet(nullptr, format); });
+
+    std::string opened;
+    wxWindow* parent = nullptr;
+    hooks.openPrinterSettings = [&](wxWindow* owner, CLabelFormat& working, CGMPrn& printer) {
+        opened = printer.GetName();
+        parent = owner;
+        CDevMode edited = *working.GetDevMode();
+        edited.SetShort(CDevMode::offCopies, 4);
+        working.SetDevMode(&edited);
+    };
+    wxWindow* sheet = nullptr;
+    const bool ok = WhileModal(
+        [&](wxDialog& dialog) {
+            sheet = &dialog;
+            EXPECT_TRUE(dialog.FindWindow(IDC_PRINTER_SETTINGS)->IsEnabled());
+            Press(dialog, IDC_PRINTER_SETTINGS);
+            test::Settle(3);
+            Press(dialog, wxID_OK);
+        },
+        [&] { return RunLabelSetupSheet(nullptr, format); });
+    hooks.openPrinterSettings = registered;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(opened, "office");
+    EXPECT_EQ(parent, sheet) << "the settings open over the sheet";
+    ASSERT_NE(format.GetDevMode(), nullptr);
+    EXPECT_EQ(format.GetDevMode()->GetShort(CDevMode::offCopies), 4) << "the edited settings come back with OK";
 }
 
 // The new-document path with the program's own chooser and sheet.
@@ -261,6 +315,7 @@ TEST_F(LabelSetupWindows, ChooserNewLeadsToTheSheetForTheNewDocument)
     std::vector<std::function<void(wxDialog&)>> steps{
         [](wxDialog& chooser) {
             Choose(chooser, IDC_CHOOSER_PRINTERS, 1); // the label printer: its rolls
+            EXPECT_NE(Find<CLabelPreviewPanel>(chooser, 4096), nullptr);
             Shot(chooser, "chooser");
             Press(chooser, CHOOSER_NEW);
         },

@@ -1,0 +1,89 @@
+// Drives dialogs as a person would: a button pressed by its id, and a modal dialog
+// driven from inside its own loop, where a timer waits for the first shown modal
+// dialog of a type and acts on it once. The act ends that
+// dialog (it may open and drive further dialogs first); a dialog still open after
+// it, say after a failed assertion, is cancelled so that the test goes on.
+#pragma once
+
+#include "editor/wx/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <vector>
+
+namespace glyph::test {
+
+// A click on the button of that id inside `root`.
+inline void Press(wxWindow& root, int id)
+{
+    wxWindow* button = root.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The modal dialogs running now, innermost last, as wx enters and leaves them (the
+// desktop's file chooser too, which is in no list of wx's windows).
+class RunningModals : public wxModalDialogHook {
+public:
+    static RunningModals& Get()
+    {
+        static RunningModals running;
+        return running;
+    }
+    const std::vector<wxDialog*>& Dialogs() const { return m_dialogs; }
+
+protected:
+    RunningModals() { Register(); }
+    int Enter(wxDialog* dialog) override
+    {
+        m_dialogs.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { std::erase(m_dialogs, dialog); }
+
+private:
+    std::vector<wxDialog*> m_dialogs;
+};
+
+template <class Dialog>
+class OnModal {
+public:
+    explicit OnModal(std::function<void(Dialog&)> act) : m_act(std::move(act))
+    {
+        RunningModals::Get();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            Dialog* dialog = nullptr;
+            for (wxDialog* running : RunningModals::Get().Dialogs())
+                if (auto* typed = dynamic_cast<Dialog*>(running); typed != nullptr && typed->IsShown())
+                    dialog = typed;
+            if (dialog == nullptr)
+                return;
+            m_timer.Stop();
+            Settle(5);
+            m_done = true;
+            m_act(*dialog);
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        m_timer.Start(20);
+    }
+    OnModal(const OnModal&) = delete;
+    OnModal& operator=(const OnModal&) = delete;
+
+    // Whether the dialog came up and was acted on.
+    bool Done() const { return m_done; }
+
+private:
+    std::function<void(Dialog&)> m_act;
+    wxTimer m_timer;
+    bool m_done = false;
+};
+
+} // namespace glyph::test
