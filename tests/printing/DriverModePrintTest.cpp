@@ -7,11 +7,9 @@
 
 #include "PrintCommandTestSupport.h"
 #include "PrintingTestSupport.h"
+#include "SheetDocumentSupport.h"
 #include "document/LabelFormat.h"
-#include "document/Variable.h"
-#include "objects/DrawBarcode.h"
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
 #include "objects/ObjectFonts.h"
 #include "printing/DriverModeJob.h"
 #include "printing/PrinterCatalog.h"
@@ -81,27 +79,14 @@ protected:
         RegisterCatalogFontService();
         InstallPrinterDrivers();
         AppOptions() = CAppOptions{};
+        test::MakeSheetDocument(doc, kDpi, "sheet");
         CLabelFormat& f = doc.GetLabelFormat();
-        f.m_nPrinterLanguage = PL_WINDOWS;
-        f.m_nDpiX = f.m_nDpiY = kDpi;
-        f.m_strPrinterName = "sheet";
         f.m_nRows = 4;
         f.m_nColumns = 2;
         f.m_nQuantity = 8;
-        f.m_dwPrintFlags = 1;
         f.SetProperty(LFPROP_PRINTTOTAL, "10");
-        auto fonts = std::make_unique<CFontsEnum>(&f);
-        fonts->Enumerate();
-        doc.SetFontCatalog(std::move(fonts));
         doc.SetTitle("Sheet labels");
-
-        auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(1000, 1500, 9000, 5000))));
-        barcode->m_nSymbology = SYM_CODE128;
-        barcode->m_nTextPosition = 0;
-        CVariable* serial = doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
-        serial->m_strValue = "1001";
-        barcode->AddVariable(serial);
-        barcode->OnPrinterChanged(&doc);
+        test::AddCode128(doc, CRect(1000, 1500, 9000, 5000), VARKIND_SERIAL, "1001");
         doc.CreatePrinterDriver();
     }
     ~DriverModePrint() override
@@ -161,12 +146,8 @@ TEST_F(DriverModePrint, ASheetArrivesAsOnePdfWithEachLabelsBarcodeInItsPlace)
         const CPoint origin = Format().GetLabelOrigin(q);
         const int x0 = MulDiv(origin.x, kDpi, 2540);
         const int y0 = MulDiv(origin.y, kDpi, 2540);
-        CMonoBitmap label(labelW, labelH);
-        for (int y = 0; y < labelH; ++y)
-            for (int x = 0; x < labelW; ++x)
-                if (page.IsBlack(x0 + x, y0 + y))
-                    label.SetBlack(x, y);
-        const test::ZXingResult read = test::DecodeWithZXing(label, {.formats = ZXing::BarcodeFormat::Code128});
+        const test::ZXingResult read = test::DecodeWithZXing(test::CutOut(page, x0, y0, labelW, labelH),
+                                                             {.formats = ZXing::BarcodeFormat::Code128});
         EXPECT_TRUE(read.valid) << "position " << q;
         EXPECT_EQ(read.text, std::to_string(1001 + q)) << "position " << q;
     }

@@ -154,4 +154,14 @@ std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes)
     return file.path.empty() ? std::nullopt : ReadPdfInfo(file.path);
 }
 
+CMonoBitmap CutOut(const CMonoBitmap& page, int x0, int y0, int width, int height)
+{
+    CMonoBitmap part(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (page.IsBlack(x0 + x, y0 + y))
+                part.SetBlack(x, y);
+    return part;
+}
+
 } // namespace glyph::test

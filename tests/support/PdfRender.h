@@ -27,4 +27,8 @@ CMonoBitmap RenderPdfPage(const std::string& path, int page, int dpi);
 CMonoBitmap RenderPdfBytes(const std::string& bytes, int page, int dpi);
 std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes);
 
+// The rectangle of a rendered page at (x0, y0), as its own bitmap (one label of a
+// sheet, say); dots outside the page stay white.
+CMonoBitmap CutOut(const CMonoBitmap& page, int x0, int y0, int width, int height);
+
 } // namespace glyph::test
