@@ -72,6 +72,8 @@ std::string Fill(std::string text, std::string_view placeholder, std::string_vie
     return text;
 }
 
+} // namespace
+
 bool UsesPrinterDefaults(const CLabelFormat& format)
 {
     COutputOptionInfo options;
@@ -79,7 +81,19 @@ bool UsesPrinterDefaults(const CLabelFormat& format)
     return options.m_bUseDriverDefaults == 1 || options.m_bUseDeviceDefaults == 1;
 }
 
-} // namespace
+bool OpenPrinterSettingsOf(CLabelFormat& format, IPrintDlgServices& services)
+{
+    CPrinterEnum* printers = ApplicationPrinters();
+    CGMPrn* printer = printers ? printers->FindPrinter(format.m_strPrinterName) : nullptr;
+    if (printer == nullptr) {
+        // The settings belong to a catalogue entry: nothing opens without one.
+        UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {format.m_strPrinterName}, MessageButtons::ok,
+                                      MessageIcon::warning);
+        return false;
+    }
+    services.OpenPrinterSettings(format, *printer);
+    return true;
+}
 
 CPrintDlg::CPrintDlg(CGMDoc& doc, IPrintDlgServices& services)
     : m_doc(doc), m_format(doc.GetLabelFormat()), m_services(services)
@@ -252,21 +266,13 @@ int CPrintDlg::OnPreview()
 
 void CPrintDlg::OnSettings()
 {
-    CPrinterEnum* printers = ApplicationPrinters();
-    CGMPrn* printer = printers ? printers->FindPrinter(m_format.m_strPrinterName) : nullptr;
-    if (printer == nullptr) {
-        // The settings belong to a catalogue entry: nothing opens without one.
-        UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {m_format.m_strPrinterName}, MessageButtons::ok,
-                                      MessageIcon::warning);
-        return;
-    }
-    m_services.OpenPrinterSettings(m_format, *printer);
-    SetText(IDC_PRINT_PORT, GetPrinterPort(m_format.m_strPrinterName, m_format));
+    if (OpenPrinterSettingsOf(m_format, m_services))
+        SetText(IDC_PRINT_PORT, GetPrinterPort(m_format.m_strPrinterName, m_format));
 }
 
 void CPrintDlg::OnAdvanced()
 {
-    if (!m_services.RunAdvancedOptions(m_format))
+    if (!m_services.RunAdvancedOptions(m_doc))
         return;
     UpdateStartPage();
     UpdateSettingsButton();

@@ -7,6 +7,7 @@
 
 #include "dialogs/LabelPreview.h"
 #include "dialogs/ObjectPage.h"
+#include "document/DocumentFile.h" // MSG_PRINTER_NOT_FOUND
 
 #include <map>
 #include <utility>
@@ -55,7 +56,6 @@ inline constexpr int IDC_PRINT_HELP = 9;
 inline constexpr int IDC_PRINT_PREVIEW_WINDOW = 4096;
 
 // Messages of the dialog.
-inline constexpr int MSG_PRINTER_NOT_FOUND = 11002; // "%1": the printer name
 inline constexpr int IDS_DATABASE_NOT_OPEN = 11012;
 inline constexpr int IDS_RECORD_COUNT = 13004;      // "%d" records
 
@@ -68,9 +68,17 @@ public:
     virtual void OpenPrinterSettings(CLabelFormat& format, CGMPrn& printer) = 0;
     // Whether the advanced print options sheet exists; the button is disabled without it.
     virtual bool HasAdvancedOptions() const { return false; }
-    // Runs the advanced print options sheet on the label format; true on OK.
-    virtual bool RunAdvancedOptions(CLabelFormat& /*format*/) { return false; }
+    // Runs the advanced print options sheet on the document's label format; true on OK.
+    virtual bool RunAdvancedOptions(CGMDoc& /*doc*/) { return false; }
 };
+
+// The label format prints with the printer driver's or the device's own settings,
+// which leaves the Settings buttons nothing to set.
+bool UsesPrinterDefaults(const CLabelFormat& format);
+// Settings of both print dialogs: the printer settings of the catalogue entry of the
+// label format's printer; a printer missing from the catalogue is reported and
+// nothing opens (false).
+bool OpenPrinterSettingsOf(CLabelFormat& format, IPrintDlgServices& services);
 
 class CPrintDlg {
 public:

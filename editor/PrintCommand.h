@@ -46,6 +46,7 @@ public:
 class CPrintCommand {
 public:
     CPrintCommand(CGMDoc& doc, IPrintCommandHost& host);
+    CGMDoc& GetDocument() const { return m_doc; }
 
     // Print (ID_FILE_PRINT) or print without dialog (ID_FILE_PRINT_DIRECT) with the
     // command line's quantity (-1 when it gave none).

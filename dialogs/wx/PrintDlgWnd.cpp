@@ -64,30 +64,9 @@ wxString TextOf(int id, bool caption)
     return {};
 }
 
-// The Settings and Advanced buttons open what the printer settings and the advanced
-// options register.
-class CWindowDlgServices : public IPrintDlgServices {
-public:
-    explicit CWindowDlgServices(wxWindow* parent) : m_parent(parent) {}
-    void OpenPrinterSettings(CLabelFormat& format, CGMPrn& printer) override
-    {
-        if (const auto& open = GetPrintWindowHooks().openPrinterSettings)
-            open(m_parent, format, printer);
-    }
-    bool HasAdvancedOptions() const override { return static_cast<bool>(GetPrintWindowHooks().runAdvancedOptions); }
-    bool RunAdvancedOptions(CLabelFormat& format) override
-    {
-        const auto& run = GetPrintWindowHooks().runAdvancedOptions;
-        return run && run(m_parent, format);
-    }
-
-private:
-    wxWindow* m_parent;
-};
-
 const bool g_printDialogHook = [] {
     GetPrintWindowHooks().runPrintDialog = [](wxWindow* parent, CGMDoc& doc, bool& printToFile) {
-        CWindowDlgServices services(parent);
+        CHookedPrintServices<> services(parent);
         return RunPrintDialog(parent, doc, services, printToFile);
     };
     return true;
@@ -192,41 +171,9 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     SetAffirmativeId(IDC_PRINT_OK);
 }
 
-wxWindow* CPrintDlgWnd::Control(int id) const
-{
-    const auto it = m_windows.find(id);
-    return it == m_windows.end() ? nullptr : it->second;
-}
-
 wxWindow* CPrintDlgWnd::MakeControl(int id)
 {
-    const CtlState& state = m_dlg.Ctl(id);
-    wxWindow* window = nullptr;
-    switch (state.kind) {
-    case CtlKind::Check:
-        window = new wxCheckBox(this, id, TextOf(id, false));
-        break;
-    case CtlKind::Button:
-        window = new wxButton(this, id, TextOf(id, false));
-        break;
-    case CtlKind::Edit:
-    case CtlKind::NumberEdit:
-        window = new wxTextCtrl(this, id, Text(state.text), wxDefaultPosition, wxSize(FromDIP(80), -1));
-        break;
-    case CtlKind::Spin: {
-        auto* spin = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-        spin->SetRange(-1000000, 1000000);
-        window = spin;
-        break;
-    }
-    default: {
-        const wxString text = TextOf(id, false);
-        window = new wxStaticText(this, id, text.empty() ? Text(state.text) : text);
-        break;
-    }
-    }
-    m_windows[id] = window;
-    return window;
+    return m_windows.Make(this, id, m_dlg.Ctl(id), TextOf(id, false));
 }
 
 wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
@@ -242,40 +189,18 @@ wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
 
 void CPrintDlgWnd::OnSpin(int editId, int spinId, int step)
 {
-    ReadFromWindow();
-    const auto [low, high] = m_dlg.SpinRange(spinId);
-    CtlState& edit = m_dlg.Ctl(editId);
-    const long value = std::atol(edit.text.c_str()) + step;
-    edit.text = std::to_string(high > low ? std::clamp<long>(value, low, high) : value);
-    ShowState();
+    m_windows.Step(m_dlg, editId, spinId, step);
+    Layout();
 }
 
 void CPrintDlgWnd::ReadFromWindow()
 {
-    for (const auto& [id, window] : m_windows) {
-        CtlState& state = m_dlg.Ctl(id);
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
-            state.text = edit->GetValue().utf8_string();
-        else if (auto* check = dynamic_cast<wxCheckBox*>(window))
-            state.checked = check->GetValue();
-    }
+    m_windows.Read(m_dlg);
 }
 
 void CPrintDlgWnd::ShowState()
 {
-    for (const auto& [id, window] : m_windows) {
-        const CtlState& state = m_dlg.Ctl(id);
-        window->Show(state.visible);
-        window->Enable(state.enabled);
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
-            if (edit->GetValue().utf8_string() != state.text)
-                edit->ChangeValue(Text(state.text));
-        } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
-            check->SetValue(state.checked);
-        } else if (auto* label = dynamic_cast<wxStaticText*>(window); label && !state.text.empty()) {
-            label->SetLabel(Text(state.text));
-        }
-    }
+    m_windows.Show(m_dlg);
     Layout();
 }
 

@@ -5,22 +5,43 @@
 #pragma once
 
 #include "dialogs/PrintDlg.h"
+#include "dialogs/wx/ControlStateWindows.h"
+#include "editor/wx/PrintHooks.h"
 
 #include <wx/dialog.h>
-
-#include <map>
 
 class wxPanel;
 class wxSizer;
 
 namespace glyph {
 
+// The Settings and Advanced buttons of the print dialogs open what the printer
+// settings and the advanced options register, parented to `parent`.
+template <class Services = IPrintDlgServices>
+class CHookedPrintServices : public Services {
+public:
+    explicit CHookedPrintServices(wxWindow* parent = nullptr) : m_parent(parent) {}
+    void OpenPrinterSettings(CLabelFormat& format, CGMPrn& printer) override
+    {
+        if (const auto& open = GetPrintWindowHooks().openPrinterSettings)
+            open(m_parent, format, printer);
+    }
+    bool HasAdvancedOptions() const override { return static_cast<bool>(GetPrintWindowHooks().runAdvancedOptions); }
+    bool RunAdvancedOptions(CGMDoc& doc) override
+    {
+        const auto& run = GetPrintWindowHooks().runAdvancedOptions;
+        return run && run(m_parent, doc);
+    }
+
+    wxWindow* m_parent;
+};
+
 class CPrintDlgWnd : public wxDialog {
 public:
     CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& services);
 
     CPrintDlg& Logic() { return m_dlg; }
-    wxWindow* Control(int id) const;
+    wxWindow* Control(int id) const { return m_windows.Find(id); }
     wxPanel* PreviewPanel() const { return m_previewPanel; }
 
 private:
@@ -32,7 +53,7 @@ private:
     void Finish(int result);
 
     CPrintDlg m_dlg;
-    std::map<int, wxWindow*> m_windows;
+    CControlStateWindows m_windows;
     wxPanel* m_previewPanel = nullptr;
     wxSizer* m_rightColumn = nullptr;
 };

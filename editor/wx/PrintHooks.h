@@ -22,10 +22,11 @@ struct PrintWindowHooks {
     std::function<int(wxWindow* parent, CGMDoc& doc, bool& printToFile)> runPrintDialog;
     // Runs the quick-print dialog, which prints through the command.
     std::function<void(wxWindow* parent, CPrintCommand& command)> runQuickPrintDialog;
-    // The printer settings of a catalogue entry and the advanced print options sheet,
-    // which the Print dialog's Settings and Advanced buttons open.
+    // The printer settings of a catalogue entry and the advanced print options sheet
+    // (on the document's label format; true on OK), which the Settings and Advanced
+    // buttons of both print dialogs open.
     std::function<void(wxWindow* parent, CLabelFormat& format, CGMPrn& printer)> openPrinterSettings;
-    std::function<bool(wxWindow* parent, CLabelFormat& format)> runAdvancedOptions;
+    std::function<bool(wxWindow* parent, CGMDoc& doc)> runAdvancedOptions;
     // The windows that show a running job and take its Cancel.
     std::function<std::unique_ptr<IPrintProgress>(wxWindow* mainWindow)> makeProgress;
     // The data commands around a job: the prompted values asked before it, and the

@@ -17,10 +17,10 @@ class FakeDlgServices : public IPrintDlgServices {
 public:
     void OpenPrinterSettings(CLabelFormat&, CGMPrn& printer) override { opened.push_back(printer.GetName()); }
     bool HasAdvancedOptions() const override { return true; }
-    bool RunAdvancedOptions(CLabelFormat& format) override
+    bool RunAdvancedOptions(CGMDoc& doc) override
     {
         if (onAdvanced)
-            onAdvanced(format);
+            onAdvanced(doc.GetLabelFormat());
         return advancedOk;
     }
     std::vector<std::string> opened;
