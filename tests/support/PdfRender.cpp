@@ -164,4 +164,12 @@ CMonoBitmap CutOut(const CMonoBitmap& page, int x0, int y0, int width, int heigh
     return part;
 }
 
+std::optional<std::string> ReadPdfBytesText(const std::string& bytes)
+{
+    TempPdf file(bytes);
+    if (file.path.empty())
+        return std::nullopt;
+    return Run({"pdftotext", "-layout", file.path, "-"});
+}
+
 } // namespace glyph::test

@@ -1,4 +1,4 @@
-// Renders PDF pages with poppler (pdftoppm, pdfinfo), the independent judge of the
+// Renders PDF pages with poppler (pdftoppm, pdfinfo, pdftotext), the independent judge of the
 // PDFs the program writes: a page becomes a monochrome bitmap at a resolution, ready
 // for DecodeWithZXing, and the file's page count and page size can be read.
 #pragma once
@@ -26,6 +26,8 @@ CMonoBitmap RenderPdfPage(const std::string& path, int page, int dpi);
 // The same from PDF bytes in memory.
 CMonoBitmap RenderPdfBytes(const std::string& bytes, int page, int dpi);
 std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes);
+// The text poppler finds on every page (pdftotext); nothing when it cannot read them.
+std::optional<std::string> ReadPdfBytesText(const std::string& bytes);
 
 // The rectangle of a rendered page at (x0, y0), as its own bitmap (one label of a
 // sheet, say); dots outside the page stay white.
