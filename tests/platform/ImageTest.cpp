@@ -123,7 +123,7 @@ TEST(Image, RefusesWhatIsNotAPicture)
 }
 
 // A label bitmap written in each savable type reads back with the same pixels and
-// resolution; JPEG after the grey conversion stays close.
+// (where the type keeps one) resolution; JPEG after the grey conversion stays close.
 TEST(Image, MonoBitmapRoundTripsThroughEverySavedType)
 {
     // Blocks of 8 x 8 pixels, which JPEG keeps.
@@ -135,7 +135,7 @@ TEST(Image, MonoBitmapRoundTripsThroughEverySavedType)
         for (int x = 0; x < bitmap.Width(); ++x)
             bitmap.SetBlack(x, y, pattern.IsBlack(x / 8, y / 8));
     for (int type : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_GIF, IMAGE_FORMAT_PNG, IMAGE_FORMAT_TIF, IMAGE_FORMAT_PCX,
-                     IMAGE_FORMAT_JPG}) {
+                     IMAGE_FORMAT_JPG, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_PNM, IMAGE_FORMAT_RAS}) {
         SCOPED_TRACE(type);
         CImage image;
         ASSERT_TRUE(image.CreateFromMonoBitmap(bitmap));
@@ -151,7 +151,9 @@ TEST(Image, MonoBitmapRoundTripsThroughEverySavedType)
         ASSERT_TRUE(back.Decode(bytes, type)) << back.GetLastError();
         if (type != IMAGE_FORMAT_JPG) {
             EXPECT_EQ(back.GetBpp(), 1);
-            if (type != IMAGE_FORMAT_GIF) {
+            // GIF, TGA, WBMP, PNM and Sun raster files have no place for a resolution.
+            if (type == IMAGE_FORMAT_BMP || type == IMAGE_FORMAT_PNG || type == IMAGE_FORMAT_TIF ||
+                type == IMAGE_FORMAT_PCX) {
                 EXPECT_EQ(back.GetXDPI(), 203);
             }
         }
