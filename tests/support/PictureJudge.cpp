@@ -1,10 +1,8 @@
 #include "support/PictureJudge.h"
 
-#include <Magick++.h>
+#include "support/RunProgram.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <Magick++.h>
 
 #include <algorithm>
 #include <climits>
@@ -24,29 +22,6 @@ double Dpi(double density, MagickLib::ResolutionType units)
     if (units == MagickLib::PixelsPerCentimeterResolution)
         return density * 2.54;
     return 0;
-}
-
-bool RunQuietly(std::vector<std::string> args)
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        // wmf2gd reports its progress as it draws.
-        if (const int null = open("/dev/null", O_WRONLY); null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -92,7 +67,8 @@ std::optional<ReadPicture> RenderWmfWithLibwmf(const std::string& path, int widt
         args.push_back("--maxsize");
     }
     args.push_back(path);
-    if (!RunQuietly(std::move(args)))
+    // wmf2gd reports its progress on standard output, which is dropped.
+    if (!RunProgram(std::move(args)))
         return std::nullopt;
     std::optional<ReadPicture> picture = ReadWithGraphicsMagick(png);
     std::filesystem::remove(png);
