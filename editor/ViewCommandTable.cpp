@@ -1,5 +1,6 @@
 #include "editor/ViewCommandTable.h"
 
+#include "dialogs/ExportBarcodeDlg.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/Variable.h"
@@ -61,6 +62,7 @@ void ZoomOut(const ViewCommandContext& context);
 void ZoomIn(const ViewCommandContext& context);
 void FitWindow(const ViewCommandContext& context);
 void Copy(const ViewCommandContext& context) { EditCopy(context.view); }
+void ExportBarcode(const ViewCommandContext& context);
 std::unique_ptr<CCommand> RotateLabelView(int nameId, int op, IDocumentView& view);
 std::unique_ptr<CCommand> Cut(int nameId, int op, IDocumentView& view);
 
@@ -132,7 +134,7 @@ const std::array kViewCommands{
     ViewCommandRow{ID_DATABASE_SETUP, 25, ModeRule::E1, 0, kAny, nullptr, nullptr, DocumentCommand<ID_DATABASE_SETUP>},
     ViewCommandRow{ID_DATABASE_REMOVE, 26, ModeRule::E1, 0, kAny, DataSourceOpen, nullptr,
                    DocumentCommand<ID_DATABASE_REMOVE>},
-    ViewCommandRow{ID_EXPORT_BARCODE, 0, ModeRule::always, 1, 1, OneBarcode, NotBuilt},
+    ViewCommandRow{ID_EXPORT_BARCODE, 0, ModeRule::always, 1, 1, OneBarcode, nullptr, ExportBarcode},
     ViewCommandRow{57603, 0, ModeRule::always, 0, kAny, DocumentModified},
     ViewCommandRow{ID_OPTIONS_LOGIN_COMMAND, 0, ModeRule::never, 0, kAny, UnmarkedOnTemplate},
     ViewCommandRow{ID_OPTIONS_PASSWORD_COMMAND, 0, ModeRule::never, 0, kAny, UnmarkedOnTemplate},
@@ -399,6 +401,13 @@ void FitWindow(const ViewCommandContext& context)
 {
     context.view.ZoomTo(4, nullptr);
     CDrawTool::SetCurrentShape(SHAPE_SELECT);
+}
+
+// The export dialog for the selected barcode (the row's rule allows one barcode only).
+void ExportBarcode(const ViewCommandContext& context)
+{
+    if (auto* barcode = dynamic_cast<CDrawBarcode*>(context.Selection().front()))
+        RunExportBarcodeDialog(*barcode);
 }
 
 // The display rotation each op shows.

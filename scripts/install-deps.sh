@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # reading the PDF files our drawing layer writes, in tests
   poppler-utils
+  # drawing the metafiles the barcode export writes, in tests
+  libwmf-bin
   # drawing, text and fonts
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   fonts-noto-cjk fonts-liberation2 fonts-ocr-b

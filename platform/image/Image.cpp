@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/image/Dib.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/Metafile.h"
 
 #include <Magick++.h>
 
@@ -21,7 +22,9 @@ struct CoderRow {
     std::string_view writeCoder; // empty: not written
 };
 
-// The coders for each type id. BMP3 writes the 40-byte info header.
+// The coders for each type id. BMP3 writes the 40-byte info header. The library has
+// no writer of icons or JPEG 2000 files; metafiles are written by our own encoder
+// (Metafile.h).
 constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_BMP, "BMP", "BMP3"},
     {IMAGE_FORMAT_GIF, "GIF", "GIF"},
@@ -29,22 +32,23 @@ constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_PNG, "PNG", "PNG"},
     {IMAGE_FORMAT_ICO, "ICO", ""},
     {IMAGE_FORMAT_TIF, "TIFF", "TIFF"},
-    {IMAGE_FORMAT_TGA, "TGA", ""},
+    {IMAGE_FORMAT_TGA, "TGA", "TGA"},
     {IMAGE_FORMAT_PCX, "PCX", "PCX"},
-    {IMAGE_FORMAT_WBMP, "WBMP", ""},
+    {IMAGE_FORMAT_WBMP, "WBMP", "WBMP"},
     {IMAGE_FORMAT_WMF, "WMF", ""},
     {IMAGE_FORMAT_JP2, "JP2", ""},
     {IMAGE_FORMAT_JPC, "JPC", ""},
     {IMAGE_FORMAT_PGX, "PGX", ""},
-    {IMAGE_FORMAT_PNM, "PNM", ""},
-    {IMAGE_FORMAT_RAS, "SUN", ""},
+    {IMAGE_FORMAT_PNM, "PNM", "PNM"},
+    {IMAGE_FORMAT_RAS, "SUN", "SUN"},
 }};
 
 // Coders that content may select by its signature. Everything else the library
 // knows (scripts, vector formats that read other files, "text") stays out of reach.
-constexpr std::array<std::string_view, 22> kReadableCoders{
+// The library names a Sun raster signature "RAS".
+constexpr std::array<std::string_view, 23> kReadableCoders{
     "BMP", "BMP2", "BMP3", "GIF", "GIF87", "JPEG", "JPG", "PNG", "ICO", "TIFF", "TIF",
-    "TGA", "PCX", "WBMP", "WMF", "JP2", "JPC", "PNM", "PBM", "PGM", "PPM", "SUN",
+    "TGA", "PCX", "WBMP", "WMF", "JP2", "JPC", "PNM", "PBM", "PGM", "PPM", "SUN", "RAS",
 };
 
 const CoderRow* FindCoder(int type)
@@ -362,6 +366,8 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
 
 bool CImage::Encode(int type, std::vector<std::uint8_t>& out)
 {
+    if (type == IMAGE_FORMAT_WMF)
+        return EncodeMetafile(out);
     const CoderRow* row = FindCoder(type);
     if (!row || row->writeCoder.empty()) {
         Fail("pictures of this type cannot be written");
@@ -392,6 +398,21 @@ bool CImage::Encode(int type, std::vector<std::uint8_t>& out)
         return false;
     }
     return !out.empty();
+}
+
+bool CImage::EncodeMetafile(std::vector<std::uint8_t>& out)
+{
+    if (!IsValid()) {
+        Fail("no picture");
+        return false;
+    }
+    // Without a resolution of its own the picture is laid out at 96 dots per inch.
+    out = EncodePlaceableMetafile(EncodeBmp(), m_dpiX > 0 ? m_dpiX : 96);
+    if (out.empty()) {
+        m_error = "the picture is too large for a metafile";
+        return false;
+    }
+    return true;
 }
 
 bool CImage::Save(const std::string& path, int type)

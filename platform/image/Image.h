@@ -1,7 +1,7 @@
 // A decoded picture over GraphicsMagick: reading picture files of the types of
 // ImageTypes.h (only those; the library's other coders are never reached), pixels,
 // transparency, depth and grey conversion, resolution, and writing bmp, gif, jpg, png,
-// tif and pcx files. The picture object turns what it reads into a BMP file image
+// tif, pcx, tga, wbmp, pnm and ras files and old-style Windows metafiles. The picture object turns what it reads into a BMP file image
 // (EncodeBmp); the picture printer saves label bitmaps through it.
 #pragma once
 
@@ -72,8 +72,9 @@ public:
     // pixel with their colours in ascending order, others at 24; the resolution in
     // pixels per metre, 0 when none. Empty without a picture.
     std::vector<std::uint8_t> EncodeBmp() const;
-    // A file image of the type (bmp, gif, jpg, png, tif or pcx) at the picture's
-    // depth: 1-bit pictures stay two-coloured, grey ones grey.
+    // A file image of the type (bmp, gif, jpg, png, tif, pcx, tga, wbmp, pnm or ras) at
+    // the picture's depth: 1-bit pictures stay two-coloured, grey ones grey. Type wmf
+    // gives a placeable metafile drawing the picture's BMP image at its resolution.
     bool Encode(int type, std::vector<std::uint8_t>& out);
     // Writes the file image over the path through a temporary file, so that a failed
     // save leaves an existing file as it was.
@@ -83,6 +84,7 @@ private:
     struct Impl;
     void Fail(std::string text);
     void TakeDecoded();
+    bool EncodeMetafile(std::vector<std::uint8_t>& out);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_error;

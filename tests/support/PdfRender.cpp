@@ -1,6 +1,7 @@
 #include "support/PdfRender.h"
 
-#include <sys/wait.h>
+#include "support/RunProgram.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,44 +16,6 @@ namespace glyph::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a program with its arguments (no shell) and answers its standard output;
-// nothing when it cannot run or fails.
-std::optional<std::string> Run(std::vector<std::string> args)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return std::nullopt;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return out;
-}
 
 // A binary PBM (P4) image.
 CMonoBitmap ParsePbm(const std::string& data)
@@ -117,7 +80,7 @@ struct TempPdf {
 
 std::optional<PdfInfo> ReadPdfInfo(const std::string& path)
 {
-    const auto text = Run({"pdfinfo", path});
+    const auto text = RunProgram({"pdfinfo", path});
     if (!text)
         return std::nullopt;
     PdfInfo info;
@@ -137,7 +100,7 @@ CMonoBitmap RenderPdfPage(const std::string& path, int page, int dpi)
     const std::string number = std::to_string(page);
     const std::string resolution = std::to_string(dpi);
     // Without antialiasing the page keeps hard module edges, as a printer's would.
-    const auto pbm = Run({"pdftoppm", "-mono", "-aa", "no", "-aaVector", "no", "-r", resolution, "-f", number, "-l",
+    const auto pbm = RunProgram({"pdftoppm", "-mono", "-aa", "no", "-aaVector", "no", "-r", resolution, "-f", number, "-l",
                           number, path});
     return pbm ? ParsePbm(*pbm) : CMonoBitmap{};
 }
