@@ -132,7 +132,7 @@ std::optional<std::string> ReadPdfBytesText(const std::string& bytes)
     TempPdf file(bytes);
     if (file.path.empty())
         return std::nullopt;
-    return Run({"pdftotext", "-layout", file.path, "-"});
+    return RunProgram({"pdftotext", "-layout", file.path, "-"});
 }
 
 } // namespace glyph::test
