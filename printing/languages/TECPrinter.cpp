@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
@@ -69,6 +70,9 @@ constexpr int kBoxType = 1;
 constexpr int kMaxLineWidth = 9;
 // Box borders wider than this are drawn as nested rectangles 8 apart.
 constexpr int kBoxStep = 8;
+
+// Text magnifications are one digit.
+constexpr int kMaxMagnification = 9;
 
 // Issue counts the "XS" frame takes.
 constexpr int kMaxIssue = 9999;
@@ -149,17 +153,17 @@ int CTECPrinter::GetCapability(int what, int argument) const
 std::vector<CTECPrinter::IssuePiece> CTECPrinter::SplitIssue(int sets, int copies, bool counted)
 {
     std::vector<IssuePiece> pieces;
-    if (sets <= 0 || copies <= 0)
-        return pieces;
+    const auto add = [&](const BatchPiece& p, int offset, bool counting) {
+        pieces.push_back({offset + p.firstRow, p.sets * p.copies, counting});
+    };
     if (!counted || copies == 1) {
-        const long long rows = static_cast<long long>(sets) * copies;
-        for (long long r = 0; r < rows; r += kMaxIssue)
-            pieces.push_back({static_cast<int>(r), static_cast<int>(std::min<long long>(kMaxIssue, rows - r)), counted});
+        for (const BatchPiece& p : SplitBatch(sets, copies, kMaxIssue, kMaxIssue))
+            add(p, 0, counted);
         return pieces;
     }
     for (int s = 0; s < sets; ++s)
-        for (int c = 0; c < copies; c += kMaxIssue)
-            pieces.push_back({s * copies + c, std::min(kMaxIssue, copies - c), false});
+        for (const BatchPiece& p : SplitBatch(1, copies, kMaxIssue, kMaxIssue))
+            add(p, s * copies, false);
     return pieces;
 }
 
@@ -301,7 +305,8 @@ bool CTECPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
     const char rotation = TecRotation(object.m_nRotation);
     std::string out;
     // Position, magnifications, font, rotation of the characters and of the line, black.
-    AppendCommand(out, "{PC%03d;%04d,%04d,%01d,%01d,%s,%c%c,B", m_nTextField, x / 10, y / 10, m.horizontal, m.vertical,
+    AppendCommand(out, "{PC%03d;%04d,%04d,%01d,%01d,%s,%c%c,B", m_nTextField, x / 10, y / 10,
+                  std::min(m.horizontal, kMaxMagnification), std::min(m.vertical, kMaxMagnification),
                   field.font->GetPrinterFont().code.c_str(), rotation, rotation);
     out += IncrementField(object, batchKind, false);
     out += "=" + GuardedText(PrinterTextBytes(text), kTecGuard) + "|}\r\n";
