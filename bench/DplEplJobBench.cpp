@@ -1,7 +1,7 @@
 // A 10,000-label job (a serial, a text of it and a Code 128 of it, each label made
-// by the program) through the DPL, BPLA, PPLA, EPL2, PPLB, both TSPL, PPL, EZPL, SATO
-// and IPL drivers into a memory sink, against writing the same bytes with write(2),
-// one call per label format.
+// by the program) through the DPL, BPLA, PPLA, EPL2, PPLB, both TSPL, PPL, EZPL, SATO,
+// IPL and TEC drivers into a memory sink, against writing the same bytes with
+// write(2), one call per label format.
 // BM_DplEplJob_Ratio/<language> reports job / write(2) as the counter "ratio" (the
 // target is 3 or less).
 #include "barcode/Symbology.h"
@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ constexpr Language kLanguages[] = {
     {PL_PPL, "Postek Font 3", "N\r\n"},       {PL_EZPL, "EZ Font I", "^P"},
     {PL_SATO, "SATO Font U", "\x02\x1b" "A\x1b" "%"},
     {PL_IPL, "Intermec Font 2", "\x02\x1bP\x03\x02" "E3;F3\x03"},
+    {PL_TEC, "TEC Font B", "{C|}"},
 };
 
 // A 50 x 30 mm label at 203 dpi: a serial as text and as Code 128, one label per format.

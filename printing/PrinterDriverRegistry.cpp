@@ -11,6 +11,7 @@
 #include "printing/languages/PICPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/SATOPrinter.h"
+#include "printing/languages/TECPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 
@@ -31,6 +32,7 @@ constexpr void (*kLanguageRegistrations[])() = {
     &RegisterEzplPrinter,
     &RegisterSatoPrinters,
     &RegisterIplPrinter,
+    &RegisterTecPrinter,
     &RegisterPicPrinter,
     &RegisterBwPicPrinter,
     &RegisterImagePrinter,

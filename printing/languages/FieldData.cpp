@@ -7,6 +7,9 @@
 #include "platform/CodePage.h"
 #include "services/AppOptions.h"
 #include "services/FontsEnum.h"
+#include "services/GMFont.h"
+
+#include <algorithm>
 
 namespace glyph {
 
@@ -49,16 +52,34 @@ FieldFont ResidentFontOf(const CGMDoc& doc, const CDrawObj& object)
     return field;
 }
 
+FontMagnification ResidentFontMagnification(const FieldFont& field, const CLabelFormat& format, int rotation)
+{
+    FontMagnification m;
+    if (field.font == nullptr)
+        return m;
+    const CPrinterFontInfo& info = field.font->GetPrinterFont();
+    m.cell = field.font->GetCellSize(field.widthScale, field.size, format);
+    // A magnification below 1 would ask for no text at all.
+    const int across = info.cellWidth > 0 ? std::max(m.cell.cx / info.cellWidth, 1) : 1;
+    const int along = info.cellHeight > 0 ? std::max(m.cell.cy / info.cellHeight, 1) : 1;
+    const bool turned = (static_cast<unsigned>(rotation) & 1U) != 0;
+    m.horizontal = turned ? along : across;
+    m.vertical = turned ? across : along;
+    return m;
+}
+
 namespace {
 
 std::string Escaped(std::string_view data, const FieldGuard& guard)
 {
     std::string out;
     out.reserve(data.size());
-    for (const char c : data) {
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
         if (guard.escape != 0 && (c == guard.quote || c == guard.escape))
             out += guard.escape;
-        out += guard.terminators.find(c) == std::string_view::npos ? c : ' ';
+        const bool endsFrame = !guard.frameEnd.empty() && data.substr(i).starts_with(guard.frameEnd);
+        out += endsFrame || guard.terminators.find(c) != std::string_view::npos ? ' ' : c;
     }
     return out;
 }
@@ -70,6 +91,8 @@ std::string GuardedText(std::string_view data, const FieldGuard& guard) { return
 std::optional<std::string> GuardedSymbolData(std::string_view data, const FieldGuard& guard)
 {
     if (data.find_first_of(guard.terminators) != std::string_view::npos)
+        return std::nullopt;
+    if (!guard.frameEnd.empty() && data.find(guard.frameEnd) != std::string_view::npos)
         return std::nullopt;
     return Escaped(data, guard);
 }

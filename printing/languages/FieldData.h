@@ -3,6 +3,8 @@
 // a printer draws the symbol the editor shows (2D data follows the UTF-8 option).
 #pragma once
 
+#include "platform/Geometry.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@ class CDrawBarcode;
 class CDrawObj;
 class CGMDoc;
 class CGMFont;
+class CLabelFormat;
 class CLabelNo;
 
 // The prepared data of one label as the symbol's bytes.
@@ -36,6 +39,16 @@ struct FieldFont {
 };
 FieldFont ResidentFontOf(const CGMDoc& doc, const CDrawObj& object);
 
+// A resident font's cell for the field's size and width in dots, and the whole
+// magnifications of the font's base cell that make it, never below 1, along the
+// printer's axes: a quarter turn (rotation 1 or 3) exchanges them.
+struct FontMagnification {
+    CSize cell;
+    int horizontal = 1;
+    int vertical = 1;
+};
+FontMagnification ResidentFontMagnification(const FieldFont& field, const CLabelFormat& format, int rotation);
+
 // The bytes that end or frame a command of a language, so that field data can never
 // end its command early and run the rest as commands. Each language keeps its own
 // guard with its tables.
@@ -43,13 +56,15 @@ struct FieldGuard {
     std::string_view terminators; // end a command line or record; never written raw
     char quote = 0;               // closes a quoted data field; 0 when data is not quoted
     char escape = 0;              // makes the next byte data; written before quote and itself
+    std::string_view frameEnd;    // a byte sequence that ends a command frame; empty when none
 };
 
 // Text of a field: a terminator shows as a space, the quote and the escape byte are
-// escaped.
+// escaped, and a frame end is broken by a space in place of its first byte.
 std::string GuardedText(std::string_view data, const FieldGuard& guard);
-// Symbol data: nothing when it holds a terminator (a symbol cannot show a stand-in
-// without printing other data), else the data with quote and escape escaped.
+// Symbol data: nothing when it holds a terminator or a frame end (a symbol cannot
+// show a stand-in without printing other data), else the data with quote and escape
+// escaped.
 std::optional<std::string> GuardedSymbolData(std::string_view data, const FieldGuard& guard);
 
 } // namespace glyph

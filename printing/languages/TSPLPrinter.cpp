@@ -214,20 +214,13 @@ bool CTPSLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, c
     if (field.font == nullptr)
         return true; // only resident fonts print as text commands
     const CPrinterFontInfo& info = field.font->GetPrinterFont();
-    const CSize cell = field.font->GetCellSize(field.widthScale, field.size, *m_pLabelFormat);
-    // A multiplier below 1 would ask for no text at all.
-    const int across = info.cellWidth > 0 ? std::max(cell.cx / info.cellWidth, 1) : 1;
-    const int along = info.cellHeight > 0 ? std::max(cell.cy / info.cellHeight, 1) : 1;
-    // Multipliers are along the printer's axes: a quarter turn exchanges them.
-    const bool turned = (static_cast<unsigned>(object.m_nRotation) & 1U) != 0;
-    const int horizontal = turned ? along : across;
-    const int vertical = turned ? across : along;
+    const FontMagnification m = ResidentFontMagnification(field, *m_pLabelFormat, object.m_nRotation);
     const std::string quoted = QuoteInside(GuardedText(PrinterTextBytes(text), kTsplLineGuard));
 
     std::string out;
     const int counter = CountedField(out, object, quoted, batchKind);
     AppendCommand(out, "TEXT %d,%d,\"%s\",%d,%d,%d,", x, y, info.code.c_str(), TsplRotation(object.m_nRotation),
-                  horizontal, vertical);
+                  m.horizontal, m.vertical);
     if (counter >= 0)
         AppendCommand(out, "@%d\r\n", counter);
     else

@@ -7,6 +7,7 @@
 #include "printing/languages/EZPLPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/SATOPrinter.h"
+#include "printing/languages/TECPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)CSATOPrinter::ReadBlockSettings(&*devMode);
     DRIVERSETTINGS fasa;
     CFASAPrinter::ReadFasaSettings(fasa, &*devMode);
+    DRIVERSETTINGS tec;
+    CTECPrinter::ReadSettingsBlock(tec, &*devMode);
     for (int setting = 0; setting <= 4; ++setting)
         (void)CPPLPrinter::ReadDriverSetting(&*devMode, setting, 203);
     return 0;
