@@ -143,9 +143,11 @@ bool CPrnProcessor::PumpPrintMessages(CPrinter& printer)
 bool CPrnProcessor::RunBatch(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
                              int batchKind)
 {
+    m_nLabelsNotPrinted = 0;
     const bool ok = PrintLabels(printer, first, columns, sets, copies, batchKind);
     if (!printer.HasFailed()) {
-        const std::int64_t labels = std::int64_t{columns} * sets * copies + m_jobResult.labels;
+        const std::int64_t sent = std::max<std::int64_t>(std::int64_t{columns} * sets * copies - m_nLabelsNotPrinted, 0);
+        const std::int64_t labels = sent + m_jobResult.labels;
         m_jobResult.labels = static_cast<int>(std::min<std::int64_t>(labels, INT_MAX));
     }
     return ok;

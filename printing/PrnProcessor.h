@@ -250,6 +250,9 @@ protected:
     void EmitColumns(CPrinter& printer, const CLabelNo& first, int offset, int columns, int batchKind, int copies);
     // Marks the job failed for a field the language cannot carry; the rest still prints.
     void LeaveFieldOut() { m_bFieldLeftOut = true; }
+    // Labels of the running batch the driver sent no print command for (a label format
+    // it could not complete): the job's count of labels sent leaves them out.
+    void NoteLabelsNotPrinted(std::int64_t labels) { m_nLabelsNotPrinted += labels; }
     // How a job that a driver runs by itself (without the base's Print) ended.
     void SetJobOutcome(PrintOutcome outcome) { m_jobResult.outcome = outcome; }
     // Keeps the bitmap under the name, replacing the bits of an entry of that name.
@@ -320,6 +323,7 @@ private:
     std::set<std::string> m_missingGraphics; // names whose object rendered no bitmap
     PrintJobResult m_jobResult;
     bool m_bFieldLeftOut = false;
+    std::int64_t m_nLabelsNotPrinted = 0; // of the running batch
     int m_nPage = 0;
     // The print text EmitLabel read for the object it is emitting.
     struct EmittedText {

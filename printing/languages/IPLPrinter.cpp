@@ -151,6 +151,7 @@ bool CIPLPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int colu
             // Fields beyond the last number would overwrite earlier ones: the label is
             // not printed at all, and the job reports it.
             LeaveFieldOut();
+            NoteLabelsNotPrinted(std::int64_t{columns} * piece.sets * piece.copies);
             return false;
         }
         if (printer.HasFailed())

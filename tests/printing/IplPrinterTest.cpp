@@ -240,6 +240,8 @@ TEST(IplQuantity, AFormatWithMoreFieldsThanNumbersIsNotPrinted)
         ASSERT_TRUE(parsed.ok()) << where << ": " << parsed.error;
         EXPECT_EQ(parsed.Labels(kPitch), c.printed ? job.totalLabels : 0) << where;
         EXPECT_EQ(job.Driver().HasLeftOutFields(), !c.printed) << where;
+        // Labels never printed are not counted as sent (serials and records advance by it).
+        EXPECT_EQ(job.Driver().GetJobResult().labels, c.printed ? job.totalLabels : 0) << where;
     }
 }
 
