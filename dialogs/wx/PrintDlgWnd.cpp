@@ -215,6 +215,9 @@ void CPrintDlgWnd::Finish(int result)
 int RunPrintDialog(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& services, bool& printToFile)
 {
     CPrintDlgWnd dialog(parent, doc, services);
+    // The settings and the advanced sheet open over the dialog itself.
+    if (auto* hooked = dynamic_cast<CHookedPrintServices<>*>(&services))
+        hooked->m_parent = &dialog;
     const int result = dialog.ShowModal();
     printToFile = dialog.Logic().m_bPrintToFile;
     return result;
