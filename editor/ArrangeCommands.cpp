@@ -25,7 +25,7 @@ constexpr int OP_CENTRE_VERT = 76;
 constexpr int OP_LABEL_LEFT = 101;
 constexpr int OP_LABEL_TOP = 102;
 constexpr int OP_LABEL_RIGHT = 103;
-constexpr int OP_LABEL_BOTTOM = 104;
+[[maybe_unused]] constexpr int OP_LABEL_BOTTOM = 104; // the last of the label ops (AlignsToLabel)
 // Spacing, same size, order and turns.
 constexpr int OP_SPACE_HORZ = 67;
 constexpr int OP_SAME_WIDTH = 71;
