@@ -133,6 +133,16 @@ std::string ReplaceIllegal(std::string_view text, int charClass, bool& replaced)
 {
     std::string out;
     out.reserve(text.size());
+    if (IsAsciiText(text)) {
+        // Each byte is a character of one code-page byte (the usual data, checked for
+        // every printed label).
+        for (const char b : text) {
+            const bool legal = SymIsLegalChar(charClass, b) != 0;
+            out.push_back(legal ? b : '0');
+            replaced = replaced || !legal;
+        }
+        return out;
+    }
     for (const CharSpan& c : SplitChars(text)) {
         const std::string_view ch = text.substr(c.pos, c.size);
         bool legal = true;

@@ -49,5 +49,26 @@ TEST(SerialNumber, OwnAlphabetOfSeveralByteCharacters)
     EXPECT_EQ(StepSerial("甲甲", "甲乙丙", -1), "丙丙");
 }
 
+// One-byte alphabets are stepped by a byte table; the same counting in an alphabet
+// of several-byte characters must give the same digits.
+TEST(SerialNumber, OneByteAndSeveralByteAlphabetsCountAlike)
+{
+    const std::string_view ascii = "0120"; // a repeated character counts as its first place
+    const std::string_view wide[] = {"甲", "乙", "丙"};
+    const auto widen = [&](std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            const std::size_t at = ascii.find(c);
+            out += at == std::string_view::npos ? std::string(1, c) : std::string(wide[at]);
+        }
+        return out;
+    };
+    for (const char* value : {"2", "12", "x-21", "000", "x"})
+        for (std::int64_t steps = -40; steps <= 40; steps += 3)
+            EXPECT_EQ(widen(StepSerial(value, ascii, steps)), StepSerial(widen(value), widen(ascii), steps))
+                << value << " + " << steps;
+    EXPECT_EQ(StepSerial("号09", BuiltInSerialAlphabet(0), 1), "号10"); // a wide prefix, one-byte digits
+}
+
 } // namespace
 } // namespace glyph
