@@ -36,15 +36,7 @@ std::vector<std::string> Lines(const std::string& stream) { return test::EzplCom
 
 // ---- golden streams
 
-struct GoldenDocument {
-    const char* name;
-    std::function<void(DriverDocument&)> build;
-    int quantity;
-    int copies;
-    int columns;
-};
-
-const GoldenDocument kGoldenDocuments[] = {
+const test::GoldenDocument kGoldenDocuments[] = {
     {"fields",
      [](DriverDocument& job) {
          job.AddText(CRect(200, 200, 3000, 800), kFont, 900, "Text 1");
@@ -66,16 +58,8 @@ const GoldenDocument kGoldenDocuments[] = {
 
 TEST(EzplGolden, SmallDocuments)
 {
-    for (const GoldenDocument& d : kGoldenDocuments) {
-        SCOPED_TRACE(d.name);
-        DriverDocument job(PL_EZPL, kDpi, d.columns);
-        d.build(job);
-        const std::string stream = job.Print(d.quantity, d.copies);
-        test::ExpectGoldenStream(test::kEzplGolden, d.name, stream);
-        const test::ParsedStream parsed = test::ParseEzpl(stream);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        EXPECT_EQ(parsed.Labels(kPitch), job.totalLabels);
-    }
+    test::ExpectGoldenDocuments(kGoldenDocuments, PL_EZPL, kDpi, kPitch, test::kEzplGolden,
+                                [](const std::string& stream) { return test::ParseEzpl(stream); });
 }
 
 // ---- header

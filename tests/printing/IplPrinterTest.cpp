@@ -47,15 +47,7 @@ std::vector<std::pair<int, int>> Quantities(const std::string& stream)
 
 // ---- golden streams
 
-struct GoldenDocument {
-    const char* name;
-    std::function<void(DriverDocument&)> build;
-    int quantity;
-    int copies;
-    int columns;
-};
-
-const GoldenDocument kGoldenDocuments[] = {
+const test::GoldenDocument kGoldenDocuments[] = {
     {"fields",
      [](DriverDocument& job) {
          job.AddText(CRect(200, 200, 3000, 800), kFont, 900, "Text 1");
@@ -76,16 +68,8 @@ const GoldenDocument kGoldenDocuments[] = {
 
 TEST(IplGolden, SmallDocuments)
 {
-    for (const GoldenDocument& d : kGoldenDocuments) {
-        SCOPED_TRACE(d.name);
-        DriverDocument job(PL_IPL, kDpi, d.columns);
-        d.build(job);
-        const std::string stream = job.Print(d.quantity, d.copies);
-        test::ExpectGoldenStream(test::kIplGolden, d.name, stream);
-        const test::IplStream parsed = test::ParseIpl(stream);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        EXPECT_EQ(parsed.Labels(kPitch), job.totalLabels);
-    }
+    test::ExpectGoldenDocuments(kGoldenDocuments, PL_IPL, kDpi, kPitch, test::kIplGolden,
+                                [](const std::string& stream) { return test::ParseIpl(stream); });
 }
 
 // ---- header and field geometry

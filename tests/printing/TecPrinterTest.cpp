@@ -44,15 +44,7 @@ std::string Where(const char* what, int a, int b = 0, int c = 0, int d = 0)
 
 // ---- golden streams
 
-struct GoldenDocument {
-    const char* name;
-    std::function<void(DriverDocument&)> build;
-    int quantity;
-    int copies;
-    int columns;
-};
-
-const GoldenDocument kGoldenDocuments[] = {
+const test::GoldenDocument kGoldenDocuments[] = {
     {"fields",
      [](DriverDocument& job) {
          job.AddText(CRect(200, 200, 3000, 800), kFont, 900, "Text 1");
@@ -80,16 +72,8 @@ const GoldenDocument kGoldenDocuments[] = {
 
 TEST(TecGolden, SmallDocuments)
 {
-    for (const GoldenDocument& d : kGoldenDocuments) {
-        SCOPED_TRACE(d.name);
-        DriverDocument job(PL_TEC, kDpi, d.columns);
-        d.build(job);
-        const std::string stream = job.Print(d.quantity, d.copies);
-        test::ExpectGoldenStream(test::kTecGolden, d.name, stream);
-        const test::TecStream parsed = test::ParseTec(stream);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        EXPECT_EQ(parsed.Labels(kPitch), job.totalLabels);
-    }
+    test::ExpectGoldenDocuments(kGoldenDocuments, PL_TEC, kDpi, kPitch, test::kTecGolden,
+                                [](const std::string& stream) { return test::ParseTec(stream); });
 }
 
 // ---- header and issue frames
