@@ -3,11 +3,14 @@
 #include "app/DesktopRegistration.h"
 #include "app/Language.h"
 #include "app/StartupServices.h"
+#include "app/MenuData.h"
 #include "app/wx/AboutBox.h"
+#include "app/wx/CommandIds.h"
 #include "app/wx/DdeServer.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
+#include "dialogs/wx/PrintSetupWnd.h"
 #include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
@@ -18,6 +21,7 @@
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
 #include "services/LabelStock.h"
@@ -84,6 +88,9 @@ bool CGMApp::OnInit()
     const CGMCommandLineInfo& info = GetCommandLine();
     CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
     SetDocumentData(&m_dataRecords); // documents load their data records as they open
+    // Every document opened here makes its printer driver from this table; without
+    // it a document has no driver and prints nothing.
+    InstallPrinterDrivers();
 
     if (info.IsPrint())
         return ProcessShellCommand();
@@ -116,8 +123,15 @@ bool CGMApp::OnInit()
     print.changeDataAfterPrint = [](CGMDoc& doc, const PrintedCounts& printed) {
         SubmitDataAfterPrint(doc, printed.quantity, printed.labels);
     };
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
     CSplashWnd::ShowSplashScreen(m_frame);
     return ProcessShellCommand();
+}
+
+void CGMApp::OnFilePrintSetup()
+{
+    if (auto chosen = RunPrintSetupDialog(m_frame, m_printers, m_printSetup))
+        m_printSetup = std::move(*chosen);
 }
 
 CMainFrame* CGMApp::CreateMainWindow()
