@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -104,6 +105,17 @@ void Shot(wxWindow* window, const std::string& name)
     const wxImage image = test::GrabWhole(window);
     test::SaveArtefact(image, name);
     EXPECT_TRUE(Varied(image)) << name << " is blank";
+}
+
+// A choice made in a drop-down list, as its selection event tells the dialog.
+void Pick(wxChoice* choice, int index)
+{
+    choice->SetSelection(index);
+    wxCommandEvent pick(wxEVT_CHOICE, choice->GetId());
+    pick.SetInt(index);
+    pick.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(pick);
+    test::Settle(3);
 }
 
 class RecordingInteraction : public IUserInteraction {
@@ -341,6 +353,17 @@ protected:
         EXPECT_EQ(test::DecodeWithZXing(rendered.labels.front(), {.formats = ZXing::BarcodeFormat::Code128}).text, kCode);
     }
 
+    // The two delivering queues, each with the judge of what it receives.
+    struct QueueCase {
+        const char* queue;
+        test::RawJobListener* listener;
+        void (*judge)(const std::optional<std::string>&, int);
+    };
+    static std::vector<QueueCase> QueueCases()
+    {
+        return {{"sheet", &s_queues->sheet, &JudgePdf}, {"zpl", &s_queues->zpl, &JudgeZpl}};
+    }
+
     static Queues* s_queues;
     static bool s_started;
     static fs::path s_folder;
@@ -352,16 +375,7 @@ fs::path PrintPathsWindowTest::s_folder;
 
 TEST_P(PrintPathsWindowTest, PrintDialogSendsTheTypedQuantityToEitherQueue)
 {
-    struct Case {
-        const char* queue;
-        test::RawJobListener* listener;
-        void (*judge)(const std::optional<std::string>&, int);
-    };
-    const Case cases[] = {
-        {"sheet", &s_queues->sheet, &JudgePdf},
-        {"zpl", &s_queues->zpl, &JudgeZpl},
-    };
-    for (const Case& c : cases) {
+    for (const QueueCase& c : QueueCases()) {
         SCOPED_TRACE(c.queue);
         CGMDoc* doc = OpenLabel(c.queue);
         ASSERT_NE(doc, nullptr);
@@ -397,16 +411,7 @@ TEST_P(PrintPathsWindowTest, EscapeInThePrintDialogPrintsNothing)
 TEST_P(PrintPathsWindowTest, QuickPrintDialogPrintsAtReturnAndStaysOpenUntilEscape)
 {
     AppOptions().m_bQuickPrintDialog = true;
-    struct Case {
-        const char* queue;
-        test::RawJobListener* listener;
-        void (*judge)(const std::optional<std::string>&, int);
-    };
-    const Case cases[] = {
-        {"zpl", &s_queues->zpl, &JudgeZpl},
-        {"sheet", &s_queues->sheet, &JudgePdf},
-    };
-    for (const Case& c : cases) {
+    for (const QueueCase& c : QueueCases()) {
         SCOPED_TRACE(c.queue);
         CGMDoc* doc = OpenLabel(c.queue);
         ASSERT_NE(doc, nullptr);
@@ -499,19 +504,9 @@ TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
         target = current == "zpl" ? "sheet" : "zpl";
         const int index = printer->FindString(target);
         ASSERT_NE(index, wxNOT_FOUND);
-        printer->SetSelection(index);
-        wxCommandEvent pick(wxEVT_CHOICE, IDC_PRINTSETUP_PRINTER);
-        pick.SetInt(index);
-        pick.SetEventObject(printer);
-        printer->GetEventHandler()->ProcessEvent(pick);
-        test::Settle(3);
+        Pick(printer, index);
         ASSERT_GT(papers->GetCount(), 0u) << "the queue's papers are listed";
-        const int last = static_cast<int>(papers->GetCount()) - 1;
-        papers->SetSelection(last);
-        wxCommandEvent pickPaper(wxEVT_CHOICE, IDC_PRINTSETUP_PAPER);
-        pickPaper.SetInt(last);
-        pickPaper.SetEventObject(papers);
-        papers->GetEventHandler()->ProcessEvent(pickPaper);
+        Pick(papers, static_cast<int>(papers->GetCount()) - 1);
         paper = papers->GetStringSelection().utf8_string();
         Shot(&window, Name("print_setup"));
         test::Press(window, wxID_OK);
