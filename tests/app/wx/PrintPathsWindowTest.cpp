@@ -225,15 +225,15 @@ protected:
 
     std::string Name(const std::string& step) const { return "print_" + step + "_" + GetParam().name; }
 
-    // A 60 x 40 mm label with a text and a Code 128, saved for `queue` (driver mode
-    // for "sheet" and "closed", ZPL for "zpl"), and opened in a window.
-    CGMDoc* OpenLabel(const std::string& queue)
+    // A 60 x 40 mm label with a text and a Code 128, saved for `queue` in ZPL or for
+    // the system driver, and opened in a window.
+    CGMDoc* OpenLabel(const std::string& queue, bool zpl)
     {
-        const std::string path = (s_folder / (queue + "-" + GetParam().name + ".gmd")).string();
+        const std::string path =
+            (s_folder / (queue + (zpl ? "-zpl-" : "-pdf-") + GetParam().name + ".gmd")).string();
         {
             CGMDoc doc;
             CLabelFormat& f = doc.GetLabelFormat();
-            const bool zpl = queue == "zpl";
             f.m_strPrinterName = queue;
             f.m_nPrinterLanguage = zpl ? PL_ZPL : PL_WINDOWS;
             f.m_nDpiX = f.m_nDpiY = zpl ? 203 : 300;
@@ -377,7 +377,7 @@ TEST_P(PrintPathsWindowTest, PrintDialogSendsTheTypedQuantityToEitherQueue)
 {
     for (const QueueCase& c : QueueCases()) {
         SCOPED_TRACE(c.queue);
-        CGMDoc* doc = OpenLabel(c.queue);
+        CGMDoc* doc = OpenLabel(c.queue, c.listener == &s_queues->zpl);
         ASSERT_NE(doc, nullptr);
         test::OnModal<CPrintDlgWnd> dialog(
             [&](CPrintDlgWnd& window) { TypeQuantityAndReturn(window, Name(std::string("dialog_") + c.queue)); });
@@ -392,7 +392,7 @@ TEST_P(PrintPathsWindowTest, PrintDialogSendsTheTypedQuantityToEitherQueue)
 
 TEST_P(PrintPathsWindowTest, EscapeInThePrintDialogPrintsNothing)
 {
-    CGMDoc* doc = OpenLabel("zpl");
+    CGMDoc* doc = OpenLabel("zpl", true);
     ASSERT_NE(doc, nullptr);
     bool open = false;
     test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
@@ -413,7 +413,7 @@ TEST_P(PrintPathsWindowTest, QuickPrintDialogPrintsAtReturnAndStaysOpenUntilEsca
     AppOptions().m_bQuickPrintDialog = true;
     for (const QueueCase& c : QueueCases()) {
         SCOPED_TRACE(c.queue);
-        CGMDoc* doc = OpenLabel(c.queue);
+        CGMDoc* doc = OpenLabel(c.queue, c.listener == &s_queues->zpl);
         ASSERT_NE(doc, nullptr);
         bool stayedOpen = false;
         bool closedByEscape = false;
@@ -441,7 +441,7 @@ TEST_P(PrintPathsWindowTest, QuickPrintDialogPrintsAtReturnAndStaysOpenUntilEsca
 
 TEST_P(PrintPathsWindowTest, PreviewShowsTheLabelAndItsPrintButtonPrints)
 {
-    CGMDoc* doc = OpenLabel("sheet");
+    CGMDoc* doc = OpenLabel("sheet", false);
     ASSERT_NE(doc, nullptr);
     Choose(doc, ID_FILE_PRINT_PREVIEW);
     wxPreviewFrame* frame = PreviewFrame();
@@ -466,7 +466,7 @@ TEST_P(PrintPathsWindowTest, PreviewShowsTheLabelAndItsPrintButtonPrints)
 
 TEST_P(PrintPathsWindowTest, PreviewButtonOfThePrintDialogOpensThePreview)
 {
-    CGMDoc* doc = OpenLabel("sheet");
+    CGMDoc* doc = OpenLabel("sheet", false);
     ASSERT_NE(doc, nullptr);
     test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) { test::Press(window, IDC_PRINT_PREVIEW); });
     PressCtrlP(doc);
@@ -481,7 +481,7 @@ TEST_P(PrintPathsWindowTest, PreviewButtonOfThePrintDialogOpensThePreview)
 
 TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
 {
-    CGMDoc* doc = OpenLabel("sheet");
+    CGMDoc* doc = OpenLabel("sheet", false);
     ASSERT_NE(doc, nullptr);
     const PRINTSETUP before = App().GetPrintSetup();
     // Esc leaves the choice as it was.
@@ -527,19 +527,22 @@ TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
 
 TEST_P(PrintPathsWindowTest, AQueueThatRefusesTheJobIsToldInAMessage)
 {
-    CGMDoc* doc = OpenLabel("closed");
-    ASSERT_NE(doc, nullptr);
-    RecordingInteraction messages;
-    SetUserInteraction(&messages);
-    test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
-        PointAt(&window);
-        Key(WXK_RETURN);
-    });
-    PressCtrlP(doc);
-    SetUserInteraction(&Frame());
-    ASSERT_TRUE(dialog.Done());
-    EXPECT_EQ(messages.messages, std::vector<int>{MSG_PRINTER_FAILED});
-    EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
+    for (const bool zpl : {false, true}) {
+        SCOPED_TRACE(zpl ? "ZPL" : "PDF");
+        CGMDoc* doc = OpenLabel("closed", zpl);
+        ASSERT_NE(doc, nullptr);
+        RecordingInteraction messages;
+        SetUserInteraction(&messages);
+        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
+            PointAt(&window);
+            Key(WXK_RETURN);
+        });
+        PressCtrlP(doc);
+        SetUserInteraction(&Frame());
+        ASSERT_TRUE(dialog.Done());
+        EXPECT_EQ(messages.messages, std::vector<int>{MSG_PRINTER_FAILED});
+        EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrintPathsWindowTest,
