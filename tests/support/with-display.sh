@@ -19,7 +19,7 @@ cleanup() {
   [ -n "$wmpid" ] && kill -KILL "$wmpid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
   wait 2>/dev/null
-  [ -n "${KEEP_DISPLAY_DIR:-}" ] || rm -rf "$dir"
+  rm -rf "$dir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
