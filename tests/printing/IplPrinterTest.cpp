@@ -279,6 +279,24 @@ TEST(IplFields, DataWithCommandBytesReadsBackAsData)
     }
 }
 
+TEST(IplFields, EnteredDataBeyondTheFieldLimitIsLeftOff)
+{
+    // Data entered in print mode fills at most 3550 bytes of its field.
+    for (const std::size_t size : {3550u, 3551u}) {
+        DriverDocument job(PL_IPL, kDpi);
+        const std::string data = ";" + std::string(size - 1, 'x');
+        // The long text's frame stays on the label: only its data is long.
+        job.AddText(CRect(200, 200, 4000, 800), kFont, 900, data).m_rect = CRect(200, 200, 4000, 800);
+        job.AddText(CRect(200, 1000, 4000, 1600), kFont, 900, "kept");
+        const test::IplStream parsed = test::ParseIpl(job.Print(1));
+        ASSERT_TRUE(parsed.ok()) << size << ": " << parsed.error;
+        const bool fits = size == 3550;
+        const std::vector<std::string> expected = fits ? std::vector<std::string>{data, "kept"} : std::vector<std::string>{"kept"};
+        EXPECT_EQ(parsed.Data(), expected) << size;
+        EXPECT_EQ(job.Driver().HasLeftOutFields(), !fits) << size;
+    }
+}
+
 // ---- whole jobs
 
 TEST(IplPrinter, EveryStreamParsesAndOrdersTheJobsLabels)
