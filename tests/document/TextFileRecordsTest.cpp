@@ -3,6 +3,7 @@
 
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -223,16 +224,6 @@ TEST_F(TextFileRecordsTest, SearchCommandRefreshesOnOk)
     data.doc.SetModifiedFlag(false);
     EXPECT_TRUE(OnRecordCommand(data.doc, ID_RECORD_SEARCH));
     EXPECT_TRUE(data.doc.IsModified());
-}
-
-// A "Vm...:" line of /proc/self/status, in KiB.
-long StatusKb(std::string_view key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key))
-            return std::atol(line.c_str() + key.size());
-    return 0;
 }
 
 TEST_F(TextFileRecordsTest, EmptyLinesCostTheirBytesAndMemoryRunningOutFailsTheLoad)

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace glyph {
@@ -31,34 +30,26 @@ CDevMode BlockOf(std::uint16_t spec, std::uint16_t driver, std::size_t total)
     return dm;
 }
 
+// Settings a reader may write into; what it writes is not looked at.
+DRIVERSETTINGS& Scratch()
+{
+    static DRIVERSETTINGS settings;
+    return settings;
+}
+
 TEST(VendorSettings, EachLanguageReadsItsRecordOnlyWhole)
 {
-    using Reader = std::function<bool(const CDevMode*)>;
-    const Reader zpl = [](const CDevMode* dm) {
-        DRIVERSETTINGS s;
-        return CZPLPrinter::ReadVendorSettings(s, dm, 203);
-    };
+    using Reader = bool (*)(const CDevMode*);
+    const Reader zpl = [](const CDevMode* dm) { return CZPLPrinter::ReadVendorSettings(Scratch(), dm, 203); };
     const Reader dpl = [](const CDevMode* dm) { return CDPLPrinter::ReadVendorRecord(dm).has_value(); };
-    const Reader epl = [](const CDevMode* dm) {
-        DRIVERSETTINGS s;
-        return CEPLPrinter::ReadVendorSettings(s, dm);
-    };
-    const Reader pplb = [](const CDevMode* dm) {
-        DRIVERSETTINGS s;
-        return CPPLBPrinter::ReadPplbSettings(s, dm);
-    };
+    const Reader epl = [](const CDevMode* dm) { return CEPLPrinter::ReadVendorSettings(Scratch(), dm); };
+    const Reader pplb = [](const CDevMode* dm) { return CPPLBPrinter::ReadPplbSettings(Scratch(), dm); };
     const Reader tsplB = [](const CDevMode* dm) { return CTPSLPrinter::ReadBlockB(dm).has_value(); };
     const Reader tsplC = [](const CDevMode* dm) { return CTPSLPrinter::ReadBlockC(dm).has_value(); };
     const Reader ezpl = [](const CDevMode* dm) { return CEZPLPrinter::ReadHeaderSettings(dm).has_value(); };
     const Reader sato = [](const CDevMode* dm) { return CSATOPrinter::ReadBlockSettings(dm).has_value(); };
-    const Reader fasa = [](const CDevMode* dm) {
-        DRIVERSETTINGS s;
-        return CFASAPrinter::ReadFasaSettings(s, dm);
-    };
-    const Reader tec = [](const CDevMode* dm) {
-        DRIVERSETTINGS s;
-        return CTECPrinter::ReadSettingsBlock(s, dm);
-    };
+    const Reader fasa = [](const CDevMode* dm) { return CFASAPrinter::ReadFasaSettings(Scratch(), dm); };
+    const Reader tec = [](const CDevMode* dm) { return CTECPrinter::ReadSettingsBlock(Scratch(), dm); };
     const struct {
         const char* what;
         std::uint16_t spec;
