@@ -365,7 +365,7 @@ void CDataTable::ShowTextFileFields()
     if (lines.empty())
         return;
     const char delimiter = CurrentDelimiter();
-    const std::size_t fields = 1 + static_cast<std::size_t>(std::count(lines[0].begin(), lines[0].end(), delimiter));
+    const std::size_t fields = 1 + static_cast<std::size_t>(std::ranges::count(lines[0], delimiter));
     TextFileFormat format;
     format.delimiterKind = m_nDelimiter == DELIMITER_OWN ? DELIMITER_OWN : m_nDelimiter;
     format.ownDelimiter = delimiter;
