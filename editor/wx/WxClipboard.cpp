@@ -17,10 +17,25 @@ wxDataFormat FormatOf(std::string_view name)
     return wxDataFormat(wxString::FromUTF8(name.data(), name.size()));
 }
 
+// Marks the clipboard busy for the length of one call.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+
 } // namespace
 
 bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>& bytes)
 {
+    if (m_busy)
+        return false;
+    BusyScope busy(m_busy);
     wxClipboardLocker locker;
     if (!locker)
         return false;
@@ -32,6 +47,9 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
 
 std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view format)
 {
+    if (m_busy)
+        return std::nullopt;
+    BusyScope busy(m_busy);
     wxClipboardLocker locker;
     if (!locker)
         return std::nullopt;
@@ -49,8 +67,12 @@ std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view form
 
 bool CWxClipboard::Offers(std::string_view format)
 {
+    if (m_busy)
+        return m_lastOffer;
+    BusyScope busy(m_busy);
     wxClipboardLocker locker;
-    return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
+    m_lastOffer = !!locker && wxTheClipboard->IsSupported(FormatOf(format));
+    return m_lastOffer;
 }
 
 CWxClipboard& WxClipboard()
