@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace glyph {
@@ -162,6 +163,8 @@ struct LanguageCase {
     int row;
     const char* name;
 };
+
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
 
 class PrintPathsWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:
