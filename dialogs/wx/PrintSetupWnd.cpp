@@ -46,7 +46,8 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
     m_printer->SetMinSize(wxSize(FromDIP(280), -1));
     if (m_dlg.GetPrinter() >= 0)
         m_printer->SetSelection(m_dlg.GetPrinter());
-    m_paper = new wxChoice(this, IDC_PRINTSETUP_PAPER);
+    m_paper = new wxChoice(this, IDC_PRINTSETUP_PAPER, wxDefaultPosition, wxDefaultSize, ToArray(m_dlg.Papers()));
+    m_paper->SetMinSize(m_printer->GetMinSize());
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
     grid->AddGrowableCol(1);
@@ -77,7 +78,9 @@ void CPrintSetupWnd::ShowPapers()
     if (m_dlg.GetPaper() >= 0)
         m_paper->SetSelection(m_dlg.GetPaper());
     m_paper->Enable(!m_dlg.Papers().empty());
-    Layout();
+    // The list's height comes with its items: the dialog takes its size again.
+    m_paper->InvalidateBestSize();
+    GetSizer()->SetSizeHints(this);
 }
 
 std::optional<PRINTSETUP> RunPrintSetupDialog(wxWindow* parent, CPrinterEnum& printers, const PRINTSETUP& current)

@@ -43,6 +43,8 @@
 #include <wx/prntbase.h>
 #include <wx/uiaction.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -129,11 +131,29 @@ public:
     std::vector<int> messages;
 };
 
+// Waits until the window manager has put the window on the screen.
+void WaitUntilMapped(wxWindow* window)
+{
+    using WidgetWindowFn = void* (*)(void*);
+    using ViewableFn = int (*)(void*);
+    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto viewable = reinterpret_cast<ViewableFn>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    for (int i = 0; i < 200 && widgetWindow && viewable; ++i) {
+        void* gdkWindow = window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+        if (gdkWindow && viewable(gdkWindow))
+            break;
+        test::Settle(1);
+    }
+    test::Settle(5);
+}
+
 // Keys go where a person's would: to the window under the pointer, which is raised.
 void PointAt(wxWindow* window)
 {
-    if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)))
+    if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) {
+        WaitUntilMapped(top);
         top->Raise();
+    }
     const wxRect rect = window->GetScreenRect();
     wxUIActionSimulator().MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
     test::Settle(5);
@@ -387,6 +407,9 @@ TEST_P(PrintPathsWindowTest, PrintDialogSendsTheTypedQuantityToEitherQueue)
         PressCtrlP(doc);
         EXPECT_TRUE(dialog.Done()) << "Ctrl+P opens the Print dialog";
         c.judge(c.listener->WaitForJob(), 3);
+        test::Settle(10);
+        for (wxWindow* window : wxTopLevelWindows)
+            EXPECT_TRUE(window == &Frame() || !window->IsShown()) << window->GetLabel() << " stays open after the job";
         EXPECT_EQ(doc->GetLabelFormat().m_nQuantity, 3);
         EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "3");
         Shot(&Frame(), Name(std::string("after_dialog_") + c.queue));
@@ -499,6 +522,7 @@ TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
     std::string paper;
     std::string target;
     test::OnModal<CPrintSetupWnd> chosen([&](CPrintSetupWnd& window) {
+        PointAt(&window);
         auto* printer = static_cast<wxChoice*>(window.FindWindow(IDC_PRINTSETUP_PRINTER));
         auto* papers = static_cast<wxChoice*>(window.FindWindow(IDC_PRINTSETUP_PAPER));
         // The default queue until a choice was kept.
@@ -511,6 +535,7 @@ TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
         ASSERT_GT(papers->GetCount(), 0u) << "the queue's papers are listed";
         Pick(papers, static_cast<int>(papers->GetCount()) - 1);
         paper = papers->GetStringSelection().utf8_string();
+        EXPECT_GE(papers->GetSize().y, papers->GetBestSize().y) << "the paper list is not squashed";
         Shot(&window, Name("print_setup"));
         test::Press(window, wxID_OK);
     });
