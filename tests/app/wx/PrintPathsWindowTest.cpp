@@ -34,6 +34,7 @@
 #include "support/CupsFixture.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
+#include "printing/PrintingTestSupport.h"
 #include "printing/ZplRenderJudge.h"
 
 #include <gtest/gtest.h>
@@ -120,16 +121,6 @@ void Pick(wxChoice* choice, int index)
     choice->GetEventHandler()->ProcessEvent(pick);
     test::Settle(3);
 }
-
-class RecordingInteraction : public IUserInteraction {
-public:
-    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>&, MessageButtons, MessageIcon) override
-    {
-        messages.push_back(id);
-        return MessageAnswer::ok;
-    }
-    std::vector<int> messages;
-};
 
 // Waits until the window manager has put the window on the screen.
 void WaitUntilMapped(wxWindow* window)
@@ -559,7 +550,7 @@ TEST_P(PrintPathsWindowTest, AQueueThatRefusesTheJobIsToldInAMessage)
         SCOPED_TRACE(zpl ? "ZPL" : "PDF");
         CGMDoc* doc = OpenLabel("closed", zpl);
         ASSERT_NE(doc, nullptr);
-        RecordingInteraction messages;
+        test::RecordingInteraction messages;
         SetUserInteraction(&messages);
         test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
             PointAt(&window);
