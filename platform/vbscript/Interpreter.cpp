@@ -16,6 +16,9 @@ namespace {
 // Bytes of the native stack one call may use before it raises 28, below the usual
 // 8 MiB of a thread's stack even with sanitizer-sized frames.
 constexpr std::ptrdiff_t kStackBytes = std::ptrdiff_t{2} << 20;
+constexpr std::int64_t kStepsPerClock = 16;
+// Blocks whose bindings an engine keeps for when they are added again.
+constexpr std::size_t kKnownBlocks = 64;
 
 [[noreturn]] void Fatal(int number) { throw ScriptError{number, ErrorText(number), true}; }
 
@@ -228,13 +231,16 @@ private:
         m_in.m_err.source = u"Microsoft VBScript runtime error";
     }
 
-    // Every statement, loop round and call: counted, and the clock read, so even a
-    // loop of slow statements stops close to its deadline.
+    // Every statement, loop round and call is counted, and the clock read every few of
+    // them. Whatever can make one step slow (allocating, copying, building or searching
+    // text) counts its work and reads the clock itself, so the steps between two
+    // readings are short and a script stops close to its deadline.
     void Step()
     {
         if (++m_in.m_steps > m_in.m_limits.steps)
             Fatal(ERR_LIMIT);
-        CheckClock();
+        if ((m_in.m_steps & (kStepsPerClock - 1)) == 0)
+            CheckClock();
     }
 
     bool Explicit() const { return m_frame.optionExplicit; }
@@ -796,10 +802,21 @@ Variant* Interpreter::AddGlobal(Symbol& symbol)
 
 std::shared_ptr<const Interpreter::Binding> Interpreter::Define(const std::shared_ptr<const Program>& program)
 {
-    auto binding = std::make_shared<Binding>();
-    binding->reserve(program->names.size());
-    for (const std::string& name : program->names)
-        binding->push_back(&SymbolOf(name));
+    // A block added again (a script variable's, once per label) keeps the binding it
+    // had: symbols stay where they are.
+    auto& known = m_bindings[program.get()];
+    if (!known.second) {
+        if (m_bindings.size() > kKnownBlocks) {
+            m_bindings.clear();
+            return Define(program);
+        }
+        auto binding = std::make_shared<Binding>();
+        binding->reserve(program->names.size());
+        for (const std::string& name : program->names)
+            binding->push_back(&SymbolOf(name));
+        known = {program, std::move(binding)};
+    }
+    const std::shared_ptr<const Binding>& binding = known.second;
     for (const auto& decl : program->functions) {
         // A procedure takes the place of a global variable of its name.
         Symbol& symbol = SymbolOf(decl->name);

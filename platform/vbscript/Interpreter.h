@@ -139,6 +139,8 @@ private:
     ScriptLimits m_limits;
     std::unique_ptr<Frame> m_globals;
     std::unordered_map<std::string, Symbol> m_symbols;
+    // The blocks added so far with their bindings, by program.
+    std::unordered_map<const Program*, std::pair<std::shared_ptr<const Program>, std::shared_ptr<const Binding>>> m_bindings;
     std::deque<Variant> m_globalStorage; // the global variables; a name's storage stays put
     ErrState m_err;
     std::int64_t m_steps = 0;

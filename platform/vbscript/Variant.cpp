@@ -51,6 +51,16 @@ Variant Variant::Str(std::u16string value)
     return v;
 }
 
+void Variant::MoveAssignPayload(Variant& other) noexcept
+{
+    // other may live inside this value's array: take it out before letting go.
+    Variant taken(std::move(other));
+    DropPayload();
+    m_type = taken.m_type;
+    m_number = taken.m_number;
+    TakePayload(taken);
+}
+
 void Variant::ReleaseArray() noexcept
 {
     if (m_array.use_count() != 1) {
@@ -765,6 +775,7 @@ int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 int CompareText(const std::u16string& a, const std::u16string& b, bool textCompare)
 {
+    AddWork(std::min(a.size(), b.size()));
     const int c = textCompare ? LowerAscii(a).compare(LowerAscii(b)) : a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -101,19 +101,13 @@ public:
     }
     Variant& operator=(Variant&& other) noexcept
     {
-        if (this == &other)
-            return *this;
-        if (!HasPayload() && !other.HasPayload()) {
+        if (!HasPayload() && !other.HasPayload()) [[likely]] {
             m_type = other.m_type;
             m_number = other.m_number;
             return *this;
         }
-        // other may live inside this value's array: take it out before letting go.
-        Variant taken(std::move(other));
-        DropPayload();
-        m_type = taken.m_type;
-        m_number = taken.m_number;
-        TakePayload(taken);
+        if (this != &other)
+            MoveAssignPayload(other);
         return *this;
     }
     ~Variant() { DropPayload(); }
@@ -180,6 +174,8 @@ private:
             ReleaseArray();
         }
     }
+    // The move assignment where either side has a payload.
+    void MoveAssignPayload(Variant& other) noexcept;
     std::size_t StringBytes() const noexcept { return (m_string.capacity() + 1) * sizeof(char16_t); }
     // Lets go of the array payload; an array this value alone holds is taken apart
     // with a work list, so a deep nest of arrays ends without recursion.
