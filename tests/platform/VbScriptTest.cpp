@@ -361,6 +361,25 @@ TEST(VbScriptLimits, NestedArraysStopAtTheirBoundAndEndWithoutRecursion)
     EXPECT_EQ(HeldBytes(), held);
 }
 
+TEST(VbScriptLimits, OperatorChainsPastTheirBoundAreRefusedWhenParsed)
+{
+    // A chain of operators is a tree as deep as the chain: 100,000 of them once ran
+    // the stack out.
+    for (const char* op : {" + 1", " & 1", " And 1"}) {
+        std::string chain = "r = 1";
+        for (int i = 0; i < 100000; ++i)
+            chain += op;
+        const Outcome refused = RunScript(chain);
+        EXPECT_FALSE(refused.ok) << op;
+        EXPECT_TRUE(refused.failure.compile) << op;
+        EXPECT_EQ(refused.failure.number, ERR_OUT_OF_STACK) << op;
+    }
+    std::string longest = "r = 1";
+    for (int i = 0; i < 999; ++i)
+        longest += " + 1";
+    EXPECT_EQ(RunScript(longest).text, "1000");
+}
+
 TEST(VbScriptLimits, ValuesCountAgainstOneBudgetWhileTheyAreHeld)
 {
     ScriptLimits limits;
