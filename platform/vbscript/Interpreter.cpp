@@ -103,8 +103,9 @@ public:
             return m_heap[i] = Variant(std::forward<A>(value)...);
         if (m_made & (1u << i))
             return *std::launder(reinterpret_cast<Variant*>(m_inline[i])) = Variant(std::forward<A>(value)...);
-        m_made |= 1u << i;
-        return *new (m_inline[i]) Variant(std::forward<A>(value)...);
+        Variant* made = new (m_inline[i]) Variant(std::forward<A>(value)...);
+        m_made |= 1u << i; // only once it exists: a copy may raise
+        return *made;
     }
 
 private:
