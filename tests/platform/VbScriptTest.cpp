@@ -2,6 +2,7 @@
 // its statements, the sandbox, the limits and the string-global setter.
 #include "platform/vbscript/Ast.h"
 #include "platform/vbscript/Interpreter.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -412,17 +412,6 @@ TEST(VbScriptLimits, ValuesCountAgainstOneBudgetWhileTheyAreHeld)
     }
 }
 
-// The address space this process uses, in bytes.
-std::int64_t AddressSpaceBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return 0;
-}
-
 TEST(VbScriptLimits, ArraysOfArraysStopAtTheBudgetUnderAnAddressSpaceLimit)
 {
     // The default budget (512 MiB) in a child with 768 MiB of address space to spare:
@@ -433,7 +422,7 @@ TEST(VbScriptLimits, ArraysOfArraysStopAtTheBudgetUnderAnAddressSpaceLimit)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(fds[0]);
-        const rlim_t limit = static_cast<rlim_t>(AddressSpaceBytes() + (std::int64_t{768} << 20));
+        const rlim_t limit = static_cast<rlim_t>(std::int64_t{test::StatusKb("VmSize:")} * 1024 + (std::int64_t{768} << 20));
         const rlimit address{limit, limit};
         ::setrlimit(RLIMIT_AS, &address);
         std::int32_t result[4] = {};
