@@ -114,6 +114,7 @@ JobOptions DriverJobOptions(const CLabelFormat& format)
         {"orientation-requested", format.m_nOrientation == 1 ? kPortrait : kLandscape},
         {"copies", std::to_string(std::max(1, format.m_nSets))},
         {"print-scaling", "none"},
+        {"position", "top-left"},
     };
 }
 
