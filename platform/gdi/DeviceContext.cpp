@@ -509,8 +509,14 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
         const int penWidth = std::max(1, m_pen.width);
         // An inside-frame stroke lies along a path set in by half its width;
-        // the others run through the centres of the shape's edge pixels.
-        const double inset = m_pen.style == PS_INSIDEFRAME ? penWidth / 2.0 : 0.5;
+        // the others run through the centres of the shape's edge pixels. On a PDF
+        // page an even width runs along the shape's edges instead, so that the
+        // stroke's edges fall on whole dots there too.
+        double inset = 0.5;
+        if (m_pen.style == PS_INSIDEFRAME)
+            inset = penWidth / 2.0;
+        else if (m_kind == Kind::Pdf && penWidth % 2 == 0)
+            inset = 0;
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
