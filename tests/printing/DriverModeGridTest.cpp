@@ -278,10 +278,11 @@ protected:
         SetApplicationPrinters(&printers);
     }
 
-    // A document of the label on the queue at that resolution, `columns` across.
-    void MakeDocument(CGMDoc& doc, int dpi, int columns)
+    // A document of the label laid out at `labelDpi`, `columns` across, on the queue
+    // at `dpi`.
+    void MakeDocument(CGMDoc& doc, int dpi, int labelDpi, int columns)
     {
-        test::MakeSheetDocument(doc, dpi, "zebra" + std::to_string(dpi));
+        test::MakeSheetDocument(doc, labelDpi, "zebra" + std::to_string(dpi));
         CLabelFormat& f = doc.GetLabelFormat();
         f.m_nPaperId = DMPAPER_USER;
         f.m_nOrientation = 1;
@@ -301,7 +302,7 @@ protected:
             barcode->m_nTextPosition = BCTEXT_NONE;
             barcode->m_nPrintForm = PRINTFORM_WHOLE;
             barcode->m_nHeight = kBarHeight;
-            barcode->m_nModuleWidth = MulDiv(s.dots, kModuleUnitsPerInch, dpi);
+            barcode->m_nModuleWidth = MulDiv(s.dots, kModuleUnitsPerInch, labelDpi);
             CVariable* value = doc.AddVariable(std::make_unique<CVariable>(VARKIND_CONSTANT));
             value->m_strValue = s.data;
             barcode->AddVariable(value);
@@ -323,17 +324,22 @@ TEST_F(DriverModeGrid, EverySymbolLandsOnWholePrinterDotsAndScans)
     struct Case {
         int dpi;
         int columns;
+        int labelDpi;
     };
     std::vector<Case> cases;
     for (const int dpi : kResolutions)
         for (const int columns : {1, 2})
-            cases.push_back({dpi, columns});
+            cases.push_back({dpi, columns, dpi});
+    // A label laid out for 203 dpi printed on the 300 dpi queue: its symbols are made
+    // in the queue's dots, whole dots per module.
+    cases.push_back({300, 1, 203});
 
     for (const Case& c : cases) {
-        const std::string why = std::to_string(c.dpi) + " dpi, " + std::to_string(c.columns) + " column(s)";
+        const std::string why = std::to_string(c.dpi) + " dpi, " + std::to_string(c.columns) + " column(s), label at " +
+                                std::to_string(c.labelDpi) + " dpi";
         SCOPED_TRACE(why);
         CGMDoc doc;
-        MakeDocument(doc, c.dpi, c.columns);
+        MakeDocument(doc, c.dpi, c.labelDpi, c.columns);
         CPrnProcessor& driver = *doc.GetPrinterDriver();
         ASSERT_TRUE(driver.BeginPrint(true));
         const std::string path = (cups.Folder() / ("grid" + std::to_string(c.dpi) + ".pdf")).string();
@@ -410,6 +416,8 @@ TEST_F(DriverModeGrid, EverySymbolLandsOnWholePrinterDotsAndScans)
                     EXPECT_TRUE(read.valid) << judge;
                     EXPECT_EQ(read.text, s.data) << judge;
                 }
+                if (c.labelDpi != c.dpi)
+                    continue; // the symbol's own bitmap is in label dots
                 label.m_nIndex = index;
                 const CMonoBitmap own = barcode.CreateMonoBitmap(&label);
                 EXPECT_EQ(test::BitmapToText(Ink(rendered[page], area)),
