@@ -366,9 +366,9 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
     const CSize deviceDpi = DeviceDpi(&dc, m_pDocument);
     const bool ownDots = deviceDpi != SafeLabelDpi() && deviceDpi.cx == deviceDpi.cy && deviceDpi.cx > 0;
     const int smallestModule = ownDots ? (kModuleUnitsPerInch + deviceDpi.cx - 1) / deviceDpi.cx : 0;
-    const CMonoBitmap symbol = ownDots
-                                   ? EncodeBitmap(prepared, deviceDpi.cx, -1, -1, std::max(m_nModuleWidth, smallestModule))
-                                   : EncodeBitmap(prepared, 0, -1, -1, -1);
+    const CMonoBitmap symbol =
+        ownDots ? EncodeBitmap(prepared, deviceDpi.cx, -1, -1, std::max(m_nModuleWidth, smallestModule))
+                : EncodeBitmap(prepared, 0, -1, -1, -1);
     BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable, ownDots);
     for (CRect* r : {&rects.whole, &rects.symbol, &rects.text})
         r->OffsetRect(origin);

@@ -3,8 +3,9 @@
 // PDF goes to the label format's queue as one job with the paper, orientation, sets,
 // no scaling and the page held at its top-left corner as job attributes (none of
 // them when the job takes the printer's defaults): a queue whose paper differs a
-// little from the page keeps every dot where it was drawn. The job is all or nothing: cancelled while drawing or refused by the
-// queue, no label counts as printed.
+// little from the page keeps every dot where it was drawn. The job is all or
+// nothing: cancelled while drawing or refused by the queue, no label counts as
+// printed.
 #pragma once
 
 #include "printing/PrnProcessor.h"

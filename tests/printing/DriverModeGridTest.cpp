@@ -27,20 +27,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 namespace glyph {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kResolutions[] = {203, 300, 600};
 
@@ -365,7 +362,8 @@ TEST_F(DriverModeGrid, EverySymbolLandsOnWholePrinterDotsAndScans)
             const double right = std::max(m.e, m.e + m.a) / dot;
             const double top = (pageHeight - std::max(m.f, m.f + m.d)) / dot;
             const double bottom = (pageHeight - std::min(m.f, m.f + m.d)) / dot;
-            for (const auto& [low, high, pixels] : {std::tuple{left, right, image.width}, {top, bottom, image.height}}) {
+            for (const auto& [low, high, pixels] :
+                 {std::tuple{left, right, image.width}, std::tuple{top, bottom, image.height}}) {
                 EXPECT_NEAR(low, std::round(low) + 0.025, 0.025) << low << " dots";
                 EXPECT_NEAR(high, std::round(high) - 0.025, 0.025) << high << " dots";
                 EXPECT_EQ(std::lround(high) - std::lround(low), pixels) << "one dot per pixel";
@@ -408,8 +406,9 @@ TEST_F(DriverModeGrid, EverySymbolLandsOnWholePrinterDotsAndScans)
                 area.OffsetRect(origin);
                 area.InflateRect(3, 3);
                 const test::ZXingOptions options{.formats = s.format};
+                using Judged = std::pair<const char*, const CMonoBitmap*>;
                 for (const auto& [judge, picture] :
-                     {std::pair<const char*, const CMonoBitmap*>{"poppler", &rendered[page]}, std::pair{"ZPL", &drawn.labels[page]}}) {
+                     {Judged{"poppler", &rendered[page]}, Judged{"ZPL", &drawn.labels[page]}}) {
                     const test::ZXingResult read =
                         test::DecodeWithZXing(test::CutOut(*picture, area.left, area.top, area.Width(), area.Height()),
                                               options);

@@ -246,7 +246,8 @@ TEST_F(PageDrawerTest, APreviewPageIsThePrintedPageDotForDot)
     f.m_rectMargins = CRect(110, 130, 0, 0);
     auto* box = static_cast<CDrawRect*>(doc.AddObject(std::make_unique<CDrawRect>(CRect(1000, 1000, 6000, 4000))));
     box->m_nLineWidth = 100;
-    auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(1210, 4410, 1300, 5100))));
+    auto* barcode =
+        static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(1210, 4410, 1300, 5100))));
     barcode->m_nSymbology = SYM_CODE128;
     barcode->m_nTextPosition = BCTEXT_NONE;
     barcode->m_nHeight = 600;
