@@ -773,7 +773,14 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     cairo_matrix_init(&m, mirrorX ? -kx : kx, 0, 0, mirrorY ? -ky : ky, mirrorX ? imageWidth + bx * kx : -bx * kx,
                       mirrorY ? imageHeight + by * ky : -by * ky);
     cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    // Pixels are copied as they are, unless a smoothed context shows the image smaller
+    // than its pixels (a preview of a page of printer dots): there they are averaged,
+    // so that fine bars show as the shade they make instead of some of them.
+    double xx = 1, xy = 0, yx = 0, yy = 1;
+    cairo_user_to_device_distance(cr, &xx, &xy);
+    cairo_user_to_device_distance(cr, &yx, &yy);
+    const bool shrunk = std::hypot(xx, xy) * bw < imageWidth - 0.5 || std::hypot(yx, yy) * bh < imageHeight - 0.5;
+    cairo_pattern_set_filter(pattern, m_antialias && !dotImage && shrunk ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_set_source(cr, pattern);
     cairo_set_operator(cr, op);
     cairo_paint(cr);
