@@ -319,7 +319,8 @@ BarcodeRects CDrawBarcode::CalcLayout(const CDC* dc, const CLabelNo* label, int 
     return LayoutTexts(dc, EncodeGeometry(prepared, 0, -1, -1, -1), MakeReadableText(prepared));
 }
 
-BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable)
+BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable,
+                                       bool deviceSymbol)
 {
     const CSize labelDpi = SafeLabelDpi();
     const CSize deviceDpi = dc != nullptr ? DeviceDpi(dc, m_pDocument) : labelDpi;
@@ -328,7 +329,7 @@ BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::str
     in.gap = MmToDots(m_nTextGap, deviceDpi.cy);
     // Symbol and text are measured in label dots; a device of another resolution
     // (a preview) gets them at its own scale.
-    in.symbol = ScaleToDevice(symbolDots, labelDpi, deviceDpi);
+    in.symbol = deviceSymbol ? symbolDots : ScaleToDevice(symbolDots, labelDpi, deviceDpi);
     if (HasTextLine() && !readable.empty()) {
         LOGFONT font = GetObjectFont();
         font.lfEscapement = font.lfOrientation = 0;
@@ -358,9 +359,17 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
     const COLORREF oldText = dc.SetTextColor(colour);
     const COLORREF oldBackground = dc.GetBkColor();
 
-    // One encoding per label gives both the symbol and its size for the layout.
-    const CMonoBitmap symbol = EncodeBitmap(prepared, 0, -1, -1, -1);
-    BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable);
+    // One encoding per label gives both the symbol and its size for the layout. A
+    // device of another resolution than the label's (a printer's dot grid) gets the
+    // symbol encoded in its own dots, whole dots per module and at least one, never
+    // a symbol of label dots stretched onto it.
+    const CSize deviceDpi = DeviceDpi(&dc, m_pDocument);
+    const bool ownDots = deviceDpi != SafeLabelDpi() && deviceDpi.cx == deviceDpi.cy && deviceDpi.cx > 0;
+    const int smallestModule = ownDots ? (kModuleUnitsPerInch + deviceDpi.cx - 1) / deviceDpi.cx : 0;
+    const CMonoBitmap symbol =
+        ownDots ? EncodeBitmap(prepared, deviceDpi.cx, -1, -1, std::max(m_nModuleWidth, smallestModule))
+                : EncodeBitmap(prepared, 0, -1, -1, -1);
+    BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable, ownDots);
     for (CRect* r : {&rects.whole, &rects.symbol, &rects.text})
         r->OffsetRect(origin);
 

@@ -115,9 +115,9 @@ public:
     void RebuildAfterHeightChange();
 
 private:
-    // The layout of one label from its symbol's size in label dots and its readable
-    // line.
-    BarcodeRects LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable);
+    // The layout of one label from its symbol's size in label dots (in the device's
+    // dots with `deviceSymbol`) and its readable line.
+    BarcodeRects LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable, bool deviceSymbol = false);
     // Label resolution, never below 1.
     CSize SafeLabelDpi() const;
 
