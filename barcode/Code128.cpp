@@ -390,6 +390,14 @@ std::optional<int> Code128AnnotatedModules(std::string_view annotated)
     return 11 * static_cast<int>(values->size()) + 13;
 }
 
+std::optional<int> Code128AutoModules(std::string_view text)
+{
+    const std::optional<std::string> annotated = OptimizeCode128Text(text);
+    if (!annotated)
+        return std::nullopt;
+    return Code128AnnotatedModules(*annotated);
+}
+
 std::optional<BarRow> EncodeCode128Auto(std::string_view text, int narrow)
 {
     const std::optional<std::string> annotated = OptimizeCode128Text(text);

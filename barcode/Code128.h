@@ -39,6 +39,9 @@ std::optional<BarRow> EncodeCode128Annotated(std::string_view annotated, int nar
 // (every symbol character 11 modules, the stop 13), or empty where it makes none.
 std::optional<int> Code128AnnotatedModules(std::string_view annotated);
 
+// The same for a text EncodeCode128Auto encodes.
+std::optional<int> Code128AutoModules(std::string_view text);
+
 // OptimizeCode128Text, then EncodeCode128Annotated.
 std::optional<BarRow> EncodeCode128Auto(std::string_view text, int narrow);
 

@@ -349,7 +349,7 @@ const LinearCodec kItf25Codec{1, 100, true, ValidDigits, Itf25Rows, nullptr, nul
 const LinearCodec kCode25Codec{1, 100, true, ValidDigits, Code25Rows, nullptr, nullptr};
 const LinearCodec kMatrix25Codec{1, 100, true, ValidDigits, Matrix25Rows, nullptr, nullptr};
 const LinearCodec kChinaPostCodec{1, 100, true, ValidDigits, ChinaPostRows, nullptr, nullptr};
-const LinearCodec kCode128Codec{1, 100, false, ValidAscii, Code128Rows, nullptr, nullptr};
+const LinearCodec kCode128Codec{1, 100, false, ValidAscii, Code128Rows, nullptr, Code128AutoModules};
 const LinearCodec kCode128AnnotatedCodec{1, 100, false, ValidAscii, Code128AnnotatedRows, nullptr,
                                          Code128AnnotatedModules};
 

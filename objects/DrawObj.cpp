@@ -264,7 +264,7 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     key.clear();
     const IObjectFontService* service = &fonts;
     key.append(reinterpret_cast<const char*>(&service), sizeof service);
-    if (!fonts.AppendMeasureKey(m_pDocument, key))
+    if (!fonts.AppendMeasureKey(m_pDocument, objectFont, key))
         return MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
     const std::int32_t record[] = {objectFont.lfHeight,         objectFont.lfWidth,      objectFont.lfEscapement,
                                    objectFont.lfOrientation,    objectFont.lfWeight,     charSpacing,
@@ -276,10 +276,14 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     key.append(reinterpret_cast<const char*>(record), sizeof record);
     key.append(objectFont.lfFaceName);
     key.append(text);
-    if (const CSize* extent = measured.Find(key))
-        return *extent;
-    const CSize extent = MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
-    measured.Insert(key, extent);
+    if (m_lastMeasured.key == key)
+        return m_lastMeasured.extent;
+    const CSize* kept = measured.Find(key);
+    const CSize extent = kept ? *kept : MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
+    if (!kept)
+        measured.Insert(key, extent);
+    m_lastMeasured.key = key;
+    m_lastMeasured.extent = extent;
     return extent;
 }
 

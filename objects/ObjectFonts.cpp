@@ -37,7 +37,7 @@ public:
         return std::nullopt;
     }
 
-    bool AppendMeasureKey(const CGMDoc* doc, std::string& key) const override
+    bool AppendMeasureKey(const CGMDoc* doc, const LOGFONT&, std::string& key) const override
     {
         AppendKeyInts(key, {LabelDpi(doc).cx, LabelDpi(doc).cy});
         return true;

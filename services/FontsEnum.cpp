@@ -217,14 +217,17 @@ public:
         return font->GetTextExtent(objectFont.lfWidth, objectFont.lfHeight, text, catalog->GetLabelFormat());
     }
 
-    bool AppendMeasureKey(const CGMDoc* doc, std::string& key) const override
+    bool AppendMeasureKey(const CGMDoc* doc, const LOGFONT& objectFont, std::string& key) const override
     {
-        // The document's resolution, and the catalogue's entries and resolution.
+        // A system face is measured the same whatever else the catalogue holds; a
+        // resident one by its entry, which only this state of the catalogue has.
         const CFontsEnum* catalog = CatalogOf(doc);
         const CLabelFormat* format = doc ? &doc->GetLabelFormat() : nullptr;
         const CLabelFormat* fontsFormat = catalog ? &catalog->GetLabelFormat() : format;
+        const CGMFont* font = catalog ? catalog->FindFont(objectFont.lfFaceName) : nullptr;
+        const bool resident = font != nullptr && !font->IsWindowsFont();
         AppendKeyInts(key, {format ? format->m_nDpiX : -1, format ? format->m_nDpiY : -1,
-                            static_cast<std::int64_t>(catalog ? catalog->GetRevision() : 0),
+                            static_cast<std::int64_t>(resident ? catalog->GetRevision() : 0),
                             fontsFormat ? fontsFormat->m_nDpiX : -1, fontsFormat ? fontsFormat->m_nDpiY : -1});
         return true;
     }
