@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +133,21 @@ BENCHMARK(BM_DocumentOpen_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
 // document's path in the environment, or an empty one for the program's base).
 constexpr const char* kChildVariable = "GLYPH_BENCH_OPEN_ONLY";
 
+// This process's peak resident size in KiB since it started (exec included).
+long PeakKib()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
 void BM_DocumentOpen_Child(benchmark::State& state)
 {
     const std::string path = std::getenv(kChildVariable);
@@ -145,28 +159,42 @@ void BM_DocumentOpen_Child(benchmark::State& state)
         std::size_t objects = 0;
         OpenAndClose(path, ok, objects);
     }
+    state.counters["peak_kib"] = static_cast<double>(PeakKib());
 }
 const bool g_childRegistered =
     std::getenv(kChildVariable) != nullptr &&
     benchmark::RegisterBenchmark("BM_DocumentOpen_Child", BM_DocumentOpen_Child)->Iterations(1) != nullptr;
 
-// The peak resident size in KiB of this program run as the child for the path.
+// The peak resident size in KiB of this program run as the child for the path (its
+// own image from exec on, as the child reports it).
 long ChildPeakKib(const std::string& path)
 {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         ::setenv(kChildVariable, path.c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl("/proc/self/exe", "glyphbench", "--benchmark_filter=BM_DocumentOpen_Child", nullptr);
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::execl("/proc/self/exe", "glyphbench", "--benchmark_filter=BM_DocumentOpen_Child",
+                "--benchmark_format=csv", nullptr);
         ::_exit(127);
     }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
     int status = 0;
-    struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss;
+    // The counter is the last field of the benchmark's csv line.
+    const std::size_t line = output.find("\"BM_DocumentOpen_Child");
+    const std::size_t comma = output.rfind(',', output.find('\n', line));
+    return line == std::string::npos || comma == std::string::npos ? -1 : std::atol(output.c_str() + comma + 1);
 }
 
 void BM_DocumentOpen_Peak(benchmark::State& state)

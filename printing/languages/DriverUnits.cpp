@@ -46,12 +46,7 @@ void AppendCommandV(std::string& out, const char* format, std::va_list args)
     // the locale, and no buffer of a fixed size.
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
-            // The literal text up to the next conversion, in one append.
-            const char* end = p + 1;
-            while (*end != '\0' && *end != '%')
-                ++end;
-            out.append(p, end);
-            p = end - 1;
+            out += *p;
             continue;
         }
         // "%0Nd": at least N characters, zeros after a minus sign, as printf pads.
