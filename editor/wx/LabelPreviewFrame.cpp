@@ -157,6 +157,9 @@ wxFrame* OpenLabelPreview(wxWindow* parent, CGMDoc& doc, int pages, std::functio
     auto* frame = new wxPreviewFrame(preview, parent, wxString::FromUTF8(doc.GetTitle()), wxDefaultPosition,
                                      wxSize(900, 700));
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    // The preview bar's buttons keep their own states: their ids (Close is 1) are also
+    // the program's command ids, whose update handlers must not reach them.
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
     // The label opens as large as the window shows it whole.
     frame->Layout();
     if (wxPreviewCanvas* canvas = preview->GetCanvas()) {

@@ -468,6 +468,10 @@ TEST_P(PrintPathsWindowTest, PreviewShowsTheLabelAndItsPrintButtonPrints)
     // The preview's Print runs the view's Print: the dialog, Return, the job.
     wxWindow* printButton = frame->FindWindow(wxID_PREVIEW_PRINT);
     ASSERT_NE(printButton, nullptr);
+    wxWindow* closeButton = frame->FindWindow(wxID_PREVIEW_CLOSE);
+    ASSERT_NE(closeButton, nullptr);
+    EXPECT_TRUE(printButton->IsEnabled());
+    EXPECT_TRUE(closeButton->IsEnabled());
     test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
         Shot(&window, Name("dialog_from_preview"));
         PointAt(&window);
