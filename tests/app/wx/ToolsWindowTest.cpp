@@ -508,6 +508,14 @@ TEST_P(ToolsWindowTest, BarsWithoutADocumentAreDisabled)
             EXPECT_EQ(bar->GetToolEnabled(tool->GetId()), frameCommand) << "bar " << id << ", command " << command;
         }
     }
+    // The frame's own View menu marks its bar toggles too.
+    wxMenuBar* menuBar = Frame().GetMenuBar();
+    wxMenu* viewMenu = menuBar->GetMenu(static_cast<std::size_t>(menuBar->FindMenu(Text(19102))));
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, viewMenu);
+    open.SetEventObject(viewMenu);
+    Frame().HandleWindowEvent(open);
+    for (const int toggle : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+        EXPECT_TRUE(viewMenu->FindItem(WxCommandId(toggle))->IsChecked()) << toggle;
     Shot(&Frame(), "bars_without_document");
 
     NewWithButton();
