@@ -414,7 +414,8 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
         if (!shownMenu)
             shownMenu = event.GetMenu();
     });
-    const auto rightClick = [&](wxPoint at, const std::string& step) {
+    // Shows the menu at a point and leaves it with a key: Escape, or an item's mnemonic.
+    const auto rightClick = [&](wxPoint at, const std::string& step, int key) {
         shownMenu = nullptr;
         shownIds.clear();
         enabled.clear();
@@ -425,7 +426,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
                                     enabled[item->GetId()] = item->IsEnabled();
                                 }
                                 ShotScreen(wxRect(at - wxPoint(20, 20), wxSize(420, 560)), step);
-                                wxUIActionSimulator().Char(WXK_ESCAPE);
+                                wxUIActionSimulator().Char(key);
                             });
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
@@ -439,17 +440,17 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
     const auto has = [&](int command) {
         return std::find(shownIds.begin(), shownIds.end(), WxCommandId(command)) != shownIds.end();
     };
-    rightClick(OnLabel(0.5, 0.3), "context_menu_empty");
+    // Its Select All (mnemonic A in both languages) reaches the view.
+    rightClick(OnLabel(0.5, 0.3), "context_menu_empty", 'a');
     EXPECT_FALSE(has(32769)) << "no properties without a selection";
     EXPECT_TRUE(has(57642)) << "select all";
     EXPECT_TRUE(has(32770)) << "label setup";
     EXPECT_TRUE(has(32810)) << "the zoom tool";
     EXPECT_TRUE(enabled[WxCommandId(57642)]) << "the document has an object";
+    EXPECT_EQ(View()->GetSelection().size(), 1u) << "select all chosen from the menu";
 
     // One rectangle selected: the object block, group disabled (it needs two).
-    View()->Select(Doc()->GetObjectList().front(), false, true);
-    test::Settle();
-    rightClick(OnLabel(0.5, 0.3), "context_menu_selection");
+    rightClick(OnLabel(0.5, 0.3), "context_menu_selection", WXK_ESCAPE);
     EXPECT_TRUE(has(32769)) << "properties";
     EXPECT_TRUE(enabled[WxCommandId(32769)]);
     EXPECT_TRUE(has(32830));
