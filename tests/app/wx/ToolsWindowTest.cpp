@@ -280,6 +280,27 @@ TEST_P(ToolsWindowTest, ViewMenuMarksAndTogglesEachBar)
         child->HandleWindowEvent(open);
         test::Settle(2);
     };
+    // Alt and the View menu's mnemonic (V in both languages) open it on the screen.
+    bool opened = false;
+    const auto seeOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        opened = opened || event.GetMenu() == viewMenu;
+    };
+    child->Bind(wxEVT_MENU_OPEN, seeOpen);
+    Frame().Bind(wxEVT_MENU_OPEN, seeOpen);
+    WhenShown closeMenu([&] { return opened; },
+                        [&] {
+                            ShotScreen(wxRect(Frame().GetScreenPosition(), wxSize(500, 400)), "view_menu_on_screen");
+                            wxUIActionSimulator().Char(WXK_ESCAPE);
+                        });
+    wxUIActionSimulator().Char('v', wxMOD_ALT);
+    for (int i = 0; i < 60 && !closeMenu.Fired(); ++i)
+        test::Settle(1);
+    test::Settle(3);
+    EXPECT_TRUE(closeMenu.Fired()) << "the View menu opened";
+    child->Unbind(wxEVT_MENU_OPEN, seeOpen);
+    Frame().Unbind(wxEVT_MENU_OPEN, seeOpen);
+
     openViewMenu();
     const int toggles[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FORMATBAR, ID_VIEW_ALIGNBAR,
                            ID_VIEW_DATABASEBAR};
