@@ -387,6 +387,9 @@ TEST_P(ToolsWindowTest, StandardBarToolsDrawEachObjectKind)
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Doc()->GetObjectList().size(), std::size(drawings));
     Shot(&Frame(), "standard_bar_objects_drawn");
+    Canvas()->Refresh();
+    test::Settle();
+    test::SaveArtefact(test::Grab(Canvas()), Name("standard_bar_objects_drawn_label"));
 
     const std::string path = (m_folder / "drawn.gmd").string();
     ASSERT_TRUE(OnSaveDocument(*Doc(), path));
