@@ -426,7 +426,10 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
 {
     NewWithButton();
     ASSERT_NE(Canvas(), nullptr);
-    Doc()->AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 2500, 1500)));
+    // A filled rectangle: a click inside an empty frame would pass through it.
+    auto rectangle = std::make_unique<CDrawRect>(CRect(500, 500, 2500, 1500));
+    rectangle->m_bFill = 1;
+    Doc()->AddObject(std::move(rectangle));
     test::Settle();
 
     // Nothing selected: the edit block and the view block.
@@ -496,6 +499,21 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
         "double_click_label_setup");
     EXPECT_TRUE(shown) << "the label setup sheet opened";
     EXPECT_EQ(Doc()->GetCommandProcessor().GetCount(), steps) << "cancelled: no history entry";
+
+    // A double click on the rectangle selects it and opens its properties.
+    const CRect onScreen = View()->Geometry().DocToClientRect(Doc()->GetObjectList().front()->GetRect());
+    const wxPoint onRectangle = Canvas()->ClientToScreen(wxPoint(onScreen.CenterPoint().x, onScreen.CenterPoint().y));
+    EXPECT_TRUE(CancelDialogOf(
+        [onRectangle] {
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(onRectangle);
+            test::Settle(2);
+            mouse.MouseDblClick();
+        },
+        "double_click_properties"))
+        << "the object's property sheet opened";
+    EXPECT_EQ(View()->GetSelection().size(), 1u);
+    EXPECT_EQ(Doc()->GetCommandProcessor().GetCount(), steps);
 }
 
 // The data tool's click on a text opens the data-change dialog for it; cancelled, it
