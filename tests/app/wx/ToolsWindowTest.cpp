@@ -1,7 +1,8 @@
 // The document window as a person uses it, in the program's application object and in
 // both languages: the View menu and its bar toggles, the drawing tools on the standard
 // bar, the tool keys right after New, the label's context menu and double click, and
-// the bars' buttons without a document. Any wx assertion fails the test.
+// the bars' buttons without a document. Any wx assertion fails the test (the test
+// main's handler).
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/Language.h"
@@ -67,18 +68,6 @@ constexpr int ID_TOOL_RFID = 32947;
 
 wxString Text(int id) { return wxString::FromUTF8(LoadResourceString(id)); }
 
-// Every wx assertion while a test runs.
-std::vector<std::string>& Assertions()
-{
-    static std::vector<std::string> list;
-    return list;
-}
-
-void RecordAssertion(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    Assertions().push_back(wxString::Format("%s:%d %s: %s (%s)", file, line, func, cond, msg).utf8_string());
-}
-
 // Runs `onShown` once a window `find` answers is on the screen, from a timer, so that
 // it also runs inside a modal dialog's or a pop-up menu's own loop.
 class WhenShown : public wxTimer {
@@ -138,8 +127,6 @@ class ToolsWindowTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        Assertions().clear();
-        m_previousHandler = wxSetAssertHandler(&RecordAssertion);
         if (GetParam() != AppOptions().m_nLanguage) {
             ASSERT_TRUE(Frame().SwitchUiLanguage(GetParam()));
         }
@@ -157,9 +144,6 @@ protected:
         test::Settle(3);
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
         test::Settle(3);
-        wxSetAssertHandler(m_previousHandler);
-        for (const std::string& assertion : Assertions())
-            ADD_FAILURE() << "wx assertion: " << assertion;
         fs::remove_all(m_folder);
     }
 
@@ -171,11 +155,7 @@ protected:
     {
         const wxImage image = test::GrabWhole(window);
         test::SaveArtefact(image, Name(step));
-        const unsigned char* p = image.GetData();
-        bool varied = false;
-        for (long i = 1; i < static_cast<long>(image.GetWidth()) * image.GetHeight() && !varied; ++i)
-            varied = p[3 * i] != p[0] || p[3 * i + 1] != p[1] || p[3 * i + 2] != p[2];
-        EXPECT_TRUE(varied) << step << " is blank";
+        EXPECT_FALSE(test::OneColour(image)) << step << " is blank";
     }
     void ShotScreen(const wxRect& area, const std::string& step)
     {
@@ -256,7 +236,6 @@ protected:
         test::Settle(10);
     }
 
-    wxAssertHandler_t m_previousHandler = nullptr;
     fs::path m_folder;
 };
 
