@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
+#include "printing/PrinterDriverRegistry.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
@@ -130,6 +131,9 @@ CMainFrame* CGMApp::CreateMainWindow()
 
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
     SetApplicationPrinters(&m_printers);
+    // Documents opened in the windows get the driver of their printer, as a print
+    // from the command line does: the pages ask it what the printer offers.
+    InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
