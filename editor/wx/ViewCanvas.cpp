@@ -10,10 +10,6 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
-#ifdef __WXGTK__
-#include <glib-object.h>
-#endif
-
 namespace glyph {
 
 namespace {
@@ -60,21 +56,6 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
            wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_NONE);
-#ifdef __WXGTK__
-    // The view takes keys, never typed text, so it needs no input method. wx gives
-    // each window of its own an input-method context when GTK realises it; in a
-    // Chinese, Japanese or Korean locale GTK serves that context through XIM, which
-    // at the first focus turns the view into an X window of its own, and GTK 3 no
-    // longer draws into such a child window: the view would go on showing whatever
-    // was on the screen before (closed dialogs, the label before an edit).
-    Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
-        event.Skip();
-        if (event.GetWindow() == this && m_imContext != nullptr) {
-            g_object_unref(m_imContext);
-            m_imContext = nullptr;
-        }
-    });
-#endif
     m_view.SetViewWindow(this);
     Bind(wxEVT_PAINT, &CViewCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CViewCanvas::OnSize, this);
