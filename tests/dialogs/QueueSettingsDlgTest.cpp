@@ -60,6 +60,7 @@ TEST_F(QueueSettings, A5LandscapeGoesIntoTheBlockThePageAndTheJob)
     ASSERT_EQ(papers.size(), 2u);
     EXPECT_GE(dlg.Control(IDC_QUEUE_PAPER).selection, 0) << "the queue's default paper";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_RESOLUTION).items, (std::vector<std::string>{"300 dpi", "600 dpi"}));
+    EXPECT_EQ(dlg.Control(IDC_QUEUE_RESOLUTION).selection, 0) << "the queue's default resolution shows";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_COLOR).items.size(), 2u) << "a colour printer";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_DUPLEX).items.size(), 3u);
     EXPECT_EQ(dlg.Control(IDC_QUEUE_COPIES).text, "1");
