@@ -3,6 +3,7 @@
 // "(&X)" mnemonics), the X-dimension list shows its choices, and the sheet keeps one
 // size across its tabs. Screenshots go to the build's test-artefacts folder.
 #include "dialogs/wx/ModalDriver.h"
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/Language.h"
@@ -33,17 +34,11 @@
 namespace glyph {
 namespace {
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
+using test::App;
+using test::Frame;
+using test::ViewOf;
 
-CGMView& ViewOf(wxDocument* doc) { return dynamic_cast<CGMView&>(*doc->GetFirstView()); }
-
-void RunCommand(wxDocument* doc, int command)
-{
-    wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
-    ViewOf(doc).GetFrame()->GetEventHandler()->ProcessEvent(event);
-    test::Settle(5);
-}
+using test::RunCommand;
 
 // Every text a window shows: its caption and the labels of its controls.
 void CollectTexts(wxWindow* window, std::vector<std::string>& texts)

@@ -4,6 +4,7 @@
 // shown whole at its fit, undo updates the status bar, Save As renames the
 // document's tab. Screenshots go to the build's test-artefacts folder.
 #include "dialogs/wx/ModalDriver.h"
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/MenuData.h"
@@ -31,7 +32,6 @@
 #include <wx/uiaction.h>
 
 #include <clocale>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 
@@ -40,26 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
+using test::App;
+using test::Frame;
+using test::ViewOf;
+using test::CanvasOf;
 
-CGMView& ViewOf(wxDocument* doc) { return dynamic_cast<CGMView&>(*doc->GetFirstView()); }
-
-CViewCanvas* CanvasOf(wxDocument* doc)
-{
-    for (wxWindow* child : ViewOf(doc).GetFrame()->GetChildren())
-        if (auto* canvas = dynamic_cast<CViewCanvas*>(child))
-            return canvas;
-    return nullptr;
-}
-
-// A menu command of the document window, as the menu sends it.
-void RunCommand(wxDocument* doc, int command)
-{
-    wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
-    ViewOf(doc).GetFrame()->GetEventHandler()->ProcessEvent(event);
-    test::Settle(5);
-}
+using test::RunCommand;
 
 class ViewStateWindowTest : public ::testing::Test {
 protected:
@@ -186,16 +172,6 @@ TEST_F(ViewStateWindowTest, LabelSetupShowsTheNewLabelWholeAndUndoUpdatesTheStat
     ExpectCurrentPicture(doc, "view_state_setup_undone");
 }
 
-// The file chooser's own buttons, through GTK as a click on them would.
-void Respond(wxFileDialog& files, int response)
-{
-    using ResponseFn = void (*)(void*, int);
-    const auto respond = reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(files.GetHandle(), response);
-    test::Settle(3);
-}
-
 TEST_F(ViewStateWindowTest, SaveAsRenamesTheDocumentsTab)
 {
     wxDocument* doc = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
@@ -212,7 +188,7 @@ TEST_F(ViewStateWindowTest, SaveAsRenamesTheDocumentsTab)
         files.SetPath(path.string());
         for (int round = 0; round < 300 && files.GetPath().utf8_string() != path.string(); ++round)
             test::Settle(1);
-        Respond(files, -3); // GTK_RESPONSE_ACCEPT
+        test::RespondToChooser(files, -3); // accept
         // The save chooser checks the name before it answers.
         for (int round = 0; round < 300 && files.IsModal(); ++round)
             test::Settle(1);
