@@ -115,6 +115,9 @@ TEST_F(QueueSettings, ThePrivateBytesStayAndCancelWritesNothing)
         ASSERT_TRUE(cancelled.Open());
         cancelled.Create();
         EXPECT_EQ(cancelled.Control(IDC_QUEUE_COLOR).selection, 1) << "the block's colour";
+        // What the block leaves open shows as the queue's defaults.
+        EXPECT_GE(cancelled.Control(IDC_QUEUE_PAPER).selection, 0);
+        EXPECT_EQ(cancelled.Control(IDC_QUEUE_RESOLUTION).selection, 0) << "300 dpi";
         cancelled.SetSelection(IDC_QUEUE_COLOR, 0);
         cancelled.SetSelection(IDC_QUEUE_ORIENTATION, 1);
     } // Cancel: OnOK never runs.
