@@ -24,10 +24,6 @@ wxString ToWx(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
-// The room the tabs take, in dialog units (they follow the font): enough for the
-// largest page of any object in either language, so that the sheet keeps one size
-// whichever tab is shown. A page that needs more still grows the sheet.
-const wxSize kBookArea{360, 248};
 
 // A chooser filter written "text|patterns|...||" as wx wants it: no empty pair at the end.
 wxString FileFilter(std::string filter)
@@ -44,7 +40,7 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     Create(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     CreateButtons(wxOK | wxCANCEL | wxHELP);
-    GetBookCtrl()->SetMinSize(ConvertDialogToPixels(kBookArea));
+    ReserveSheetRoom(*GetBookCtrl());
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
