@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
+#include "printing/PrinterDriverRegistry.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
@@ -25,6 +26,10 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+
+#ifdef __WXGTK__
+#include <glib-object.h>
+#endif
 
 #include <filesystem>
 
@@ -76,6 +81,27 @@ void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move
 
 const CGMCommandLineInfo& CGMApp::GetCommandLine() { return CommandLine(); }
 
+void CGMApp::DropInputMethodsOfOwnWindows()
+{
+#ifdef __WXGTK__
+    // No window of ours takes typed text but the platform's own text fields, which
+    // keep their input method. wx gives every window it draws itself (the view, the
+    // pages of a sheet, the previews) an input-method context when GTK realises it;
+    // in a Chinese, Japanese or Korean locale GTK serves that context through XIM,
+    // which at the window's first focus turns it into an X window of its own, and
+    // GTK 3 no longer paints such a child window: it goes on showing what was on the
+    // screen before (closed dialogs, other tabs, the label before an edit).
+    Bind(wxEVT_CREATE, [](wxWindowCreateEvent& event) {
+        event.Skip();
+        wxWindow* window = event.GetWindow();
+        if (window != nullptr && window->m_imContext != nullptr) {
+            g_object_unref(window->m_imContext);
+            window->m_imContext = nullptr;
+        }
+    });
+#endif
+}
+
 bool CGMApp::OnInit()
 {
     SetAppName(wxString::FromUTF8(std::string(kProgramName)));
@@ -87,6 +113,7 @@ bool CGMApp::OnInit()
 
     if (info.IsPrint())
         return ProcessShellCommand();
+    DropInputMethodsOfOwnWindows();
 
     // A second start hands its files to the program already running, and ends.
     m_ddeSocketPath = DdeSocketPath();
@@ -130,6 +157,9 @@ CMainFrame* CGMApp::CreateMainWindow()
 
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
     SetApplicationPrinters(&m_printers);
+    // Documents opened in the windows get the driver of their printer, as a print
+    // from the command line does: the pages ask it what the printer offers.
+    InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);

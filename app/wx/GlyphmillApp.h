@@ -55,6 +55,8 @@ public:
 private:
     // The shell command of the command line: print and end, or open the files here.
     bool ProcessShellCommand();
+    // The windows wx draws itself go without an input method (see the source).
+    void DropInputMethodsOfOwnWindows();
 
     CPrinterEnum m_printers;
     CDataRecords m_dataRecords;

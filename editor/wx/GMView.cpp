@@ -135,7 +135,14 @@ void CGMView::OnDraw(wxDC*)
     // The view window paints itself (CViewCanvas::OnPaint).
 }
 
-void CGMView::OnUpdate(wxView*, wxObject*) { CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr); }
+void CGMView::OnUpdate(wxView*, wxObject*)
+{
+    // The framework's update: the document was made, opened or changed as a whole.
+    if (m_canvas)
+        m_canvas->Relayout();
+    else
+        CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
+}
 
 bool CGMView::OnClose(bool deleteWindow)
 {
