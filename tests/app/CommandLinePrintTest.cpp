@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -316,6 +317,7 @@ TEST(CommandLinePrint, LoadFailuresNameTheFileAndTheReason)
 TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
 {
     test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
     const std::string path = home / "fallback.gmd";
     {
         CGMDoc doc;
@@ -323,7 +325,7 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
         format.m_strPrinterName = "warehouse-zm400";
         format.m_nPrinterLanguage = PL_ZPL;
         format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nQuantity = 2;
+        format.m_nQuantity = 1;
         doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
         ASSERT_TRUE(OnSaveDocument(doc, path));
     }
@@ -334,10 +336,11 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
     ASSERT_NE(at, std::string::npos) << run.errorText;
     const std::string folder = run.errorText.substr(at + line.size(), run.errorText.find('\n', at) - at - line.size());
     ASSERT_EQ(folder.rfind(home.Path(), 0), 0u) << "the folder is under the user's home: " << folder;
-    std::size_t pictures = 0;
+    std::vector<std::string> pictures;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        pictures += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(pictures, 2u) << "the two labels are in the folder told";
+        pictures.push_back(entry.path().filename().string());
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, std::vector<std::string>{"00001.bmp"}) << "the label is in the folder told";
 }
 
 // Printing without a display, --version, --help and registration load no window
