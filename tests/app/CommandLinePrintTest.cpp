@@ -44,11 +44,13 @@ struct RunResult {
     std::string errorText;
 };
 
-// Runs the program with the arguments, without a display, its user folders in
-// `home`; libcups of the child talks to the test's scheduler (CUPS_SERVER). `extra`
-// entries are added to (or replace) the environment.
+enum class Display { none, xvfb };
+
+// Runs the program with the arguments, without a display (or on an X server of its
+// own), its user folders in `home`; libcups of the child talks to the test's
+// scheduler (CUPS_SERVER). `extra` entries are added to (or replace) the environment.
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& home,
-                     const std::vector<std::string>& extra = {})
+                     const std::vector<std::string>& extra = {}, Display display = Display::none)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -72,6 +74,8 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const std::strin
     envp.push_back(nullptr);
 
     std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
+    if (display == Display::xvfb)
+        args.insert(args.begin(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -195,9 +199,10 @@ void WriteOptions(const std::string& home, const std::vector<std::pair<std::stri
         store.WriteInt(CSettingsStore::kSettingsSection, name, value);
 }
 
-// The options of the user's settings reach a print from the command line: the QR
-// Code's bytes (read by zxing-cpp from the job the scheduler delivered) follow
-// 2DBarcodeCode, and a script variable has its value only with EnableScript.
+// The options of the user's settings reach a print from the command line, with or
+// without a display: the QR Code's bytes (read by zxing-cpp from the job the
+// scheduler delivered) follow 2DBarcodeCode, and a script variable has its value
+// only with EnableScript.
 TEST(CommandLinePrint, TheUsersOptionsReachTheJob)
 {
     test::CupsScheduler cups;
@@ -220,9 +225,11 @@ TEST(CommandLinePrint, TheUsersOptionsReachTheJob)
         text.AddVariable(script);
         ASSERT_TRUE(OnSaveDocument(job.doc, path));
     }
-    for (const int on : {1, 0}) {
+    for (const auto& [on, display] : {std::pair{1, Display::none}, std::pair{0, Display::none},
+                                      std::pair{1, Display::xvfb}, std::pair{0, Display::xvfb}}) {
+        SCOPED_TRACE(display == Display::xvfb ? "with a display" : "without a display");
         WriteOptions(home.Path(), {{"2DBarcodeCode", on}, {"EnableScript", on}});
-        const RunResult printed = RunProgram({"/p", path}, home.Path());
+        const RunResult printed = RunProgram({"/p", path}, home.Path(), {}, display);
         EXPECT_EQ(printed.status, 0) << printed.errorText;
         const auto received = printer.WaitForJob();
         ASSERT_TRUE(received.has_value()) << printed.errorText;

@@ -260,7 +260,8 @@ TEST_F(ShellWindowTest, AWindowedPrintShowsALoadFailureInAMessageBox)
     test::SaveArtefact(shown, "app_windowed_print_load_failure");
     EXPECT_GT(test::DifferentPixels(before, shown), 1000) << "a window showed";
     if (!ended) {
-        ::kill(pid, SIGTERM);
+        // SIGTERM only stops a job at its next batch; the box would keep waiting.
+        ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
     }
     fs::remove_all(folder);
