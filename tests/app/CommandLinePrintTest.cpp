@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,6 +226,7 @@ TEST(CommandLinePrint, TheUsersOptionsReachTheJob)
         text.AddVariable(script);
         ASSERT_TRUE(OnSaveDocument(job.doc, path));
     }
+    std::map<int, std::string> jobs; // by the options' value
     for (const auto& [on, display] : {std::pair{1, Display::none}, std::pair{0, Display::none},
                                       std::pair{1, Display::xvfb}, std::pair{0, Display::xvfb}}) {
         SCOPED_TRACE(display == Display::xvfb ? "with a display" : "without a display");
@@ -239,6 +241,10 @@ TEST(CommandLinePrint, TheUsersOptionsReachTheJob)
         EXPECT_TRUE(qr.valid) << on;
         EXPECT_EQ(qr.bytes, on != 0 ? qrText : ToCodePage(qrText)) << "2DBarcodeCode=" << on;
         EXPECT_EQ(received->find("Scripted42") != std::string::npos, on != 0) << "EnableScript=" << on;
+        // The same options print the same bytes with and without a display.
+        if (const auto [same, added] = jobs.emplace(on, *received); !added) {
+            EXPECT_EQ(same->second, *received) << "2DBarcodeCode=EnableScript=" << on;
+        }
     }
 }
 
