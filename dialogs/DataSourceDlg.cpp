@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <cctype>
 
 namespace glyph {
@@ -353,21 +354,18 @@ void CDataTable::ShowTextFileFields()
     ClearFields();
     if (m_nKind != DATASOURCE_TEXT || m_bFixedLength || m_settings.m_strDataFile.empty())
         return;
-    std::vector<std::uint8_t> bytes;
+    CTextLines lines;
     try {
-        bytes = ReadWholeFile(m_settings.m_strDataFile, kMaxPreviewFileBytes);
+        lines = CTextLines(ReadWholeFileText(m_settings.m_strDataFile, kMaxPreviewFileBytes));
     } catch (const CFileException&) {
         return;
+    } catch (const std::bad_alloc&) {
+        return; // no preview of a file past the memory there is
     }
-    if (bytes.empty())
-        return;
-    std::vector<std::string> lines =
-        SplitTextFileLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (lines.empty())
         return;
-    lines.resize(std::min<std::size_t>(lines.size(), kPreviewRows + 1));
     const char delimiter = CurrentDelimiter();
-    const std::size_t fields = 1 + static_cast<std::size_t>(std::count(lines[0].begin(), lines[0].end(), delimiter));
+    const std::size_t fields = 1 + static_cast<std::size_t>(std::ranges::count(lines[0], delimiter));
     TextFileFormat format;
     format.delimiterKind = m_nDelimiter == DELIMITER_OWN ? DELIMITER_OWN : m_nDelimiter;
     format.ownDelimiter = delimiter;

@@ -217,14 +217,14 @@ void CDataSourcePage::ReadNameListFile()
     std::string path = NameListFileOverride();
     if (path.empty())
         path = GetDataFolder() + "/" + std::string(kNameListFileName);
-    std::vector<std::uint8_t> bytes;
+    CTextLines lines;
     try {
-        bytes = ReadWholeFile(path, kMaxNameListBytes);
+        lines = CTextLines(ReadWholeFileText(path, kMaxNameListBytes));
     } catch (const std::exception&) {
         return; // no file, or none we read: the file only offers names
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (const std::string& raw : SplitTextFileLines(text)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view raw = lines[i];
         std::string line = TrimBlanks(raw);
         if (line.empty())
             continue;

@@ -13,6 +13,8 @@
 #include "services/PathUtil.h"
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -59,8 +61,7 @@ Loaded LoadOdbc(CGMDoc& doc)
 std::optional<std::string> ReadDataFile(const std::string& path)
 {
     try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxDataFileBytes);
-        return std::string(bytes.begin(), bytes.end());
+        return ReadWholeFileText(path, kMaxDataFileBytes);
     } catch (const CFileException&) {
         return std::nullopt;
     }
@@ -80,13 +81,14 @@ Loaded LoadTextFile(CGMDoc& doc, IDocumentData& data)
         format.m_strDataFile = resolved;
     }
     const TextFileFormat textFormat = TextFileFormat::Parse(format.m_strTextFormat);
-    std::vector<std::string> lines = SplitTextFileLines(*bytes);
-    if (bytes->empty()) {
+    const bool empty = bytes->empty();
+    CTextLines lines(std::move(*bytes));
+    if (empty) {
         doc.SetDataSource(std::make_unique<CTextRecordSource>(std::move(lines), textFormat));
         return Loaded::nothing;
     }
-    if (!textFormat.firstLineIsData && !lines.empty())
-        lines.erase(lines.begin());
+    if (!textFormat.firstLineIsData)
+        lines.DropFirst();
     doc.SetDataSource(std::make_unique<CTextRecordSource>(std::move(lines), textFormat));
     ClampCurrentRecord(doc);
     return Loaded::records;
@@ -198,6 +200,9 @@ void CDataRecords::LoadRecords(CGMDoc& doc, bool notify)
                 doc.RefreshData(notify);
             return;
         } catch (const LoadFailure&) {
+        } catch (const std::bad_alloc&) {
+            // Records past the memory there is: the load fails like any other.
+        } catch (const std::length_error&) {
         }
         doc.CloseDataSource();
         doc.SetRecordCount(RECORDS_FAILED);

@@ -2,8 +2,11 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 namespace glyph {
 
@@ -66,26 +69,47 @@ char TextFileFormat::Delimiter() const
     }
 }
 
-std::vector<std::string> SplitTextFileLines(std::string_view bytes)
+CTextLines::CTextLines(std::string bytes)
 {
-    std::string decoded;
     if (bytes.starts_with(kUtf8Bom))
-        bytes.remove_prefix(kUtf8Bom.size());
+        bytes.erase(0, kUtf8Bom.size());
     else if (!IsValidUtf8(bytes))
-        decoded = FromCodePage(bytes), bytes = decoded;
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (end != std::string_view::npos && line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+        bytes = FromCodePage(bytes);
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("text file too large");
+    m_text = std::move(bytes);
+    const std::string_view text = m_text;
+    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (!text.empty() && text.back() != '\n')
+        ++lines;
+    m_starts.reserve(lines);
+    for (std::size_t start = 0; start < text.size();) {
+        m_starts.push_back(static_cast<std::uint32_t>(start));
+        const std::size_t end = text.find('\n', start);
+        start = end == std::string_view::npos ? text.size() : end + 1;
     }
-    return lines;
 }
 
-CTextRecordSource::CTextRecordSource(std::vector<std::string> lines, TextFileFormat format)
+std::string_view CTextLines::operator[](std::size_t index) const
+{
+    const std::size_t at = m_first + index;
+    const std::size_t start = m_starts[at];
+    const std::string_view text = m_text;
+    if (at + 1 == m_starts.size() && text.back() != '\n')
+        return text.substr(start); // the last line, without a line break
+    std::string_view line = text.substr(start, (at + 1 < m_starts.size() ? m_starts[at + 1] : text.size()) - start - 1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+void CTextLines::DropFirst()
+{
+    if (!empty())
+        ++m_first;
+}
+
+CTextRecordSource::CTextRecordSource(CTextLines lines, TextFileFormat format)
     : m_lines(std::move(lines)), m_format(format)
 {
 }

@@ -5,6 +5,7 @@
 
 #include "document/DataRecordSource.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,23 +23,42 @@ struct TextFileFormat {
     char Delimiter() const;
 };
 
-// The file's lines as UTF-8: CR before LF dropped, a final line break adds no line.
-std::vector<std::string> SplitTextFileLines(std::string_view bytes);
+// The lines of a text file as UTF-8: CR before LF dropped, a final line break adds
+// no line. The text is kept whole and each line is the offset of its start, so a
+// file costs its bytes and four more per line, however short its lines are.
+class CTextLines {
+public:
+    CTextLines() = default;
+    // Takes the file's bytes. Raises std::bad_alloc when memory runs out and
+    // std::length_error for text past 4 GiB.
+    explicit CTextLines(std::string bytes);
+
+    std::size_t size() const { return m_starts.size() - m_first; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t index) const;
+    // Drops the first line (a line of field names).
+    void DropFirst();
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_starts; // where each line starts in m_text
+    std::size_t m_first = 0; // lines dropped from the front
+};
 
 class CTextRecordSource final : public IDataRecordSource {
 public:
-    CTextRecordSource(std::vector<std::string> lines, TextFileFormat format);
+    CTextRecordSource(CTextLines lines, TextFileFormat format);
     int GetRecordCount() const override { return static_cast<int>(m_lines.size()); }
     // The column-th piece of the record's line, blanks trimmed; quotes removed from
     // a whole field for kind 2; empty for fixed-length files.
     std::string GetFieldValue(int record, std::string_view fieldName, int column) override;
-    const std::vector<std::string>& GetTextLines() const { return m_lines; }
+    const CTextLines& GetTextLines() const { return m_lines; }
 
 private:
     // The column-th piece of the record's line (empty beyond the last delimiter).
     std::string_view Piece(int record, std::size_t column);
 
-    std::vector<std::string> m_lines;
+    CTextLines m_lines;
     TextFileFormat m_format;
     // The pieces of the record read last, cut as far as fields were asked for: a
     // label reads several fields of one record.

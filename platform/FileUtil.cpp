@@ -122,7 +122,10 @@ CFileException::Cause CFileException::CauseFromErrno(int osError)
     }
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+namespace {
+
+template <class Buffer>
+Buffer ReadWhole(const std::string& path, std::size_t maxBytes)
 {
     // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -138,7 +141,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         throw CFileException(CFileException::tooLarge, EFBIG, path);
 
-    std::vector<std::uint8_t> bytes;
+    Buffer bytes;
     // One byte over the size, so that the read which finds the end needs no new
     // buffer: growing would copy the whole content once more.
     bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
@@ -165,6 +168,18 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
             throw CFileException(CFileException::tooLarge, EFBIG, path);
     }
     return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+{
+    return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes)
+{
+    return ReadWhole<std::string>(path, maxBytes);
 }
 
 namespace {

@@ -76,6 +76,8 @@ FileDescriptor OpenOwnFile(const std::string& path);
 // The whole content of a regular file. Raises CFileException; tooLarge when the file
 // holds more than maxBytes bytes.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);
+// The same into a string, for text that is kept as it was read.
+std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes);
 
 // Replaces the file's content with the bytes, or raises CFileException and leaves the
 // file as it was. A new file takes the usual permissions (0666 less the umask); a

@@ -48,8 +48,9 @@ std::vector<std::uint8_t> MakePcx(const CMonoBitmap& bitmap)
     Put16(out, 10, bitmap.Height() - 1);
     Put16(out, 12, kPcxDpi);
     Put16(out, 14, kPcxDpi);
-    // Palette: black, then white.
-    std::fill(out.begin() + 19, out.begin() + 22, std::uint8_t{0xFF});
+    // Palette: black in bytes 16-18, then 0xFF in bytes 19-23 (the white entry
+    // and the first two bytes of the next).
+    std::fill(out.begin() + 19, out.begin() + 24, std::uint8_t{0xFF});
     out[65] = 1; // one colour plane
     Put16(out, 66, bitmap.Stride());
     Put16(out, 68, 1);

@@ -123,10 +123,14 @@ void CSplashWnd::ShowSplashScreen(wxWindow* parent)
     if (!bitmap.IsOk())
         return;
     g_splash = new CSplashWnd(parent, bitmap); // wx owns top-level windows
-    g_splash->Show();
-    // GTK takes the size of an undecorated window once it is shown.
-    g_splash->SetClientSize(bitmap.GetSize());
+    // The size goes to the window manager with the window's first map, and again once
+    // shown: without a manager GTK takes the size of an undecorated window only then,
+    // and a manager that is asked for the size late keeps the window at one pixel.
     g_splash->SetMinClientSize(bitmap.GetSize());
+    g_splash->SetClientSize(bitmap.GetSize());
+    g_splash->Centre();
+    g_splash->Show();
+    g_splash->SetClientSize(bitmap.GetSize());
     g_splash->Centre();
     g_splash->Update();
 }

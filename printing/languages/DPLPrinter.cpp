@@ -21,11 +21,11 @@ namespace glyph {
 namespace {
 
 // Where the maker's record lies in the DEVMODE, by its dmSpecVersion.
-constexpr VendorLayout kDplLayouts[] = {
-    {0x0400, std::nullopt, std::nullopt, 0, 1272},
-    {0x0401, std::nullopt, std::nullopt, 0, 1388},
-};
 constexpr std::size_t kDplRecordSize = 40;
+constexpr VendorLayout kDplLayouts[] = {
+    {0x0400, std::nullopt, std::nullopt, 0, 1272, kDplRecordSize},
+    {0x0401, std::nullopt, std::nullopt, 0, 1388, kDplRecordSize},
+};
 
 // "^nn" labels per counted value, "Qnnnn" the quantity, "E" the end of the format.
 constexpr CDPLBasePrinter::FormatEnd kDplFormatEnd = {"^%02d\r\n", "Q%04d\rE\r"};
@@ -55,7 +55,7 @@ void AppendPresent(std::string& out, int language, int distance)
 std::optional<DplVendorRecord> CDPLPrinter::ReadVendorRecord(const CDevMode* devMode)
 {
     const std::optional<VendorRecord> r = FindVendorRecord(devMode, kDplLayouts);
-    if (!r || !r->Byte(kDplRecordSize - 1))
+    if (!r)
         return std::nullopt; // no record, or the block ends inside it
     DplVendorRecord record;
     record.printSpeed = static_cast<char>(*r->Byte(0));

@@ -26,11 +26,22 @@ namespace glyph {
 
 namespace {
 
-// Frames: STX opens and ETX closes a command string; FS encloses the region of a
-// field's data that the printer counts. Field data holding one of them would end
-// its frame early and run the rest as commands: text shows a space, symbol data
-// holding one is left off.
-constexpr FieldGuard kIplGuard{"\x02\x03\x1c", 0, 0};
+// Field data goes where the printer reads it as data. Program mode ends a command
+// at ";", drops "(", ")" and LF, and reads control bytes as commands, so fixed data
+// ("d3,") is only data free of them. Other data is entered in print mode after the
+// format is selected, where the data shift makes every control byte data: DLE goes
+// before STX, ETX, DC1 and DC3, SUB before any other (DLE included). DEL clears the
+// field in print mode and has no shift: text shows a space for it, symbol data
+// holding it is left off.
+constexpr FieldGuard kIplGuard{"\x7f", 0, 0};
+constexpr std::string_view kNotFixedData = ";()";
+constexpr std::string_view kDleShifted{"\x02\x03\x11\x13", 4};
+constexpr char kDle = '\x10';
+constexpr char kSub = '\x1a';
+// NUL ends the field selection ESC "F<n>" before entered data.
+constexpr char kNul = '\0';
+// The most data a field entered in print mode takes ("d0,<n>").
+constexpr std::size_t kMaxEnteredData = 3550;
 
 // Program mode and format 3, written between the fields.
 constexpr const char* kEnterProgram = "\x02\x1b" "P\x03";
@@ -73,6 +84,32 @@ const IplBarcode* FindBarcode(int symbology)
 }
 
 int IplDirection(int rotation) { return RotationCode(kIplRotation, rotation) - '0'; }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+// Data that program mode takes as fixed data of its field.
+bool IsFixedData(std::string_view data)
+{
+    return std::none_of(data.begin(), data.end(),
+                        [](char c) { return IsControl(c) || kNotFixedData.find(c) != std::string_view::npos; });
+}
+
+// Data as print mode reads it back: every control byte behind its data shift.
+std::string ShiftedData(std::string_view data)
+{
+    std::string out;
+    out.reserve(data.size() + 8);
+    for (const char c : data) {
+        if (IsControl(c))
+            out += kDleShifted.find(c) != std::string_view::npos ? kDle : kSub;
+        out += c;
+    }
+    return out;
+}
+
+// A field whose data the printer can take: fixed data, or entered data within the
+// field's limit.
+bool FitsField(std::string_view data) { return IsFixedData(data) || data.size() <= kMaxEnteredData; }
 
 // Fields whose data the printer counts in this batch.
 bool IsCounted(const CDrawObj& object, int batchKind)
@@ -135,13 +172,13 @@ bool CIPLPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int colu
     for (const BatchPiece& piece : pieces) {
         m_nField = kFirstField;
         m_bFormatFull = false;
-        m_counterData.clear();
+        m_printModeData.clear();
         printer.WriteString(std::string(kEnterProgram) + kCreateFormat);
         EmitColumns(printer, first, piece.firstRow * columns, columns, batchKind, copies);
         std::string out = kEndFormat;
         if (!m_bFormatFull) {
             out += kSelectFormat;
-            out += m_counterData;
+            out += m_printModeData;
             AppendCommand(out, "\x02\x1e%d\x1f%d\x17\x03", piece.sets, piece.copies);
         }
         out += kEraseFormat;
@@ -233,15 +270,20 @@ CPoint CIPLPrinter::Origin(int x, int y) const { return {LabelHeight() - y, x}; 
 void CIPLPrinter::EndField(std::string& out, int field, const CDrawObj& object, const std::string& data,
                            int batchKind)
 {
-    if (!IsCounted(object, batchKind)) {
+    // Entered data is written byte by byte: it may hold NUL.
+    const std::string select = "\x02\x1b" "F" + std::to_string(field);
+    if (IsCounted(object, batchKind)) {
+        // The printer takes the data in print mode and counts it from there.
+        out += "d0,200\x03";
+        const int step = object.GetVariables().front()->GetPrinterStep(m_nPrinterRepeat);
+        m_printModeData += select + '\x1c' + ShiftedData(data) + '\x1c';
+        AppendCommand(m_printModeData, "\x1b%c%d\x03", step < 0 ? 'D' : 'I', std::abs(step));
+    } else if (IsFixedData(data)) {
         out += "d3," + data + "\x03";
-        return;
+    } else {
+        AppendCommand(out, "d0,%d\x03", static_cast<int>(data.size()));
+        m_printModeData += select + kNul + ShiftedData(data) + '\x03';
     }
-    // The printer takes the data in print mode and counts it from there.
-    out += "d0,200\x03";
-    const int step = object.GetVariables().front()->GetPrinterStep(m_nPrinterRepeat);
-    AppendCommand(m_counterData, "\x02\x1b" "F%d\x1c%s\x1c\x1b%c%d\x03", field, data.c_str(), step < 0 ? 'D' : 'I',
-                  std::abs(step));
 }
 
 bool CIPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, int y, const CLabelNo& label,
@@ -261,7 +303,7 @@ bool CIPLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
         std::transform(data.begin(), data.end(), data.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     const std::optional<std::string> guarded = GuardedSymbolData(data, kIplGuard);
-    if (!guarded) {
+    if (!guarded || !FitsField(*guarded)) {
         LeaveFieldOut();
         return false;
     }
@@ -289,6 +331,11 @@ bool CIPLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
     const int along = info.cellHeight > 0 ? std::max(cell.cy / info.cellHeight, 1) : 1;
     // Multipliers are along the printer's axes: a quarter turn exchanges them.
     const bool turned = (static_cast<unsigned>(object.m_nRotation) & 1U) != 0;
+    const std::string data = GuardedText(PrinterTextBytes(text), kIplGuard);
+    if (!FitsField(data)) {
+        LeaveFieldOut();
+        return false;
+    }
     const int field = TakeField();
     if (field == 0)
         return true;
@@ -296,7 +343,7 @@ bool CIPLPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
     std::string out;
     AppendCommand(out, "\x02H%d;f%d;o%d,%d;c%s;b0;w%d;h%d;", field, IplDirection(object.m_nRotation), at.x, at.y,
                   info.code.c_str(), turned ? along : across, turned ? across : along);
-    EndField(out, field, object, GuardedText(PrinterTextBytes(text), kIplGuard), batchKind);
+    EndField(out, field, object, data, batchKind);
     printer.WriteString(out);
     return true;
 }

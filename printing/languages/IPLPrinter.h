@@ -1,8 +1,9 @@
 // The IPL driver (printer language 7). Every command is a frame STX ... ETX. A label
 // format is defined in program mode (STX ESC "P" ETX ... STX "R" ETX) as numbered
 // fields of format 3, then selected and printed with RS (the count of values) and US
-// (the labels of each value); printer-counted data follows the selection as counter
-// frames. Field origins are turned against the label: (label height - y, x) in dots.
+// (the labels of each value); printer-counted data and data that program mode cannot
+// carry follow the selection in print mode. Field origins are turned against the
+// label: (label height - y, x) in dots.
 #pragma once
 
 #include "printing/PrnProcessor.h"
@@ -49,13 +50,14 @@ private:
     int LabelHeight() const; // dots
     // The origin of a field at (x, y) in the printer's order: (label height - y, x).
     CPoint Origin(int x, int y) const;
-    // Ends a counted field (adding its counter frame) or a field of fixed data.
+    // Ends a counted field (adding its counter frame), a field of fixed data, or one
+    // whose data is entered in print mode (adding its data frame).
     void EndField(std::string& out, int field, const CDrawObj& object, const std::string& data, int batchKind);
 
     int m_nField = 1;                       // the next field of the format being defined
     bool m_bFormatFull = false;             // a field of this format found no number
     std::vector<std::string> m_graphics;    // graphics downloaded in this job; the index is the number
-    std::string m_counterData;              // counter frames of the format being defined
+    std::string m_printModeData;            // counter and data frames of the format being defined
 };
 
 // Makes the driver registry create the driver for its printer language.

@@ -20,8 +20,9 @@ constexpr int kLongRow = 98;            // longest row sent with ESC "G" at 203 
 constexpr int kCentredRowBytes = 104;   // what ESC "L" rows are centred in
 constexpr int kMarginBase = 54;
 
-// The maker's settings record: the whole DEVMODE block, from its start.
-constexpr VendorLayout kFarsunLayout[] = {{1025, 1280, 1148, 0, 0}};
+// The maker's settings record: the whole DEVMODE block, from its start. Its values
+// are read one by one, each only when the block holds it.
+constexpr VendorLayout kFarsunLayout[] = {{1025, 1280, 1148, 0, 0, 0}};
 // Offsets of the record's values.
 constexpr std::size_t kOffQMode = 160;       // 32-bit
 constexpr std::size_t kOffHValue = 1300;     // byte

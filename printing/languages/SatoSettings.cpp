@@ -15,11 +15,11 @@ namespace {
 
 // The SATO settings block: where it starts by dmSpecVersion, its size, and the
 // positions of the 32-bit values read from it.
-constexpr VendorLayout kBlockLayouts[] = {
-    {0x0400, std::nullopt, std::nullopt, 0, 1284},
-    {0x0401, std::nullopt, std::nullopt, 0, 1392},
-};
 constexpr std::size_t kBlockSize = 36;
+constexpr VendorLayout kBlockLayouts[] = {
+    {0x0400, std::nullopt, std::nullopt, 0, 1284, kBlockSize},
+    {0x0401, std::nullopt, std::nullopt, 0, 1392, kBlockSize},
+};
 constexpr std::size_t kBlockDarkness = 0;
 constexpr std::size_t kBlockCut = 8;
 constexpr std::size_t kBlockSpeed = 12;
@@ -45,7 +45,7 @@ std::optional<CSATOPrinter::BlockSettings> CSATOPrinter::ReadBlockSettings(const
 {
     const std::optional<VendorRecord> block = FindVendorRecord(devMode, kBlockLayouts);
     // Read only whole: a block cut short belongs to another driver.
-    if (!block || !block->Int32(kBlockSize - 4))
+    if (!block)
         return std::nullopt;
     BlockSettings s;
     s.darkness = *block->Int32(kBlockDarkness);

@@ -21,12 +21,12 @@ namespace glyph {
 namespace {
 
 // The settings block: layout 1 and 2 by their driver versions, layout 0 for any other
-// DEVMODE of the two spec versions.
+// DEVMODE of the two spec versions; each is read only as far as its last field.
 constexpr VendorLayout kBlockLayouts[] = {
-    {0x0401, 0x0701, 1476, 1, 1380},
-    {0x0401, 0x0702, 1332, 2, 1380},
-    {0x0400, {}, {}, 0, 1272},
-    {0x0401, {}, {}, 0, 1380},
+    {0x0401, 0x0701, 1476, 1, 1380, 88},
+    {0x0401, 0x0702, 1332, 2, 1380, 92},
+    {0x0400, {}, {}, 0, 1272, 56},
+    {0x0401, {}, {}, 0, 1380, 56},
 };
 
 // Fields every layout keeps at the same offset from the block's start.
@@ -51,12 +51,11 @@ struct LayoutFields {
     std::size_t cutFlag;    // cutting on when it holds `cutOn`
     int cutOn;
     std::size_t cutInterval;
-    std::size_t end;        // the block must reach this far
 };
 constexpr LayoutFields kLayoutFields[] = {
-    {46, false, 52, 12, 6000, 16, 56}, // layout 0
-    {46, false, 52, 76, 1, 84, 88},    // layout 1
-    {48, true, 56, 80, 1, 88, 92},     // layout 2
+    {46, false, 52, 12, 6000, 16}, // layout 0
+    {46, false, 52, 76, 1, 84},    // layout 1
+    {48, true, 56, 80, 1, 88},     // layout 2
 };
 
 // Compressed graphics, the encoding every DEVMODE block asks for.
@@ -116,8 +115,6 @@ bool CTECPrinter::ReadSettingsBlock(DRIVERSETTINGS& s, const CDevMode* devMode)
         return false;
     const LayoutFields& l = kLayoutFields[record->Record()];
     const VendorRecord& r = *record;
-    if (!r.Byte(l.end - 1))
-        return false; // the block is cut: nothing of it is used
     const auto byte = [&](std::size_t field) { return static_cast<int>(static_cast<std::int8_t>(r.Byte(field).value_or(0))); };
     const auto int32 = [&](std::size_t field) { return r.Int32(field).value_or(0); };
     s.Reset();

@@ -25,8 +25,8 @@ constexpr std::uint16_t kSpec0400 = 0x0400;
 constexpr std::uint16_t kSpec0401 = 0x0401;
 
 // Block A: the first form's own record, at fixed offsets of the DEVMODE.
-constexpr VendorLayout kBlockA[] = {{kSpec0401, 0x0701, 1292, 0, 0}};
 constexpr std::size_t kBlockAEnd = 1440;
+constexpr VendorLayout kBlockA[] = {{kSpec0401, 0x0701, 1292, 0, 0, kBlockAEnd}};
 enum : std::size_t {
     A_RIBBON = 1380,
     A_DARKNESS = 1384,
@@ -42,11 +42,14 @@ enum : std::size_t {
 };
 
 // Block B (first form without A) and block C (second form): ints by index.
-constexpr VendorLayout kBlockB[] = {{kSpec0400, {}, {}, 0, 1272}, {kSpec0401, {}, {}, 0, 1380}};
-constexpr VendorLayout kBlockC[] = {
-    {kSpec0400, {}, {}, 0, 588}, {kSpec0401, {}, 1049, 0, 844}, {kSpec0401, {}, {}, 0, 516}};
+constexpr std::size_t kBlockBSize = 44;
+constexpr std::size_t kBlockCSize = 120;
+constexpr VendorLayout kBlockB[] = {{kSpec0400, {}, {}, 0, 1272, kBlockBSize}, {kSpec0401, {}, {}, 0, 1380, kBlockBSize}};
+constexpr VendorLayout kBlockC[] = {{kSpec0400, {}, {}, 0, 588, kBlockCSize},
+                                    {kSpec0401, {}, 1049, 0, 844, kBlockCSize},
+                                    {kSpec0401, {}, {}, 0, 516, kBlockCSize}};
 
-// The ints of a block when the DEVMODE holds all of them.
+// The ints of a block; nothing unless the DEVMODE holds all of them.
 template <std::size_t N> std::optional<std::array<int, N>> ReadInts(const CDevMode* devMode,
                                                                     std::span<const VendorLayout> layouts)
 {
@@ -54,12 +57,8 @@ template <std::size_t N> std::optional<std::array<int, N>> ReadInts(const CDevMo
     if (!record)
         return std::nullopt;
     std::array<int, N> ints{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::optional<std::int32_t> value = record->Int32(4 * i);
-        if (!value)
-            return std::nullopt; // the block is cut: nothing of it is used
-        ints[i] = *value;
-    }
+    for (std::size_t i = 0; i < N; ++i)
+        ints[i] = record->Int32(4 * i).value_or(0);
     return ints;
 }
 
@@ -125,7 +124,7 @@ void SensorLine(std::string& out, const DRIVERSETTINGS& s, int rowGap)
 bool CTPSLPrinter::ReadBlockA(DRIVERSETTINGS& s, const CDevMode* devMode)
 {
     const std::optional<VendorRecord> record = FindVendorRecord(devMode, kBlockA);
-    if (!record || !devMode->Covers(0, kBlockAEnd))
+    if (!record)
         return false;
     const auto i32 = [&](std::size_t offset) { return record->Int32(offset).value_or(0); };
     switch (i32(A_RIBBON)) {
@@ -163,11 +162,13 @@ bool CTPSLPrinter::ReadBlockA(DRIVERSETTINGS& s, const CDevMode* devMode)
 
 std::optional<CTPSLPrinter::BlockB> CTPSLPrinter::ReadBlockB(const CDevMode* devMode)
 {
+    static_assert(4 * std::tuple_size_v<BlockB> == kBlockBSize);
     return ReadInts<std::tuple_size_v<BlockB>>(devMode, kBlockB);
 }
 
 std::optional<CTPSLPrinter::BlockC> CTPSLPrinter::ReadBlockC(const CDevMode* devMode)
 {
+    static_assert(4 * std::tuple_size_v<BlockC> == kBlockCSize);
     return ReadInts<std::tuple_size_v<BlockC>>(devMode, kBlockC);
 }
 

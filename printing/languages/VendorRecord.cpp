@@ -13,6 +13,8 @@ std::optional<VendorRecord> FindVendorRecord(const CDevMode* devMode, std::span<
             continue;
         if (layout.driverExtra && devMode->DriverExtra() != *layout.driverExtra)
             continue;
+        if (!devMode->Covers(layout.offset, layout.extent))
+            return std::nullopt;
         return VendorRecord(*devMode, layout.record, layout.offset);
     }
     return std::nullopt;

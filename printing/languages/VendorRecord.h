@@ -3,7 +3,8 @@
 // dmDriverVersion, dmDriverExtra) and finds it at a fixed offset. Documents and
 // printers hand over blocks of any length, so every field is read through
 // CDevMode::Read: a field that lies outside the block reads as nothing and the
-// setting it feeds stays as it was.
+// setting it feeds stays as it was. A layout names the extent its driver needs
+// whole; a block too short for it gives no record at all.
 #pragma once
 
 #include "document/DevMode.h"
@@ -21,6 +22,7 @@ struct VendorLayout {
     std::optional<std::uint16_t> driverExtra;   // nothing: any private size
     int record;                                 // the language's own number for the record kind
     std::size_t offset;                         // from the start of the DEVMODE
+    std::size_t extent;                         // bytes from the offset the block must hold
 };
 
 class VendorRecord {
@@ -43,7 +45,8 @@ private:
 };
 
 // The record of the first layout whose header fields the block carries; nothing
-// without a block or when no layout matches.
+// without a block, when no layout matches, or when the block ends before the
+// matching layout's extent (a later layout is not tried then).
 std::optional<VendorRecord> FindVendorRecord(const CDevMode* devMode, std::span<const VendorLayout> layouts);
 
 } // namespace glyph

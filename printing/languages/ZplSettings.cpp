@@ -14,12 +14,15 @@ namespace {
 
 enum ZplRecord : int { ZPL_LONG_RECORD = 1, ZPL_SHORT_RECORD = 2 };
 
-// The two record layouts of the maker's Windows driver and where each block has one.
+// The two record layouts of the maker's Windows driver, where each block has one,
+// and their extents: a record is read only whole.
+constexpr std::size_t kLongRecordSize = 73;
+constexpr std::size_t kShortRecordSize = 53;
 constexpr VendorLayout kZplLayouts[] = {
-    {0x0401, 0x0701, 1288, ZPL_SHORT_RECORD, 1380},
-    {0x0401, 0x0702, 1316, ZPL_SHORT_RECORD, 1380},
-    {0x0401, std::nullopt, std::nullopt, ZPL_LONG_RECORD, 1380},
-    {0x0400, std::nullopt, std::nullopt, ZPL_LONG_RECORD, 1272},
+    {0x0401, 0x0701, 1288, ZPL_SHORT_RECORD, 1380, kShortRecordSize},
+    {0x0401, 0x0702, 1316, ZPL_SHORT_RECORD, 1380, kShortRecordSize},
+    {0x0401, std::nullopt, std::nullopt, ZPL_LONG_RECORD, 1380, kLongRecordSize},
+    {0x0400, std::nullopt, std::nullopt, ZPL_LONG_RECORD, 1272, kLongRecordSize},
 };
 
 // Speeds are stored in 1/25400 inch per second.

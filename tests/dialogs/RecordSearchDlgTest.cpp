@@ -14,8 +14,7 @@ protected:
     RecordSearchTest()
     {
         // code,name: records 1-5; "B" twice.
-        std::vector<std::string> lines{"1,A", "2,B", "3,C", "4,B", "5,E"};
-        doc.SetDataSource(std::make_unique<CTextRecordSource>(std::move(lines), TextFileFormat{}));
+        doc.SetDataSource(std::make_unique<CTextRecordSource>(CTextLines("1,A\n2,B\n3,C\n4,B\n5,E\n"), TextFileFormat{}));
         doc.GetLabelFormat().m_strFieldList = "0\rcode\n1\rname\n";
         doc.GetLabelFormat().m_nStartRecord = 3;
     }

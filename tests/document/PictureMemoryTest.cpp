@@ -8,6 +8,7 @@
 #include "objects/DrawRect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/Dib.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ namespace {
 
 using test::DocumentFileEnvironment;
 using test::ReadBytes;
+using test::StatusKb;
 using test::TempFolder;
 using test::WriteBytes;
 
@@ -118,16 +120,6 @@ struct ChildResult {
     int openedMb = 0; // how far opening raised the peak of the address space
     int drawnMb = 0;  // how far opening and drawing raised it
 };
-
-// A "Vm...:" line of /proc/self/status, in KiB.
-long StatusKb(std::string_view key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key))
-            return std::atol(line.c_str() + key.size());
-    return 0;
-}
 
 // Opens and draws the document in a child limited to kAddressSpaceLimit.
 ChildResult OpenAndDrawInChild(const std::string& path)

@@ -3,11 +3,16 @@
 
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace glyph::test {
 namespace {
@@ -219,6 +224,52 @@ TEST_F(TextFileRecordsTest, SearchCommandRefreshesOnOk)
     data.doc.SetModifiedFlag(false);
     EXPECT_TRUE(OnRecordCommand(data.doc, ID_RECORD_SEARCH));
     EXPECT_TRUE(data.doc.IsModified());
+}
+
+TEST_F(TextFileRecordsTest, EmptyLinesCostTheirBytesAndMemoryRunningOutFailsTheLoad)
+{
+    // 16 Mi empty lines and one of data.
+    constexpr int kLines = 16 << 20;
+    Load(std::string(kLines, '\n') + "last,1");
+    ASSERT_EQ(data.doc.GetRecordCount(), kLines + 1);
+    const struct {
+        const char* why;
+        long headroomMb; // address space the child may add to what it has
+        int count;
+        int message; // the first message shown, 0 for none
+    } cases[] = {
+        {"17 MB of text in 160 MiB", 160, kLines + 1, 0},
+        {"the same in 40 MiB: the load fails and says so", 40, RECORDS_FAILED, MSG_OPEN_DATABASE_FAILED},
+    };
+    for (const auto& c : cases) {
+        data.doc.CloseDataSource();
+        interaction.ids.clear();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const rlim_t bytes = static_cast<rlim_t>(StatusKb("VmSize:") + (c.headroomMb << 10)) << 10;
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+            data.doc.LoadRecords(false);
+            const int count = data.doc.GetRecordCount();
+            const bool last = count < 1 || (Field(count, 0) == "last" && Field(count, 1) == "1" && Field(count - 1, 0).empty());
+            const int result[3] = {count, last ? 1 : 0, interaction.ids.empty() ? 0 : interaction.ids.front()};
+            (void)!::write(fds[1], result, sizeof result);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        int result[3] = {0, 0, 0};
+        const bool got = ::read(fds[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.why << ": the child ended with " << status;
+        EXPECT_EQ(result[0], c.count) << c.why;
+        EXPECT_EQ(result[1], 1) << c.why << ": the last records read back";
+        EXPECT_EQ(result[2], c.message) << c.why;
+    }
 }
 
 } // namespace

@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     std::to_string(choice & 3) + "\n" + own + "\n";
     const TextFileFormat format = TextFileFormat::Parse(description);
 
-    std::vector<std::string> lines = SplitTextFileLines(bytes);
+    CTextLines lines{std::string(bytes)};
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
-    for (const std::string& line : lines) {
-        if (line.find('\n') != std::string::npos || (!bom && !IsUtf8(line)))
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\n') != std::string_view::npos || (!bom && !IsUtf8(lines[i])))
             std::abort();
     }
     CTextRecordSource source(std::move(lines), format);

@@ -52,6 +52,10 @@ TEST(BitmapData, HeaderFieldsAndRunLengths)
     const std::vector<std::uint8_t> pcx = driver.GetBitmapData(bitmap, BITMAPDATA_PCX);
     ASSERT_EQ(pcx.size(), 128u + 3u);
     EXPECT_EQ(pcx[66], 2) << "bytes per row";
+    // Palette: black at 16-18, then 0xFF at 19-23, the rest of the 48 bytes zero.
+    std::vector<std::uint8_t> palette(48, 0);
+    std::fill(palette.begin() + 3, palette.begin() + 8, std::uint8_t{0xFF});
+    EXPECT_EQ(std::vector<std::uint8_t>(pcx.begin() + 16, pcx.begin() + 64), palette);
     // 0x00 alone is written as it is; 0xFF alone goes behind 0xC1.
     EXPECT_EQ(std::vector<std::uint8_t>(pcx.begin() + 128, pcx.end()), (std::vector<std::uint8_t>{0x00, 0xC1, 0xFF}));
 

@@ -131,9 +131,10 @@ CDevMode BlockWith(std::uint16_t spec, std::uint16_t driver, std::size_t private
 TEST(VendorRecord, LayoutsAreKnownByTheirHeaderFields)
 {
     static constexpr VendorLayout kLayouts[] = {
-        {0x0401, 0x0701, 8, 1, 156},
-        {0x0401, std::nullopt, std::nullopt, 2, 160},
-        {0x0400, std::nullopt, std::nullopt, 3, 150},
+        {0x0401, 0x0701, 8, 1, 156, 8},
+        {0x0401, 0x0703, 6, 4, 156, 8}, // never whole: 156 + 6 bytes
+        {0x0401, std::nullopt, std::nullopt, 2, 160, 0},
+        {0x0400, std::nullopt, std::nullopt, 3, 150, 4},
     };
     struct Case {
         std::uint16_t spec;
@@ -141,8 +142,9 @@ TEST(VendorRecord, LayoutsAreKnownByTheirHeaderFields)
         std::size_t extra;
         int record; // 0: none
     };
+    // A matching layout cut short gives nothing; no later layout is tried for it.
     const Case cases[] = {{0x0401, 0x0701, 8, 1}, {0x0401, 0x0701, 9, 2}, {0x0401, 0x0702, 8, 2},
-                          {0x0400, 0x0701, 8, 3}, {0x0300, 0x0701, 8, 0}};
+                          {0x0401, 0x0703, 6, 0}, {0x0400, 0x0701, 8, 3}, {0x0300, 0x0701, 8, 0}};
     for (const Case& c : cases) {
         const CDevMode dm = BlockWith(c.spec, c.driver, c.extra);
         const auto record = FindVendorRecord(&dm, kLayouts);

@@ -1,6 +1,6 @@
 // The IPL driver: golden streams, the header, ratio codes, origins and directions,
 // the quantity frames (copies, printer counting, counts beyond four digits), a
-// format with more fields than numbers, field data that must stay in its frame,
+// format with more fields than numbers, field data that must read back as data,
 // label counts, graphics read back, and a job through a real spooler.
 #include "IplTestSupport.h"
 
@@ -231,25 +231,32 @@ TEST(IplQuantity, AFormatWithMoreFieldsThanNumbersIsNotPrinted)
 
 // ---- field data
 
-TEST(IplFields, DataWithFrameBytesStaysInItsField)
+TEST(IplFields, DataWithCommandBytesReadsBackAsData)
 {
+    // Program mode ends a command at ";", drops parentheses and LF and runs control
+    // bytes as commands: such data goes in print mode behind the data shifts. DEL has
+    // no shift: text shows a space, a symbol is left off.
     struct Case {
-        const char* data;
-        const char* textReadsBack;
+        std::string data;
+        std::string textReadsBack;
         bool leftOff;
     };
     const Case cases[] = {
+        {"A,B C", "A,B C", false},
         {"A;B,C", "A;B,C", false},
-        {"x\x03R\x03", "x R ", true},
-        {"\x02" "E3;", " E3;", true},
-        {"1\x1c" "2", "1 2", true},
+        {"a;b\x1b" "c\rd\ne", "a;b\x1b" "c\rd\ne", false},
+        {"x\x03R\x03", "x\x03R\x03", false},
+        {"\x02" "E3;", "\x02" "E3;", false},
+        {"1\x1c" "2\x10\x1a", "1\x1c" "2\x10\x1a", false},
+        {std::string("(n\0)", 4), std::string("(n\0)", 4), false},
+        {"a\x7f" "b", "a b", true},
     };
     for (const bool counted : {false, true}) {
         for (const Case& c : cases) {
             DriverDocument job(PL_IPL, kDpi);
             if (counted) {
-                job.AddSerialText(CRect(200, 200, 4000, 800), kFont, std::string(c.data) + "1");
-                job.AddSerialBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), std::string(c.data) + "1");
+                job.AddSerialText(CRect(200, 200, 4000, 800), kFont, c.data + "1");
+                job.AddSerialBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data + "1");
             } else {
                 job.AddText(CRect(200, 200, 4000, 800), kFont, 900, c.data);
                 job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data);
@@ -269,6 +276,24 @@ TEST(IplFields, DataWithFrameBytesStaysInItsField)
                 EXPECT_EQ(data[1], c.data + suffix) << where;
             }
         }
+    }
+}
+
+TEST(IplFields, EnteredDataBeyondTheFieldLimitIsLeftOff)
+{
+    // Data entered in print mode fills at most 3550 bytes of its field.
+    for (const std::size_t size : {3550u, 3551u}) {
+        DriverDocument job(PL_IPL, kDpi);
+        const std::string data = ";" + std::string(size - 1, 'x');
+        // The long text's frame stays on the label: only its data is long.
+        job.AddText(CRect(200, 200, 4000, 800), kFont, 900, data).m_rect = CRect(200, 200, 4000, 800);
+        job.AddText(CRect(200, 1000, 4000, 1600), kFont, 900, "kept");
+        const test::IplStream parsed = test::ParseIpl(job.Print(1));
+        ASSERT_TRUE(parsed.ok()) << size << ": " << parsed.error;
+        const bool fits = size == 3550;
+        const std::vector<std::string> expected = fits ? std::vector<std::string>{data, "kept"} : std::vector<std::string>{"kept"};
+        EXPECT_EQ(parsed.Data(), expected) << size;
+        EXPECT_EQ(job.Driver().HasLeftOutFields(), !fits) << size;
     }
 }
 

@@ -17,6 +17,10 @@ constexpr char RS = '\x1e';
 constexpr char US = '\x1f';
 constexpr char ETB = '\x17';
 constexpr char CAN = '\x18';
+constexpr char DLE = '\x10';
+constexpr char SUB = '\x1a';
+constexpr char LF = '\n';
+constexpr char NUL = '\0';
 
 constexpr int kLastField = 199;
 constexpr int kMaxCount = 9999;
@@ -36,17 +40,30 @@ bool IsNumber(std::string_view text)
 
 int Number(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
 // A program-mode field: "X<n>;" then ";"-separated commands, the data command last.
 struct FieldFrame {
     char kind = 0;
     int number = 0;
     std::map<char, std::string> commands; // by letter, the rest of each command
     std::optional<std::string> fixedData; // "d3,<data>"
-    bool counted = false;                 // "d0,200": data from a counter frame
+    std::optional<int> entered;           // "d0,<n>": at most n bytes entered in print mode
 };
 
-std::optional<FieldFrame> ReadField(std::string_view body, std::string& error)
+std::optional<FieldFrame> ReadField(std::string_view frame, std::string& error)
 {
+    // Program mode drops parentheses and LF; any other control byte is a command.
+    std::string body;
+    for (const char c : frame) {
+        if (c == '(' || c == ')' || c == LF)
+            continue;
+        if (IsControl(c)) {
+            error = "a control byte in a program-mode command";
+            return std::nullopt;
+        }
+        body += c;
+    }
     FieldFrame f;
     f.kind = body[0];
     const std::size_t semicolon = body.find(';');
@@ -55,20 +72,21 @@ std::optional<FieldFrame> ReadField(std::string_view body, std::string& error)
         return std::nullopt;
     }
     f.number = Number(body.substr(1, semicolon - 1));
-    std::string_view rest = body.substr(semicolon + 1);
+    std::string_view rest = std::string_view(body).substr(semicolon + 1);
     while (!rest.empty()) {
-        if (rest.starts_with("d3,")) {
-            f.fixedData = std::string(rest.substr(3)); // the data runs to the frame's end
-            return f;
-        }
+        // ";" ends every command, the data command too.
         const std::size_t end = rest.find(';');
         const std::string_view command = rest.substr(0, end);
-        if (command == "d0,200") {
+        const bool fixed = command.starts_with("d3,");
+        if (fixed || (command.starts_with("d0,") && IsNumber(command.substr(3)))) {
             if (end != std::string_view::npos) {
                 error = "commands after the data command";
                 return std::nullopt;
             }
-            f.counted = true;
+            if (fixed)
+                f.fixedData = std::string(command.substr(3));
+            else
+                f.entered = Number(command.substr(3));
             return f;
         }
         if (command.empty() || f.commands.contains(command[0])) {
@@ -109,6 +127,60 @@ bool HasNumbers(const FieldFrame& f, std::string_view letters)
     return true;
 }
 
+// Print-mode data from `at` up to an unshifted `stop` byte (or the end when `stop`
+// is NUL), with the data shifts undone: DLE before STX, ETX, DC1 and DC3, SUB before
+// any other control byte. Any other control byte is a command, not data.
+std::optional<std::string> Unshifted(std::string_view body, std::size_t& at, char stop, std::string& error)
+{
+    std::string data;
+    for (; at < body.size(); ++at) {
+        const char c = body[at];
+        if (stop != NUL && c == stop)
+            return data;
+        if (c == SUB || c == DLE) {
+            const char next = at + 1 < body.size() ? body[at + 1] : NUL;
+            const bool dleShifted = next == STX || next == ETX || next == '\x11' || next == '\x13';
+            if (at + 1 == body.size() || !IsControl(next) || (c == DLE) != dleShifted) {
+                error = "a data shift before a byte it does not shift";
+                return std::nullopt;
+            }
+            data += next;
+            ++at;
+            continue;
+        }
+        if (IsControl(c)) {
+            error = "a control byte read as a command in print-mode data";
+            return std::nullopt;
+        }
+        data += c;
+    }
+    if (stop != NUL) {
+        error = "print-mode data without its end";
+        return std::nullopt;
+    }
+    return data;
+}
+
+// The end of the frame that starts at `at`: the first ETX not shifted as data; npos
+// when there is none, or when an unshifted STX comes first.
+std::size_t FrameEnd(std::string_view s, std::size_t at, bool& nested)
+{
+    nested = false;
+    for (std::size_t i = at + 1; i < s.size(); ++i) {
+        if (s[i] == SUB || s[i] == DLE) {
+            ++i;
+            continue;
+        }
+        if (s[i] == STX) {
+            nested = true;
+            return i;
+        }
+        if (s[i] == ETX)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 struct Graphic {
     int width = 0;
     int height = 0;
@@ -124,7 +196,7 @@ IplStream ParseIpl(std::string_view s)
     std::optional<ParsedFormat> format;   // format 3 as defined
     std::map<int, FieldFrame> fieldsByNumber;
     bool selected = false;
-    std::map<int, std::string> counters;  // counter frames since the selection
+    std::map<int, std::string> entries;   // print-mode data by field since the selection
     std::map<int, Graphic> graphics;
     int loading = -1;                     // the graphic whose columns follow
     const auto fail = [&](std::string message) {
@@ -135,13 +207,14 @@ IplStream ParseIpl(std::string_view s)
     while (at < s.size()) {
         if (s[at] != STX)
             return fail("a byte outside a frame at " + std::to_string(at));
-        const std::size_t end = s.find(ETX, at + 1);
+        bool nested = false;
+        const std::size_t end = FrameEnd(s, at, nested);
+        if (nested)
+            return fail("STX inside a frame at " + std::to_string(at));
         if (end == std::string_view::npos)
             return fail("a frame without ETX at " + std::to_string(at));
         const std::string body(s.substr(at + 1, end - at - 1));
         at = end + 1;
-        if (body.find(STX) != std::string::npos)
-            return fail("STX inside a frame \"" + body + "\"");
         if (body.empty())
             return fail("an empty frame");
         const auto bad = [&](const std::string& what) { return fail(what + " in frame \"" + body + "\""); };
@@ -166,23 +239,33 @@ IplStream ParseIpl(std::string_view s)
                 if (!format)
                     return bad("selecting a format that is not defined");
                 selected = true;
-                counters.clear();
+                entries.clear();
                 continue;
             }
             if (body[0] == ESC && body.size() > 1 && body[1] == 'F') {
-                // ESC F<n> FS data FS ESC I|D<step>
-                const std::size_t fs1 = body.find(FS);
-                const std::size_t fs2 = fs1 == std::string::npos ? fs1 : body.find(FS, fs1 + 1);
-                if (!selected || fs2 == std::string::npos || !IsNumber(body.substr(2, fs1 - 2)))
-                    return bad("a counter frame without a selected format or its separators");
-                const std::string step = body.substr(fs2 + 1);
-                if (step.size() < 3 || step[0] != ESC || (step[1] != 'I' && step[1] != 'D') ||
-                    !IsNumber(step.substr(2)))
-                    return bad("a counter without its step");
-                const int field = Number(body.substr(2, fs1 - 2));
-                if (!fieldsByNumber.contains(field) || !fieldsByNumber[field].counted)
-                    return bad("a counter for a field that takes no data");
-                counters[field] = body.substr(fs1 + 1, fs2 - fs1 - 1);
+                // ESC F<n> FS data FS ESC I|D<step> (counted), or ESC F<n> NUL data.
+                std::size_t digits = 2;
+                while (digits < body.size() && body[digits] >= '0' && body[digits] <= '9')
+                    ++digits;
+                if (!selected || digits == 2 || digits == body.size() || (body[digits] != FS && body[digits] != NUL))
+                    return bad("a field's data without a selected format or its separator");
+                const int field = Number(body.substr(2, digits - 2));
+                if (!fieldsByNumber.contains(field) || !fieldsByNumber[field].entered)
+                    return bad("print-mode data for a field that takes none");
+                std::size_t pos = digits + 1;
+                std::string error;
+                const std::optional<std::string> data = Unshifted(body, pos, body[digits] == FS ? FS : NUL, error);
+                if (!data)
+                    return bad(error);
+                if (static_cast<int>(data->size()) > *fieldsByNumber[field].entered)
+                    return bad("more data than the field takes");
+                if (body[digits] == FS) {
+                    const std::string step = body.substr(pos + 1);
+                    if (step.size() < 3 || step[0] != ESC || (step[1] != 'I' && step[1] != 'D') ||
+                        !IsNumber(step.substr(2)))
+                        return bad("a counter without its step");
+                }
+                entries[field] = *data;
                 continue;
             }
             if (body[0] == RS) {
@@ -197,10 +280,10 @@ IplStream ParseIpl(std::string_view s)
                 ParsedFormat printed = *format;
                 for (ParsedField& field : printed.fields) {
                     const int number = Number(field.command.substr(1));
-                    if (fieldsByNumber[number].counted) {
-                        if (!counters.contains(number))
-                            return bad("a counted field without its counter data");
-                        field.data = counters[number];
+                    if (fieldsByNumber[number].entered) {
+                        if (!entries.contains(number))
+                            return bad("a field entered in print mode without its data");
+                        field.data = entries[number];
                     }
                 }
                 printed.labels = values * repeats;
@@ -267,7 +350,7 @@ IplStream ParseIpl(std::string_view s)
         if (fieldsByNumber.contains(f->number))
             return bad("field " + std::to_string(f->number) + " defined twice");
         const bool data = f->kind == 'H' || f->kind == 'B';
-        if (data != (f->fixedData.has_value() || f->counted))
+        if (data != (f->fixedData.has_value() || f->entered.has_value()))
             return bad("data on a field without data, or none on one with it");
         static const std::map<char, std::string_view> kLetters = {
             {'H', "focbwh"}, {'B', "focwh"}, {'L', "folw"}, {'W', "folhw"}, {'U', "foc"}};
@@ -277,8 +360,6 @@ IplStream ParseIpl(std::string_view s)
             return bad("a bad ratio code");
         if (f->kind == 'U' && !graphics.contains(Number(f->commands.at('c'))))
             return bad("a graphic field without its download");
-        if (f->fixedData && f->fixedData->find(FS) != std::string::npos)
-            return bad("FS in fixed data");
         ParsedField parsed{body, f->fixedData.value_or(""), 0, 0};
         Pair(f->commands.at('o'), parsed.y, parsed.x);
         format->fields.push_back(std::move(parsed));

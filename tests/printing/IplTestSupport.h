@@ -21,8 +21,11 @@ struct IplStream : ParsedStream {
     std::map<int, CMonoBitmap> graphics;
 };
 
-// Fields: "H" and "B" carry their data (a printer-counted field the data of its
-// counter frame); "L", "W" and "U" none. x is the field origin's second number (the
+// Program-mode commands end at ";", parentheses and LF are dropped there, and other
+// control bytes are refused; print-mode data has its data shifts (SUB, DLE) undone
+// and refuses unshifted control bytes. Fields: "H" and "B" carry their data (fixed,
+// or entered in print mode by a counter frame or a data frame); "L", "W" and "U"
+// none. x is the field origin's second number (the
 // label's x), y its first. A quantity frame orders RS x US label rows of the format.
 IplStream ParseIpl(std::string_view stream);
 

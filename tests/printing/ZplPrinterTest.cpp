@@ -391,23 +391,20 @@ TEST(ZplSettings, TheJobsRecordDrivesTheHeaderUnlessThePrinterIsBuiltIn)
 
 TEST(ZplSettings, BlocksCutShortOrUnknown)
 {
-    // The long record of a 0x0400 block at 1272, cut after its first two fields.
-    CDevMode cut = Block(0x0400, 1, 1272 + 8 - 156);
-    ASSERT_TRUE(cut.Write<std::int32_t>(1272, 0));
-    ASSERT_TRUE(cut.Write<std::int32_t>(1276, 3));
-    DRIVERSETTINGS s;
-    s[ZPLS_PRINT_MODE] = 9; // fields past the block leave their settings
-    ASSERT_TRUE(CZPLPrinter::ReadVendorSettings(s, &cut, 203));
-    EXPECT_EQ(s[ZPLS_WRITE_MEDIA_TYPE], 0);
-    EXPECT_EQ(s[ZPLS_TRACKING], 2);
-    EXPECT_EQ(s[ZPLS_PRINT_MODE], 9);
-    EXPECT_EQ(s[ZPLS_WRITE_MEDIA_FEED], 0);
-
+    // The long record of a 0x0400 block at 1272, one byte short of its 73 bytes.
+    const CDevMode cut = Block(0x0400, 1, 1272 + 72 - 156);
     const CDevMode other = Block(0x0300, 0x0701, 1288);
     DRIVERSETTINGS untouched;
-    EXPECT_FALSE(CZPLPrinter::ReadVendorSettings(untouched, &other, 203));
-    EXPECT_FALSE(CZPLPrinter::ReadVendorSettings(untouched, nullptr, 203));
+    for (const CDevMode* dm : {&cut, &other, static_cast<const CDevMode*>(nullptr)})
+        EXPECT_FALSE(CZPLPrinter::ReadVendorSettings(untouched, dm, 203));
     EXPECT_EQ(untouched, DRIVERSETTINGS{});
+
+    // The job keeps the printer's own set-up, as it does without a DEVMODE.
+    ZplDocument job;
+    ZplWithDevMode driver(job.doc);
+    const CDevMode whole = Block(0x0400, 1, 1272 + 73 - 156);
+    EXPECT_EQ(driver.HeaderFor(&cut, false), driver.HeaderFor(nullptr, false));
+    EXPECT_NE(driver.HeaderFor(&whole, false), driver.HeaderFor(nullptr, false));
 }
 
 // ---- a real spooler ----

@@ -1,5 +1,6 @@
 // Runs the shell's window tests inside the program's own application object (under
 // Xvfb in `make test`), with the user's folders in a temporary place.
+#include "editor/wx/GuiTestSupport.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/ShellHooks.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 #include <wx/init.h>
 
 #include <cstdio>
@@ -19,6 +23,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (for CTest) needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         std::printf("no display: the window tests are skipped\n");
         return 0;
@@ -41,6 +48,7 @@ int main(int argc, char** argv)
     glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
     glyph::LoadStartSettings(glyph::CSettingsStore::Global());
 
+    glyph::test::FailOnWxAssertions();
     wxApp::SetInstance(new glyph::CGMApp()); // wx owns the application object
     int result = 0;
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
@@ -55,6 +63,17 @@ int main(int argc, char** argv)
         // The tests pump this loop themselves (see Settle).
         wxEventLoop loop;
         wxEventLoopActivator activate(&loop);
+        // A person has used the program before a test opens a window: one click on the
+        // main window's status bar. A window manager raises and focuses the windows
+        // an application opens after its user's input, not those opened before any.
+        if (wxFrame* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame); frame && frame->GetStatusBar()) {
+            glyph::test::Settle(20);
+            wxStatusBar* status = frame->GetStatusBar();
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(status->ClientToScreen(wxPoint(status->GetSize().x / 2, status->GetSize().y / 2)));
+            mouse.MouseClick();
+            glyph::test::Settle(5);
+        }
         result = RUN_ALL_TESTS();
         if (wxWindow* top = wxTheApp->GetTopWindow())
             top->Destroy();

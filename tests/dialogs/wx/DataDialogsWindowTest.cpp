@@ -197,7 +197,7 @@ TEST(DataDialogsWindow, DataSourceSetupOnATextFile)
 TEST(DataDialogsWindow, RecordSearchFindsAMatchingRecord)
 {
     CGMDoc doc;
-    doc.SetDataSource(std::make_unique<CTextRecordSource>(std::vector<std::string>{"1,甲", "2,乙", "3,丙"}, TextFileFormat{}));
+    doc.SetDataSource(std::make_unique<CTextRecordSource>(CTextLines("1,甲\n2,乙\n3,丙"), TextFileFormat{}));
     doc.GetLabelFormat().m_strFieldList = "0\r编号\n1\r名称\n";
     doc.GetLabelFormat().m_strStartRecordSearch = "1\r0\r名称";
     CSearchRecord dialog(doc);

@@ -1,4 +1,6 @@
 // Runs the editor's window tests inside a wx application (under Xvfb in `make test`).
+#include "GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -11,6 +13,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (for CTest) needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         std::printf("no display: the window tests are skipped\n");
         return 0;
@@ -23,6 +28,7 @@ int main(int argc, char** argv)
         std::printf("the display cannot be opened: the window tests are skipped\n");
         return 0;
     }
+    glyph::test::FailOnWxAssertions();
     int result = 0;
     {
         // The tests pump this loop themselves (see Settle).

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a command on a private X display (Xvfb, 1280 x 1024) with a window manager,
+# as the window tests need: dialogs are placed, raised and focused as on a desktop.
+# Each run takes a display number of its own (Xvfb -displayfd), so any number of
+# window tests can run side by side. Listing a test program's tests needs no display.
+set -u
+
+for arg in "$@"; do
+  if [ "$arg" = "--gtest_list_tests" ]; then
+    exec "$@"
+  fi
+done
+
+dir=$(mktemp -d /tmp/glyph-display-XXXXXX)
+xpid=""
+wmpid=""
+cleanup() {
+  # The window manager may wait on its display: it is ended without ceremony.
+  [ -n "$wmpid" ] && kill -KILL "$wmpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkfifo "$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+xpid=$!
+number=""
+read -r -t 30 number <"$dir/display" || true
+if [ -z "$number" ]; then
+  echo "with-display: Xvfb did not start:" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+
+# The window manager: openbox, with its own settings, which places, stacks and
+# focuses windows as a desktop does. The tests run without one too.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$dir/wm.log" 2>&1 &
+  wmpid=$!
+  # Wait until it manages windows: a window shown while it still starts up is never
+  # mapped. A probe window is shown until it appears in the manager's client list.
+  xmessage -timeout 20 probe >/dev/null 2>&1 &
+  probe=$!
+  for _ in $(seq 1 200); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id # 0x' && break
+    sleep 0.05
+  done
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null
+fi
+
+"$@"
+status=$?
+exit $status
