@@ -154,7 +154,6 @@ void BM_CommandLinePrint_Ratio(benchmark::State& state)
         return;
     }
     std::ofstream(bytes, std::ios::binary) << first.job;
-    if (const char* dump = std::getenv("H40_DUMP")) std::ofstream(dump + std::to_string(labels), std::ios::binary) << first.job;
 
     // The scheduler shares a busy machine: each run is compared with the lp run right
     // after it, and the middle of those ratios counts.
