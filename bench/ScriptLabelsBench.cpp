@@ -4,7 +4,19 @@
 // reports cached / uncached as "ratio" (the target is 0.2 or less) and, in
 // "growth_kib", how far the heap in use after 100,000 labels lies above that after
 // 1,000 (the target is within 1024).
+//
+// BM_ScriptJob_Ratio: a ZPL job of 10,000 labels into the memory sink whose text and
+// Code 128 show a script variable (the same script and common functions as above,
+// over a counted lot number), against the same job showing the lot number itself with
+// scripting off. Counter "ratio" = best script job / best plain job (the target is 2
+// or less).
+#include "DriverTestDocument.h"
+
 #include "document/ScriptEngine.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawText.h"
+#include "printing/Printer.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
 
@@ -12,8 +24,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,5 +103,69 @@ void BM_ScriptLabels_Ratio(benchmark::State& state)
 }
 
 BENCHMARK(BM_ScriptLabels_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A 50 x 30 mm ZPL label: a resident-font text and a Code 128 of one variable, either
+// the script variable over the program-counted lot number or the lot number itself.
+class LotLabel {
+public:
+    explicit LotLabel(bool script) : m_job(PL_ZPL, 203)
+    {
+        CVariable* lot = m_job.doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
+        lot->m_strName = "Lot";
+        lot->m_strValue = "62910415002";
+        lot->m_nSerialMode = SERIALMODE_PRINTED;
+        CVariable* shown = lot;
+        if (script) {
+            m_job.doc.GetLabelFormat().SetProperty(LFPROP_SCRIPT, LoadScriptResource(IDR_SCRIPT_DEFAULT));
+            shown = m_job.doc.AddVariable(std::make_unique<CVariable>(VARKIND_SCRIPT));
+            shown->m_strName = "GTIN";
+            shown->SetProperty(VARPROP_SCRIPT, kVariableScript);
+        }
+        CDrawText& text = m_job.AddText(CRect(300, 2000, 4500, 2600), "Zebra Font A", 900, "GTIN ");
+        text.AddVariable(shown);
+        auto* barcode = static_cast<CDrawBarcode*>(
+            m_job.doc.AddObject(std::make_unique<CDrawBarcode>(CRect(300, 300, 4500, 1800))));
+        barcode->m_nSymbology = SYM_CODE128;
+        barcode->m_nTextPosition = 0; // the printer's own interpretation line
+        barcode->AddVariable(shown);
+        barcode->OnPrinterChanged(&m_job.doc);
+    }
+
+    Clock::duration Print(int labels, std::vector<std::uint8_t>& bytes)
+    {
+        bytes.clear();
+        const auto start = Clock::now();
+        CMemoryPrinter sink(bytes);
+        m_job.PrintTo(sink, labels);
+        return Clock::now() - start;
+    }
+
+private:
+    test::DriverDocument m_job;
+};
+
+void BM_ScriptJob_Ratio(benchmark::State& state)
+{
+    constexpr int kLabels = 10000;
+    InstallScriptEngine();
+    LotLabel scripted(true), plain(false);
+    Clock::duration scriptTime = Clock::duration::max(), plainTime = Clock::duration::max();
+    std::vector<std::uint8_t> scriptBytes, plainBytes;
+    for (auto _ : state) {
+        AppOptions().m_bEnableScript = true;
+        scriptTime = std::min(scriptTime, scripted.Print(kLabels, scriptBytes));
+        AppOptions().m_bEnableScript = false;
+        plainTime = std::min(plainTime, plain.Print(kLabels, plainBytes));
+    }
+    // The script's value is the lot's GTIN-13: the lot with a leading zero and its check digit.
+    const std::string stream(scriptBytes.begin(), scriptBytes.end());
+    if (stream.find("062910415002") == std::string::npos)
+        state.SkipWithError("the script job does not show the script's value");
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["script_ms"] = ms(scriptTime);
+    state.counters["plain_ms"] = ms(plainTime);
+    state.counters["ratio"] = ms(scriptTime) / ms(plainTime);
+}
+BENCHMARK(BM_ScriptJob_Ratio)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -166,7 +166,13 @@ bool CScriptEngine::Invoke(std::string_view name, std::string& result, int argum
     vbs::ScriptFailure failure;
     switch (m_interpreter->Call(name, args, value, &failure)) {
     case vbs::Interpreter::CallResult::notDefined: return false;
-    case vbs::Interpreter::CallResult::failed: ReportScriptError(failure); return false;
+    case vbs::Interpreter::CallResult::failed:
+        ReportScriptError(failure);
+        // Out of memory: the engine lets go of everything the script holds at once,
+        // and ends as a failed block leaves it.
+        if (failure.number == vbs::ERR_OUT_OF_MEMORY)
+            m_interpreter.reset();
+        return false;
     case vbs::Interpreter::CallResult::ok: break;
     }
     // The answer as CStr gives it; Null (and a value with no text) is no answer.

@@ -247,7 +247,31 @@ CSize CDrawBarcode::EncodeGeometry(std::string_view prepared, int dpi, int rotat
     return size;
 }
 
-void CDrawBarcode::RebuildSymbolBitmap() { m_hDisplayBitmap = EncodeBitmap(GetDisplayText(), 0, -1, -1, -1); }
+void CDrawBarcode::RebuildSymbolBitmap()
+{
+    std::string text = GetDisplayText();
+    const SymbologyEntry* entry = FindSymbology(m_nSymbology);
+    if (entry != nullptr && entry->linear != nullptr) {
+        m_hDisplayBitmap = CMonoBitmap();
+        m_sizeDisplay = EncodeGeometry(text, 0, -1, -1, -1);
+        m_pendingDisplay.reset();
+        if (m_sizeDisplay.cx > 0 && m_sizeDisplay.cy > 0)
+            m_pendingDisplay = std::move(text);
+        return;
+    }
+    m_pendingDisplay.reset();
+    m_hDisplayBitmap = EncodeBitmap(text, 0, -1, -1, -1);
+    m_sizeDisplay = SizeOf(m_hDisplayBitmap);
+}
+
+const CMonoBitmap& CDrawBarcode::GetDisplayBitmap() const
+{
+    if (m_pendingDisplay) {
+        m_hDisplayBitmap = EncodeBitmap(*m_pendingDisplay, 0, -1, -1, -1);
+        m_pendingDisplay.reset();
+    }
+    return m_hDisplayBitmap;
+}
 
 // ---- the object's rectangle ----
 
@@ -264,10 +288,10 @@ void CDrawBarcode::RecalcRect()
     }
     RebuildSymbolBitmap();
     m_nSymbolOffset = 0;
-    if (m_hDisplayBitmap.IsEmpty())
+    if (m_sizeDisplay.cx <= 0 || m_sizeDisplay.cy <= 0)
         return;
 
-    const CSize bitmap = DotsToMm({m_hDisplayBitmap.Width(), m_hDisplayBitmap.Height()});
+    const CSize bitmap = DotsToMm(m_sizeDisplay);
     const bool turned = IsTurned(m_nRotation);
     int length = turned ? bitmap.cy : bitmap.cx;
     const int symbolThickness = turned ? bitmap.cx : bitmap.cy;
@@ -319,7 +343,8 @@ BarcodeRects CDrawBarcode::CalcLayout(const CDC* dc, const CLabelNo* label, int 
     return LayoutTexts(dc, EncodeGeometry(prepared, 0, -1, -1, -1), MakeReadableText(prepared));
 }
 
-BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable)
+BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::string_view readable,
+                                       bool deviceSymbol)
 {
     const CSize labelDpi = SafeLabelDpi();
     const CSize deviceDpi = dc != nullptr ? DeviceDpi(dc, m_pDocument) : labelDpi;
@@ -328,7 +353,7 @@ BarcodeRects CDrawBarcode::LayoutTexts(const CDC* dc, CSize symbolDots, std::str
     in.gap = MmToDots(m_nTextGap, deviceDpi.cy);
     // Symbol and text are measured in label dots; a device of another resolution
     // (a preview) gets them at its own scale.
-    in.symbol = ScaleToDevice(symbolDots, labelDpi, deviceDpi);
+    in.symbol = deviceSymbol ? symbolDots : ScaleToDevice(symbolDots, labelDpi, deviceDpi);
     if (HasTextLine() && !readable.empty()) {
         LOGFONT font = GetObjectFont();
         font.lfEscapement = font.lfOrientation = 0;
@@ -358,9 +383,17 @@ void CDrawBarcode::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, b
     const COLORREF oldText = dc.SetTextColor(colour);
     const COLORREF oldBackground = dc.GetBkColor();
 
-    // One encoding per label gives both the symbol and its size for the layout.
-    const CMonoBitmap symbol = EncodeBitmap(prepared, 0, -1, -1, -1);
-    BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable);
+    // One encoding per label gives both the symbol and its size for the layout. A
+    // device of another resolution than the label's (a printer's dot grid) gets the
+    // symbol encoded in its own dots, whole dots per module and at least one, never
+    // a symbol of label dots stretched onto it.
+    const CSize deviceDpi = DeviceDpi(&dc, m_pDocument);
+    const bool ownDots = deviceDpi != SafeLabelDpi() && deviceDpi.cx == deviceDpi.cy && deviceDpi.cx > 0;
+    const int smallestModule = ownDots ? (kModuleUnitsPerInch + deviceDpi.cx - 1) / deviceDpi.cx : 0;
+    const CMonoBitmap symbol =
+        ownDots ? EncodeBitmap(prepared, deviceDpi.cx, -1, -1, std::max(m_nModuleWidth, smallestModule))
+                : EncodeBitmap(prepared, 0, -1, -1, -1);
+    BarcodeRects rects = LayoutTexts(&dc, SizeOf(symbol), readable, ownDots);
     for (CRect* r : {&rects.whole, &rects.symbol, &rects.text})
         r->OffsetRect(origin);
 

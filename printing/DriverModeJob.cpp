@@ -114,6 +114,7 @@ JobOptions DriverJobOptions(const CLabelFormat& format)
         {"orientation-requested", format.m_nOrientation == 1 ? kPortrait : kLandscape},
         {"copies", std::to_string(std::max(1, format.m_nSets))},
         {"print-scaling", "none"},
+        {"position", "top-left"},
     };
 }
 
@@ -121,16 +122,9 @@ bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& p
 {
     cancelled = false;
     CLabelFormat& format = doc.GetLabelFormat();
-    int dpiX = format.m_nDpiX;
-    int dpiY = format.m_nDpiY;
-    if (const CGMPrn* printer = doc.FindPrinterRecord(); printer && printer->GetDpiX() > 0) {
-        dpiX = printer->GetDpiX();
-        dpiY = printer->GetDpiY() > 0 ? printer->GetDpiY() : dpiX;
-    }
-    dpiX = std::max(1, dpiX);
-    dpiY = std::max(1, dpiY);
+    const CSize dpi = DriverPageDpi(doc);
     CDC dc = CDC::CreatePdf(path, format.m_sizePage.cx * kPointsPerHundredthMm,
-                            format.m_sizePage.cy * kPointsPerHundredthMm, dpiX, dpiY);
+                            format.m_sizePage.cy * kPointsPerHundredthMm, dpi.cx, dpi.cy);
     if (!dc.IsValid())
         return false;
 

@@ -1,9 +1,11 @@
 // A job that prints through the system driver: every page is drawn with our device
 // context on a PDF at the printer's resolution (the PDF page is the sheet), then the
-// PDF goes to the label format's queue as one job with the paper, orientation, sets
-// and no scaling as job attributes (none of them when the job takes the printer's
-// defaults). The job is all or nothing: cancelled while drawing or refused by the
-// queue, no label counts as printed.
+// PDF goes to the label format's queue as one job with the paper, orientation, sets,
+// no scaling and the page held at its top-left corner as job attributes (none of
+// them when the job takes the printer's defaults): a queue whose paper differs a
+// little from the page keeps every dot where it was drawn. The job is all or
+// nothing: cancelled while drawing or refused by the queue, no label counts as
+// printed.
 #pragma once
 
 #include "printing/PrnProcessor.h"

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace glyph {
@@ -57,6 +58,8 @@ constexpr std::string_view kEndLabel = "OnEndLabel";
 // The page-number format when the record has none.
 constexpr int IDS_PAGENUMBER_DEFAULT = 13020;
 constexpr std::string_view kPageNumberFallback = "&F - &P";
+// 0.01 mm in an inch.
+constexpr double kHundredthsMmPerInch = 2540;
 // Longest face name a font request carries.
 constexpr std::size_t kMaxFaceName = 31;
 
@@ -221,6 +224,43 @@ void PrepareDriverDevMode(CLabelFormat& format, const CGMPrn* printer, CPrnProce
 }
 
 // ---- the page
+
+CSize DriverPageDpi(const CGMDoc& doc)
+{
+    const CLabelFormat& format = doc.GetLabelFormat();
+    int dpiX = format.m_nDpiX;
+    int dpiY = format.m_nDpiY;
+    if (const CGMPrn* printer = doc.FindPrinterRecord(); printer && printer->GetDpiX() > 0) {
+        dpiX = printer->GetDpiX();
+        dpiY = printer->GetDpiY() > 0 ? printer->GetDpiY() : dpiX;
+    }
+    return {std::max(1, dpiX), std::max(1, dpiY)};
+}
+
+CDC DrawPreviewPage(CGMDoc& doc, CPrnProcessor& driver, int page, CSize fit)
+{
+    const CLabelFormat& format = doc.GetLabelFormat();
+    const CSize dpi = DriverPageDpi(doc);
+    const double dotsX = format.m_sizePage.cx * double(dpi.cx) / kHundredthsMmPerInch;
+    const double dotsY = format.m_sizePage.cy * double(dpi.cy) / kHundredthsMmPerInch;
+    if (fit.cx <= 0 || fit.cy <= 0 || dotsX < 1 || dotsY < 1)
+        return CDC();
+    const double scale = std::min(fit.cx / dotsX, fit.cy / dotsY);
+    CDC picture = CDC::CreateColor(std::clamp(static_cast<int>(std::lround(dotsX * scale)), 1, fit.cx),
+                                   std::clamp(static_cast<int>(std::lround(dotsY * scale)), 1, fit.cy));
+    if (!picture.GetSurface())
+        return picture;
+    // The page's own drawing in dots, on a context that scales dots into pixels.
+    CairoPtr cr(cairo_create(picture.GetSurface()));
+    cairo_scale(cr.get(), scale, scale);
+    {
+        CDC dots = CDC::AttachCairo(cr.get(), dpi.cx, dpi.cy);
+        CPageDrawer(doc, driver).DrawPage(dots, page, true);
+    }
+    cr.reset();
+    cairo_surface_flush(picture.GetSurface());
+    return picture;
+}
 
 CPageDrawer::CPageDrawer(CGMDoc& doc, CPrnProcessor& driver)
     : m_doc(doc), m_format(doc.GetLabelFormat()), m_driver(driver)

@@ -69,6 +69,17 @@ private:
     CPrnProcessor& m_driver;
 };
 
+// The resolution driver-mode pages are drawn at, the grid every dot of them lands
+// on: the document's printer's (its queue's or the catalogue's), else the label
+// format's.
+CSize DriverPageDpi(const CGMDoc& doc);
+
+// Page `page` of the started job as the preview shows it: drawn in the printer's
+// dots exactly as the printed page is, then scaled to fit `fit` pixels (a fit of
+// the page's size in dots shows it dot for dot), on a white colour picture.
+// Empty for a page or fit without size.
+CDC DrawPreviewPage(CGMDoc& doc, CPrnProcessor& driver, int page, CSize fit);
+
 // The alignment-marks record of the label format, with the values that its kind
 // switches off cleared.
 CPageMarksInfo ReadPageMarks(const CLabelFormat& format);

@@ -22,6 +22,11 @@ packages=(
   libgraphicsmagick++1-dev
   # printing
   libcups2-dev cups cups-daemon cups-client
+  # the stock label-printer driver chain of the driver-mode tests (pdftopdf,
+  # pdftoraster; rastertolabel and the sample drivers come with cups)
+  cups-filters-core-drivers cups-common
+  # inflating PDF streams in tests
+  zlib1g-dev
   # locale sources (the decimal-comma locale of the printer tests)
   locales
   # data sources

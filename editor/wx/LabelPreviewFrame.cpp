@@ -88,22 +88,13 @@ bool CDriverPagesPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc)
         return false;
-    // The page at the resolution the preview shows it, drawn through our context.
-    const CLabelFormat& format = m_doc.GetLabelFormat();
+    // The page drawn on the printer's dots, exactly as it prints, scaled into the preview.
     int width = 0;
     int height = 0;
     dc->GetSize(&width, &height);
-    if (width <= 0 || height <= 0 || format.m_sizePage.cx <= 0 || format.m_sizePage.cy <= 0)
+    const CDC image = DrawPreviewPage(m_doc, m_driver, page, CSize{width, height});
+    if (!image.GetSurface())
         return false;
-    const double inchesW = format.m_sizePage.cx / 2540.0;
-    const double inchesH = format.m_sizePage.cy / 2540.0;
-    const int dpi = std::max(1, static_cast<int>(std::min(width / inchesW, height / inchesH)));
-    const int pixelsW = static_cast<int>(inchesW * dpi);
-    const int pixelsH = static_cast<int>(inchesH * dpi);
-    CDC image = CDC::CreateColor(std::max(1, pixelsW), std::max(1, pixelsH));
-    image.SetResolution(dpi, dpi);
-    image.SetAntialias(true);
-    CPageDrawer(m_doc, m_driver).DrawPage(image, page, true);
     dc->SetUserScale(1, 1);
     dc->SetDeviceOrigin(0, 0);
     dc->DrawBitmap(wxBitmap(ToImage(image)), 0, 0);

@@ -96,6 +96,9 @@ LOGFONT EffectiveFont(const CFont& font)
 
 constexpr const char* kEllipsis = "...";
 
+// How far inside its dots a PDF image's edges lie, in dots.
+constexpr double kDotImageInset = 1.0 / 64;
+
 } // namespace
 
 struct CDC::BlitSourceRef {
@@ -506,8 +509,14 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
         const int penWidth = std::max(1, m_pen.width);
         // An inside-frame stroke lies along a path set in by half its width;
-        // the others run through the centres of the shape's edge pixels.
-        const double inset = m_pen.style == PS_INSIDEFRAME ? penWidth / 2.0 : 0.5;
+        // the others run through the centres of the shape's edge pixels. On a PDF
+        // page an even width runs along the shape's edges instead, so that the
+        // stroke's edges fall on whole dots there too.
+        double inset = 0.5;
+        if (m_pen.style == PS_INSIDEFRAME)
+            inset = penWidth / 2.0;
+        else if (m_kind == Kind::Pdf && penWidth % 2 == 0)
+            inset = 0;
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
@@ -729,9 +738,12 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     if (!src || sw == 0 || sh == 0)
         return false;
     // Never more image pixels than the rectangle has units: a huge picture drawn small
-    // is shrunk first instead of being copied whole.
+    // is shrunk first instead of being copied whole. On a PDF page every image has
+    // exactly one pixel per device dot, so that it prints dot for dot on the printer
+    // whose resolution the page was drawn at.
+    const bool dotImage = m_kind == Kind::Pdf;
     CairoSurfacePtr image = SourceToArgb(src->source, {sx, sy, sw, sh}, m_textColor, m_bkColor,
-                                         rop == NOTSRCCOPY && !transparent, clear, r.Width(), r.Height());
+                                         rop == NOTSRCCOPY && !transparent, clear, r.Width(), r.Height(), dotImage);
     if (!image)
         return false;
     const int imageWidth = cairo_image_surface_get_width(image.get());
@@ -739,17 +751,36 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     if (!Begin())
         return false;
     cairo_t* cr = Cr();
-    cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
-    cairo_clip(cr);
+    // The box the image fills. A PDF image's edges lie a small fraction of a dot inside
+    // its dots: a rasteriser that widens an image whose far edge falls on a pixel
+    // boundary (poppler adds a pixel there, and resamples) then covers just the dots'
+    // centres, and every rasteriser copies the image pixel for pixel. Such an image
+    // needs no clip: it paints nothing outside its box.
+    double bx = r.left, by = r.top, bw = r.Width(), bh = r.Height();
+    if (dotImage) {
+        bx += kDotImageInset;
+        by += kDotImageInset;
+        bw -= 2 * kDotImageInset;
+        bh -= 2 * kDotImageInset;
+    } else {
+        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_clip(cr);
+    }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.get());
-    const double kx = double(imageWidth) / r.Width(), ky = double(imageHeight) / r.Height();
+    const double kx = imageWidth / bw, ky = imageHeight / bh;
     const bool mirrorX = (width < 0) != (sw < 0), mirrorY = (height < 0) != (sh < 0);
     cairo_matrix_t m;
-    cairo_matrix_init(&m, mirrorX ? -kx : kx, 0, 0, mirrorY ? -ky : ky,
-                      mirrorX ? imageWidth + r.left * kx : -r.left * kx,
-                      mirrorY ? imageHeight + r.top * ky : -r.top * ky);
+    cairo_matrix_init(&m, mirrorX ? -kx : kx, 0, 0, mirrorY ? -ky : ky, mirrorX ? imageWidth + bx * kx : -bx * kx,
+                      mirrorY ? imageHeight + by * ky : -by * ky);
     cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    // Pixels are copied as they are, unless a smoothed context shows the image smaller
+    // than its pixels (a preview of a page of printer dots): there they are averaged,
+    // so that fine bars show as the shade they make instead of some of them.
+    double xx = 1, xy = 0, yx = 0, yy = 1;
+    cairo_user_to_device_distance(cr, &xx, &xy);
+    cairo_user_to_device_distance(cr, &yx, &yy);
+    const bool shrunk = std::hypot(xx, xy) * bw < imageWidth - 0.5 || std::hypot(yx, yy) * bh < imageHeight - 0.5;
+    cairo_pattern_set_filter(pattern, m_antialias && !dotImage && shrunk ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_set_source(cr, pattern);
     cairo_set_operator(cr, op);
     cairo_paint(cr);

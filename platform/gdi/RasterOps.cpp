@@ -321,13 +321,14 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
 }
 
 CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background, bool invert,
-                             std::optional<COLORREF> transparent, int maxWidth, int maxHeight)
+                             std::optional<COLORREF> transparent, int maxWidth, int maxHeight, bool exact)
 {
     bool mx = false, my = false;
     Normalise(from, mx, my);
     if (from.w <= 0 || from.h <= 0 || !src.data)
         return nullptr;
-    const int width = std::min(from.w, std::max(1, maxWidth)), height = std::min(from.h, std::max(1, maxHeight));
+    const int width = exact ? std::max(1, maxWidth) : std::min(from.w, std::max(1, maxWidth));
+    const int height = exact ? std::max(1, maxHeight) : std::min(from.h, std::max(1, maxHeight));
     if (width > 32767 || height > 32767)
         return nullptr;
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -340,7 +341,8 @@ CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text
     const std::uint32_t white = mono ? 1u : kColorMask;
     const std::uint32_t textPixel = PixelOf(text);
     const std::uint32_t backgroundPixel = PixelOf(background);
-    // Each image pixel reads the source pixels that fall on it (one when not shrunk);
+    // Each image pixel reads the source pixels that fall on it (one when not shrunk, the
+    // one under it when enlarged);
     // pixels outside the source read white.
     const auto spans = [](int start, int length, int count) {
         std::vector<Span> out(static_cast<std::size_t>(count));

@@ -66,9 +66,12 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
 // `background` (1). With `transparent`, pixels of that colour get alpha 0;
 // with `invert`, every colour is inverted. An image of at most maxWidth x maxHeight
 // pixels: a larger rectangle is shrunk as SoftwareBlit shrinks (the pixels falling on
-// one image pixel are ANDed), so a huge source never becomes a huge image.
+// one image pixel are ANDed), so a huge source never becomes a huge image. With
+// `exact` the image has exactly that size: a smaller rectangle is enlarged, each
+// image pixel taking the source pixel it falls on.
 CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background,
-                             bool invert, std::optional<COLORREF> transparent, int maxWidth, int maxHeight);
+                             bool invert, std::optional<COLORREF> transparent, int maxWidth, int maxHeight,
+                             bool exact = false);
 
 // The colour a monochrome target gives to a drawing colour: the nearer of black and white.
 bool IsWhiteOnMono(COLORREF color);

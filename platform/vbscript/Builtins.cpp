@@ -33,20 +33,61 @@ std::int32_t LongArg(const Args& a, std::size_t i, std::int32_t fallback)
 
 bool TextCompare(const Args& a, std::size_t i) { return a.Has(i) && ToLong(a[i]) == 1; }
 
-// Position of needle in haystack from 0-based start, or npos; text compare ignores case.
-std::size_t FindText(std::u16string_view haystack, std::u16string_view needle, std::size_t start, bool text)
-{
-    if (!text)
-        return haystack.find(needle, start);
-    return LowerAscii(haystack).find(LowerAscii(needle), start);
-}
+// Finds a text in another with the binary or (ignoring case) text comparison. The
+// search runs in slices of starting places, each about kWorkPerClock compared
+// characters at worst, and counts them as work, so a long search reads the clock.
+class Finder {
+public:
+    Finder(std::u16string_view haystack, std::u16string_view needle, bool text)
+    {
+        if (text) {
+            m_lowerHaystack = LowerAscii(haystack);
+            m_lowerNeedle = LowerAscii(needle);
+            haystack = m_lowerHaystack;
+            needle = m_lowerNeedle;
+        }
+        m_haystack = haystack;
+        m_needle = needle;
+        m_slice = std::max<std::size_t>(1, budget::kWorkPerClock / std::max<std::size_t>(1, needle.size()));
+    }
 
-std::size_t FindTextBack(std::u16string_view haystack, std::u16string_view needle, std::size_t start, bool text)
-{
-    if (!text)
-        return haystack.rfind(needle, start);
-    return LowerAscii(haystack).rfind(LowerAscii(needle), start);
-}
+    // The first place at or after start, or npos.
+    std::size_t Next(std::size_t start) const
+    {
+        while (start + m_needle.size() <= m_haystack.size()) {
+            const std::size_t end = std::min(m_haystack.size(), start + m_slice + m_needle.size() - 1);
+            const std::size_t found = m_haystack.substr(0, end).find(m_needle, start);
+            if (found != std::u16string_view::npos)
+                return found;
+            AddWork(m_slice * std::max<std::size_t>(1, m_needle.size()));
+            start += m_slice;
+        }
+        return std::u16string_view::npos;
+    }
+
+    // The last place at or before start, or npos.
+    std::size_t Back(std::size_t start) const
+    {
+        if (m_needle.size() > m_haystack.size())
+            return std::u16string_view::npos;
+        start = std::min(start, m_haystack.size() - m_needle.size());
+        while (true) {
+            const std::size_t first = start >= m_slice ? start - m_slice + 1 : 0;
+            const std::size_t found = m_haystack.substr(first).rfind(m_needle, start - first);
+            if (found != std::u16string_view::npos)
+                return first + found;
+            if (first == 0)
+                return std::u16string_view::npos;
+            AddWork(m_slice * std::max<std::size_t>(1, m_needle.size()));
+            start = first - 1;
+        }
+    }
+
+private:
+    std::u16string m_lowerHaystack, m_lowerNeedle;
+    std::u16string_view m_haystack, m_needle;
+    std::size_t m_slice = 1;
+};
 
 Variant Text(std::u16string value) { return CheckedString(std::move(value)); }
 Variant Text(std::u16string_view value) { return CheckedString(std::u16string(value)); }
@@ -130,7 +171,7 @@ Variant InStr(Interpreter&, const Args& a)
         return Variant::Long(0);
     if (needle.empty())
         return Variant::Long(start);
-    const std::size_t found = FindText(haystack, needle, static_cast<std::size_t>(start - 1), TextCompare(a, first + 2));
+    const std::size_t found = Finder(haystack, needle, TextCompare(a, first + 2)).Next(static_cast<std::size_t>(start - 1));
     return Variant::Long(found == std::u16string_view::npos ? 0 : static_cast<std::int32_t>(found + 1));
 }
 
@@ -151,7 +192,7 @@ Variant InStrRev(Interpreter&, const Args& a)
         return Variant::Long(start);
     if (needle.size() > static_cast<std::size_t>(start))
         return Variant::Long(0);
-    const std::size_t found = FindTextBack(haystack, needle, static_cast<std::size_t>(start) - needle.size(), TextCompare(a, 3));
+    const std::size_t found = Finder(haystack, needle, TextCompare(a, 3)).Back(static_cast<std::size_t>(start) - needle.size());
     return Variant::Long(found == std::u16string_view::npos ? 0 : static_cast<std::int32_t>(found + 1));
 }
 
@@ -178,7 +219,7 @@ std::u16string Repeat(std::int32_t count, char16_t c)
 {
     if (count < 0)
         Raise(ERR_INVALID_CALL);
-    ChargeString(static_cast<std::size_t>(count));
+    ReserveString(static_cast<std::size_t>(count));
     return std::u16string(static_cast<std::size_t>(count), c);
 }
 
@@ -230,20 +271,21 @@ Variant Replace(Interpreter&, const Args& a)
     const std::u16string rest = s.substr(static_cast<std::size_t>(start - 1));
     if (find.empty() || count == 0)
         return Text(rest);
-    const bool text = TextCompare(a, 5);
+    const Finder finder(rest, find, TextCompare(a, 5));
     std::u16string out;
     std::size_t pos = 0;
     std::int32_t done = 0;
     while (count == -1 || done < count) {
-        const std::size_t found = FindText(rest, find, pos, text);
+        const std::size_t found = finder.Next(pos);
         if (found == std::u16string::npos)
             break;
+        ReserveString(out.size() + found - pos + with.size());
         out.append(rest, pos, found - pos);
         out += with;
-        ChargeString(with.size() + found - pos);
         pos = found + find.size();
         ++done;
     }
+    ReserveString(out.size() + rest.size() - pos);
     out.append(rest, pos, std::u16string::npos);
     return Text(std::move(out));
 }
@@ -277,16 +319,18 @@ Variant Split(Interpreter&, const Args& a)
         Raise(ERR_INVALID_CALL);
     std::vector<std::u16string> parts;
     if (!s.empty() && limit != 0) {
+        const Finder finder(s, delimiter, TextCompare(a, 3));
         std::size_t pos = 0;
         while (true) {
             const std::size_t found = delimiter.empty() || (limit != -1 && static_cast<std::int32_t>(parts.size()) == limit - 1)
                                           ? std::u16string::npos
-                                          : FindText(s, delimiter, pos, TextCompare(a, 3));
+                                          : finder.Next(pos);
             if (found == std::u16string::npos) {
                 parts.push_back(s.substr(pos));
                 break;
             }
             parts.push_back(s.substr(pos, found - pos));
+            AddWork(sizeof(std::u16string) + found - pos);
             pos = found + delimiter.size();
             if (parts.size() >= kMaxArrayElements)
                 Raise(ERR_OUT_OF_MEMORY);
@@ -309,10 +353,10 @@ Variant Join(Interpreter&, const Args& a)
         if (!first)
             out += delimiter;
         first = false;
-        out += ToStr(item);
-        ChargeString(out.size() / 64 + delimiter.size());
-        if (out.size() > kMaxStringLength)
-            Raise(ERR_OUT_OF_MEMORY);
+        std::u16string scratch;
+        const std::u16string_view text = TextOf(item, scratch);
+        ReserveString(out.size() + text.size());
+        out += text;
     }
     return Text(std::move(out));
 }
@@ -575,7 +619,7 @@ Variant MakeArrayOf(Interpreter&, const Args& a)
 {
     auto array = Array::Make({static_cast<std::int32_t>(a.Size()) - 1}, false);
     for (std::size_t i = 0; i < a.Size(); ++i)
-        array->items[i] = a.Has(i) ? a[i] : Variant();
+        array->Put(i, a.Has(i) ? a[i] : Variant());
     return Variant::MakeArray(std::move(array));
 }
 

@@ -16,7 +16,9 @@ namespace {
 // Bytes of the native stack one call may use before it raises 28, below the usual
 // 8 MiB of a thread's stack even with sanitizer-sized frames.
 constexpr std::ptrdiff_t kStackBytes = std::ptrdiff_t{2} << 20;
-constexpr std::int64_t kClockEvery = 1024;
+constexpr std::int64_t kStepsPerClock = 16;
+// Blocks whose bindings an engine keeps for when they are added again.
+constexpr std::size_t kKnownBlocks = 64;
 
 [[noreturn]] void Fatal(int number) { throw ScriptError{number, ErrorText(number), true}; }
 
@@ -101,8 +103,9 @@ public:
             return m_heap[i] = Variant(std::forward<A>(value)...);
         if (m_made & (1u << i))
             return *std::launder(reinterpret_cast<Variant*>(m_inline[i])) = Variant(std::forward<A>(value)...);
-        m_made |= 1u << i;
-        return *new (m_inline[i]) Variant(std::forward<A>(value)...);
+        Variant* made = new (m_inline[i]) Variant(std::forward<A>(value)...);
+        m_made |= 1u << i; // only once it exists: a copy may raise
+        return *made;
     }
 
 private:
@@ -229,12 +232,16 @@ private:
         m_in.m_err.source = u"Microsoft VBScript runtime error";
     }
 
+    // Every statement, loop round and call is counted, and the clock read every few of
+    // them. Whatever can make one step slow (allocating, copying, building or searching
+    // text) counts its work and reads the clock itself, so the steps between two
+    // readings are short and a script stops close to its deadline.
     void Step()
     {
         if (++m_in.m_steps > m_in.m_limits.steps)
             Fatal(ERR_LIMIT);
-        if (m_in.m_steps % kClockEvery == 0 && LimitClock::now() > m_in.m_deadline)
-            Fatal(ERR_LIMIT);
+        if ((m_in.m_steps & (kStepsPerClock - 1)) == 0)
+            CheckClock();
     }
 
     bool Explicit() const { return m_frame.optionExplicit; }
@@ -481,7 +488,7 @@ private:
             Raise(ERR_TYPE_MISMATCH, "Type mismatch: '" + target.spelling + "'");
         const std::vector<std::int32_t> subscripts = Subscripts(target.args);
         Array& array = slot->MutableArray();
-        array.items[array.Index(subscripts)] = std::move(value);
+        array.Put(array.Index(subscripts), std::move(value));
     }
 
     Variant* DeclareSlot(const Expr& name)
@@ -522,6 +529,7 @@ private:
                     Raise(ERR_SUBSCRIPT);
                 const std::size_t keep = std::min(old.items.size(), fresh->items.size());
                 std::copy(old.items.begin(), old.items.begin() + static_cast<std::ptrdiff_t>(keep), fresh->items.begin());
+                fresh->depth = old.depth;
             }
             *slot = Variant::MakeArray(std::move(fresh));
         }
@@ -599,7 +607,7 @@ private:
                 Array& array = slot->MutableArray();
                 std::fill(array.items.begin(), array.items.end(), Variant());
             } else {
-                *slot = Variant::MakeArray(std::make_shared<Array>());
+                *slot = Variant::MakeArray(Array::New());
             }
             return Flow::Normal;
         }
@@ -728,13 +736,6 @@ private:
 
 // --- Interpreter
 
-LimitClock::time_point LimitClock::now() noexcept
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-}
-
 Interpreter::Interpreter(ScriptHostHooks hooks, ScriptLimits limits)
     : m_hooks(std::move(hooks)), m_limits(limits), m_globals(std::make_unique<Frame>())
 {
@@ -746,15 +747,6 @@ bool Interpreter::IsReservedName(std::string_view name)
 {
     const std::string lower = Lower(name);
     return IsKeyword(lower) || IsBuiltinName(lower);
-}
-
-void Interpreter::BeginCall()
-{
-    m_steps = 0;
-    m_depth = 0;
-    m_deadline = LimitClock::now() + m_limits.time;
-    m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
-    ResetStringBudget(m_limits.stringBytes);
 }
 
 template <typename F> bool Interpreter::Guarded(F&& body, ScriptFailure* failure)
@@ -771,8 +763,11 @@ template <typename F> bool Interpreter::Guarded(F&& body, ScriptFailure* failure
         ~Done() { running = false; }
     } done{m_running};
     m_line = m_column = 0;
+    m_steps = 0;
+    m_depth = 0;
+    m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
     try {
-        BeginCall();
+        const CallBudget budget(m_limits.memoryBytes, m_limits.time);
         body();
         return true;
     } catch (const ScriptError& error) {
@@ -808,10 +803,21 @@ Variant* Interpreter::AddGlobal(Symbol& symbol)
 
 std::shared_ptr<const Interpreter::Binding> Interpreter::Define(const std::shared_ptr<const Program>& program)
 {
-    auto binding = std::make_shared<Binding>();
-    binding->reserve(program->names.size());
-    for (const std::string& name : program->names)
-        binding->push_back(&SymbolOf(name));
+    // A block added again (a script variable's, once per label) keeps the binding it
+    // had: symbols stay where they are.
+    auto& known = m_bindings[program.get()];
+    if (!known.second) {
+        if (m_bindings.size() > kKnownBlocks) {
+            m_bindings.clear();
+            return Define(program);
+        }
+        auto binding = std::make_shared<Binding>();
+        binding->reserve(program->names.size());
+        for (const std::string& name : program->names)
+            binding->push_back(&SymbolOf(name));
+        known = {program, std::move(binding)};
+    }
+    const std::shared_ptr<const Binding>& binding = known.second;
     for (const auto& decl : program->functions) {
         // A procedure takes the place of a global variable of its name.
         Symbol& symbol = SymbolOf(decl->name);

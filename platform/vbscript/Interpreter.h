@@ -29,22 +29,12 @@ struct ScriptLimits {
     std::chrono::milliseconds time{5000};
     // Script procedure calls nested deeper raise 28 "Out of stack space".
     int callDepth = 400;
-    // Bytes of strings one call may make in all before it raises 7 "Out of memory".
-    std::size_t stringBytes = std::size_t{512} << 20;
+    // Bytes the script values (strings, arrays and their elements) may hold at once
+    // while a call runs; past it the call raises 7 "Out of memory". The values of
+    // every engine of the thread count together (Budget.h).
+    std::size_t memoryBytes = std::size_t{512} << 20;
     // Parsed blocks are shared through the process's cache of parsed texts.
     bool cacheBlocks = true;
-};
-
-// The clock of the time limits: the system's monotonic time as the kernel last
-// stored it (a few milliseconds coarse), which costs a fraction of a precise reading
-// and is read at the start of every call.
-struct LimitClock {
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<LimitClock>;
-    static constexpr bool is_steady = true;
-    static time_point now() noexcept;
 };
 
 // What the script reaches outside itself; each may be left empty.
@@ -103,12 +93,10 @@ public:
     // Runs a host call (a dialog) without counting its time against the limit.
     template <typename F> auto Paused(F&& call)
     {
-        const auto start = LimitClock::now();
         struct Resume {
-            Interpreter& self;
-            LimitClock::time_point start;
-            ~Resume() { self.m_deadline += LimitClock::now() - start; }
-        } resume{*this, start};
+            LimitClock::time_point start = LimitClock::now();
+            ~Resume() { CallBudget::ExtendDeadline(LimitClock::now() - start); }
+        } resume;
         return call();
     }
     struct ErrState {
@@ -142,7 +130,6 @@ private:
     };
 
     template <typename F> bool Guarded(F&& body, ScriptFailure* failure);
-    void BeginCall();
     std::shared_ptr<const Binding> Define(const std::shared_ptr<const Program>& program);
     Symbol& SymbolOf(const std::string& lowerName);
     const Symbol* FindSymbol(std::string_view name) const;
@@ -152,9 +139,10 @@ private:
     ScriptLimits m_limits;
     std::unique_ptr<Frame> m_globals;
     std::unordered_map<std::string, Symbol> m_symbols;
+    // The blocks added so far with their bindings, by program.
+    std::unordered_map<const Program*, std::pair<std::shared_ptr<const Program>, std::shared_ptr<const Binding>>> m_bindings;
     std::deque<Variant> m_globalStorage; // the global variables; a name's storage stays put
     ErrState m_err;
-    LimitClock::time_point m_deadline;
     std::int64_t m_steps = 0;
     int m_depth = 0;
     bool m_running = false;

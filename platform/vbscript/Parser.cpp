@@ -16,6 +16,9 @@ namespace glyph::vbs {
 namespace {
 
 constexpr int kMaxNesting = 200;
+// Binary operators in one statement: a chain of them is a tree as deep as it is long,
+// which running and freeing walk recursively.
+constexpr int kMaxOperators = 1000;
 
 constexpr std::array kKeywords = {
     "and", "byref", "byval", "call", "case", "class", "const", "dim", "do", "each", "else", "elseif", "empty",
@@ -287,6 +290,7 @@ private:
 
     std::unique_ptr<Stmt> ParseStatement(bool topLevel)
     {
+        m_operators = 0;
         const Token start = Peek();
         if (start.kind != Tok::Ident)
             FailHere(1024);
@@ -742,6 +746,8 @@ private:
 
     ExprPtr MakeBinary(BinOp op, ExprPtr left, ExprPtr right, const Token& at)
     {
+        if (++m_operators > kMaxOperators)
+            Fail(ERR_OUT_OF_STACK, at.line, at.column);
         auto expr = std::make_unique<Expr>();
         expr->kind = ExprKind::Binary;
         expr->op = op;
@@ -947,6 +953,7 @@ private:
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
     int m_depth = 0;
+    int m_operators = 0; // binary operators of the statement being parsed
     int m_singleLineIf = 0;
     int m_doDepth = 0;
     int m_forDepth = 0;

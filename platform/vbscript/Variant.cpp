@@ -1,7 +1,6 @@
 #include "platform/vbscript/Variant.h"
 
 #include "platform/OleDate.h"
-#include "platform/OleDate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +43,47 @@ void Raise(int number, std::string description) { throw ScriptError{number, std:
 
 Variant Variant::Str(std::u16string value)
 {
+    CheckRoom(value.capacity() * sizeof(char16_t));
     Variant v(VType::String);
+    budget::Release(v.StringBytes());
     v.m_string = std::move(value);
+    budget::Hold(v.StringBytes());
     return v;
+}
+
+void Variant::MoveAssignPayload(Variant& other) noexcept
+{
+    // other may live inside this value's array: take it out before letting go.
+    Variant taken(std::move(other));
+    DropPayload();
+    m_type = taken.m_type;
+    m_number = taken.m_number;
+    TakePayload(taken);
+}
+
+void Variant::ReleaseArray() noexcept
+{
+    if (m_array.use_count() != 1) {
+        m_array.~shared_ptr();
+        return;
+    }
+    // The last owner: the arrays that only this nest holds wait in a list linked
+    // through nextToFree; each is emptied of them before it ends.
+    std::shared_ptr<Array> waiting = std::move(m_array);
+    m_array.~shared_ptr();
+    while (waiting) {
+        const std::shared_ptr<Array> current = std::move(waiting);
+        waiting = std::move(current->nextToFree);
+        for (Variant& item : current->items) {
+            if (item.m_type != VType::Array)
+                continue;
+            std::shared_ptr<Array> inner = std::move(item.m_array);
+            if (inner.use_count() == 1) {
+                inner->nextToFree = std::move(waiting);
+                waiting = std::move(inner);
+            }
+        }
+    }
 }
 
 const std::u16string& Variant::EmptyString()
@@ -97,10 +134,19 @@ Array& Variant::MutableArray()
 {
     if (m_type != VType::Array)
         Raise(ERR_TYPE_MISMATCH);
-    if (m_array.use_count() > 1)
-        m_array = std::make_shared<Array>(*m_array);
+    if (m_array.use_count() > 1) {
+        CheckRoom(m_array->items.size() * sizeof(Variant));
+        auto copy = Array::New();
+        copy->upper = m_array->upper;
+        copy->items = m_array->items;
+        copy->fixed = m_array->fixed;
+        copy->depth = m_array->depth;
+        m_array = std::move(copy);
+    }
     return *m_array;
 }
+
+std::shared_ptr<Array> Array::New() { return std::allocate_shared<Array>(HeldAllocator<Array>()); }
 
 std::shared_ptr<Array> Array::Make(std::vector<std::int32_t> upper, bool fixed)
 {
@@ -112,11 +158,26 @@ std::shared_ptr<Array> Array::Make(std::vector<std::int32_t> upper, bool fixed)
         if (count > kMaxArrayElements)
             Raise(ERR_OUT_OF_MEMORY);
     }
-    auto array = std::make_shared<Array>();
+    CheckRoom(count * sizeof(Variant));
+    auto array = New();
     array->upper = std::move(upper);
     array->items.resize(count);
     array->fixed = fixed;
+    // Making the elements is work of its own: a step of large arrays reads the clock.
+    AddWork(count * sizeof(Variant));
     return array;
+}
+
+void Array::Put(std::size_t index, Variant value)
+{
+    if (value.IsArray() && value.ArrayRef()) {
+        const std::uint32_t nested = value.ArrayRef()->depth + 1;
+        if (nested > kMaxArrayNesting)
+            Raise(ERR_OUT_OF_STACK, "Out of stack space: arrays nested more than " +
+                                        std::to_string(kMaxArrayNesting) + " deep");
+        depth = std::max(depth, nested);
+    }
+    items[index] = std::move(value);
 }
 
 std::size_t Array::Index(const std::vector<std::int32_t>& subscripts) const
@@ -220,25 +281,17 @@ std::u16string UpperAscii(std::u16string_view text)
     return out;
 }
 
-namespace {
-thread_local std::size_t t_stringBudget = std::size_t{512} << 20;
-} // namespace
-
-void ResetStringBudget(std::size_t bytes) { t_stringBudget = bytes; }
-
-void ChargeString(std::size_t units)
+void ReserveString(std::size_t units)
 {
     if (units > kMaxStringLength)
         Raise(ERR_OUT_OF_MEMORY);
-    const std::size_t bytes = units * sizeof(char16_t);
-    if (bytes > t_stringBudget)
-        Raise(ERR_OUT_OF_MEMORY);
-    t_stringBudget -= bytes;
+    CheckRoom(units * sizeof(char16_t));
 }
 
 Variant CheckedString(std::u16string value)
 {
-    ChargeString(value.size());
+    if (value.size() > kMaxStringLength)
+        Raise(ERR_OUT_OF_MEMORY);
     return Variant::Str(std::move(value));
 }
 
@@ -722,6 +775,7 @@ int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 int CompareText(const std::u16string& a, const std::u16string& b, bool textCompare)
 {
+    AddWork(std::min(a.size(), b.size()));
     const int c = textCompare ? LowerAscii(a).compare(LowerAscii(b)) : a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -842,7 +896,7 @@ Variant Binary(BinOp op, const Variant& left, const Variant& right, bool leftLit
         };
         const std::u16string& a = text(left, converted[0]);
         const std::u16string& b = text(right, converted[1]);
-        ChargeString(a.size() + b.size());
+        ReserveString(a.size() + b.size());
         std::u16string joined;
         joined.reserve(a.size() + b.size());
         joined.append(a).append(b);

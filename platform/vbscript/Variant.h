@@ -4,6 +4,8 @@
 // and comparison rules. Strings are UTF-16, as the language counts characters.
 #pragma once
 
+#include "platform/vbscript/Budget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,20 +67,28 @@ inline constexpr int ERR_LIMIT = 1;
 // Size caps: a string or an array past these raises 7 "Out of memory".
 inline constexpr std::size_t kMaxStringLength = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxArrayElements = std::size_t{1} << 20;
+// Arrays held in arrays held in arrays...: storing an array deeper than this raises
+// 28 "Out of stack space".
+inline constexpr std::uint32_t kMaxArrayNesting = 1000;
 
 struct Array;
 
 // A value holds its number in place and only a String or an Array has a payload, so
-// numbers copy, move and end without touching a string or a shared pointer.
+// numbers copy, move and end without touching a string or a shared pointer. A string
+// payload counts its bytes as held by script values (Budget.h) for as long as it
+// lives, and a new one is checked against the running call's budget first.
 class Variant {
 public:
     Variant() noexcept {}
     Variant(const Variant& other) : m_type(other.m_type), m_number(other.m_number)
     {
-        if (m_type == VType::String)
+        if (m_type == VType::String) {
+            CheckRoom(other.m_string.size() * sizeof(char16_t));
             new (&m_string) std::u16string(other.m_string);
-        else if (m_type == VType::Array)
+            budget::Hold(StringBytes());
+        } else if (m_type == VType::Array) {
             new (&m_array) std::shared_ptr<Array>(other.m_array);
+        }
     }
     Variant(Variant&& other) noexcept : m_type(other.m_type), m_number(other.m_number) { TakePayload(other); }
     Variant& operator=(const Variant& other)
@@ -91,19 +101,13 @@ public:
     }
     Variant& operator=(Variant&& other) noexcept
     {
-        if (this == &other)
-            return *this;
-        if (!HasPayload() && !other.HasPayload()) {
+        if (!HasPayload() && !other.HasPayload()) [[likely]] {
             m_type = other.m_type;
             m_number = other.m_number;
             return *this;
         }
-        // other may live inside this value's array: take it out before letting go.
-        Variant taken(std::move(other));
-        DropPayload();
-        m_type = taken.m_type;
-        m_number = taken.m_number;
-        TakePayload(taken);
+        if (this != &other)
+            MoveAssignPayload(other);
         return *this;
     }
     ~Variant() { DropPayload(); }
@@ -138,10 +142,12 @@ public:
 private:
     explicit Variant(VType type) : m_type(type)
     {
-        if (m_type == VType::String)
+        if (m_type == VType::String) {
             new (&m_string) std::u16string();
-        else if (m_type == VType::Array)
+            budget::Hold(StringBytes());
+        } else if (m_type == VType::Array) {
             new (&m_array) std::shared_ptr<Array>();
+        }
     }
     // A number of a subtype without payload.
     Variant(VType type, double number) noexcept : m_type(type), m_number(number) {}
@@ -150,18 +156,30 @@ private:
     // keeps its type with an emptied payload, as a moved-from member would.
     void TakePayload(Variant& other) noexcept
     {
-        if (m_type == VType::String)
+        if (m_type == VType::String) {
+            const std::size_t before = other.StringBytes();
             new (&m_string) std::u16string(std::move(other.m_string));
-        else if (m_type == VType::Array)
+            budget::Hold(StringBytes() + other.StringBytes());
+            budget::Release(before);
+        } else if (m_type == VType::Array) {
             new (&m_array) std::shared_ptr<Array>(std::move(other.m_array));
+        }
     }
     void DropPayload() noexcept
     {
-        if (m_type == VType::String)
+        if (m_type == VType::String) {
+            budget::Release(StringBytes());
             m_string.~basic_string();
-        else if (m_type == VType::Array)
-            m_array.~shared_ptr();
+        } else if (m_type == VType::Array) {
+            ReleaseArray();
+        }
     }
+    // The move assignment where either side has a payload.
+    void MoveAssignPayload(Variant& other) noexcept;
+    std::size_t StringBytes() const noexcept { return (m_string.capacity() + 1) * sizeof(char16_t); }
+    // Lets go of the array payload; an array this value alone holds is taken apart
+    // with a work list, so a deep nest of arrays ends without recursion.
+    void ReleaseArray() noexcept;
     static const std::u16string& EmptyString();
     static const std::shared_ptr<Array>& NoArray();
 
@@ -175,11 +193,22 @@ private:
 
 struct Array {
     std::vector<std::int32_t> upper; // upper bound of each dimension; lower bounds are 0
-    std::vector<Variant> items;      // the first subscript runs fastest
+    std::vector<Variant, HeldAllocator<Variant>> items; // the first subscript runs fastest
     bool fixed = false;              // dimensioned by Dim: ReDim refuses it
+    // 1 + the deepest nesting of an array ever stored in it: stored arrays never change
+    // (a change copies them first), so this bounds the nest below it.
+    std::uint32_t depth = 1;
+    // While a nest of arrays is taken apart: the next array waiting to be.
+    std::shared_ptr<Array> nextToFree;
+
+    // An empty array whose memory counts against the budget.
+    static std::shared_ptr<Array> New();
+    // An array of Empty elements, raising 9 for a bound below -1 and 7 past the caps.
     static std::shared_ptr<Array> Make(std::vector<std::int32_t> upper, bool fixed);
     // The element's index, raising 9 for a wrong count or a subscript out of range.
     std::size_t Index(const std::vector<std::int32_t>& subscripts) const;
+    // Stores an element, raising 28 when it would nest arrays past kMaxArrayNesting.
+    void Put(std::size_t index, Variant value);
 };
 
 // Conversions with the language's rules; each raises 13, 6 or 94 as the language does.
@@ -206,13 +235,11 @@ std::string ToUtf8(std::u16string_view text);
 std::u16string LowerAscii(std::u16string_view text);
 std::u16string UpperAscii(std::u16string_view text);
 
-// A string value, raising 7 when it is past the size cap or the running call's
-// budget of string bytes is spent.
+// A string value, raising 7 when it is past the size cap or the budget.
 Variant CheckedString(std::u16string value);
-// Counts text made by the running call against its budget (per thread), raising 7
-// once the budget is spent; ResetStringBudget starts a call's budget.
-void ChargeString(std::size_t units);
-void ResetStringBudget(std::size_t bytes);
+// Raises 7 when a string of that many characters would be past the size cap or
+// take the script's values past the budget; called before the string is built.
+void ReserveString(std::size_t units);
 
 // Operators.
 enum class BinOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Xor, Eqv, Imp, Is };

@@ -244,6 +244,25 @@ TEST_F(ScriptEngineTest, RunawayScriptsEndAndTheEvaluationGoesOn)
     }
 }
 
+TEST_F(ScriptEngineTest, AnEventOutOfMemoryGivesBackWhatTheScriptHeld)
+{
+    limits.memoryBytes = std::size_t{8} << 20;
+    auto engine = Engine("Function OnBeginLabel()\r\n For i = 1 To 100 : ReDim a(100000) : b = Array(a, b) : Next\r\n"
+                         "End Function\r\nFunction OnEndLabel() : OnEndLabel = 1 : End Function\r\n");
+    const std::int64_t held = vbs::HeldBytes();
+    std::string result;
+    EXPECT_FALSE(engine->Invoke(kScriptOnBeginLabel, result));
+    const std::vector<std::string> errors = engine->GetErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Out of memory");
+    // The engine let go of the arrays at once and answers nothing more until restarted.
+    EXPECT_EQ(vbs::HeldBytes(), held);
+    EXPECT_FALSE(engine->Invoke(kScriptOnEndLabel, result));
+    EXPECT_TRUE(engine->Start());
+    EXPECT_TRUE(engine->AddCode("Function OnEndLabel() : OnEndLabel = 1 : End Function"));
+    EXPECT_TRUE(engine->Invoke(kScriptOnEndLabel, result));
+}
+
 class AskingInteraction : public IUserInteraction {
 public:
     MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons buttons, MessageIcon icon) override

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Small limits keep each input quick; the rules are the same as the program's.
     limits.steps = 200000;
     limits.time = std::chrono::milliseconds(250);
-    limits.stringBytes = std::size_t{16} << 20;
+    limits.memoryBytes = std::size_t{16} << 20;
     limits.cacheBlocks = false;
     ScriptHostHooks hooks;
     hooks.messageBox = [](const std::string&, int, const std::string&) { return 1; };

@@ -1,5 +1,8 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "support/BitmapText.h"
+#include "support/PdfRender.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,6 +101,57 @@ TEST_F(GdiPdf, WritesTextAndDrawsOcrBAsOutlines)
     const std::string pgm = ReadFile(m_dir / "page.pgm");
     EXPECT_GT(DarkPixels(pgm, ocrArea), 40) << "the outlines are drawn";
     EXPECT_EQ(DarkPixels(pgm, CRect(0, 80, 200, 100)), 0) << "nothing below the text";
+}
+
+TEST_F(GdiPdf, FramesOfEveryPenWidthHaveTheirEdgesOnWholeDots)
+{
+    // Each frame on a 203 dpi page, rendered by poppler at 203 dpi: its sides are as
+    // many dots thick as the pen, the same on all four sides.
+    const fs::path pdf = m_dir / "frames.pdf";
+    constexpr int kDpi = 203;
+    const int widths[] = {1, 2, 3, 4};
+    {
+        CDC dc = CDC::CreatePdf(pdf.string(), 200, 100, kDpi, kDpi);
+        ASSERT_TRUE(dc.IsValid());
+        dc.SelectObject(CBrush::Hollow());
+        for (std::size_t i = 0; i < std::size(widths); ++i) {
+            CPen pen;
+            pen.width = widths[i];
+            dc.SelectObject(pen);
+            const int left = 20 + 120 * static_cast<int>(i);
+            dc.Rectangle(left, 40, left + 80, 120);
+        }
+        EXPECT_TRUE(dc.Close());
+    }
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils (pdftoppm) is needed to read the file back";
+    const CMonoBitmap page = test::RenderPdfPage(pdf.string(), 1, kDpi);
+    ASSERT_FALSE(page.IsEmpty());
+    for (std::size_t i = 0; i < std::size(widths); ++i) {
+        const int w = widths[i];
+        const int left = 20 + 120 * static_cast<int>(i);
+        const CMonoBitmap frame = test::CutOut(page, left - 10, 30, 100, 100);
+        const CRect ink = test::InkBounds(frame);
+        const auto thickness = [&](int x, int y, int dx, int dy) {
+            int n = 0;
+            while (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height() && !frame.IsBlack(x, y)) {
+                x += dx;
+                y += dy;
+            }
+            while (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height() && frame.IsBlack(x, y)) {
+                x += dx;
+                y += dy;
+                ++n;
+            }
+            return n;
+        };
+        const int middleX = (ink.left + ink.right) / 2, middleY = (ink.top + ink.bottom) / 2;
+        EXPECT_EQ(thickness(0, middleY, 1, 0), w) << "left side, pen " << w;
+        EXPECT_EQ(thickness(frame.Width() - 1, middleY, -1, 0), w) << "right side, pen " << w;
+        EXPECT_EQ(thickness(middleX, 0, 0, 1), w) << "top side, pen " << w;
+        EXPECT_EQ(thickness(middleX, frame.Height() - 1, 0, -1), w) << "bottom side, pen " << w;
+        EXPECT_EQ(ink.Width(), 80 + 2 * (w / 2)) << "pen " << w << " centred on the frame";
+    }
 }
 
 TEST_F(GdiPdf, UnwritablePathGivesAnInvalidContext)

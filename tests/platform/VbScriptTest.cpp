@@ -2,8 +2,12 @@
 // its statements, the sandbox, the limits and the string-global setter.
 #include "platform/vbscript/Ast.h"
 #include "platform/vbscript/Interpreter.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -314,6 +318,162 @@ TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
     Variant result;
     EXPECT_EQ(counted.Call("F", {}, result), Interpreter::CallResult::ok);
     EXPECT_EQ(ToUtf8(result), "42");
+}
+
+// The bytes script values hold with no script running, once the built-in tables exist.
+std::int64_t HeldAtRest()
+{
+    RunScript("r = vbCrLf");
+    return HeldBytes();
+}
+
+TEST(VbScriptLimits, NestedArraysStopAtTheirBoundAndEndWithoutRecursion)
+{
+    const std::int64_t held = HeldAtRest();
+    {
+        Interpreter in;
+        ScriptFailure failure;
+        EXPECT_FALSE(in.AddCode("For i = 1 To 1000000 : b = Array(b) : Next", &failure));
+        EXPECT_EQ(failure.number, ERR_OUT_OF_STACK);
+        EXPECT_EQ(failure.description, "Out of stack space: arrays nested more than 1000 deep");
+        EXPECT_EQ(ToLong(*in.GetGlobal("i")), static_cast<std::int32_t>(kMaxArrayNesting) + 1);
+        // Arrays stored in elements count too, and a copy keeps the depth of what it copies.
+        EXPECT_FALSE(in.AddCode("c = Array(0) : c(0) = b", &failure));
+        EXPECT_EQ(failure.number, ERR_OUT_OF_STACK);
+        EXPECT_FALSE(in.AddCode("ReDim Preserve b(3) : c(0) = b", &failure));
+        EXPECT_EQ(failure.number, ERR_OUT_OF_STACK);
+        EXPECT_TRUE(in.AddCode("On Error Resume Next : d = Array(b) : r = Err.Number"));
+        EXPECT_EQ(ToLong(*in.GetGlobal("r")), ERR_OUT_OF_STACK);
+    }
+    // Nests built past the bound (as only the host could) still end without a deep
+    // stack: one held by a single chain, and one whose every level holds the next twice.
+    for (const bool twice : {false, true}) {
+        Variant nest = Variant::MakeArray(Array::New());
+        for (int level = 0; level < 300000; ++level) {
+            auto outer = Array::Make({twice ? 1 : 0}, false);
+            outer->items[0] = nest;
+            if (twice)
+                outer->items[1] = nest;
+            nest = Variant::MakeArray(std::move(outer));
+        }
+        nest = Variant();
+    }
+    EXPECT_EQ(HeldBytes(), held);
+}
+
+TEST(VbScriptLimits, OperatorChainsPastTheirBoundAreRefusedWhenParsed)
+{
+    // A chain of operators is a tree as deep as the chain: 100,000 of them once ran
+    // the stack out.
+    for (const char* op : {" + 1", " & 1", " And 1"}) {
+        std::string chain = "r = 1";
+        for (int i = 0; i < 100000; ++i)
+            chain += op;
+        const Outcome refused = RunScript(chain);
+        EXPECT_FALSE(refused.ok) << op;
+        EXPECT_TRUE(refused.failure.compile) << op;
+        EXPECT_EQ(refused.failure.number, ERR_OUT_OF_STACK) << op;
+    }
+    std::string longest = "r = 1";
+    for (int i = 0; i < 999; ++i)
+        longest += " + 1";
+    EXPECT_EQ(RunScript(longest).text, "1000");
+}
+
+TEST(VbScriptLimits, ValuesCountAgainstOneBudgetWhileTheyAreHeld)
+{
+    ScriptLimits limits;
+    limits.memoryBytes = std::size_t{8} << 20;
+    const std::int64_t held = HeldAtRest();
+    const struct {
+        const char* code;
+        int number; // 0: runs to the end
+    } rows[] = {
+        // Elements are held: 1,000 elements of 100,000 characters are far past 8 MiB.
+        {"s = Space(100000) : ReDim a(1000) : For i = 0 To 1000 : a(i) = s & i : Next", ERR_OUT_OF_MEMORY},
+        {"s = Space(100000) : ReDim a(1000) : For i = 0 To 1000 : a(i) = s : Next", ERR_OUT_OF_MEMORY},
+        {"ReDim a(100000) : For i = 1 To 100 : b = Array(a, b) : ReDim a(100000) : Next", ERR_OUT_OF_MEMORY},
+        {"s = Space(100000) : b = Array(s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, "
+         "s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s)",
+         ERR_OUT_OF_MEMORY},
+        // What is let go of is given back: each round's array ends before the next.
+        {"For i = 1 To 200 : ReDim a(50000) : Next", 0},
+        {"For i = 1 To 200 : s = Space(1000000) : Next", 0},
+    };
+    for (const auto& row : rows) {
+        {
+            Interpreter in({}, limits);
+            ScriptFailure failure;
+            EXPECT_EQ(in.AddCode(row.code, &failure), row.number == 0) << row.code;
+            EXPECT_EQ(failure.number, row.number) << row.code;
+            EXPECT_LE(HeldBytes() - held, static_cast<std::int64_t>(limits.memoryBytes)) << row.code;
+        }
+        EXPECT_EQ(HeldBytes(), held) << row.code;
+    }
+}
+
+TEST(VbScriptLimits, ArraysOfArraysStopAtTheBudgetUnderAnAddressSpaceLimit)
+{
+    // The default budget (512 MiB) in a child with 768 MiB of address space to spare:
+    // without the budget the arrays take it all before 100 rounds end.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlim_t limit = static_cast<rlim_t>(std::int64_t{test::StatusKb("VmSize:")} * 1024 + (std::int64_t{768} << 20));
+        const rlimit address{limit, limit};
+        ::setrlimit(RLIMIT_AS, &address);
+        std::int32_t result[4] = {};
+        for (int run = 0; run < 2; ++run) {
+            Interpreter in;
+            ScriptFailure failure;
+            in.AddCode("For i = 1 To 100 : ReDim a(1000000) : b = Array(a, b) : Next", &failure);
+            result[run * 2] = failure.number;
+            result[run * 2 + 1] = ToLong(*in.GetGlobal("i"));
+        }
+        (void)!::write(fds[1], result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::int32_t result[4] = {-1, -1, -1, -1};
+    const bool read = ::read(fds[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && read) << "the child died: " << status;
+    // Each round holds one more array of 1,000,001 elements; the budget holds ten of them.
+    const std::int32_t rounds = static_cast<std::int32_t>((std::size_t{512} << 20) / ((1000001) * sizeof(Variant)));
+    EXPECT_EQ(result[0], ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(result[1], rounds + 1);
+    // The memory came back: the second run gets exactly as far.
+    EXPECT_EQ(result[2], ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(result[3], rounds + 1);
+}
+
+TEST(VbScriptLimits, SlowStepsStopCloseToTheTimeLimit)
+{
+    ScriptLimits limits;
+    limits.time = std::chrono::milliseconds(500);
+    const char* rows[] = {
+        // Steps of a few milliseconds each, which ran past the limit by a thousand steps.
+        "Do : ReDim a(200000) : Loop",
+        "s = Space(1000000) : Do : t = LCase(s) : Loop",
+        "s = Space(1000000) : Do : a = Split(s, \" \", 50000) : Loop",
+        // One search alone would compare for minutes.
+        "s = String(1000000, \"a\") : t = String(200000, \"a\") & \"b\" : x = InStr(s, t)",
+        "s = String(1000000, \"a\") : t = String(200000, \"a\") & \"b\" : x = InStrRev(s, t, -1, 1)",
+    };
+    for (const char* code : rows) {
+        Interpreter in({}, limits);
+        ScriptFailure failure;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(in.AddCode(code, &failure)) << code;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(failure.number, ERR_LIMIT) << code;
+        EXPECT_LE(took, limits.time * 11 / 10) << code;
+    }
 }
 
 TEST(VbScriptLimits, TimeInDialogsIsNotCounted)

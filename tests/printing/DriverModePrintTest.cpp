@@ -157,6 +157,7 @@ TEST_F(DriverModePrint, ASheetArrivesAsOnePdfWithEachLabelsBarcodeInItsPlace)
     EXPECT_EQ(attributes.at("orientation-requested"), "portrait");
     EXPECT_EQ(attributes.at("copies"), "2") << "the sets";
     EXPECT_EQ(attributes.at("print-scaling"), "none");
+    EXPECT_EQ(attributes.at("position"), "top-left") << "the page keeps its dots from the top-left corner";
     EXPECT_EQ(attributes.at("document-format-supplied"), "application/pdf");
 
     EXPECT_EQ(command.GetLastPrinted(), (PrintedCounts{8, 8}));
@@ -206,6 +207,7 @@ TEST_F(DriverModePrint, TheUserPaperAndThePrintersDefaults)
             EXPECT_FALSE(attributes.contains("media")) << c.why;
             EXPECT_FALSE(attributes.contains("orientation-requested")) << c.why;
             EXPECT_FALSE(attributes.contains("print-scaling")) << c.why;
+            EXPECT_FALSE(attributes.contains("position")) << c.why;
         }
     }
 }

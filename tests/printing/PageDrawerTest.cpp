@@ -1,15 +1,19 @@
 // The pages of driver-mode printing: which label goes where, the marks of labels and
 // blocks, the border and hole, page marks on a 1-bit surface, page-number texts, and
-// the preview's page against poppler's rendering of the printed one.
+// the preview's page against poppler's rendering of the printed one, dot for dot.
 #include "printing/PageDrawer.h"
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/DriverModeJob.h"
 #include "printing/GDIPrinter.h"
+#include "support/BitmapText.h"
 #include "support/PdfRender.h"
+#include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -228,25 +232,54 @@ TEST(PageNumberText, CodesExpandOnAFixedClock)
     tzset();
 }
 
-TEST_F(PageDrawerTest, APreviewPageEqualsPopplersRenderingOfThePrintedPage)
+TEST_F(PageDrawerTest, APreviewPageIsThePrintedPageDotForDot)
 {
+    // The preview drawn at one pixel per printer dot against poppler's rendering of
+    // the printed PDF at the printer's resolution: a one-dot Code 128 placed off the
+    // dot grid in millimetres matches dot for dot, and so does the rest of the page
+    // but for edges the two rasterisers may put a pixel apart.
     CLabelFormat& f = doc.GetLabelFormat();
+    f.m_nDpiX = f.m_nDpiY = 203;
     f.m_dwPrintFlags = 2;
     f.m_nShape = 0;
     f.m_pageNumber.m_bPrint = 0;
+    f.m_rectMargins = CRect(110, 130, 0, 0);
     auto* box = static_cast<CDrawRect*>(doc.AddObject(std::make_unique<CDrawRect>(CRect(1000, 1000, 6000, 4000))));
     box->m_nLineWidth = 100;
+    auto* barcode =
+        static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(1210, 4410, 1300, 5100))));
+    barcode->m_nSymbology = SYM_CODE128;
+    barcode->m_nTextPosition = BCTEXT_NONE;
+    barcode->m_nHeight = 600;
+    barcode->m_nModuleWidth = MulDiv(1, kModuleUnitsPerInch, 203);
+    CVariable* value = doc.AddVariable(std::make_unique<CVariable>(VARKIND_CONSTANT));
+    value->m_strValue = "PREVIEW-1";
+    barcode->AddVariable(value);
+    barcode->OnPrinterChanged(&doc);
     Start(5);
     const std::string path = (std::filesystem::temp_directory_path() / "glyph-preview-page.pdf").string();
     bool cancelled = false;
     ASSERT_TRUE(WriteDriverModePdf(doc, driver, path, cancelled));
-    const CMonoBitmap printed = test::RenderPdfPage(path, 1, kDpi);
+    const CMonoBitmap printed = test::RenderPdfPage(path, 1, 203);
     std::filesystem::remove(path);
-    ASSERT_NEAR(printed.Width(), 2100, 1);
-    CDC preview = MonoPage(2100, 2970);
-    drawer.DrawPage(preview, 1, true);
-    const CMonoBitmap shown = preview.GetMonoBitmap();
-    // The two rasterisers may put an edge one pixel apart; beyond that the pages agree.
+    const CSize pageDots{MulDiv(f.m_sizePage.cx, 203, 2540), MulDiv(f.m_sizePage.cy, 203, 2540)};
+    const CMonoBitmap shown = DrawPreviewPage(doc, driver, 1, pageDots).GetMonoBitmap();
+    ASSERT_EQ(shown.Width(), pageDots.cx);
+    ASSERT_NEAR(printed.Width(), shown.Width(), 1);
+
+    CDC grid = CDC::CreateMono(1, 1);
+    grid.SetResolution(203, 203);
+    for (const PageSlot& slot : drawer.GetSlots(grid, 1)) {
+        if (!slot.printed)
+            continue;
+        CRect symbol(MulDiv(1210, 203, 2540) - 4, MulDiv(4410, 203, 2540) - 4, MulDiv(3500, 203, 2540),
+                     MulDiv(5200, 203, 2540));
+        symbol.OffsetRect(slot.origin);
+        EXPECT_EQ(test::BitmapToText(shown, symbol), test::BitmapToText(printed, symbol))
+            << "position " << slot.position;
+        EXPECT_TRUE(test::DecodeWithZXing(test::CutOut(shown, symbol.left, symbol.top, symbol.Width(),
+                                                       symbol.Height())).valid);
+    }
     const auto near = [](const CMonoBitmap& bits, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -262,8 +295,14 @@ TEST_F(PageDrawerTest, APreviewPageEqualsPopplersRenderingOfThePrintedPage)
             apart += (printed.IsBlack(x, y) && !near(shown, x, y)) || (shown.IsBlack(x, y) && !near(printed, x, y));
         }
     }
-    ASSERT_GT(black, 10000);
+    ASSERT_GT(black, 5000);
     EXPECT_EQ(apart, 0) << "of " << black << " black pixels";
+
+    // Fitted into a smaller window the page keeps its proportions.
+    const CDC small = DrawPreviewPage(doc, driver, 1, CSize{pageDots.cx / 4, pageDots.cy});
+    EXPECT_EQ(small.Width(), pageDots.cx / 4);
+    EXPECT_NEAR(small.Height(), pageDots.cy / 4, 1);
+    EXPECT_FALSE(DrawPreviewPage(doc, driver, 1, CSize{0, 100}).GetSurface());
 }
 
 } // namespace

@@ -101,7 +101,7 @@ std::string AdaptZplForRenderer(std::string_view s)
     return out;
 }
 
-ZplRendering RenderZpl(std::string_view stream, double widthMm, double heightMm, int dpi)
+ZplRendering RenderZpl(std::string_view stream, double widthMm, double heightMm, int dpi, bool adapt)
 {
     ZplRendering result;
     const std::filesystem::path renderer = std::filesystem::path(GLYPH_TEST_FIXTURES) / ".." / "zplrender";
@@ -117,7 +117,10 @@ ZplRendering RenderZpl(std::string_view stream, double widthMm, double heightMm,
     const std::filesystem::path folder = folderTemplate;
     {
         std::ofstream out(folder / "stream.zpl", std::ios::binary);
-        out << AdaptZplForRenderer(stream);
+        if (adapt)
+            out << AdaptZplForRenderer(stream);
+        else
+            out << stream;
     }
     const long dpmm = std::lround(dpi / 25.4);
     char size[96];

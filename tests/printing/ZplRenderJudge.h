@@ -24,7 +24,8 @@ struct ZplRendering {
     std::vector<CMonoBitmap> labels; // one per label format that draws something
 };
 
-// Renders the adapted stream on a label of the size (mm) at the resolution (dpi).
-ZplRendering RenderZpl(std::string_view stream, double widthMm, double heightMm, int dpi);
+// Renders the adapted stream on a label of the size (mm) at the resolution (dpi);
+// a stream that needs no adapter (one of another program) may go as it is.
+ZplRendering RenderZpl(std::string_view stream, double widthMm, double heightMm, int dpi, bool adapt = true);
 
 } // namespace glyph::test

@@ -116,6 +116,9 @@ bool CupsScheduler::WriteConfiguration()
     const std::string root = m_folder.string();
     for (const char* sub : {"ppd", "spool", "tmp", "cache", "state"})
         fs::create_directories(m_folder / sub);
+    // Filters run as another user and write their temporary files here.
+    std::error_code ignored;
+    fs::permissions(m_folder / "tmp", fs::perms::all | fs::perms::sticky_bit, ignored);
 
     std::ostringstream conf;
     conf << "Listen 127.0.0.1:" << m_port << "\n"
