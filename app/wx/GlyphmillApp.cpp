@@ -14,7 +14,6 @@
 #include "editor/DocumentCommands.h"
 #include "editor/wx/PrintHooks.h"
 #include "editor/wx/WxClipboard.h"
-#include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrinterDriverRegistry.h"
@@ -61,10 +60,10 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files)
 }
 
 // Prints a document file through the printing engine; its quantity unless the
-// command line gave one.
-bool PrintFile(const std::string& path, int quantity)
+// command line gave one. A fallback to the picture printer is told on `notices`.
+bool PrintFile(const std::string& path, int quantity, std::FILE* notices = nullptr)
 {
-    return PrintDocumentFile(path, quantity).outcome == PrintOutcome::done;
+    return PrintDocumentFile(path, quantity, notices).outcome == PrintOutcome::done;
 }
 
 } // namespace
@@ -165,7 +164,6 @@ CMainFrame* CGMApp::CreateMainWindow()
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
     EnsureOcrBFont(OcrBFontFiles());
-    AppOptions().Load(CSettingsStore::Global());
     m_frame->UpdateTitle();
 
     m_frame->Maximize(true);
@@ -185,7 +183,7 @@ bool CGMApp::ProcessShellCommand()
         SetPrintProgress(&progress);
         SetApplicationPrinters(&m_printers);
         CheckPrintersInstalled(m_printers);
-        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity);
+        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity, stderr);
         SetApplicationPrinters(nullptr);
         SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);
