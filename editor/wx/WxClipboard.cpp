@@ -17,25 +17,18 @@ wxDataFormat FormatOf(std::string_view name)
     return wxDataFormat(wxString::FromUTF8(name.data(), name.size()));
 }
 
-// Marks the clipboard busy for the length of one call.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~BusyScope() { m_busy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& m_busy;
-};
+// Asking the display for the clipboard's formats or data waits in a nested event
+// loop; an update of the menus and bars that runs there asks again. The clipboard is
+// still open then: the nested question is answered as "nothing" instead of opening it
+// twice.
+bool InUse() { return wxTheClipboard->IsOpened(); }
 
 } // namespace
 
 bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>& bytes)
 {
-    if (m_busy)
+    if (InUse())
         return false;
-    BusyScope busy(m_busy);
     wxClipboardLocker locker;
     if (!locker)
         return false;
@@ -47,9 +40,8 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
 
 std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view format)
 {
-    if (m_busy)
+    if (InUse())
         return std::nullopt;
-    BusyScope busy(m_busy);
     wxClipboardLocker locker;
     if (!locker)
         return std::nullopt;
@@ -67,12 +59,10 @@ std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view form
 
 bool CWxClipboard::Offers(std::string_view format)
 {
-    if (m_busy)
-        return m_lastOffer;
-    BusyScope busy(m_busy);
+    if (InUse())
+        return false;
     wxClipboardLocker locker;
-    m_lastOffer = !!locker && wxTheClipboard->IsSupported(FormatOf(format));
-    return m_lastOffer;
+    return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
 }
 
 CWxClipboard& WxClipboard()
