@@ -21,7 +21,6 @@
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrintProgress.h"
-#include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
 #include "services/LabelStock.h"
@@ -113,9 +112,6 @@ bool CGMApp::OnInit()
     const CGMCommandLineInfo& info = GetCommandLine();
     CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
     SetDocumentData(&m_dataRecords); // documents load their data records as they open
-    // Every document opened here makes its printer driver from this table; without
-    // it a document has no driver and prints nothing.
-    InstallPrinterDrivers();
 
     if (info.IsPrint())
         return ProcessShellCommand();
