@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "document/UserInteraction.h"
 #include "editor/CommandProcessor.h"
 #include "objects/DrawObj.h"
 #include "services/AppOptions.h"
@@ -94,8 +95,11 @@ bool CPrintCommand::RunJob(bool toFile)
     m_nLastJobId = 0;
     CPrnProcessor* driver = m_doc.GetPrinterDriver();
     CLabelFormat& format = m_doc.GetLabelFormat();
-    if (driver == nullptr)
+    if (driver == nullptr) {
+        // A document without a driver cannot print: say so instead of ending quietly.
+        UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
         return false;
+    }
     if (PrintsThroughPages(m_doc)) {
         // The document changes with a driver-mode print whatever the job did.
         m_doc.SetModifiedFlag();
@@ -125,7 +129,11 @@ bool CPrintCommand::BeginPreview(int& pages)
 {
     pages = 0;
     CPrnProcessor* driver = m_doc.GetPrinterDriver();
-    if (driver == nullptr || !driver->BeginPrint(false))
+    if (driver == nullptr) {
+        UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+        return false;
+    }
+    if (!driver->BeginPrint(false))
         return false;
     CLabelFormat& format = m_doc.GetLabelFormat();
     PrepareDriverDevMode(format, m_doc.FindPrinterRecord(), *driver);

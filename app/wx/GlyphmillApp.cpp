@@ -3,11 +3,14 @@
 #include "app/DesktopRegistration.h"
 #include "app/Language.h"
 #include "app/StartupServices.h"
+#include "app/MenuData.h"
 #include "app/wx/AboutBox.h"
+#include "app/wx/CommandIds.h"
 #include "app/wx/DdeServer.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
+#include "dialogs/wx/PrintSetupWnd.h"
 #include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
@@ -142,8 +145,15 @@ bool CGMApp::OnInit()
     print.changeDataAfterPrint = [](CGMDoc& doc, const PrintedCounts& printed) {
         SubmitDataAfterPrint(doc, printed.quantity, printed.labels);
     };
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
     CSplashWnd::ShowSplashScreen(m_frame);
     return ProcessShellCommand();
+}
+
+void CGMApp::OnFilePrintSetup()
+{
+    if (auto chosen = RunPrintSetupDialog(m_frame, m_printers, m_printSetup))
+        m_printSetup = std::move(*chosen);
 }
 
 CMainFrame* CGMApp::CreateMainWindow()

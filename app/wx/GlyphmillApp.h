@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "dialogs/PrintSetupDlg.h"
 #include "dialogs/wx/DocumentDialogsWnd.h"
 #include "document/DataRecords.h"
 #include "editor/DataCommandShell.h"
@@ -51,6 +52,9 @@ public:
     CMainFrame* GetMainFrame() const { return m_frame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
     const std::string& GetDdeSocketPath() const { return m_ddeSocketPath; }
+    // File > Print Setup: the printer and paper chosen there, kept for the session.
+    void OnFilePrintSetup();
+    const PRINTSETUP& GetPrintSetup() const { return m_printSetup; }
 
 private:
     // The shell command of the command line: print and end, or open the files here.
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<wxDocManager> m_docManager;
     std::unique_ptr<CDdeServer> m_ddeServer;
     std::string m_ddeSocketPath;
+    PRINTSETUP m_printSetup;
     CMainFrame* m_frame = nullptr; // owned by wx
     int m_exitCode = 0;
     bool m_runLoop = true;

@@ -169,6 +169,34 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     }
     SetEscapeId(IDC_PRINT_CANCEL);
     SetAffirmativeId(IDC_PRINT_OK);
+    // Return prints: Print is the default button, and the dialog opens with the
+    // quantity selected in its box rather than on a button that Return would press.
+    static_cast<wxButton*>(Control(IDC_PRINT_OK))->SetDefault();
+    // GTK's entries do not hand Return to the default button here, and a focused
+    // check box would take it as a click: Return anywhere but on a button is Print.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        auto* print = static_cast<wxButton*>(Control(IDC_PRINT_OK));
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()
+            && dynamic_cast<wxButton*>(FindFocus()) == nullptr && print->IsEnabled()) {
+            wxCommandEvent click(wxEVT_BUTTON, IDC_PRINT_OK);
+            click.SetEventObject(print);
+            print->GetEventHandler()->ProcessEvent(click);
+            return;
+        }
+        event.Skip();
+    });
+    FocusQuantity();
+    CallAfter([this] { FocusQuantity(); });
+}
+
+void CPrintDlgWnd::FocusQuantity()
+{
+    auto* quantity = static_cast<wxTextCtrl*>(Control(IDC_PRINT_QUANTITY));
+    if (!quantity->IsEnabled() || !quantity->IsShown())
+        return;
+    quantity->SetFocus();
+    quantity->SelectAll();
 }
 
 wxWindow* CPrintDlgWnd::MakeControl(int id)

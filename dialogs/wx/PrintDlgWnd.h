@@ -51,6 +51,7 @@ private:
     void ShowState();
     void OnSpin(int editId, int spinId, int step);
     void Finish(int result);
+    void FocusQuantity();
 
     CPrintDlg m_dlg;
     CControlStateWindows m_windows;

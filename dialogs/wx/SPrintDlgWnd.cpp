@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <vector>
+
 namespace glyph {
 
 namespace {
@@ -131,8 +133,12 @@ CSPrintDlgWnd::CSPrintDlgWnd(wxWindow* parent, CGMDoc& doc, ISPrintDlgServices& 
     for (const ButtonAction& button : kButtonActions)
         Bind(wxEVT_BUTTON, [this, action = button.action](wxCommandEvent&) { Run([this, action] { (m_dlg.*action)(); }); },
              button.id);
-    // A box that gets the focus has its whole text selected.
+    // A box that gets the focus has its whole text selected: the input rows, the
+    // quantity and the copies.
+    std::vector<int> boxes{IDC_SPRINT_QUANTITY, IDC_SPRINT_COPIES};
     for (int id = IDC_SPRINT_BOX; id < IDC_SPRINT_BOX + kQuickPrintPageRows; ++id)
+        boxes.push_back(id);
+    for (const int id : boxes)
         Control(id)->Bind(wxEVT_SET_FOCUS, [this, id](wxFocusEvent& event) {
             event.Skip();
             CallAfter([this, id] {

@@ -2,12 +2,14 @@
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "platform/Geometry.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PageDrawer.h"
 #include "printing/PrnProcessor.h"
 
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/printdlg.h>
 
@@ -40,12 +42,16 @@ wxImage ToImage(const CDC& image)
     return out;
 }
 
-// The preview whose Print button closes the frame and prints through the view.
-class CLabelPrintPreview : public wxPrintPreview {
+// The preview of the label format's own page (the system's paper does not apply),
+// whose Print button closes the frame and prints through the view.
+class CLabelPrintPreview : public wxPrintPreviewBase {
 public:
-    CLabelPrintPreview(wxPrintout* printout, wxPrintData* data, std::function<void()> print)
-        : wxPrintPreview(printout, nullptr, data), m_print(std::move(print))
+    CLabelPrintPreview(wxPrintout* printout, wxPrintout* forPrinting, const CLabelFormat& format,
+                       std::function<void()> print)
+        : wxPrintPreviewBase(printout, forPrinting, static_cast<wxPrintDialogData*>(nullptr)), m_format(format),
+          m_print(std::move(print))
     {
+        DetermineScaling();
     }
     bool Print(bool) override
     {
@@ -58,8 +64,37 @@ public:
         }
         return true;
     }
+    // The page is the label format's, at its resolution, shown at the screen's.
+    void DetermineScaling() override
+    {
+        const wxSize screen = wxScreenDC().GetPPI();
+        const int dpi = m_format.m_nDpiX > 0 ? m_format.m_nDpiX : kPreviewDpi;
+        const int width = std::max(1, MulDiv(m_format.m_sizePage.cx, dpi, 2540));
+        const int height = std::max(1, MulDiv(m_format.m_sizePage.cy, dpi, 2540));
+        m_previewPrintout->SetPPIScreen(screen.x, screen.y);
+        m_previewPrintout->SetPPIPrinter(dpi, dpi);
+        m_previewPrintout->SetPageSizeMM(m_format.m_sizePage.cx / 100, m_format.m_sizePage.cy / 100);
+        m_previewPrintout->SetPageSizePixels(width, height);
+        m_previewPrintout->SetPaperRectPixels(wxRect(0, 0, width, height));
+        m_pageWidth = width;
+        m_pageHeight = height;
+        m_previewScaleX = static_cast<float>(screen.x) / dpi;
+        m_previewScaleY = static_cast<float>(screen.y) / dpi;
+    }
+    // The largest of the control bar's steps at which the whole page fits `area`.
+    int FittingZoom(const wxSize& area) const
+    {
+        int best = kZoomSteps[0];
+        for (const int zoom : kZoomSteps)
+            if (m_pageWidth * m_previewScaleX * zoom / 100 <= area.x && m_pageHeight * m_previewScaleY * zoom / 100 <= area.y)
+                best = zoom;
+        return best;
+    }
 
 private:
+    static constexpr int kPreviewDpi = 300;
+    static constexpr int kZoomSteps[] = {10, 25, 50, 70, 100, 150, 200};
+    const CLabelFormat& m_format;
     std::function<void()> m_print;
 };
 
@@ -110,12 +145,11 @@ wxFrame* OpenLabelPreview(wxWindow* parent, CGMDoc& doc, int pages, std::functio
         if (CPrnProcessor* job = doc.GetPrinterDriver())
             job->EndPrint();
     };
-    const CLabelFormat& format = doc.GetLabelFormat();
-    wxPrintData data;
-    data.SetPaperId(wxPAPER_NONE);
-    data.SetPaperSize(wxSize(format.m_sizePage.cx / 100, format.m_sizePage.cy / 100));
-    data.SetOrientation(wxPORTRAIT);
-    auto* preview = new CLabelPrintPreview(new CDriverPagesPrintout(doc, *driver, pages, end), &data, std::move(print));
+    // The second printout only gives the preview its Print button: printing goes
+    // through the view's Print command, not through this printout.
+    auto* preview = new CLabelPrintPreview(new CDriverPagesPrintout(doc, *driver, pages, end),
+                                           new CDriverPagesPrintout(doc, *driver, pages, {}), doc.GetLabelFormat(),
+                                           std::move(print));
     if (!preview->IsOk()) {
         delete preview; // deletes the printout, which ends the job
         return nullptr;
@@ -123,6 +157,17 @@ wxFrame* OpenLabelPreview(wxWindow* parent, CGMDoc& doc, int pages, std::functio
     auto* frame = new wxPreviewFrame(preview, parent, wxString::FromUTF8(doc.GetTitle()), wxDefaultPosition,
                                      wxSize(900, 700));
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    // The preview bar's buttons keep their own states: their ids (Close is 1) are also
+    // the program's command ids, whose update handlers must not reach them.
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
+    // The label opens as large as the window shows it whole.
+    frame->Layout();
+    if (wxPreviewCanvas* canvas = preview->GetCanvas()) {
+        const int zoom = preview->FittingZoom(canvas->GetClientSize() - wxSize(40, 40));
+        preview->SetZoom(zoom);
+        if (wxPreviewControlBar* bar = frame->GetControlBar())
+            bar->SetZoomControl(zoom);
+    }
     frame->Centre();
     frame->Show();
     return frame;

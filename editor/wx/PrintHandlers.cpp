@@ -3,6 +3,7 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/GlyphmillApp.h"
 #include "document/Document.h"
+#include "document/UserInteraction.h"
 #include "editor/EditorView.h"
 #include "editor/PrintCommand.h"
 #include "editor/wx/LabelPreviewFrame.h"
@@ -10,6 +11,7 @@
 #include "printing/PrintProgress.h"
 
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -40,10 +42,13 @@ public:
             return;
         CGMDoc& doc = *m_doc;
         wxEvtHandler* handler = &m_handler;
-        OpenLabelPreview(m_parent, doc, pages, [handler] {
+        const wxFrame* frame = OpenLabelPreview(m_parent, doc, pages, [handler] {
             wxCommandEvent print(wxEVT_MENU, WxCommandId(ID_FILE_PRINT));
             handler->ProcessEvent(print);
         });
+        // The preview window could not be made (its job has ended): say so.
+        if (frame == nullptr)
+            UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
     }
     void AskPromptedValues(CGMDoc& doc) override
     {

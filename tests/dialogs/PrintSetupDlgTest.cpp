@@ -1,0 +1,84 @@
+// The printer set-up's choice: which queue and paper it opens on, what choosing
+// another queue does to the paper, and that the program's own printers and an empty
+// catalogue offer nothing to accept.
+#include "dialogs/PrintSetupDlg.h"
+
+#include "printing/PrinterCatalog.h"
+
+#include <gtest/gtest.h>
+
+namespace glyph {
+namespace {
+
+CupsQueueInfo Queue(std::string name, std::vector<std::string> media)
+{
+    CupsQueueInfo queue;
+    queue.name = std::move(name);
+    queue.makeAndModel = "Generic PDF Printer";
+    queue.media = std::move(media);
+    return queue;
+}
+
+class PrintSetupChoice : public ::testing::Test {
+protected:
+    PrintSetupChoice()
+    {
+        printers.AddQueues({Queue("office", {"iso_a4_210x297mm", "na_letter_8.5x11in"}),
+                            Queue("labels", {"oe_4x6-label_4x6in", "iso_a4_210x297mm"})});
+        printers.AddBuiltInPrinters();
+    }
+    CPrinterEnum printers;
+};
+
+TEST_F(PrintSetupChoice, OpensOnTheKeptChoiceElseTheDefaultQueue)
+{
+    struct Case {
+        PRINTSETUP kept;
+        const char* printer;
+        int paper;
+    };
+    const Case cases[] = {
+        {{"labels", "A4"}, "labels", 1},
+        {{"labels", "no such paper"}, "labels", 0},
+        {{"gone", "A4"}, "office", 0}, // the default queue is not there: the first
+        {{}, "office", 0},
+    };
+    for (const Case& c : cases) {
+        CPrintSetupDlg dlg(printers, c.kept);
+        ASSERT_TRUE(dlg.CanAccept());
+        EXPECT_EQ(dlg.GetResult().printer, c.printer) << c.kept.printer;
+        EXPECT_EQ(dlg.GetPaper(), c.paper) << c.kept.printer << " " << c.kept.paper;
+    }
+}
+
+TEST_F(PrintSetupChoice, OnlyTheSystemsQueuesAreOffered)
+{
+    CPrintSetupDlg dlg(printers, {});
+    EXPECT_EQ(dlg.Printers(), (std::vector<std::string>{"office", "labels"}));
+}
+
+TEST_F(PrintSetupChoice, AnotherQueueKeepsThePaperByNameElseTakesItsFirst)
+{
+    CPrintSetupDlg dlg(printers, {"office", "A4"});
+    dlg.SelectPrinter(1);
+    EXPECT_EQ(dlg.GetResult(), (PRINTSETUP{"labels", "A4"}));
+    dlg.SelectPaper(0);
+    const std::string first = dlg.Papers().front();
+    dlg.SelectPrinter(0);
+    EXPECT_EQ(dlg.GetResult(), (PRINTSETUP{"office", "A4"})) << first << " is not an office paper";
+    dlg.SelectPrinter(5);
+    dlg.SelectPaper(-1);
+    EXPECT_EQ(dlg.GetResult(), (PRINTSETUP{"office", "A4"})) << "choices outside the lists change nothing";
+}
+
+TEST(PrintSetupChoiceEmpty, NoQueueNothingToAccept)
+{
+    CPrinterEnum printers;
+    printers.AddBuiltInPrinters();
+    CPrintSetupDlg dlg(printers, {"office", "A4"});
+    EXPECT_FALSE(dlg.CanAccept());
+    EXPECT_EQ(dlg.GetResult(), PRINTSETUP{});
+}
+
+} // namespace
+} // namespace glyph
