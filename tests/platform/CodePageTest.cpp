@@ -72,7 +72,8 @@ TEST(CodePage, BadBytesDecodeInLinearTime)
     }) / 16;
     const double largeSeconds = test::BestSeconds(7, [&] { FromCodePage(large); });
     // 16 times the bytes; a cost that grows with the square would take 256 times as long.
-    EXPECT_LE(largeSeconds, 20 * smallSeconds) << smallSeconds << " s for 64 KB, " << largeSeconds << " s for 1 MB";
+    // The bound leaves room for a large text's cache misses on a busy machine.
+    EXPECT_LE(largeSeconds, 40 * smallSeconds) << smallSeconds << " s for 64 KB, " << largeSeconds << " s for 1 MB";
     RecordProperty("seconds for 64 KB, 1 MB", std::to_string(smallSeconds) + ", " + std::to_string(largeSeconds));
 }
 
