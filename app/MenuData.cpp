@@ -2,6 +2,9 @@
 
 #include "document/DocumentMenu.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace glyph {
 
 namespace {
@@ -25,6 +28,14 @@ constexpr int IDS_MENU_ORDER = 19112;
 constexpr int ID_OLE_INSERT_NEW = 57856;
 constexpr int ID_OLE_EDIT_LINKS = 57857;
 constexpr int ID_OPTIONS_LOGIN = 32862;
+
+// Commands whose update handlers mark their items.
+constexpr int kMarkedCommands[] = {
+    ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ALIGNBAR, ID_VIEW_FORMATBAR, ID_VIEW_DATABASEBAR,
+    32800, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32810, 32947, // the drawing tools
+    32811, 32813,                                                         // zoom out, zoom in
+    32924, 32925, 32926, 32927,                                           // the label's display rotation
+};
 
 const MenuEntry kSeparator{};
 
@@ -61,6 +72,19 @@ MenuBarIds ItemIds(const MenuBar& bar)
 }
 
 } // namespace
+
+bool IsMarkedCommand(int id)
+{
+    return std::find(std::begin(kMarkedCommands), std::end(kMarkedCommands), id) != std::end(kMarkedCommands);
+}
+
+CommandText SplitCommandText(std::string_view text)
+{
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed == std::string_view::npos)
+        return {std::string(text), {}};
+    return {std::string(text.substr(lineFeed + 1)), std::string(text.substr(0, lineFeed))};
+}
 
 MenuBar FrameMenuBar()
 {

@@ -4,6 +4,8 @@
 // menus from these and trims them with the document type's deletions.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyph {
@@ -43,6 +45,20 @@ struct MenuEntry {
     bool IsPopup() const { return id == 0 && textId != 0; }
 };
 using MenuBar = std::vector<MenuEntry>;
+
+// Whether a command's update handler sets a check or radio mark on its items: such
+// commands are check items in every menu (the bar toggles, the zoom tools, the label
+// rotations, the drawing tools).
+bool IsMarkedCommand(int id);
+
+// A command's string: "prompt\ntip" gives the status-bar prompt and the short text
+// that is the tool tip and the menu text; a string without a line feed is the menu
+// text alone, with no prompt.
+struct CommandText {
+    std::string label;
+    std::string prompt;
+};
+CommandText SplitCommandText(std::string_view text);
 
 // The main frame's bar (no document open) and the document bar, as loaded.
 MenuBar FrameMenuBar();

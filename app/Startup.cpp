@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/Language.h"
+
 #include "document/DataRecords.h"
 #include "document/UserInteraction.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
+#include "services/AppOptions.h"
 
 namespace glyph {
 
@@ -37,6 +40,12 @@ private:
 
 } // namespace
 
+void LoadStartSettings(const CSettingsStore& store)
+{
+    SelectStartLanguage(store);
+    AppOptions().Load(store);
+}
+
 StartAction ChooseStartAction(const CGMCommandLineInfo& info, bool displayAvailable)
 {
     if (info.m_bVersion)
@@ -59,7 +68,7 @@ int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console)
         UserInteraction().ShowMessage(IDS_USAGE, {}, MessageButtons::ok, MessageIcon::error);
         return 1;
     }
-    const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity);
+    const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console);
     return result.outcome == PrintOutcome::done ? 0 : 1;
 }
 

@@ -8,6 +8,8 @@
 
 namespace glyph {
 
+class CSettingsStore;
+
 inline constexpr int IDS_USAGE = 19120;      // the command line's switches
 inline constexpr int IDS_NO_DISPLAY = 19121; // a command that needs windows, without a display
 
@@ -20,6 +22,11 @@ enum class StartAction {
     noDisplay,       // anything else needs windows, and there is no display
     runWindows,
 };
+
+// What every start does before anything reads an option, whichever way it goes on:
+// chooses the user-interface language (LanguageID, else the system's) and reads the
+// eight integer options of the settings section into AppOptions().
+void LoadStartSettings(const CSettingsStore& store);
 
 // --version and --help first, then registration, then printing without a display;
 // everything else needs a display.

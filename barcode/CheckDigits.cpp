@@ -55,12 +55,18 @@ int Code39Value(char c)
     return found ? static_cast<int>(found - kCode39Chars) : -1;
 }
 
-int SymIsLegalChar(int charClass, char character)
+LegalCharRule FindLegalCharRule(int charClass)
 {
     for (const LegalClass& row : kLegalClasses)
         if (row.charClass == charClass)
-            return row.rule(character) ? 1 : 0;
-    return 1;
+            return row.rule;
+    return nullptr;
+}
+
+int SymIsLegalChar(int charClass, char character)
+{
+    const LegalCharRule rule = FindLegalCharRule(charClass);
+    return rule == nullptr || rule(character) ? 1 : 0;
 }
 
 int SymIsCodabarStartStop(char character)

@@ -20,6 +20,10 @@ constexpr bool IsAllDigits(std::string_view text)
 // CODE128_MODE (101-103, 111-113) or 120 + a DataBar variant; any other class allows
 // every character.
 int SymIsLegalChar(int charClass, char character);
+// The same rule found once for a whole text: true for a legal character; null when
+// the class allows every character.
+using LegalCharRule = bool (*)(char);
+LegalCharRule FindLegalCharRule(int charClass);
 
 // 1 for the Codabar start and stop letters "A"-"D" and "a"-"d".
 int SymIsCodabarStartStop(char character);

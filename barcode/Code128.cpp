@@ -382,6 +382,22 @@ std::optional<BarRow> EncodeCode128Annotated(std::string_view annotated, int nar
     return row;
 }
 
+std::optional<int> Code128AnnotatedModules(std::string_view annotated)
+{
+    const std::optional<std::string> values = Code128Values(annotated);
+    if (!values)
+        return std::nullopt;
+    return 11 * static_cast<int>(values->size()) + 13;
+}
+
+std::optional<int> Code128AutoModules(std::string_view text)
+{
+    const std::optional<std::string> annotated = OptimizeCode128Text(text);
+    if (!annotated)
+        return std::nullopt;
+    return Code128AnnotatedModules(*annotated);
+}
+
 std::optional<BarRow> EncodeCode128Auto(std::string_view text, int narrow)
 {
     const std::optional<std::string> annotated = OptimizeCode128Text(text);

@@ -35,6 +35,13 @@ int MeasureCode128Run(std::string_view text, int kind, int remaining);
 // shift not followed by a data character.
 std::optional<BarRow> EncodeCode128Annotated(std::string_view annotated, int narrow);
 
+// The width in modules of the bar row EncodeCode128Annotated makes of the text
+// (every symbol character 11 modules, the stop 13), or empty where it makes none.
+std::optional<int> Code128AnnotatedModules(std::string_view annotated);
+
+// The same for a text EncodeCode128Auto encodes.
+std::optional<int> Code128AutoModules(std::string_view text);
+
 // OptimizeCode128Text, then EncodeCode128Annotated.
 std::optional<BarRow> EncodeCode128Auto(std::string_view text, int narrow);
 

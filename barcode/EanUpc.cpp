@@ -204,12 +204,12 @@ BarRow EncodeAddon5(std::string_view text, int n)
     return AddOnRow(text, kAddOn5Parity[(3 * (d1 + d3 + d5) + 9 * (d2 + d4)) % 10], n);
 }
 
-const LinearCodec kEan13Codec{13, 13, false, ValidDigits, Ean13Rows, &kEan13Digits};
-const LinearCodec kUpcACodec{12, 12, false, ValidDigits, UpcARows, &kUpcADigits};
-const LinearCodec kEan8Codec{8, 8, false, ValidDigits, Ean8Rows, &kEan8Digits};
-const LinearCodec kUpcECodec{8, 8, false, ValidDigits, UpcERows, &kUpcEDigits};
-const LinearCodec kAddOn2Codec{2, 2, false, ValidDigits, AddOn2Rows, &kAddOnDigits};
-const LinearCodec kAddOn5Codec{5, 5, false, ValidDigits, AddOn5Rows, &kAddOnDigits};
+const LinearCodec kEan13Codec{13, 13, false, ValidDigits, Ean13Rows, &kEan13Digits, nullptr};
+const LinearCodec kUpcACodec{12, 12, false, ValidDigits, UpcARows, &kUpcADigits, nullptr};
+const LinearCodec kEan8Codec{8, 8, false, ValidDigits, Ean8Rows, &kEan8Digits, nullptr};
+const LinearCodec kUpcECodec{8, 8, false, ValidDigits, UpcERows, &kUpcEDigits, nullptr};
+const LinearCodec kAddOn2Codec{2, 2, false, ValidDigits, AddOn2Rows, &kAddOnDigits, nullptr};
+const LinearCodec kAddOn5Codec{5, 5, false, ValidDigits, AddOn5Rows, &kAddOnDigits, nullptr};
 
 SymbolBitmap SymRenderEanUpc(int symbology, const char* text, int addOn, int narrow, int reduction,
                              int height, int rotation, int mirror, int flags, int* status)
@@ -264,8 +264,43 @@ SymbolBitmap SymRenderEanUpc(int symbology, const char* text, int addOn, int nar
 int SymMeasureEanUpc(CSize* size, int symbology, const char* text, int addOn, int narrow,
                      int reduction, int height, int rotation, int flags, int* status)
 {
-    return MeasureResult(size, SymRenderEanUpc(symbology, text, addOn, narrow, reduction, height,
-                                               rotation, 0, flags, status));
+    // As SymRenderEanUpc lays its parts out, from the parts' sizes alone.
+    const auto fail = [size] {
+        if (size != nullptr)
+            *size = CSize{};
+        return 0;
+    };
+    const SymbologyEntry* entry = FindSymbology(symbology);
+    const LinearCodec* codec = entry ? entry->linear : nullptr;
+    if (codec == nullptr || codec->digits == nullptr || codec->digits->addOn)
+        return fail();
+    if (addOn == 0)
+        return SymMeasureLinear(size, symbology, text, narrow, reduction, 0, height, rotation, flags, status);
+    const int addOnLength = AddOnLength(addOn);
+    if (addOnLength == 0 || text == nullptr)
+        return fail();
+    const std::string_view all(text);
+    if (all.size() < static_cast<std::size_t>(addOnLength))
+        return fail();
+    const std::size_t mainLength = all.size() - static_cast<std::size_t>(addOnLength);
+    const auto fullLength = static_cast<std::size_t>(codec->maxLength);
+    if (mainLength != fullLength && mainLength + 1 != fullLength)
+        return fail();
+    const std::string main(all.substr(0, mainLength));
+    const std::string digits(all.substr(mainLength));
+    CSize mainPart, addOnPart;
+    if (SymMeasureLinear(&mainPart, symbology, main.c_str(), narrow, reduction, 0, height, rotation, flags,
+                         status) == 0 ||
+        SymMeasureLinear(&addOnPart, addOn == 1 ? SYM_ADDON2 : SYM_ADDON5, digits.c_str(), narrow, reduction, 0,
+                         height, rotation, flags, status) == 0)
+        return fail();
+    const bool across = rotation == 90 || rotation == 270;
+    const int total = across ? mainPart.cy + addOnPart.cy : mainPart.cx + addOnPart.cx;
+    if (!FitsSymbolBitmap(total, across ? mainPart.cx : mainPart.cy))
+        return fail();
+    if (size != nullptr)
+        *size = across ? CSize{mainPart.cx, total} : CSize{total, mainPart.cy};
+    return 1;
 }
 
 } // namespace glyph

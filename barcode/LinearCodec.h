@@ -46,6 +46,10 @@ struct LinearCodec {
     // empty when the text cannot be encoded.
     std::optional<BarRows> (*encode)(std::string& text, int narrow, int wide);
     const DigitLayout* digits;         // EAN/UPC and add-ons; null otherwise
+    // For a codec of one element width: the width in modules of the row `encode`
+    // makes of a validated text, or empty where it makes none; measuring a symbol
+    // then needs no row. Null: the row is encoded to be measured.
+    std::optional<int> (*modules)(std::string_view text);
 };
 
 // The codecs of symbologies 1-9 and 12-19 (LinearEncoders.cpp, EanUpc.cpp,

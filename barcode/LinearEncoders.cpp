@@ -341,15 +341,16 @@ BarRow EncodeChinaPost(std::string_view text, int n, int w)
     return row;
 }
 
-const LinearCodec kCode39Codec{1, 100, true, ValidCode39, Code39Rows, nullptr};
-const LinearCodec kCode39FullCodec{1, 100, true, ValidAscii, Code39FullRows, nullptr};
-const LinearCodec kCode93Codec{1, 100, false, ValidAscii, Code93Rows, nullptr};
-const LinearCodec kCodabarCodec{1, 100, true, ValidCodabar, CodabarRows, nullptr};
-const LinearCodec kItf25Codec{1, 100, true, ValidDigits, Itf25Rows, nullptr};
-const LinearCodec kCode25Codec{1, 100, true, ValidDigits, Code25Rows, nullptr};
-const LinearCodec kMatrix25Codec{1, 100, true, ValidDigits, Matrix25Rows, nullptr};
-const LinearCodec kChinaPostCodec{1, 100, true, ValidDigits, ChinaPostRows, nullptr};
-const LinearCodec kCode128Codec{1, 100, false, ValidAscii, Code128Rows, nullptr};
-const LinearCodec kCode128AnnotatedCodec{1, 100, false, ValidAscii, Code128AnnotatedRows, nullptr};
+const LinearCodec kCode39Codec{1, 100, true, ValidCode39, Code39Rows, nullptr, nullptr};
+const LinearCodec kCode39FullCodec{1, 100, true, ValidAscii, Code39FullRows, nullptr, nullptr};
+const LinearCodec kCode93Codec{1, 100, false, ValidAscii, Code93Rows, nullptr, nullptr};
+const LinearCodec kCodabarCodec{1, 100, true, ValidCodabar, CodabarRows, nullptr, nullptr};
+const LinearCodec kItf25Codec{1, 100, true, ValidDigits, Itf25Rows, nullptr, nullptr};
+const LinearCodec kCode25Codec{1, 100, true, ValidDigits, Code25Rows, nullptr, nullptr};
+const LinearCodec kMatrix25Codec{1, 100, true, ValidDigits, Matrix25Rows, nullptr, nullptr};
+const LinearCodec kChinaPostCodec{1, 100, true, ValidDigits, ChinaPostRows, nullptr, nullptr};
+const LinearCodec kCode128Codec{1, 100, false, ValidAscii, Code128Rows, nullptr, Code128AutoModules};
+const LinearCodec kCode128AnnotatedCodec{1, 100, false, ValidAscii, Code128AnnotatedRows, nullptr,
+                                         Code128AnnotatedModules};
 
 } // namespace glyph

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace glyph {
 namespace {
@@ -55,27 +56,90 @@ void DrawDigits(CMonoBitmap& bitmap, const std::string& text, const DigitLayout&
     DrawSymbolDigits(bitmap, std::span(groups.data(), count), 12 * n);
 }
 
+// The checks every linear symbol goes through before its text is encoded: the
+// codec, or null when the text or the geometry cannot make a symbol.
+const LinearCodec* CheckedCodec(int symbology, std::string_view text, int n, int w, int h, int rotation)
+{
+    const SymbologyEntry* entry = FindSymbology(symbology);
+    const LinearCodec* codec = entry ? entry->linear : nullptr;
+    if (codec == nullptr)
+        return nullptr;
+    const auto length = static_cast<int>(text.size());
+    if (length < codec->minLength || length > codec->maxLength)
+        return nullptr;
+    if (!IsValidRotation(rotation) || !IsValidDots(n) || !IsValidDots(h))
+        return nullptr;
+    if (codec->twoWidths && !IsValidWideRatio(n, w))
+        return nullptr;
+    if (!codec->validText(text))
+        return nullptr;
+    return codec;
+}
+
+// The bar rows of a checked text, or nothing when they make no symbol bitmap.
+std::optional<BarRows> EncodeRows(const LinearCodec& codec, std::string& text, int n, int w, int h)
+{
+    std::optional<BarRows> rows = codec.encode(text, n, w);
+    if (!rows || !FitsSymbolBitmap(rows->bars.Width(), h))
+        return std::nullopt;
+    return rows;
+}
+
+// The text copy of the linear entries: at most the copy limit, an EAN/UPC number
+// without its check digit given a provisional one, which the encoder replaces with
+// the computed digit.
+std::optional<std::string> LinearText(int symbology, const char* text)
+{
+    std::optional<std::string> copy = CopySymbolText(text);
+    if (!copy)
+        return std::nullopt;
+    const SymbologyEntry* entry = FindSymbology(symbology);
+    const LinearCodec* codec = entry ? entry->linear : nullptr;
+    if (codec != nullptr && codec->digits != nullptr && !codec->digits->addOn &&
+        static_cast<int>(copy->size()) == codec->maxLength - 1)
+        *copy += '0';
+    return copy;
+}
+
+// The width of the bar row a checked text makes, from the codec's module count
+// where it has one, else from the encoded row.
+std::optional<int> RowWidth(const LinearCodec& codec, std::string& text, int n, int w, int h)
+{
+    if (codec.modules == nullptr) {
+        const std::optional<BarRows> rows = EncodeRows(codec, text, n, w, h);
+        return rows ? std::optional<int>(rows->bars.Width()) : std::nullopt;
+    }
+    const std::optional<int> modules = codec.modules(text);
+    if (!modules)
+        return std::nullopt;
+    const std::int64_t width = std::int64_t{*modules} * n;
+    if (!FitsSymbolBitmap(width, h))
+        return std::nullopt;
+    return static_cast<int>(width);
+}
+
+// The size SymRenderLinear's bitmap would have: the bar row's width by the height,
+// turned for a quarter turn. No bitmap is drawn.
+int MeasureLinearSymbol(CSize* size, int symbology, std::string text, int n, int w, int h, int rotation)
+{
+    const LinearCodec* codec = CheckedCodec(symbology, text, n, w, h, rotation);
+    const std::optional<int> width = codec ? RowWidth(*codec, text, n, w, h) : std::nullopt;
+    CSize result;
+    if (width)
+        result = rotation == 90 || rotation == 270 ? CSize{h, *width} : CSize{*width, h};
+    if (size != nullptr)
+        *size = result;
+    return width ? 1 : 0;
+}
+
 } // namespace
 
 SymbolBitmap RenderLinearSymbol(int symbology, std::string text, int n, int /*reduction*/, int w,
                                 int h, int rotation, int mirror, int flags)
 {
-    const SymbologyEntry* entry = FindSymbology(symbology);
-    const LinearCodec* codec = entry ? entry->linear : nullptr;
-    if (codec == nullptr)
-        return std::nullopt;
-    const auto length = static_cast<int>(text.size());
-    if (length < codec->minLength || length > codec->maxLength)
-        return std::nullopt;
-    if (!IsValidRotation(rotation) || !IsValidDots(n) || !IsValidDots(h))
-        return std::nullopt;
-    if (codec->twoWidths && !IsValidWideRatio(n, w))
-        return std::nullopt;
-    if (!codec->validText(text))
-        return std::nullopt;
-
-    std::optional<BarRows> rows = codec->encode(text, n, w);
-    if (!rows || !FitsSymbolBitmap(rows->bars.Width(), h))
+    const LinearCodec* codec = CheckedCodec(symbology, text, n, w, h, rotation);
+    std::optional<BarRows> rows = codec ? EncodeRows(*codec, text, n, w, h) : std::nullopt;
+    if (!rows)
         return std::nullopt;
 
     // Digits need a cell of 12 modules; a lower symbol uses its whole height for bars.
@@ -90,25 +154,23 @@ SymbolBitmap RenderLinearSymbol(int symbology, std::string text, int n, int /*re
 SymbolBitmap SymRenderLinear(int symbology, const char* text, int narrow, int reduction, int wide,
                              int height, int rotation, int mirror, int flags, int* /*status*/)
 {
-    std::optional<std::string> copy = CopySymbolText(text);
+    std::optional<std::string> copy = LinearText(symbology, text);
     if (!copy)
         return std::nullopt;
-    // An EAN/UPC number given without its check digit gets a provisional one, which
-    // the encoder replaces with the computed digit.
-    const SymbologyEntry* entry = FindSymbology(symbology);
-    const LinearCodec* codec = entry ? entry->linear : nullptr;
-    if (codec != nullptr && codec->digits != nullptr && !codec->digits->addOn &&
-        static_cast<int>(copy->size()) == codec->maxLength - 1)
-        *copy += '0';
     return RenderLinearSymbol(symbology, std::move(*copy), narrow, reduction, wide, height, rotation,
                               mirror, flags);
 }
 
-int SymMeasureLinear(CSize* size, int symbology, const char* text, int narrow, int reduction,
-                     int wide, int height, int rotation, int flags, int* status)
+int SymMeasureLinear(CSize* size, int symbology, const char* text, int narrow, int /*reduction*/,
+                     int wide, int height, int rotation, int /*flags*/, int* /*status*/)
 {
-    return MeasureResult(size, SymRenderLinear(symbology, text, narrow, reduction, wide, height,
-                                               rotation, 0, flags, status));
+    std::optional<std::string> copy = LinearText(symbology, text);
+    if (!copy) {
+        if (size != nullptr)
+            *size = CSize{};
+        return 0;
+    }
+    return MeasureLinearSymbol(size, symbology, std::move(*copy), narrow, wide, height, rotation);
 }
 
 SymbolBitmap SymRenderCode128(int mode, const char* text, int narrow, int reduction, int height,
@@ -124,8 +186,14 @@ SymbolBitmap SymRenderCode128(int mode, const char* text, int narrow, int reduct
 int SymMeasureCode128(CSize* size, int mode, const char* text, int narrow, int reduction,
                       int height, int rotation, int flags, int* status)
 {
-    return MeasureResult(size, SymRenderCode128(mode, text, narrow, reduction, height, rotation, 0,
-                                                flags, status));
+    const std::optional<std::string> annotated = SymConvertCode128Text(text, mode);
+    if (!annotated) {
+        if (size != nullptr)
+            *size = CSize{};
+        return 0;
+    }
+    return SymMeasureLinear(size, SYM_CODE128_ANNOTATED, annotated->c_str(), narrow, reduction, 0, height,
+                            rotation, flags, status);
 }
 
 } // namespace glyph

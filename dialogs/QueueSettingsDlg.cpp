@@ -101,14 +101,22 @@ void CQueueSettingsDlg::OnInitDialog()
     FillFixed(IDC_QUEUE_ORIENTATION);
     Select(IDC_QUEUE_ORIENTATION, block.GetShort(CDevMode::offOrientation) == kLandscape ? 1 : 0);
 
+    // The block's resolution; one it leaves open shows as the queue's default.
+    const auto resolutionIndex = [this](const CDevMode& settings) {
+        for (std::size_t i = 0; i < m_caps.resolutions.size(); ++i)
+            if (m_caps.resolutions[i].first == settings.GetShort(CDevMode::offPrintQuality)
+                && m_caps.resolutions[i].second == settings.GetShort(CDevMode::offYResolution))
+                return static_cast<int>(i);
+        return -1;
+    };
     std::vector<std::string> resolutions;
-    int resolution = m_caps.resolutions.size() == 1 ? 0 : -1;
-    for (const auto& dpi : m_caps.resolutions) {
-        if (dpi.first == block.GetShort(CDevMode::offPrintQuality)
-            && dpi.second == block.GetShort(CDevMode::offYResolution))
-            resolution = static_cast<int>(resolutions.size());
+    for (const auto& dpi : m_caps.resolutions)
         resolutions.push_back(ResolutionText(dpi));
-    }
+    int resolution = resolutionIndex(block);
+    if (resolution < 0 && block.GetShort(CDevMode::offPrintQuality) <= 0)
+        resolution = resolutionIndex(m_caps.defaults);
+    if (resolution < 0 && m_caps.resolutions.size() == 1)
+        resolution = 0;
     Fill(IDC_QUEUE_RESOLUTION, std::move(resolutions));
     Select(IDC_QUEUE_RESOLUTION, resolution);
 

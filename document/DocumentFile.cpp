@@ -1,6 +1,7 @@
 #include "document/DocumentFile.h"
 
 #include "services/FontsEnum.h"
+#include "services/MessageText.h"
 #include "services/PathUtil.h"
 #include "services/Resources.h"
 #include "document/BindingText.h"
@@ -22,9 +23,11 @@
 #include <atomic>
 #include <climits>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,12 +62,8 @@ void ShowText(const std::string& text)
     UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {text}, MessageButtons::ok, MessageIcon::warning);
 }
 
-// Not a label file: the message, then a stop that reports nothing more.
-[[noreturn]] void RefuseFile()
-{
-    UserInteraction().ShowMessage(MSG_NOT_A_LABEL_FILE, {}, MessageButtons::ok, MessageIcon::warning);
-    throw CUserException();
-}
+// Not a label file: the load stops; opening shows the message with the file's name.
+[[noreturn]] void RefuseFile() { throw CRefusedInput(MSG_NOT_A_LABEL_FILE, {}); }
 
 void ReadBanner(CArchive& ar)
 {
@@ -451,20 +450,26 @@ void ReportSaveLoadException(const CGMDoc& doc, const std::string& path, std::ex
     // matter to the framework's help.
     (void)saving;
     (void)defaultMessageId;
-    std::string text;
+    const std::string& name = doc.GetPathName().empty() ? path : doc.GetPathName();
+    std::string reason;
     try {
         std::rethrow_exception(error);
     } catch (const CUserException&) {
         return; // its message was shown already
     } catch (const CFileException& e) {
-        if (!e.GetFileName().empty())
-            text = e.what();
-        else
-            text = CFileException(e.GetCause(), e.GetOsError(), doc.GetPathName().empty() ? path : doc.GetPathName())
-                       .what();
+        // The system's text names the file itself.
+        ShowText(e.GetFileName().empty() ? CFileException(e.GetCause(), e.GetOsError(), name).what() : e.what());
+        return;
+    } catch (const CRefusedInput& e) {
+        reason = LoadMessageText(e.GetMessageId(), e.GetArgs());
+    } catch (const std::bad_alloc&) {
+        reason = std::strerror(ENOMEM);
+    } catch (const std::exception& e) {
+        reason = e.what(); // the reader's own reason, for an archive error
     } catch (...) {
+        reason = std::strerror(EIO);
     }
-    ShowText(text);
+    ShowText(name + ": " + reason);
 }
 
 // ---- new, open, save ----
@@ -510,8 +515,10 @@ bool OnNewDocument(CGMDoc& doc)
     return true;
 }
 
-bool OnOpenDocument(CGMDoc& doc, const std::string& path)
+bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPrinter)
 {
+    if (missingPrinter != nullptr)
+        missingPrinter->clear();
     // Embedded pictures and the linked ones read once the objects are sized share it.
     const CPictureBudget budget(picture_budget::kMaxDocumentPixels);
     doc.DeleteContents();
@@ -538,6 +545,8 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path)
                 UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {format.m_strPrinterName}, MessageButtons::ok,
                                               MessageIcon::warning);
             printer = printers->GetDefaultPrinter();
+            if (missingPrinter != nullptr && printer != nullptr)
+                *missingPrinter = format.m_strPrinterName;
         }
     }
     if (printer != nullptr) {

@@ -57,8 +57,8 @@ std::string DocumentBanner();
 // Stores or loads the whole document. Loading reads into the document's label format
 // and, only once everything was read, hands the variables and objects (with their
 // stored ids and bindings) to the document. A bad banner, magic line or stored magic
-// shows MSG_NOT_A_LABEL_FILE and raises CUserException; damaged data raises
-// CArchiveException.
+// raises CRefusedInput with MSG_NOT_A_LABEL_FILE (a newer label-format record with
+// MSG_NEWER_FILE_VERSION); damaged data raises CArchiveException.
 void SerializeDocument(CGMDoc& doc, CArchive& ar);
 
 // Takes a chosen stock into a label format: printer name and language, label name,
@@ -132,7 +132,9 @@ bool OnNewDocument(CGMDoc& doc);
 // and language, the display rotation, the data records, the objects' sizes, the
 // printer's settings block when the stored one does not match, and the lock of a
 // password. Failures are reported (ReportSaveLoadException); the answer is false.
-bool OnOpenDocument(CGMDoc& doc, const std::string& path);
+// When the printer the file names is missing and another takes its place, that name
+// goes to `missingPrinter` (else it is cleared).
+bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPrinter = nullptr);
 // True when an opened document's remark asks to be shown (it starts with 'Y'). The
 // shell shows it once the window is up, on its own thread, and hands an edited text
 // to ApplyEditedRemark.
@@ -158,7 +160,8 @@ bool IsTemplatePath(const CGMDoc& doc, const std::string* path = nullptr);
 
 // Shows what went wrong while loading or saving: nothing for a failure already
 // reported (CUserException), the file error's text for a file exception (with the
-// document's path when it names no file), else an empty message.
+// document's path when it names no file), else the document's path and the reason:
+// the refusal's message, or the reader's own text for an archive error.
 void ReportSaveLoadException(const CGMDoc& doc, const std::string& path, std::exception_ptr error, bool saving,
                              int defaultMessageId);
 

@@ -120,10 +120,8 @@ void CLabelFormat::Load(CArchive& ar)
     m_nVersion = ReadInt(ar);
     const int major = m_nVersion / 0x1000000;
     if (major > 1) {
-        UserInteraction().ShowMessage(MSG_NEWER_FILE_VERSION,
-                                      {std::string(kProgramName), std::string(kProgramName), major},
-                                      MessageButtons::ok, MessageIcon::warning);
-        throw CUserException();
+        throw CRefusedInput(MSG_NEWER_FILE_VERSION,
+                            {std::string(kProgramName), std::string(kProgramName), major});
     }
     ar >> m_strReservedA;
     m_strCreated = ReadScrambled(ar);

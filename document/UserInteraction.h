@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,21 @@ public:
 IUserInteraction& UserInteraction();
 // Installs an interaction (not owned); nullptr goes back to the silent one.
 void SetUserInteraction(IUserInteraction* interaction);
+
+// Input refused with a message of the string table that tells why. It is not shown
+// where it is raised: whoever knows the input's name shows it with that name (the
+// document's open names its file).
+class CRefusedInput : public std::exception {
+public:
+    CRefusedInput(int messageId, std::vector<MessageArg> args) : m_messageId(messageId), m_args(std::move(args)) {}
+    const char* what() const noexcept override { return "input refused"; }
+    int GetMessageId() const { return m_messageId; }
+    const std::vector<MessageArg>& GetArgs() const { return m_args; }
+
+private:
+    int m_messageId;
+    std::vector<MessageArg> m_args;
+};
 
 // A failure that has already been reported to the user: whoever catches it shows
 // nothing more.

@@ -7,6 +7,7 @@
 
 #include "platform/Archive.h"
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -202,6 +203,18 @@ private:
     CGMDoc* m_pDoc = nullptr;                // not stored
     bool m_bResizingObjects = false;         // StoreClockValue is telling the objects
     std::map<int, std::string> m_properties;
+
+    // The last serial computed and what it was computed from: every object that
+    // shows the serial asks for it, several times per printed label.
+    struct SerialMemo {
+        bool valid = false;
+        std::int64_t steps = 0;
+        int base = 0;
+        std::string start;
+        std::string alphabet;
+        std::string value;
+    };
+    mutable SerialMemo m_serialMemo;
 };
 
 // Registers the serializable class by name for archive readers; loaders call it.

@@ -112,7 +112,19 @@ std::string CVariable::GetSerialAt(const CLabelNo* label) const
     }
     const int repeat = std::max(m_nRepeat, 1);
     const std::int64_t steps = static_cast<std::int64_t>(index / repeat) * m_nStep;
-    return StepSerial(m_strValue, GetSerialAlphabet(), steps);
+    SerialMemo& memo = m_serialMemo;
+    const bool ownAlphabet = m_nSerialBase == SERIALBASE_OWN;
+    if (memo.valid && memo.steps == steps && memo.base == m_nSerialBase && memo.start == m_strValue &&
+        (!ownAlphabet || memo.alphabet == m_strAlphabet))
+        return memo.value;
+    memo.value = StepSerial(m_strValue, ownAlphabet ? std::string_view(m_strAlphabet)
+                                                    : BuiltInSerialAlphabet(m_nSerialBase), steps);
+    memo.valid = true;
+    memo.steps = steps;
+    memo.base = m_nSerialBase;
+    memo.start = m_strValue;
+    memo.alphabet = ownAlphabet ? m_strAlphabet : std::string();
+    return memo.value;
 }
 
 void CVariable::AdvanceSerial(const CLabelNo* label) { m_strValue = GetSerialAt(label); }

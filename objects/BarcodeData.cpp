@@ -136,8 +136,9 @@ std::string ReplaceIllegal(std::string_view text, int charClass, bool& replaced)
     if (IsAsciiText(text)) {
         // Each byte is a character of one code-page byte (the usual data, checked for
         // every printed label).
+        const LegalCharRule rule = FindLegalCharRule(charClass);
         for (const char b : text) {
-            const bool legal = SymIsLegalChar(charClass, b) != 0;
+            const bool legal = rule == nullptr || rule(b);
             out.push_back(legal ? b : '0');
             replaced = replaced || !legal;
         }

@@ -149,7 +149,8 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
     if (view == nullptr)
         return;
     const CRect r = m_rect.Normalized();
-    if (m_hDisplayBitmap.IsEmpty()) {
+    const CMonoBitmap& symbol = GetDisplayBitmap();
+    if (symbol.IsEmpty()) {
         // A placeholder, except while the barcode is being drawn.
         if (view->GetCurrentToolShape() == SHAPE_BARCODE)
             return;
@@ -164,7 +165,7 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
         return;
     }
 
-    const CSize bitmap = DotsToMm({m_hDisplayBitmap.Width(), m_hDisplayBitmap.Height()});
+    const CSize bitmap = DotsToMm({symbol.Width(), symbol.Height()});
     BarcodeRects rects;
     rects.whole = view->DocToLogicalRect(r);
     rects.symbol = view->DocToLogicalRect(SymbolRectInEditor(*this, r, bitmap));
@@ -203,7 +204,7 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
     if (GetMirrorMode() == 2)
         SwapAcrossReading(rects, m_nRotation);
 
-    DrawSymbolBitmap(dc, m_hDisplayBitmap, rects.symbol, ink, m_bTransparent != 0);
+    DrawSymbolBitmap(dc, symbol, rects.symbol, ink, m_bTransparent != 0);
 
     if (HasTextLine()) {
         ObjectTextStyle style = TextStyleOf(*this, view, dc);

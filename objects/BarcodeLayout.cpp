@@ -247,7 +247,31 @@ CSize CDrawBarcode::EncodeGeometry(std::string_view prepared, int dpi, int rotat
     return size;
 }
 
-void CDrawBarcode::RebuildSymbolBitmap() { m_hDisplayBitmap = EncodeBitmap(GetDisplayText(), 0, -1, -1, -1); }
+void CDrawBarcode::RebuildSymbolBitmap()
+{
+    std::string text = GetDisplayText();
+    const SymbologyEntry* entry = FindSymbology(m_nSymbology);
+    if (entry != nullptr && entry->linear != nullptr) {
+        m_hDisplayBitmap = CMonoBitmap();
+        m_sizeDisplay = EncodeGeometry(text, 0, -1, -1, -1);
+        m_pendingDisplay.reset();
+        if (m_sizeDisplay.cx > 0 && m_sizeDisplay.cy > 0)
+            m_pendingDisplay = std::move(text);
+        return;
+    }
+    m_pendingDisplay.reset();
+    m_hDisplayBitmap = EncodeBitmap(text, 0, -1, -1, -1);
+    m_sizeDisplay = SizeOf(m_hDisplayBitmap);
+}
+
+const CMonoBitmap& CDrawBarcode::GetDisplayBitmap() const
+{
+    if (m_pendingDisplay) {
+        m_hDisplayBitmap = EncodeBitmap(*m_pendingDisplay, 0, -1, -1, -1);
+        m_pendingDisplay.reset();
+    }
+    return m_hDisplayBitmap;
+}
 
 // ---- the object's rectangle ----
 
@@ -264,10 +288,10 @@ void CDrawBarcode::RecalcRect()
     }
     RebuildSymbolBitmap();
     m_nSymbolOffset = 0;
-    if (m_hDisplayBitmap.IsEmpty())
+    if (m_sizeDisplay.cx <= 0 || m_sizeDisplay.cy <= 0)
         return;
 
-    const CSize bitmap = DotsToMm({m_hDisplayBitmap.Width(), m_hDisplayBitmap.Height()});
+    const CSize bitmap = DotsToMm(m_sizeDisplay);
     const bool turned = IsTurned(m_nRotation);
     int length = turned ? bitmap.cy : bitmap.cx;
     const int symbolThickness = turned ? bitmap.cx : bitmap.cy;

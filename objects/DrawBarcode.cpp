@@ -176,6 +176,8 @@ void CDrawBarcode::CopyFrom(const CDrawObj& source)
         static_cast<CBarcodeSettings&>(*this) = *barcode;
         // Each object owns its own display bitmap.
         m_hDisplayBitmap = barcode->m_hDisplayBitmap.Clone();
+        m_sizeDisplay = barcode->m_sizeDisplay;
+        m_pendingDisplay = barcode->m_pendingDisplay;
         m_bDataReplaced = barcode->m_bDataReplaced;
     }
 }

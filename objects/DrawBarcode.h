@@ -13,6 +13,9 @@
 #include "objects/BarcodeLayout.h"
 #include "objects/DrawObj.h"
 
+#include <optional>
+#include <string>
+
 namespace glyph {
 
 // Property ids that carry the newer barcode fields.
@@ -81,9 +84,13 @@ public:
     CMonoBitmap EncodeBitmap(std::string_view prepared, int dpi, int rotation, int height, int module) const;
     // The size EncodeBitmap's symbol has (mirror aside); (0, 0) when none.
     CSize EncodeGeometry(std::string_view prepared, int dpi, int rotation, int height, int module) const;
-    // Encodes the editor text into the display bitmap.
+    // Encodes the editor text into the display bitmap. A linear symbol, whose size
+    // is known without drawing it, is drawn at the bitmap's first use: opening a
+    // large document sizes every object but draws only what is shown.
     void RebuildSymbolBitmap();
-    const CMonoBitmap& GetDisplayBitmap() const { return m_hDisplayBitmap; }
+    const CMonoBitmap& GetDisplayBitmap() const;
+    // The display bitmap's size in dots; (0, 0) when there is none.
+    CSize GetDisplaySize() const { return m_sizeDisplay; }
     // The rectangle from the symbol and the readable line, kept at its anchor.
     void RecalcRect() override;
     // Whole, symbol and text rectangles of one label in units of dc (label dots
@@ -121,7 +128,10 @@ private:
     // Label resolution, never below 1.
     CSize SafeLabelDpi() const;
 
-    CMonoBitmap m_hDisplayBitmap;  // the editor text's symbol; empty when none
+    mutable CMonoBitmap m_hDisplayBitmap;  // the editor text's symbol; empty when none
+    CSize m_sizeDisplay;                   // its size in dots
+    // The editor text whose symbol is still to be drawn into the display bitmap.
+    mutable std::optional<std::string> m_pendingDisplay;
     bool m_bDataReplaced = false;  // not stored: follows the editor text
 };
 

@@ -10,11 +10,13 @@
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"
+#include "platform/BoundedCache.h"
 #include "platform/CodePage.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrnProcessor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace glyph {
 
@@ -23,8 +25,29 @@ GLYPH_IMPLEMENT_SERIAL(CDrawObj, nullptr, 0)
 namespace {
 
 constexpr int kMaxStoredCoordinate = 1000000; // 10 m in 0.01 mm
+// Text extents kept for reuse across objects and labels.
+constexpr std::size_t kMeasuredTextLimit = 8192;
 
 int ClampStoredCoordinate(int v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
+
+// The extent of a text in the device font of the object font record.
+CSize MeasureObjectText(const CGMDoc* doc, std::string_view text, const LOGFONT& objectFont, int charSpacing)
+{
+    const IObjectFontService& fonts = ObjectFontService();
+    CFont font;
+    if (!fonts.CreateObjectFont(doc, font, objectFont, nullptr, 100))
+        return {};
+    CDC measure;
+    measure.SelectObject(font);
+    CSize extent = measure.GetTextExtent(text);
+    const IDocumentFonts* catalog = doc != nullptr ? doc->GetFontCatalog() : nullptr;
+    if (catalog != nullptr && charSpacing != 0 && catalog->IsPrinterFont(objectFont.lfFaceName)) {
+        // A printer-resident font spaces its characters by the object's spacing.
+        const int extra = MulDiv(charSpacing, LabelDpi(doc).cx * 10, 25402);
+        extent.cx += extra * static_cast<int>(Utf8CharCount(text));
+    }
+    return extent;
+}
 
 } // namespace
 
@@ -232,18 +255,35 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     if (const auto extent = fonts.GetPrinterFontExtent(m_pDocument, text, objectFont);
         extent && extent->cx > 0 && extent->cy > 0)
         return *extent;
-    CFont font;
-    if (!fonts.CreateObjectFont(m_pDocument, font, objectFont, nullptr, 100))
-        return {};
-    CDC measure;
-    measure.SelectObject(font);
-    CSize extent = measure.GetTextExtent(text);
-    const IDocumentFonts* catalog = m_pDocument != nullptr ? m_pDocument->GetFontCatalog() : nullptr;
-    if (catalog != nullptr && charSpacing != 0 && catalog->IsPrinterFont(objectFont.lfFaceName)) {
-        // A printer-resident font spaces its characters by the object's spacing.
-        const int extra = MulDiv(charSpacing, LabelDpi(m_pDocument).cx * 10, 25402);
-        extent.cx += extra * static_cast<int>(Utf8CharCount(text));
-    }
+    // A print job measures the same texts on label after label (fixed texts, the
+    // field's rectangle and its layout): each shaped measurement is kept under all it
+    // depends on, the font service's state for the document, the font record, the
+    // spacing and the text.
+    static CBoundedCache<CSize> measured(kMeasuredTextLimit);
+    static std::string key;
+    key.clear();
+    const IObjectFontService* service = &fonts;
+    key.append(reinterpret_cast<const char*>(&service), sizeof service);
+    if (!fonts.AppendMeasureKey(m_pDocument, objectFont, key))
+        return MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
+    const std::int32_t record[] = {objectFont.lfHeight,         objectFont.lfWidth,      objectFont.lfEscapement,
+                                   objectFont.lfOrientation,    objectFont.lfWeight,     charSpacing,
+                                   static_cast<std::int32_t>(objectFont.lfFaceName.size()),
+                                   objectFont.lfItalic | objectFont.lfUnderline << 8 | objectFont.lfStrikeOut << 16 |
+                                       objectFont.lfCharSet << 24,
+                                   objectFont.lfOutPrecision | objectFont.lfClipPrecision << 8 |
+                                       objectFont.lfQuality << 16 | objectFont.lfPitchAndFamily << 24};
+    key.append(reinterpret_cast<const char*>(record), sizeof record);
+    key.append(objectFont.lfFaceName);
+    key.append(text);
+    if (m_lastMeasured.key == key)
+        return m_lastMeasured.extent;
+    const CSize* kept = measured.Find(key);
+    const CSize extent = kept ? *kept : MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
+    if (!kept)
+        measured.Insert(key, extent);
+    m_lastMeasured.key = key;
+    m_lastMeasured.extent = extent;
     return extent;
 }
 

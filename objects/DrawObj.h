@@ -238,6 +238,15 @@ protected:
     bool PrinterHasShapes() const;
 
 private:
+    // The object's last text measurement and its key: opening a document sizes each
+    // object twice (before and after the printer's fonts join), and a print job
+    // measures an object's fixed text on every label.
+    struct LastMeasurement {
+        std::string key;
+        CSize extent;
+    };
+    mutable LastMeasurement m_lastMeasured;
+
     std::vector<CVariable*> m_variables;   // not owned, not stored
     std::map<int, std::string> m_properties;
 };

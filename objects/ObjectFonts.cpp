@@ -1,6 +1,7 @@
 #include "objects/ObjectFonts.h"
 
 #include "objects/ObjectUnits.h"
+#include "platform/BoundedCache.h"
 #include "platform/gdi/DeviceContext.h"
 
 namespace glyph {
@@ -34,6 +35,12 @@ public:
     std::optional<CSize> GetPrinterFontExtent(const CGMDoc*, std::string_view, const LOGFONT&) const override
     {
         return std::nullopt;
+    }
+
+    bool AppendMeasureKey(const CGMDoc* doc, const LOGFONT&, std::string& key) const override
+    {
+        AppendKeyInts(key, {LabelDpi(doc).cx, LabelDpi(doc).cy});
+        return true;
     }
 };
 

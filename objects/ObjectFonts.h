@@ -8,6 +8,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace glyph {
@@ -26,6 +27,11 @@ public:
     // catalogue gives the text itself; nullopt for other faces.
     virtual std::optional<CSize> GetPrinterFontExtent(const CGMDoc* doc, std::string_view text,
                                                       const LOGFONT& objectFont) const = 0;
+    // Appends to `key` what measuring a text in the font record on the document
+    // depends on beyond the record and the text (the resolution; for a resident face,
+    // the catalogue's entries), so that measurements can be kept under it; false when
+    // the service cannot tell.
+    virtual bool AppendMeasureKey(const CGMDoc* doc, const LOGFONT& objectFont, std::string& key) const = 0;
 };
 
 // The service in use: the installed one, else the built-in one.

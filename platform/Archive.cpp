@@ -287,8 +287,9 @@ CArchive& CArchive::operator<<(const std::string& utf8)
 CArchive& CArchive::operator>>(std::string& utf8)
 {
     StringWidth width;
-    std::string text = ReadStoredString(width);
-    utf8 = width == StringWidth::wide ? std::move(text) : FromCodePage(text);
+    utf8 = ReadStoredString(width);
+    if (width != StringWidth::wide)
+        FromCodePageInPlace(utf8);
     return *this;
 }
 

@@ -180,6 +180,12 @@ std::string FromCodePage(std::string_view bytes)
     return out;
 }
 
+void FromCodePageInPlace(std::string& text)
+{
+    if (!IsAscii(text))
+        text = FromCodePage(text);
+}
+
 std::size_t CodePageLength(std::string_view utf8)
 {
     return IsAscii(utf8) ? utf8.size() : ToCodePage(utf8).size();

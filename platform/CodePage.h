@@ -13,6 +13,8 @@ namespace glyph {
 std::string ToCodePage(std::string_view utf8);
 // GB18030 bytes -> UTF-8. Bytes that form no character become U+FFFD.
 std::string FromCodePage(std::string_view bytes);
+// The same in place: ASCII text (most stored text) stays as it is, with no copy.
+void FromCodePageInPlace(std::string& text);
 // Length in bytes of the text in the code page.
 std::size_t CodePageLength(std::string_view utf8);
 // The longest prefix of the text whose code-page form has at most maxBytes bytes;

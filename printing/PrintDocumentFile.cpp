@@ -4,9 +4,12 @@
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
 #include "printing/DriverModeJob.h"
+#include "printing/ImageOutputSettings.h"
 #include "printing/PageDrawer.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "services/MessageText.h"
+#include "services/Resources.h"
 
 #include <optional>
 
@@ -39,14 +42,22 @@ private:
 
 } // namespace
 
-PrintJobResult PrintDocumentFile(const std::string& path, int quantity)
+PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices)
 {
     CatalogueForJob catalogue;
     InstallPrinterDrivers();
     CGMDoc doc;
-    if (!OnOpenDocument(doc, path))
+    std::string missingPrinter;
+    if (!OnOpenDocument(doc, path, &missingPrinter))
         return {PrintOutcome::failed, 0};
     CLabelFormat& format = doc.GetLabelFormat();
+    if (const CGMPrn* printer = doc.FindPrinterRecord();
+        notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
+        const std::string folder = IMAGEOUTPUTSETTINGS::FromLabelFormat(format).m_strFolder;
+        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}).c_str());
+        std::fflush(notices);
+    }
     if (quantity != -1)
         format.m_nQuantity = quantity;
     if (format.m_nQuantity < 1)

@@ -6,14 +6,20 @@
 
 #include "printing/PrnProcessor.h"
 
+#include <cstdio>
 #include <string>
 
 namespace glyph {
+
+inline constexpr int IDS_PICTURE_FALLBACK = 19122; // "%1" the missing printer, "%2" the pictures' folder
 
 // Opens the document, sets its quantity unless `quantity` is -1, and runs the job
 // to the printer its label format names: a command language's stream, or in driver
 // mode the pages as a PDF. The outcome is failed when the document cannot be opened
 // or has nothing to print, or when the job fails.
-PrintJobResult PrintDocumentFile(const std::string& path, int quantity);
+// When the document's printer is missing and the job goes to the built-in picture
+// printer instead, a notice that names both and the pictures' folder goes to
+// `notices` (when given) before the job runs.
+PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices = nullptr);
 
 } // namespace glyph

@@ -72,3 +72,7 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
+# The Chinese locale the program's own language runs in (the window tests' Chinese pass).
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi

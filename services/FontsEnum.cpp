@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "objects/ObjectFonts.h"
+#include "platform/BoundedCache.h"
 #include "platform/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterFonts.h"
@@ -10,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -214,6 +216,21 @@ public:
             return std::nullopt;
         return font->GetTextExtent(objectFont.lfWidth, objectFont.lfHeight, text, catalog->GetLabelFormat());
     }
+
+    bool AppendMeasureKey(const CGMDoc* doc, const LOGFONT& objectFont, std::string& key) const override
+    {
+        // A system face is measured the same whatever else the catalogue holds; a
+        // resident one by its entry, which only this state of the catalogue has.
+        const CFontsEnum* catalog = CatalogOf(doc);
+        const CLabelFormat* format = doc ? &doc->GetLabelFormat() : nullptr;
+        const CLabelFormat* fontsFormat = catalog ? &catalog->GetLabelFormat() : format;
+        const CGMFont* font = catalog ? catalog->FindFont(objectFont.lfFaceName) : nullptr;
+        const bool resident = font != nullptr && !font->IsWindowsFont();
+        AppendKeyInts(key, {format ? format->m_nDpiX : -1, format ? format->m_nDpiY : -1,
+                            static_cast<std::int64_t>(resident ? catalog->GetRevision() : 0),
+                            fontsFormat ? fontsFormat->m_nDpiX : -1, fontsFormat ? fontsFormat->m_nDpiY : -1});
+        return true;
+    }
 };
 
 } // namespace
@@ -224,7 +241,13 @@ void RegisterCatalogFontService()
     SetObjectFontService(&service);
 }
 
-CFontsEnum::CFontsEnum(const CLabelFormat* format) : m_format(format) {}
+CFontsEnum::CFontsEnum(const CLabelFormat* format) : m_format(format) { Touch(); }
+
+void CFontsEnum::Touch()
+{
+    static std::atomic<std::uint64_t> last{0};
+    m_revision = ++last;
+}
 
 const CLabelFormat& CFontsEnum::GetLabelFormat() const
 {
@@ -237,6 +260,7 @@ const CLabelFormat& CFontsEnum::GetLabelFormat() const
 void CFontsEnum::Enumerate(const CDC* /*dc*/)
 {
     m_fonts.clear();
+    Touch();
     for (const auto& [name, face] : SystemFaces())
         for (const auto& set : face.charSets)
             AddEnumeratedFont(name, face.type, face.pitchAndFamily, set.GetCharSet(), set.GetName());
@@ -247,6 +271,7 @@ void CFontsEnum::AddEnumeratedFont(std::string_view face, int type, int pitchAnd
 {
     if (charSet == MAC_CHARSET || scriptName.empty())
         return;
+    Touch();
     for (auto& font : m_fonts) {
         if (font.IsWindowsFont() && font.GetFaceName() == face) {
             font.AddCharSet(charSet, std::string(scriptName));
@@ -259,11 +284,13 @@ void CFontsEnum::AddEnumeratedFont(std::string_view face, int type, int pitchAnd
 void CFontsEnum::AddPrinterFont(const PRINTERFONT& row, std::string_view prefix)
 {
     m_fonts.emplace_back(row, prefix);
+    Touch();
 }
 
 void CFontsEnum::RemovePrinterFonts()
 {
     std::erase_if(m_fonts, [](const CGMFont& font) { return !font.IsWindowsFont(); });
+    Touch();
 }
 
 void CFontsEnum::AddPrinterFonts(PRINTLANGUAGE language, int dpi, std::string_view brand)
@@ -287,10 +314,15 @@ const CGMFont& CFontsEnum::GetAt(int index) const
 
 int CFontsEnum::FindFontIndex(std::string_view face) const
 {
-    for (std::size_t i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].GetFaceName() == face)
-            return static_cast<int>(i);
-    return -1;
+    // Every text measured or drawn looks its face up: by a map, not along the list.
+    if (m_indexedRevision != m_revision) {
+        m_faceIndex.clear();
+        for (std::size_t i = 0; i < m_fonts.size(); ++i)
+            m_faceIndex.try_emplace(m_fonts[i].GetFaceName(), static_cast<int>(i));
+        m_indexedRevision = m_revision;
+    }
+    const auto it = m_faceIndex.find(face);
+    return it == m_faceIndex.end() ? -1 : it->second;
 }
 
 const CGMFont* CFontsEnum::FindFont(std::string_view face) const

@@ -9,7 +9,11 @@
 #include "document/DocumentFonts.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace glyph {
@@ -23,7 +27,11 @@ public:
     // catalogue). Without one, 600 dpi serves.
     explicit CFontsEnum(const CLabelFormat* format = nullptr);
 
-    void SetLabelFormat(const CLabelFormat* format) { m_format = format; }
+    void SetLabelFormat(const CLabelFormat* format)
+    {
+        m_format = format;
+        Touch();
+    }
     const CLabelFormat& GetLabelFormat() const;
 
     // Fills the catalogue with the system fonts, in face-name order. Every device
@@ -54,9 +62,23 @@ public:
     // fonts take their display face at their cell size. False when no font results.
     bool CreateObjectFont(CFont& font, const LOGFONT& objectFont, const CDC* dc, int zoom) const;
 
+    // A number no other catalogue or earlier state of this one had: it changes with
+    // every change of the entries, so measurements kept under it stay true.
+    std::uint64_t GetRevision() const { return m_revision; }
+
 private:
+    void Touch();
+
     const CLabelFormat* m_format = nullptr;
     std::vector<CGMFont> m_fonts;
+    std::uint64_t m_revision = 0;
+    // Face name -> first index, built for the revision it holds.
+    struct FaceHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view face) const { return std::hash<std::string_view>{}(face); }
+    };
+    mutable std::unordered_map<std::string, int, FaceHash, std::equal_to<>> m_faceIndex;
+    mutable std::uint64_t m_indexedRevision = 0;
 };
 
 // Makes label objects create and measure their fonts through their document's

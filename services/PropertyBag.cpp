@@ -3,6 +3,7 @@
 #include "services/PrivateBase64.h"
 #include "services/StringUtil.h"
 #include "platform/Archive.h"
+#include "platform/CodePage.h"
 
 namespace glyph {
 
@@ -31,14 +32,25 @@ void StoreBagItems(CArchive& ar, const PropertyMap& bag)
 
 void MergeBagItems(CArchive& ar, PropertyMap& bag)
 {
+    // Each item is "id=text", scrambled, in code-page bytes; an empty text removes.
+    const auto put = [&bag](int id, std::string&& text) {
+        if (text.empty())
+            bag.erase(id);
+        else
+            bag.insert_or_assign(id, std::move(text));
+    };
     const std::uint32_t count = ar.ReadCount();
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::string item = DecodePrivateText(ar.ReadByteString());
+        std::string item = DecodePrivateBase64(ar.ReadByteString());
+        FromCodePageInPlace(item);
         const auto eq = item.find('=');
-        if (eq == std::string::npos)
-            SetBagProperty(bag, 0, item);
-        else
-            SetBagProperty(bag, AtoI(std::string_view(item).substr(0, eq)), std::string_view(item).substr(eq + 1));
+        if (eq == std::string::npos) {
+            put(0, std::move(item));
+            continue;
+        }
+        const int id = AtoI(std::string_view(item).substr(0, eq));
+        item.erase(0, eq + 1);
+        put(id, std::move(item));
     }
 }
 

@@ -10,10 +10,12 @@ CGMDocument::CGMDocument() : m_doc(std::make_unique<CGMDoc>()) {}
 
 void CGMDocument::SyncNames()
 {
-    if (!m_doc->GetPathName().empty())
-        SetFilename(wxString::FromUTF8(m_doc->GetPathName()), true);
+    // The title first: naming the file tells the views, whose frames then show the
+    // document's name (the title when it has one).
     if (!m_doc->GetTitle().empty())
         SetTitle(wxString::FromUTF8(m_doc->GetTitle()));
+    if (!m_doc->GetPathName().empty())
+        SetFilename(wxString::FromUTF8(m_doc->GetPathName()), true);
 }
 
 bool CGMDocument::OnNewDocument()
@@ -23,6 +25,8 @@ bool CGMDocument::OnNewDocument()
     if (!glyph::OnNewDocument(*m_doc))
         return false;
     SyncNames();
+    // The views were made before the label stock was chosen.
+    UpdateAllViews();
     return true;
 }
 

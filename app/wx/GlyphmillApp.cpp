@@ -14,9 +14,9 @@
 #include "editor/DocumentCommands.h"
 #include "editor/wx/PrintHooks.h"
 #include "editor/wx/WxClipboard.h"
-#include "platform/Settings.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
+#include "printing/PrinterDriverRegistry.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
@@ -25,6 +25,10 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+
+#ifdef __WXGTK__
+#include <glib-object.h>
+#endif
 
 #include <filesystem>
 
@@ -56,10 +60,10 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files)
 }
 
 // Prints a document file through the printing engine; its quantity unless the
-// command line gave one.
-bool PrintFile(const std::string& path, int quantity)
+// command line gave one. A fallback to the picture printer is told on `notices`.
+bool PrintFile(const std::string& path, int quantity, std::FILE* notices = nullptr)
 {
-    return PrintDocumentFile(path, quantity).outcome == PrintOutcome::done;
+    return PrintDocumentFile(path, quantity, notices).outcome == PrintOutcome::done;
 }
 
 } // namespace
@@ -76,6 +80,27 @@ void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move
 
 const CGMCommandLineInfo& CGMApp::GetCommandLine() { return CommandLine(); }
 
+void CGMApp::DropInputMethodsOfOwnWindows()
+{
+#ifdef __WXGTK__
+    // No window of ours takes typed text but the platform's own text fields, which
+    // keep their input method. wx gives every window it draws itself (the view, the
+    // pages of a sheet, the previews) an input-method context when GTK realises it;
+    // in a Chinese, Japanese or Korean locale GTK serves that context through XIM,
+    // which at the window's first focus turns it into an X window of its own, and
+    // GTK 3 no longer paints such a child window: it goes on showing what was on the
+    // screen before (closed dialogs, other tabs, the label before an edit).
+    Bind(wxEVT_CREATE, [](wxWindowCreateEvent& event) {
+        event.Skip();
+        wxWindow* window = event.GetWindow();
+        if (window != nullptr && window->m_imContext != nullptr) {
+            g_object_unref(window->m_imContext);
+            window->m_imContext = nullptr;
+        }
+    });
+#endif
+}
+
 bool CGMApp::OnInit()
 {
     SetAppName(wxString::FromUTF8(std::string(kProgramName)));
@@ -87,6 +112,7 @@ bool CGMApp::OnInit()
 
     if (info.IsPrint())
         return ProcessShellCommand();
+    DropInputMethodsOfOwnWindows();
 
     // A second start hands its files to the program already running, and ends.
     m_ddeSocketPath = DdeSocketPath();
@@ -130,12 +156,14 @@ CMainFrame* CGMApp::CreateMainWindow()
 
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
     SetApplicationPrinters(&m_printers);
+    // Documents opened in the windows get the driver of their printer, as a print
+    // from the command line does: the pages ask it what the printer offers.
+    InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
     EnsureOcrBFont(OcrBFontFiles());
-    AppOptions().Load(CSettingsStore::Global());
     m_frame->UpdateTitle();
 
     m_frame->Maximize(true);
@@ -155,7 +183,7 @@ bool CGMApp::ProcessShellCommand()
         SetPrintProgress(&progress);
         SetApplicationPrinters(&m_printers);
         CheckPrintersInstalled(m_printers);
-        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity);
+        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity, stderr);
         SetApplicationPrinters(nullptr);
         SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);

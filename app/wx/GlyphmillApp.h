@@ -42,8 +42,8 @@ public:
     // print it. True when every request succeeded.
     bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
     // The main window with its documents' manager, and what the start looks up for
-    // it (desktop registration, printers, label stock, the OCR-B font, options),
-    // shown maximised.
+    // it (desktop registration, printers, label stock, the OCR-B font), shown
+    // maximised. The options were read before, with the start's settings.
     CMainFrame* CreateMainWindow();
     // Opens a document in a window (or brings up the window that shows it).
     bool OpenDocumentFile(const std::string& path);
@@ -55,6 +55,8 @@ public:
 private:
     // The shell command of the command line: print and end, or open the files here.
     bool ProcessShellCommand();
+    // The windows wx draws itself go without an input method (see the source).
+    void DropInputMethodsOfOwnWindows();
 
     CPrinterEnum m_printers;
     CDataRecords m_dataRecords;

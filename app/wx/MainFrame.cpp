@@ -20,6 +20,8 @@
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
@@ -83,7 +85,7 @@ struct ToolButton {
     const char* art; // wxArtProvider id; nullptr for a separator
 };
 
-// The standard bar.
+// The standard bar: the file and edit commands, then the drawing tools (below).
 constexpr ToolButton kStandardTools[] = {
     {ID_FILE_NEW, wxART_NEW},   {ID_FILE_OPEN, wxART_FILE_OPEN}, {ID_FILE_SAVE, wxART_FILE_SAVE},
     {0, nullptr},               {57635, wxART_CUT},              {57634, wxART_COPY},
@@ -91,6 +93,19 @@ constexpr ToolButton kStandardTools[] = {
     {ID_EDIT_REDO, wxART_REDO}, {0, nullptr},                    {ID_FILE_PRINT, wxART_PRINT},
     {0, nullptr},               {ID_APP_ABOUT, wxART_HELP},
 };
+
+// The drawing tools on the standard bar, each with its icon in the data folder. The
+// button of the current tool shows pressed (the tool commands' mark).
+struct DrawingTool {
+    int id;
+    const char* icon;
+};
+constexpr DrawingTool kDrawingTools[] = {
+    {32800, "select"}, {32802, "text"},    {32801, "barcode"}, {32803, "line"}, {32804, "rectangle"},
+    {32805, "picture"}, {32806, "data"},   {32810, "zoom"},    {32807, "bias"}, {32947, "rfid"},
+};
+constexpr const char* kToolIconFolder = "bitmaps/tools/";
+constexpr int kToolIconSize = 16;
 
 // The database bar: set-up, the record buttons, find and refresh.
 constexpr ToolButton kDatabaseTools[] = {
@@ -103,11 +118,20 @@ constexpr ToolButton kDatabaseTools[] = {
 constexpr int kAlignTools[] = {32836, 32837, 32838, 32839, 32845, 32846, 0,     32852, 32853,
                                0,     32842, 32843, 32844, 0,     32840, 32841};
 
-// The command text without its accelerator and mnemonic, for tool tips.
+// The commands the frame answers itself; every other button of the bars belongs to
+// the active view and is disabled while no document is open.
+constexpr int kFrameCommands[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT};
+
+CommandText CommandTextOf(int id) { return SplitCommandText(LoadResourceString(id)); }
+
+// The command's short text without its accelerator and mnemonic, for tool tips.
 wxString ToolTipText(int id)
 {
-    return wxStripMenuCodes(Text(id), wxStrip_All);
+    return wxStripMenuCodes(wxString::FromUTF8(CommandTextOf(id).label), wxStrip_All);
 }
+
+// The command's status-bar prompt; empty when its string has none.
+wxString PromptText(int id) { return wxString::FromUTF8(CommandTextOf(id).prompt); }
 
 wxAuiToolBar* MakeBar(wxWindow* parent, int id, long orientation)
 {
@@ -115,17 +139,54 @@ wxAuiToolBar* MakeBar(wxWindow* parent, int id, long orientation)
                             wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | orientation);
 }
 
+// A button of a command; its texts come from LabelBar.
+void AddCommandTool(wxAuiToolBar* bar, int command, const wxBitmapBundle& bitmap, wxItemKind kind = wxITEM_NORMAL)
+{
+    bar->AddTool(WxCommandId(command), wxString(), bitmap, wxString(), kind)->SetUserData(command);
+}
+
 void AddArtTools(wxAuiToolBar* bar, std::span<const ToolButton> tools)
 {
     for (const ToolButton& tool : tools) {
-        if (!tool.art) {
+        if (!tool.art)
             bar->AddSeparator();
+        else
+            AddCommandTool(bar, tool.id, wxArtProvider::GetBitmapBundle(tool.art, wxART_TOOLBAR, wxSize(16, 16)));
+    }
+}
+
+// Gives every button of a bar the texts of the pack in use: its label and tip (the
+// command's short text) and its status-bar prompt; then lays the bar out again.
+void LabelBar(wxAuiToolBar* bar)
+{
+    for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
+        wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+        const int command = static_cast<int>(tool->GetUserData());
+        if (command == 0)
             continue;
-        }
-        const wxBitmapBundle art = wxArtProvider::GetBitmapBundle(tool.art, wxART_TOOLBAR, wxSize(16, 16));
-        bar->AddTool(WxCommandId(tool.id), ToolTipText(tool.id), art, ToolTipText(tool.id));
+        tool->SetLabel(ToolTipText(command));
+        tool->SetShortHelp(ToolTipText(command));
+        tool->SetLongHelp(PromptText(command));
     }
     bar->Realize();
+}
+
+// A drawing tool's icon; the platform's missing-image picture when the file is not there.
+wxBitmapBundle ToolIcon(const char* name)
+{
+    const std::string path = GetDataFolder() + "/" + kToolIconFolder + name + ".svg";
+    const wxSize size(kToolIconSize, kToolIconSize);
+    wxBitmapBundle icon;
+    if (wxFileName::FileExists(wxString::FromUTF8(path)))
+        icon = wxBitmapBundle::FromSVGFile(wxString::FromUTF8(path), size);
+    return icon.IsOk() ? icon : wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR, size);
+}
+
+void AddDrawingTools(wxAuiToolBar* bar)
+{
+    bar->AddSeparator();
+    for (const DrawingTool& tool : kDrawingTools)
+        AddCommandTool(bar, tool.id, ToolIcon(tool.icon), wxITEM_CHECK);
 }
 
 // Where the bars' layout is kept at exit.
@@ -197,23 +258,28 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::UpdateTitle() { SetTitle(wxString::FromUTF8(MainFrameTitle(AppOptions().IsPrintOnlyMode()))); }
 
+wxMenu* CMainFrame::BuildMenu(const std::vector<MenuEntry>& items)
+{
+    auto* menu = new wxMenu; // owned by its menu bar, its parent menu or the caller
+    for (const MenuEntry& item : items) {
+        if (item.IsSeparator()) {
+            menu->AppendSeparator();
+        } else if (item.IsPopup()) {
+            menu->AppendSubMenu(BuildMenu(item.items), Text(item.textId));
+        } else {
+            const CommandText text = CommandTextOf(item.id);
+            menu->Append(WxCommandId(item.id), wxString::FromUTF8(text.label), wxString::FromUTF8(text.prompt),
+                         IsMarkedCommand(item.id) ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+    }
+    return menu;
+}
+
 wxMenuBar* CMainFrame::BuildMenuBar(const MenuBar& bar)
 {
-    const std::function<wxMenu*(const std::vector<MenuEntry>&)> build = [&](const std::vector<MenuEntry>& items) {
-        auto* menu = new wxMenu; // owned by its menu bar or parent menu
-        for (const MenuEntry& item : items) {
-            if (item.IsSeparator())
-                menu->AppendSeparator();
-            else if (item.IsPopup())
-                menu->AppendSubMenu(build(item.items), Text(item.textId));
-            else
-                menu->Append(WxCommandId(item.id), Text(item.id));
-        }
-        return menu;
-    };
     auto* menuBar = new wxMenuBar; // owned by the frame it is set on
     for (const MenuEntry& popup : bar)
-        menuBar->Append(build(popup.items), Text(popup.textId));
+        menuBar->Append(BuildMenu(popup.items), Text(popup.textId));
     return menuBar;
 }
 
@@ -234,7 +300,9 @@ void CMainFrame::RelabelMenuBar(wxMenuBar* menuBar, const MenuBar& bar)
                 if (item->GetSubMenu())
                     relabel(item->GetSubMenu(), items[i].items);
             } else {
-                item->SetItemLabel(Text(items[i].id));
+                const CommandText text = CommandTextOf(items[i].id);
+                item->SetItemLabel(wxString::FromUTF8(text.label));
+                item->SetHelp(wxString::FromUTF8(text.prompt));
             }
         }
     };
@@ -273,10 +341,13 @@ void CMainFrame::CreateToolBars()
 {
     auto* standard = MakeBar(this, ID_STANDARD_BAR, wxAUI_TB_HORIZONTAL);
     AddArtTools(standard, kStandardTools);
+    AddDrawingTools(standard);
+    LabelBar(standard);
     m_aui.AddPane(standard, wxAuiPaneInfo().Name("standard").Caption(Text(IDS_BAR_STANDARD)).ToolbarPane().Top().Row(0).Position(0));
 
     auto* database = MakeBar(this, ID_DATABASE_BAR, wxAUI_TB_HORIZONTAL);
     AddArtTools(database, kDatabaseTools);
+    LabelBar(database);
     m_aui.AddPane(database, wxAuiPaneInfo().Name("database").Caption(Text(IDS_BAR_DATABASE)).ToolbarPane().Top().Row(0).Position(1));
 
     if (const auto& make = GetShellHooks().makeFormatBar) {
@@ -290,10 +361,56 @@ void CMainFrame::CreateToolBars()
         if (id == 0)
             align->AddSeparator();
         else
-            align->AddTool(WxCommandId(id), ToolTipText(id), wxBitmapBundle(), ToolTipText(id));
+            AddCommandTool(align, id, wxBitmapBundle());
     }
-    align->Realize();
+    LabelBar(align);
     m_aui.AddPane(align, wxAuiPaneInfo().Name("align").Caption(Text(IDS_BAR_ALIGN)).ToolbarPane().Left());
+
+    // The view answers its buttons' updates; without a view they are disabled here.
+    // The pointer over a button shows its prompt on the message line.
+    for (wxAuiToolBar* bar : {standard, database, align}) {
+        bar->Bind(wxEVT_MOTION, &CMainFrame::OnBarMotion, this);
+        bar->Bind(wxEVT_LEAVE_WINDOW, &CMainFrame::OnBarLeave, this);
+        for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const int id = bar->FindToolByIndex(static_cast<int>(i))->GetId();
+            const bool frameCommand = std::ranges::any_of(kFrameCommands, [id](int c) { return WxCommandId(c) == id; });
+            if (id != wxID_SEPARATOR && id != wxID_ANY && !frameCommand)
+                Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewButton, this, id);
+        }
+    }
+}
+
+void CMainFrame::OnBarMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* bar = dynamic_cast<wxAuiToolBar*>(event.GetEventObject());
+    const wxAuiToolBarItem* tool = bar ? bar->FindToolByPosition(event.GetX(), event.GetY()) : nullptr;
+    const wxString prompt = tool ? tool->GetLongHelp() : wxString();
+    if (prompt == m_shownPrompt)
+        return;
+    m_shownPrompt = prompt;
+    // Showing help keeps the message line's text; hiding it puts that text back.
+    DoGiveHelp(prompt, !prompt.empty());
+}
+
+void CMainFrame::OnBarLeave(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_shownPrompt.empty())
+        return;
+    m_shownPrompt.clear();
+    DoGiveHelp(wxString(), false);
+}
+
+void CMainFrame::OnUpdateViewButton(wxUpdateUIEvent& event)
+{
+    if (ActiveEditorView()) {
+        event.Skip();
+        return;
+    }
+    event.Enable(false);
+    if (event.IsCheckable())
+        event.Check(false);
 }
 
 void CMainFrame::OnToggleBar(wxCommandEvent& event)
@@ -594,6 +711,13 @@ bool CMainFrame::SwitchUiLanguage(int row)
             if (auto* child = dynamic_cast<wxFrame*>(view->GetFrame()); child && child != this)
                 RelabelMenuBar(child->GetMenuBar(), TrimMenuBar(DocumentMenuBar()));
     RefreshWindowMenu();
+    // The bars' buttons keep their pictures; their texts follow the language.
+    for (const int id : {ID_STANDARD_BAR, ID_DATABASE_BAR, ID_ALIGN_BAR})
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(FindWindow(WxCommandId(id)))) {
+            LabelBar(bar);
+            m_aui.GetPane(bar).BestSize(bar->GetBestSize());
+        }
+    m_aui.Update();
     // Messages and texts follow the language; numbers keep the point.
     ApplyLanguageLocale(row);
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);

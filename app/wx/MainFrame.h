@@ -46,7 +46,9 @@ public:
     // The active document's editing view; none when no document is open.
     CEditorView* ActiveEditorView() const;
     const CStatusBarLogic& StatusLogic() const { return m_statusLogic; }
-    // Builds a window menu bar from the data (texts of the pack in use).
+    // Builds a menu, or a window menu bar, from the data (texts of the pack in use);
+    // the items of marked commands are check items.
+    static wxMenu* BuildMenu(const std::vector<MenuEntry>& items);
     static wxMenuBar* BuildMenuBar(const MenuBar& bar);
     // The document menu bar as the child frames show it (trimmed).
     wxMenuBar* BuildDocumentMenuBar() const;
@@ -79,6 +81,11 @@ private:
     void OnDocumentCommand(wxCommandEvent& event);
     void OnToggleBar(wxCommandEvent& event);
     void OnUpdateToggleBar(wxUpdateUIEvent& event);
+    // A bar button of the view's commands while no view answers: disabled.
+    void OnUpdateViewButton(wxUpdateUIEvent& event);
+    // The prompt of the bar button under the pointer, on the message line.
+    void OnBarMotion(wxMouseEvent& event);
+    void OnBarLeave(wxMouseEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -98,6 +105,7 @@ private:
     wxWindow* m_formatBar = nullptr;
     CStatusBarLogic m_statusLogic;
     std::unique_ptr<wxHtmlHelpController> m_help;
+    wxString m_shownPrompt; // the bar button prompt on the message line, if any
     std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
 };
 

@@ -4,6 +4,9 @@
 //     with what the start looks up (registration, printers, label stock, fonts,
 //     options) until its first idle event, against a start with a bare frame until its
 //     first idle (target 2 or less).
+//   BM_ShellSettled_Ratio: the same start, then opening a document of 20,000 objects
+//     (texts and Code 128 symbols, each with a variable of its own) until the frame's
+//     next idle event, against the start alone; "settled_ms" is the whole (target 1.5 s).
 //   BM_ShellRedraw_Ratio: a redraw of the main window holding a document of 500
 //     objects (one editing view), against the redraw of a bare frame of the same size;
 //     "frames": that redraw in 60 Hz frames (target 1 or less).
@@ -11,6 +14,9 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/GMDocument.h"
 #include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "platform/Settings.h"
@@ -84,7 +90,7 @@ double Median(std::vector<double> values)
 // Milliseconds from a fresh start of the toolkit to the first idle event of the frame
 // that `make` shows. The start runs in a child process, so every run starts the
 // toolkit anew; the child ends at once at that idle event.
-double StartUntilFirstIdle(bool shell)
+double StartUntilFirstIdle(bool shell, const std::string& document = {})
 {
     const auto start = Clock::now();
     const pid_t pid = ::fork();
@@ -111,6 +117,12 @@ double StartUntilFirstIdle(bool shell)
             event.Skip();
         });
         PumpUntil([&] { return idle; });
+        if (!document.empty()) {
+            if (!static_cast<CGMApp&>(*wxTheApp).OpenDocumentFile(document))
+                ::_exit(3);
+            idle = false;
+            PumpUntil([&] { return idle; });
+        }
         SyncDisplay();
         ::_exit(0);
     }
@@ -135,6 +147,57 @@ void BM_ShellStart_Ratio(benchmark::State& state)
     state.counters["ratio"] = Median(shellMs) / Median(bareMs);
 }
 BENCHMARK(BM_ShellStart_Ratio)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A document of 20,000 objects saved once per run: texts and Code 128 symbols on a
+// large label, each bound to a variable of its own.
+std::string LargeDocument(const std::filesystem::path& folder)
+{
+    const std::string path = (folder / "large.gmd").string();
+    CGMDoc doc;
+    doc.GetLabelFormat().m_sizeLabel = {100000, 100000};
+    for (int i = 0; i < 20000; ++i) {
+        const int x = 200 + (i % 100) * 990;
+        const int y = 200 + (i / 100) * 490;
+        auto variable = std::make_unique<CVariable>(VARKIND_CONSTANT);
+        variable->m_strValue = "V" + std::to_string(100000 + i);
+        CVariable* bound = doc.AddVariable(std::move(variable));
+        std::unique_ptr<CDrawObj> object;
+        if (i % 2 == 0) {
+            auto text = std::make_unique<CDrawText>(CRect(x, y, x + 900, y + 400));
+            text->m_strFaceName = "Liberation Sans";
+            object = std::move(text);
+        } else {
+            auto barcode = std::make_unique<CDrawBarcode>(CRect(x, y, x + 900, y + 400));
+            barcode->m_nSymbology = SYM_CODE128;
+            object = std::move(barcode);
+        }
+        object->AddVariable(bound);
+        doc.AddObject(std::move(object));
+    }
+    return OnSaveDocument(doc, path) ? path : std::string();
+}
+
+void BM_ShellSettled_Ratio(benchmark::State& state)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("glyph-settled-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string document = LargeDocument(folder);
+    std::vector<double> emptyMs, settledMs;
+    for (auto _ : state) {
+        emptyMs.push_back(StartUntilFirstIdle(true));
+        settledMs.push_back(StartUntilFirstIdle(true, document));
+    }
+    std::filesystem::remove_all(folder);
+    if (document.empty() || std::min(*std::min_element(emptyMs.begin(), emptyMs.end()),
+                                      *std::min_element(settledMs.begin(), settledMs.end())) < 0) {
+        state.SkipWithError("a start failed");
+        return;
+    }
+    state.counters["settled_ms"] = Median(settledMs);
+    state.counters["ratio"] = Median(settledMs) / Median(emptyMs);
+}
+BENCHMARK(BM_ShellSettled_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The toolkit of this process, started by the first benchmark that needs windows
 // here (the start benchmark starts it in its children only).

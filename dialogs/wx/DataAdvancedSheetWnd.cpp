@@ -29,6 +29,7 @@ CDataAdvancedSheetWnd::CDataAdvancedSheetWnd(wxWindow* parent, CDataAdvancedShee
         wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption),
                      wxOK | (error ? wxICON_EXCLAMATION : wxICON_INFORMATION), this);
     });
+    ReserveSheetRoom(*book);
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CDataAdvancedSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CDataAdvancedSheetWnd::OnOK, this, wxID_OK);
     LayoutDialog();

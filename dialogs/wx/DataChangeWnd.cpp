@@ -1,5 +1,8 @@
 #include "dialogs/wx/DataChangeWnd.h"
 
+#include "dialogs/ControlPage.h"
+#include "services/Resources.h"
+
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/listbox.h>
@@ -15,21 +18,25 @@ namespace {
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
+// The dialog's texts in the string table of the language in use.
+constexpr int kDialogId = 226;
+wxString Text(int id) { return ToWx(LoadResourceString(id)); }
+
 } // namespace
 
 CDataChangeWnd::CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("改变数据"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_dialog(dialog)
 {
     m_list = new wxListBox(this, IDC_CHANGE_LIST, wxDefaultPosition, wxSize(180, 200));
     m_counter = new wxStaticText(this, IDC_CHANGE_COUNTER, wxString());
     m_name = new wxStaticText(this, IDC_CHANGE_NAME, wxString());
-    auto* valueLabel = new wxStaticText(this, wxID_ANY, wxString::FromUTF8("显示数据(&D)："));
+    auto* valueLabel = new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_CHANGE_VALUE)));
     const long returnStyle = m_dialog.m_bAllowReturn ? wxTE_MULTILINE : wxTE_PROCESS_ENTER;
     m_value = new wxTextCtrl(this, IDC_CHANGE_VALUE, wxString(), wxDefaultPosition,
                              wxSize(260, m_dialog.m_bAllowReturn ? 60 : -1), returnStyle);
-    auto* sampleBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("示例"));
+    auto* sampleBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(CaptionTextId(kDialogId, IDC_CHANGE_SAMPLE)));
     m_sample = new wxTextCtrl(sampleBox->GetStaticBox(), IDC_CHANGE_SAMPLE, wxString(), wxDefaultPosition,
                               wxSize(260, 80), wxTE_MULTILINE | wxTE_READONLY | wxTE_NOHIDESEL);
     sampleBox->Add(m_sample, 1, wxEXPAND | wxALL, 4);

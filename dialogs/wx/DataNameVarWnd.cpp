@@ -2,6 +2,9 @@
 
 #include "document/Variable.h"
 
+#include "dialogs/ControlPage.h"
+#include "services/Resources.h"
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -15,25 +18,24 @@ namespace {
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
-// The move buttons: id, text, what they do.
-constexpr std::pair<int, const char*> kMoveButtons[] = {
-    {IDC_ORDER_FIRST, "最前(&F)"},
-    {IDC_ORDER_UP, "上移(&P)"},
-    {IDC_ORDER_DOWN, "下移(&N)"},
-    {IDC_ORDER_LAST, "最后(&L)"},
-};
+// The dialog's texts in the string table of the language in use.
+constexpr int kDialogId = 212;
+wxString Text(int id) { return ToWx(LoadResourceString(id)); }
+
+// The move buttons, top to bottom.
+constexpr int kMoveButtons[] = {IDC_ORDER_FIRST, IDC_ORDER_UP, IDC_ORDER_DOWN, IDC_ORDER_LAST};
 
 } // namespace
 
 CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("调整键盘输入变量顺序")), m_dialog(dialog)
+    : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId))), m_dialog(dialog)
 {
     m_list = new wxListBox(this, IDC_ORDER_LIST, wxDefaultPosition, wxSize(220, 200));
     auto* moves = new wxBoxSizer(wxVERTICAL);
-    for (const auto& [id, text] : kMoveButtons) {
-        auto* button = new wxButton(this, id, wxString::FromUTF8(text));
+    for (const int id : kMoveButtons) {
+        auto* button = new wxButton(this, id, Text(ControlTextId(kDialogId, id)));
         moves->Add(button, 0, wxEXPAND | wxBOTTOM, 6);
-        button->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) {
+        button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             switch (id) {
             case IDC_ORDER_FIRST: m_dialog.OnFirst(); break;
             case IDC_ORDER_UP: m_dialog.OnUp(); break;
@@ -46,13 +48,13 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
     auto* labels = new wxFlexGridSizer(2, wxSize(6, 4));
     m_name = new wxStaticText(this, IDC_ORDER_NAME, wxString());
     m_prompt = new wxStaticText(this, IDC_ORDER_PROMPT, wxString());
-    labels->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("变量名称：")));
+    labels->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_ORDER_NAME))));
     labels->Add(m_name);
-    labels->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("输入提示：")));
+    labels->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_ORDER_PROMPT))));
     labels->Add(m_prompt);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("变量：")));
+    left->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_ORDER_LIST))));
     left->Add(m_list, 1, wxEXPAND | wxBOTTOM, 8);
     left->Add(labels);
     auto* body = new wxBoxSizer(wxHORIZONTAL);

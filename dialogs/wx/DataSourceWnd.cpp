@@ -1,5 +1,8 @@
 #include "dialogs/wx/DataSourceWnd.h"
 
+#include "dialogs/ControlPage.h"
+#include "services/Resources.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -20,6 +23,10 @@ namespace {
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
+// The dialog's texts in the string table of the language in use.
+constexpr int kDialogId = 216;
+wxString Text(int id) { return ToWx(LoadResourceString(id)); }
+
 // A chooser filter written "text|patterns|...||": wx wants no empty pair at the end.
 wxString FileFilter(std::string filter)
 {
@@ -28,12 +35,12 @@ wxString FileFilter(std::string filter)
     return ToWx(filter);
 }
 
-wxStaticText* Label(wxWindow* parent, const char* text) { return new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(text)); }
+wxStaticText* Label(wxWindow* parent, int textId) { return new wxStaticText(parent, wxID_ANY, Text(textId)); }
 
 } // namespace
 
 CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("数据库设定"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_dialog(dialog)
 {
@@ -45,17 +52,17 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
                                 wxST_ELLIPSIZE_MIDDLE);
     m_type = new wxStaticText(this, IDC_DS_TYPE, wxString());
     m_file = new wxStaticText(this, IDC_DS_FILE, wxString());
-    m_fixed = new wxRadioButton(this, IDC_DS_FIXED, wxString::FromUTF8("固定长度(&F)"), wxDefaultPosition,
+    m_fixed = new wxRadioButton(this, IDC_DS_FIXED, Text(ControlTextId(kDialogId, IDC_DS_FIXED)), wxDefaultPosition,
                                 wxDefaultSize, wxRB_GROUP);
-    m_delimited = new wxRadioButton(this, IDC_DS_DELIMITED, wxString::FromUTF8("符号分隔(&C)"));
+    m_delimited = new wxRadioButton(this, IDC_DS_DELIMITED, Text(ControlTextId(kDialogId, IDC_DS_DELIMITED)));
     m_delimiter = new wxChoice(this, IDC_DS_DELIMITER);
     for (const std::string& text : CDataTable::DelimiterTexts())
         m_delimiter->Append(ToWx(text));
     m_own = new wxTextCtrl(this, IDC_DS_OWNDELIMITER, wxString(), wxDefaultPosition, wxSize(40, -1));
-    m_lengthLabel = new wxStaticText(this, IDC_DS_FIELDLENGTH_LABEL, wxString::FromUTF8("字段长度(&L):"));
+    m_lengthLabel = new wxStaticText(this, IDC_DS_FIELDLENGTH_LABEL, Text(ControlTextId(kDialogId, IDC_DS_FIELDLENGTH_LABEL)));
     m_length = new wxTextCtrl(this, IDC_DS_FIELDLENGTH, wxString(), wxDefaultPosition, wxSize(60, -1));
-    m_firstRow = new wxCheckBox(this, IDC_DS_FIRSTROW, wxString::FromUTF8("首行包含字段名称(&T)"));
-    m_viewFile = new wxButton(this, IDC_DS_VIEWFILE, wxString::FromUTF8("查看文件(&B)"));
+    m_firstRow = new wxCheckBox(this, IDC_DS_FIRSTROW, Text(ControlTextId(kDialogId, IDC_DS_FIRSTROW)));
+    m_viewFile = new wxButton(this, IDC_DS_VIEWFILE, Text(ControlTextId(kDialogId, IDC_DS_VIEWFILE)));
     m_tables = new wxChoice(this, IDC_DS_TABLES, wxDefaultPosition, wxSize(180, -1));
     m_fields = new wxListBox(this, IDC_DS_FIELDS, wxDefaultPosition, wxSize(160, 140));
     m_preview = new wxListCtrl(this, IDC_DS_PREVIEW, wxDefaultPosition, wxSize(560, 200),
@@ -80,8 +87,8 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     options->Add(m_viewFile);
     auto* lists = new wxFlexGridSizer(2, wxSize(10, 4));
     lists->AddGrowableCol(1, 1);
-    lists->Add(Label(this, "可使用的表(&T)："));
-    lists->Add(Label(this, "可用字段(&F)："));
+    lists->Add(Label(this, CaptionTextId(kDialogId, IDC_DS_TABLES)));
+    lists->Add(Label(this, CaptionTextId(kDialogId, IDC_DS_FIELDS)));
     lists->Add(m_tables, 0, wxALIGN_TOP);
     lists->Add(m_fields, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -218,7 +225,7 @@ void CDataSourceWnd::OnViewFile()
 }
 
 COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("选择数据源"))
+    : wxDialog(parent, wxID_ANY, Text(PageMessageTextId(kDialogId, 1)))
 {
     m_sources = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(300, 160));
     for (const OdbcListEntry& entry : ListOdbcDataSources())
@@ -229,9 +236,9 @@ COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)
     m_password = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
     grid->AddGrowableCol(1, 1);
-    grid->Add(Label(this, "用户名："), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Label(this, PageMessageTextId(kDialogId, 2)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_user, 1, wxEXPAND);
-    grid->Add(Label(this, "密码："), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(Label(this, PageMessageTextId(kDialogId, 3)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_password, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_sources, 1, wxEXPAND | wxALL, 10);

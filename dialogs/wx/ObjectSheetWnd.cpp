@@ -24,6 +24,7 @@ wxString ToWx(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
+
 // A chooser filter written "text|patterns|...||" as wx wants it: no empty pair at the end.
 wxString FileFilter(std::string filter)
 {
@@ -39,6 +40,7 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     Create(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     CreateButtons(wxOK | wxCANCEL | wxHELP);
+    ReserveSheetRoom(*GetBookCtrl());
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
@@ -71,28 +73,35 @@ void CObjectSheetWnd::SyncPages()
     m_bSyncing = true;
     wxBookCtrlBase* book = GetBookCtrl();
     const std::vector<CObjectPage*>& pages = m_sheet.Pages();
-    bool same = book->GetPageCount() == pages.size();
-    for (std::size_t i = 0; same && i < pages.size(); ++i)
-        same = book->GetPage(i) == PanelOf(*pages[i]);
-    if (!same) {
-        // Removed pages keep their windows, hidden, for when they come back.
-        while (book->GetPageCount() > 0) {
-            wxWindow* panel = book->GetPage(0);
-            book->RemovePage(0);
+    // Tabs the sheet no longer has leave the book, their windows kept hidden for when
+    // they come back; tabs it gained go in at their places. The others stay where
+    // they are: the page whose control asked for the change is never taken out.
+    for (std::size_t i = book->GetPageCount(); i-- > 0;) {
+        wxWindow* panel = book->GetPage(i);
+        const bool kept = std::any_of(pages.begin(), pages.end(), [&](const CObjectPage* page) {
+            return PanelOf(*page) == panel;
+        });
+        if (!kept) {
+            book->RemovePage(i);
             panel->Hide();
         }
-        for (CObjectPage* page : pages) {
-            CPagePanel* panel = PanelOf(*page);
-            if (panel == nullptr) {
-                const auto changed = [this] { SyncPages(); };
-                if (page == m_sheet.DataSourcePage())
-                    panel = new CDataSourcePanel(book, m_sheet.DataSource(), changed);
-                else
-                    panel = new CPagePanel(book, *page, changed);
-                m_panels[page] = panel;
-            }
-            book->AddPage(panel, ToWx(page->GetTitle()));
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        CObjectPage* page = pages[i];
+        CPagePanel* panel = PanelOf(*page);
+        if (panel == nullptr) {
+            const auto changed = [this] { SyncPages(); };
+            if (page == m_sheet.DataSourcePage())
+                panel = new CDataSourcePanel(book, m_sheet.DataSource(), changed);
+            else
+                panel = new CPagePanel(book, *page, changed);
+            m_panels[page] = panel;
         }
+        if (i < book->GetPageCount() && book->GetPage(i) == panel)
+            continue;
+        if (const int at = book->FindPage(panel); at != wxNOT_FOUND)
+            book->RemovePage(static_cast<std::size_t>(at));
+        book->InsertPage(i, panel, ToWx(page->GetTitle()));
     }
     for (CObjectPage* page : pages) {
         CPagePanel* panel = PanelOf(*page);
@@ -102,6 +111,8 @@ void CObjectSheetWnd::SyncPages()
     const int active = m_sheet.GetActiveIndex();
     if (active >= 0 && book->GetSelection() != active)
         book->ChangeSelection(static_cast<std::size_t>(active));
+    if (wxWindow* shown = book->GetCurrentPage())
+        shown->Show();
     m_bSyncing = false;
     GrowToFit();
 }

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "services/Resources.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -44,7 +45,13 @@ std::vector<std::string> Items(const wxItemContainerImmutable& list)
     return items;
 }
 
+// The room of a sheet's tabs, in dialog units (they follow the font): the largest
+// object and data page in either language, with the tabs themselves.
+const wxSize kSheetRoom{360, 248};
+
 } // namespace
+
+void ReserveSheetRoom(wxBookCtrlBase& book) { book.SetMinSize(book.ConvertDialogToPixels(kSheetRoom)); }
 
 CPagePanel::CPagePanel(wxWindow* parent, CControlPage& page, std::function<void()> changed)
     : wxPanel(parent, page.GetDialogId()), m_page(page), m_changed(std::move(changed))

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+class wxBookCtrlBase;
 class wxGridBagSizer;
 class wxStaticText;
 
@@ -61,5 +62,10 @@ private:
     std::map<int, std::string> m_shownPictures; // the file each picture shows
     std::map<wxChar, int> m_mnemonics; // lower-case letter -> control id
 };
+
+// Gives the tabs of a property sheet whose pages are built when first shown room
+// for the largest page any of them has, so that the sheet keeps one size whichever
+// tab is shown. A page that needs more still grows the sheet.
+void ReserveSheetRoom(wxBookCtrlBase& book);
 
 } // namespace glyph

@@ -1,5 +1,8 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
+#include "dialogs/ControlPage.h"
+#include "services/Resources.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -11,10 +14,14 @@ namespace {
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
+// The dialog's texts in the string table of the language in use.
+constexpr int kDialogId = 217;
+wxString Text(int id) { return ToWx(LoadResourceString(id)); }
+
 } // namespace
 
 CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("提示输入数据")), m_dialog(dialog)
+    : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId))), m_dialog(dialog)
 {
     auto* rows = new wxFlexGridSizer(2, wxSize(8, 6));
     rows->AddGrowableCol(1, 1);
@@ -33,8 +40,8 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
             event.Skip();
         });
     }
-    m_prev = new wxButton(this, IDC_PROMPT_PREV, wxString::FromUTF8("上一页(&P)"));
-    m_next = new wxButton(this, IDC_PROMPT_NEXT, wxString::FromUTF8("下一页(&N)"));
+    m_prev = new wxButton(this, IDC_PROMPT_PREV, Text(ControlTextId(kDialogId, IDC_PROMPT_PREV)));
+    m_next = new wxButton(this, IDC_PROMPT_NEXT, Text(ControlTextId(kDialogId, IDC_PROMPT_NEXT)));
     m_ok = new wxButton(this, wxID_OK);
     auto* cancel = new wxButton(this, wxID_CANCEL);
     m_ok->SetDefault();

@@ -1,5 +1,6 @@
 #include "dialogs/wx/RecordSearchWnd.h"
 
+#include "dialogs/ControlPage.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -19,19 +20,23 @@ namespace {
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
+// The dialog's texts in the string table of the language in use.
+constexpr int kDialogId = 224;
+wxString Text(int id) { return ToWx(LoadResourceString(id)); }
+
 } // namespace
 
 CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("定位记录")), m_dialog(dialog)
+    : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId))), m_dialog(dialog)
 {
     m_dialog.OnInitDialog();
-    m_goTo = new wxRadioButton(this, IDC_SEARCH_GOTO, wxString::FromUTF8("移到指定记录(&R)"), wxDefaultPosition,
+    m_goTo = new wxRadioButton(this, IDC_SEARCH_GOTO, Text(ControlTextId(kDialogId, IDC_SEARCH_GOTO)), wxDefaultPosition,
                                wxDefaultSize, wxRB_GROUP);
     const int count = std::max(m_dialog.GetRecordCount(), 1);
     m_number = new wxSpinCtrl(this, IDC_SEARCH_NUMBER, ToWx(m_dialog.m_strRecordNumber), wxDefaultPosition,
                               wxDefaultSize, wxSP_ARROW_KEYS, 1, count,
                               std::clamp(std::atoi(m_dialog.m_strRecordNumber.c_str()), 1, count));
-    m_find = new wxRadioButton(this, IDC_SEARCH_FIND, wxString::FromUTF8("查找匹配记录(&S)"));
+    m_find = new wxRadioButton(this, IDC_SEARCH_FIND, Text(ControlTextId(kDialogId, IDC_SEARCH_FIND)));
     m_direction = new wxChoice(this, IDC_SEARCH_DIRECTION);
     for (const std::string& text : CSearchRecord::DirectionTexts())
         m_direction->Append(ToWx(text));
@@ -47,15 +52,15 @@ CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
     grid->AddGrowableCol(1, 1);
     grid->Add(m_goTo);
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("记录号(&N):")), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_NUMBER))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
     grid->Add(m_number, 1, wxEXPAND);
     grid->Add(m_find, 0, wxTOP, 8);
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("查找方向(&W):")), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_DIRECTION))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
     grid->Add(m_direction, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("索引字段(&I):")), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_FIELD))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
     grid->Add(m_field, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("字段内容(&F):")), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_TEXT))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
     grid->Add(m_text, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);

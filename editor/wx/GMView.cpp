@@ -73,6 +73,18 @@ const bool g_colourChooser = [] {
     return true;
 }();
 
+// The select tool's double click on an empty label opens the label setup, and the data
+// tool's click on an object with data opens its data; both as undoable commands.
+const bool g_toolCommands = [] {
+    CDrawTool::SetLabelSetupCommandFactory([](IDocumentView& view) -> std::unique_ptr<CCommand> {
+        return std::make_unique<CLabelSetupCommand>(IDS_CMD_LABEL_SETUP, OP_LABEL_SETUP, &view);
+    });
+    CDrawTool::SetChangeDataCommandFactory([](IDocumentView& view) -> std::unique_ptr<CCommand> {
+        return std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view);
+    });
+    return true;
+}();
+
 // Status panes of the pointer and the selection read-outs.
 constexpr int kCursorPane = 4;
 constexpr int kSelectionPane = 5;
@@ -113,6 +125,8 @@ bool CGMView::OnCreate(wxDocument* doc, long)
     m_canvas->SetDropTarget(new CViewDropTarget(*this)); // the window owns its drop target
     Geometry().SetFitWindow(true);
     frame->Show(true);
+    // The tool keys work at once, without a click on the label first.
+    m_canvas->SetFocus();
     return true;
 }
 
@@ -121,7 +135,14 @@ void CGMView::OnDraw(wxDC*)
     // The view window paints itself (CViewCanvas::OnPaint).
 }
 
-void CGMView::OnUpdate(wxView*, wxObject*) { CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr); }
+void CGMView::OnUpdate(wxView*, wxObject*)
+{
+    // The framework's update: the document was made, opened or changed as a whole.
+    if (m_canvas)
+        m_canvas->Relayout();
+    else
+        CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
+}
 
 bool CGMView::OnClose(bool deleteWindow)
 {
@@ -196,11 +217,9 @@ void CGMView::ShowContextMenu(wxPoint client)
     CGMDoc* doc = GetDocument();
     if (!m_canvas || !doc)
         return;
-    // The menu is built the way the frame builds its menus; its commands reach this
-    // view through the frame.
-    const std::unique_ptr<wxMenuBar> bar(
-        CMainFrame::BuildMenuBar({MenuEntry{0, 1, ContextMenuEntries(IsTemplatePath(*doc), GetSelection())}}));
-    const std::unique_ptr<wxMenu> menu(bar->Remove(0));
+    // The menu is built the way the frame builds its menus; its commands and their
+    // updates reach this view through the document window.
+    const std::unique_ptr<wxMenu> menu(CMainFrame::BuildMenu(ContextMenuEntries(IsTemplatePath(*doc), GetSelection())));
     m_canvas->PopupMenu(menu.get(), client);
 }
 

@@ -233,6 +233,11 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
 void CViewCanvas::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    Relayout();
+}
+
+void CViewCanvas::Relayout()
+{
     SyncWindow();
     if (m_view.Geometry().IsFitWindow()) {
         m_view.ZoomTo(ZOOM_FIT);

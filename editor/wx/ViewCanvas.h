@@ -25,6 +25,9 @@ public:
     // Runs after every zoom the window makes by itself (fit on resize); the view
     // uses it to return the tool to select.
     void SetOnFit(std::function<void()> onFit) { m_onFit = std::move(onFit); }
+    // Takes the label again after the document changed as a whole (new, opened):
+    // fits it while fit-to-window is on, else keeps the zoom; repaints everything.
+    void Relayout();
     // Scrolls to a position of the scroll area (held in range).
     void ScrollTo(CPoint pos);
 

@@ -17,10 +17,18 @@ wxDataFormat FormatOf(std::string_view name)
     return wxDataFormat(wxString::FromUTF8(name.data(), name.size()));
 }
 
+// Asking the display for the clipboard's formats or data waits in a nested event
+// loop; an update of the menus and bars that runs there asks again. The clipboard is
+// still open then: the nested question is answered as "nothing" instead of opening it
+// twice.
+bool InUse() { return wxTheClipboard->IsOpened(); }
+
 } // namespace
 
 bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>& bytes)
 {
+    if (InUse())
+        return false;
     wxClipboardLocker locker;
     if (!locker)
         return false;
@@ -32,6 +40,8 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
 
 std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view format)
 {
+    if (InUse())
+        return std::nullopt;
     wxClipboardLocker locker;
     if (!locker)
         return std::nullopt;
@@ -49,6 +59,8 @@ std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view form
 
 bool CWxClipboard::Offers(std::string_view format)
 {
+    if (InUse())
+        return false;
     wxClipboardLocker locker;
     return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
 }

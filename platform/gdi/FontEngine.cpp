@@ -1,5 +1,6 @@
 #include "platform/gdi/FontEngine.h"
 
+#include "platform/BoundedCache.h"
 #include "platform/Paths.h"
 
 #include <fontconfig/fontconfig.h>
@@ -19,7 +20,6 @@
 #include <optional>
 #include <strings.h>
 #include <tuple>
-#include <unordered_map>
 
 namespace glyph {
 
@@ -37,7 +37,7 @@ constexpr const char* kFontFeatures = "kern=0,liga=0,clig=0";
 // cairo 1.16 embeds these faces in PDF files wrongly; their glyphs go in as outlines.
 constexpr const char* kOutlineFamiliesInPdf[] = {"OCR B"};
 constexpr std::size_t kFontCacheLimit = 512;
-// Shaped texts kept for reuse; a full cache starts again empty.
+// Shaped texts kept for reuse (the cache keeps those in use as new ones pass).
 constexpr std::size_t kShapedTextCacheLimit = 4096;
 // Features that our shaping never applies to the texts measured from their
 // characters: the ones kFontFeatures turns off, optional ones that no shaper
@@ -457,20 +457,15 @@ std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const Realized
         std::shared_ptr<const RealizedFont> font;
         std::shared_ptr<const ShapedText> shaped;
     };
-    struct KeyHash {
-        std::size_t operator()(const std::pair<const RealizedFont*, std::string>& key) const
-        {
-            return std::hash<std::string>{}(key.second) ^ (std::hash<const void*>{}(key.first) * 31);
-        }
-    };
-    static std::unordered_map<std::pair<const RealizedFont*, std::string>, Entry, KeyHash> cache;
-    std::pair<const RealizedFont*, std::string> key{font.get(), std::string(utf8)};
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second.shaped;
-    if (cache.size() >= kShapedTextCacheLimit)
-        cache.clear();
+    static CBoundedCache<Entry> cache(kShapedTextCacheLimit);
+    static std::string key;
+    const RealizedFont* address = font.get();
+    key.assign(reinterpret_cast<const char*>(&address), sizeof address);
+    key.append(utf8);
+    if (const Entry* entry = cache.Find(key))
+        return entry->shaped;
     auto shaped = std::make_shared<const ShapedText>(*font, utf8);
-    cache.emplace(std::move(key), Entry{font, shaped});
+    cache.Insert(key, Entry{font, shaped});
     return shaped;
 }
 

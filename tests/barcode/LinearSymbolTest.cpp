@@ -216,5 +216,56 @@ TEST(LinearSymbol, CopiesAtMost101CharactersOfTheText)
     EXPECT_TRUE(SymRenderLinear(SYM_CODE93, std::string(100, 'A').c_str(), 1, 0, 0, 10, 0, 0, 0));
 }
 
+// The measuring entries answer the size of the bitmap the rendering entries draw
+// (they count modules instead of drawing), and fail where rendering fails.
+TEST(LinearSymbol, MeasuringGivesTheRenderedSize)
+{
+    struct Case {
+        int symbology;
+        const char* text;
+        int addOn;  // EAN/UPC through SymMeasureEanUpc
+        int mode;   // Code 128 through SymMeasureCode128 (-1: not)
+        int narrow;
+        int wide;
+        int height;
+    };
+    constexpr Case kCases[] = {
+        {SYM_CODE128, "Lot 000120", 0, C128_AUTO, 2, 0, 40},
+        {SYM_CODE128, "0123456789", 0, C128_AUTO, 3, 0, 40},
+        {SYM_CODE128, "\xC0", 0, C128_AUTO, 2, 0, 40},                // not ASCII: no symbol
+        {SYM_CODE128, "12345", 0, C128_SET_C, 2, 0, 40},               // odd digits in set C
+        {SYM_EAN128, "(01)09501101530003", 0, -1, 2, 0, 40},
+        {SYM_EAN128, "AB12", 0, -1, 16000, 0, 40},                     // wider than a symbol may be
+        {SYM_CODE128_ANNOTATED, "\x01\x02", 0, -1, 2, 0, 40},
+        {SYM_CODE39, "GM-42", 0, -1, 2, 5, 30},
+        {SYM_CODE39, "GM-42", 0, -1, 2, 7, 30},                        // wide beyond 3 x narrow
+        {SYM_EAN13, "590123412345", 0, -1, 2, 0, 60},
+        {SYM_EAN13, "590123412345", 2, -1, 2, 0, 60},
+        {SYM_UPCA, "03600029145212", 1, -1, 3, 0, 60},
+        {SYM_UPCE, "0123456", 0, -1, 1, 0, 0},                        // no height
+        {SYM_ITF25, "123456", 0, -1, 2, 5, 30},
+    };
+    for (const Case& c : kCases) {
+        for (const int rotation : {0, 90, 180, 270, 45}) {
+            SymbolBitmap drawn;
+            CSize measured{-1, -1};
+            int answer = 0;
+            if (c.mode >= 0) {
+                drawn = SymRenderCode128(c.mode, c.text, c.narrow, 0, c.height, rotation, 1, 0);
+                answer = SymMeasureCode128(&measured, c.mode, c.text, c.narrow, 0, c.height, rotation, 0);
+            } else if (c.symbology == SYM_EAN13 || c.symbology == SYM_UPCA || c.symbology == SYM_UPCE) {
+                drawn = SymRenderEanUpc(c.symbology, c.text, c.addOn, c.narrow, 0, c.height, rotation, 2, 0);
+                answer = SymMeasureEanUpc(&measured, c.symbology, c.text, c.addOn, c.narrow, 0, c.height, rotation, 0);
+            } else {
+                drawn = SymRenderLinear(c.symbology, c.text, c.narrow, 0, c.wide, c.height, rotation, 1, 0);
+                answer = SymMeasureLinear(&measured, c.symbology, c.text, c.narrow, 0, c.wide, c.height, rotation, 0);
+            }
+            const CSize expected = drawn ? CSize{drawn->Width(), drawn->Height()} : CSize{};
+            EXPECT_EQ(answer, drawn ? 1 : 0) << c.symbology << " " << c.text << " at " << rotation;
+            EXPECT_EQ(measured, expected) << c.symbology << " " << c.text << " at " << rotation;
+        }
+    }
+}
+
 } // namespace
 } // namespace glyph

@@ -60,6 +60,7 @@ TEST_F(QueueSettings, A5LandscapeGoesIntoTheBlockThePageAndTheJob)
     ASSERT_EQ(papers.size(), 2u);
     EXPECT_GE(dlg.Control(IDC_QUEUE_PAPER).selection, 0) << "the queue's default paper";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_RESOLUTION).items, (std::vector<std::string>{"300 dpi", "600 dpi"}));
+    EXPECT_EQ(dlg.Control(IDC_QUEUE_RESOLUTION).selection, 0) << "the queue's default resolution shows";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_COLOR).items.size(), 2u) << "a colour printer";
     EXPECT_EQ(dlg.Control(IDC_QUEUE_DUPLEX).items.size(), 3u);
     EXPECT_EQ(dlg.Control(IDC_QUEUE_COPIES).text, "1");
@@ -114,6 +115,9 @@ TEST_F(QueueSettings, ThePrivateBytesStayAndCancelWritesNothing)
         ASSERT_TRUE(cancelled.Open());
         cancelled.Create();
         EXPECT_EQ(cancelled.Control(IDC_QUEUE_COLOR).selection, 1) << "the block's colour";
+        // What the block leaves open shows as the queue's defaults.
+        EXPECT_GE(cancelled.Control(IDC_QUEUE_PAPER).selection, 0);
+        EXPECT_EQ(cancelled.Control(IDC_QUEUE_RESOLUTION).selection, 0) << "300 dpi";
         cancelled.SetSelection(IDC_QUEUE_COLOR, 0);
         cancelled.SetSelection(IDC_QUEUE_ORIENTATION, 1);
     } // Cancel: OnOK never runs.

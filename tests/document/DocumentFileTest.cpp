@@ -10,6 +10,7 @@
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "services/MessageText.h"
 #include "support/RatioTiming.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,8 @@ TEST(DocumentFile, BannerAndMagic)
 }
 
 // A banner may be at most 199 bytes with its NUL; its second line must be the magic
-// line with its carriage return. Anything else is refused with 11010 alone.
+// line with its carriage return. Anything else is refused with 11010, which the
+// reader leaves to the one who knows the file's name.
 TEST(DocumentFile, BannerRules)
 {
     DocumentFileEnvironment environment;
@@ -270,14 +272,20 @@ TEST(DocumentFile, BannerRules)
             EXPECT_NO_THROW(Load(doc, c.bytes)) << c.why;
             EXPECT_TRUE(messages.messages.empty()) << c.why;
         } else {
-            EXPECT_THROW(Load(doc, c.bytes), CUserException) << c.why;
-            EXPECT_EQ(std::vector<int>{MSG_NOT_A_LABEL_FILE}, messages.Ids()) << c.why;
+            try {
+                Load(doc, c.bytes);
+                ADD_FAILURE() << c.why << " loaded";
+            } catch (const CRefusedInput& refusal) {
+                EXPECT_EQ(refusal.GetMessageId(), MSG_NOT_A_LABEL_FILE) << c.why;
+            }
+            EXPECT_TRUE(messages.messages.empty()) << c.why;
         }
     }
 }
 
 // The label format's stored magic must be empty or the magic line; a newer record
-// version is refused by the label format with 11009. Opening reports nothing more.
+// version is refused by the label format with 11009. Opening shows the refusal's
+// text once, after the file's name.
 TEST(DocumentFile, StoredMagicAndVersion)
 {
     DocumentFileEnvironment environment;
@@ -307,20 +315,32 @@ TEST(DocumentFile, StoredMagicAndVersion)
     struct Case {
         const char* why;
         std::vector<std::uint8_t> bytes;
-        std::vector<int> messages;
+        int message; // 0: it opens
     } cases[] = {
-        {"no stored magic", fileWith([](CLabelFormat&) {}), {}},
-        {"the magic", fileWith([](CLabelFormat& f) { f.SetProperty(LFPROP_MAGIC, kDocumentMagic); }), {}},
+        {"no stored magic", fileWith([](CLabelFormat&) {}), 0},
+        {"the magic", fileWith([](CLabelFormat& f) { f.SetProperty(LFPROP_MAGIC, kDocumentMagic); }), 0},
         {"another magic", fileWith([](CLabelFormat& f) { f.SetProperty(LFPROP_MAGIC, "Glyphmill Document"); }),
-         {MSG_NOT_A_LABEL_FILE}},
-        {"newer version", newer(), {MSG_NEWER_FILE_VERSION}},
+         MSG_NOT_A_LABEL_FILE},
+        {"newer version", newer(), MSG_NEWER_FILE_VERSION},
     };
+    const std::string path = folder / "x.gmd";
     for (const Case& c : cases) {
-        WriteBytes(folder / "x.gmd", c.bytes);
+        WriteBytes(path, c.bytes);
         MessageRecorder messages;
         CGMDoc doc;
-        EXPECT_EQ(c.messages.empty(), OnOpenDocument(doc, folder / "x.gmd")) << c.why;
-        EXPECT_EQ(c.messages, messages.Ids()) << c.why;
+        EXPECT_EQ(c.message == 0, OnOpenDocument(doc, path)) << c.why;
+        if (c.message == 0) {
+            EXPECT_TRUE(messages.messages.empty()) << c.why;
+            continue;
+        }
+        ASSERT_EQ(std::vector<int>{MSG_PLAIN_TEXT}, messages.Ids()) << c.why;
+        const std::vector<MessageArg> refusalArgs =
+            c.message == MSG_NEWER_FILE_VERSION
+                ? std::vector<MessageArg>{std::string("Glyphmill"), std::string("Glyphmill"), 2}
+                : std::vector<MessageArg>{};
+        EXPECT_EQ(std::get<std::string>(messages.messages[0].args[0]),
+                  path + ": " + LoadMessageText(c.message, refusalArgs))
+            << c.why;
     }
 }
 
@@ -348,21 +368,25 @@ TEST(DocumentFile, TruncatedAndForgedFilesFailCleanly)
             Load(doc, prefix);
             ADD_FAILURE() << "a prefix of " << length << " bytes loaded";
         } catch (const CArchiveException&) {
-        } catch (const CUserException&) {
+        } catch (const CRefusedInput&) {
             EXPECT_LE(length, DocumentBanner().size()) << "only the banner is refused with a message";
         }
         EXPECT_TRUE(doc.GetObjectList().empty()) << length;
         EXPECT_TRUE(doc.GetVariableList().empty()) << length;
     }
 
-    // Through opening, a damaged file is reported once, with the document left empty.
+    // Through opening, a damaged file is reported once, by its name and the reader's
+    // reason, with the document left empty.
     std::vector<std::uint8_t> damaged = bytes;
     damaged.resize(bytes.size() - 3);
     WriteBytes(folder / "d.gmd", damaged);
     MessageRecorder messages;
     CGMDoc doc;
     EXPECT_FALSE(OnOpenDocument(doc, folder / "d.gmd"));
-    EXPECT_EQ(std::vector<int>{MSG_PLAIN_TEXT}, messages.Ids());
+    ASSERT_EQ(std::vector<int>{MSG_PLAIN_TEXT}, messages.Ids());
+    const std::string told = std::get<std::string>(messages.messages[0].args[0]);
+    EXPECT_EQ(0u, told.find(folder / "d.gmd" + std::string(": "))) << told;
+    EXPECT_GT(told.size(), (folder / "d.gmd").size() + 2) << "a reason follows the name";
     EXPECT_TRUE(doc.GetObjectList().empty());
     // A missing file names itself in the message.
     messages.messages.clear();

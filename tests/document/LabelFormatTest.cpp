@@ -300,15 +300,20 @@ TEST(LabelFormatStore, NewerMajorVersionIsReportedAndStopsTheLoad)
         Load(format, StoredBytes(f));
         EXPECT_EQ(format.m_nVersion, 0x01000005);
     }
+    // Refused with the message, which the document's open shows with the file's name.
     FakeInteraction user;
     CLabelFormat format;
     Fixture f;
     f.version = 0x02000000;
     CArchive ar(StoredBytes(f));
-    EXPECT_THROW(format.Serialize(ar), CUserException);
-    ASSERT_EQ(user.messages, std::vector<int>{MSG_NEWER_FILE_VERSION});
-    EXPECT_EQ(user.lastArgs, (std::vector<MessageArg>{std::string("Glyphmill"), std::string("Glyphmill"), 2}));
-    EXPECT_EQ(user.lastButtons, MessageButtons::ok);
+    try {
+        format.Serialize(ar);
+        ADD_FAILURE() << "a newer record loaded";
+    } catch (const CRefusedInput& refusal) {
+        EXPECT_EQ(refusal.GetMessageId(), MSG_NEWER_FILE_VERSION);
+        EXPECT_EQ(refusal.GetArgs(), (std::vector<MessageArg>{std::string("Glyphmill"), std::string("Glyphmill"), 2}));
+    }
+    EXPECT_TRUE(user.messages.empty());
 }
 
 TEST(LabelFormatStore, DevModeBlockMustMatchItsStoredLength)

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SerializeDocument(doc, in);
     } catch (const CArchiveException&) {
         return 0;
-    } catch (const CUserException&) {
+    } catch (const CRefusedInput&) {
         return 0;
     }
     CGMDoc second;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         format.Serialize(in);
     } catch (const CArchiveException&) {
         return 0;
-    } catch (const CUserException&) {
+    } catch (const CRefusedInput&) {
         return 0;
     }
     CArchive out;

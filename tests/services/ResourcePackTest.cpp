@@ -53,6 +53,65 @@ TEST(LanguagePacks, EnglishHasEveryBuiltInIdWithTheSamePlaceholders)
     }
 }
 
+// A text with the Chinese table's mnemonic form "(&X)" (GTK shows "(X)").
+bool HasBracketMnemonic(const std::string& text) { return std::regex_search(text, std::regex(R"(\(&[^&]\))")); }
+
+// Characters of the Chinese, Japanese and Korean blocks and full-width forms, read
+// from the UTF-8 bytes: U+2E80-U+9FFF and U+F900-U+FFEF all begin with E2 BA..EF.
+bool HasCjk(const std::string& text)
+{
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((lead == 0xE2 && next >= 0xBA) || (lead >= 0xE3 && lead <= 0xE9) || (lead == 0xEF && next >= 0xA4 && next <= 0xBF))
+            return true;
+    }
+    return false;
+}
+
+// The text before a menu accelerator, without trailing blanks.
+std::string Label(const std::string& text)
+{
+    std::string label = text.substr(0, text.find('\t'));
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return label;
+}
+
+bool EndsWithColon(const std::string& label)
+{
+    return label.ends_with(":") || label.ends_with("\xEF\xBC\x9A"); // ":" or the full-width colon
+}
+
+TEST(LanguagePacks, EnglishTextsAreEnglishWithEnglishMnemonicsAndColons)
+{
+    const CResourcePack chinese = SourcePack("zh_CN");
+    const CResourcePack english = SourcePack("en");
+    for (const auto& [id, text] : english.Strings()) {
+        EXPECT_FALSE(HasCjk(text)) << id << ": " << text;
+        EXPECT_FALSE(HasBracketMnemonic(text)) << id << ": " << text;
+        // A field's caption ends with a colon in English as in Chinese.
+        const std::string original = std::regex_replace(Label(chinese.String(id).value_or("")), std::regex(R"(\(&.\))"), "");
+        if (EndsWithColon(original)) {
+            EXPECT_TRUE(Label(text).ends_with(":")) << id << ": " << text;
+        }
+    }
+    // The faults seen on the windows: the mnemonic sits in the word, the remark's
+    // caption has its colon, the position and the anchor are told apart.
+    const struct {
+        int id;
+        const char* text;
+    } shown[] = {
+        {20461100, "&Font name:"},
+        {32900, "&Find Record\tCtrl+F"},
+        {20661800, "R&emark:"},
+        {20661804, "&Horizontal position:"},
+        {20601815, "Hori&zontal anchor:"},
+    };
+    for (const auto& row : shown)
+        EXPECT_EQ(english.String(row.id).value_or(""), row.text) << row.id;
+}
+
 TEST(LanguagePacks, BuiltInPackIsTheChineseTable)
 {
     SetResourceSource(nullptr);

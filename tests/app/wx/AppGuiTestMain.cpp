@@ -4,7 +4,7 @@
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/ShellHooks.h"
-#include "app/Language.h"
+#include "app/Startup.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     glyph::CSettingsStore::Global().SetPath((home / "config" / "Glyphmill.ini").string());
     // The program's own language, whatever the machine's.
     glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
-    glyph::SelectStartLanguage(glyph::CSettingsStore::Global());
+    glyph::LoadStartSettings(glyph::CSettingsStore::Global());
 
     glyph::test::FailOnWxAssertions();
     wxApp::SetInstance(new glyph::CGMApp()); // wx owns the application object

@@ -1,6 +1,7 @@
 // The clipboard and the drop target in the program's own windows: Ctrl+C in one
 // document window and Ctrl+V in another carry the objects with their variable through
 // the desktop's clipboard, and the view refuses a file dragged over it.
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/GlyphmillApp.h"
@@ -25,18 +26,10 @@
 namespace glyph {
 namespace {
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
-
-CGMView& ViewOf(wxDocument* doc) { return dynamic_cast<CGMView&>(*doc->GetFirstView()); }
-
-CViewCanvas* CanvasOf(wxDocument* doc)
-{
-    for (wxWindow* child : ViewOf(doc).GetFrame()->GetChildren())
-        if (auto* canvas = dynamic_cast<CViewCanvas*>(child))
-            return canvas;
-    return nullptr;
-}
+using test::App;
+using test::Frame;
+using test::ViewOf;
+using test::CanvasOf;
 
 class ClipboardWindowTest : public ::testing::Test {
 protected:

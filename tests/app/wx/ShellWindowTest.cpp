@@ -31,7 +31,9 @@
 #include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -215,6 +217,53 @@ TEST_F(ShellWindowTest, SecondStartOpensItsFileHere)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_TRUE(wxFileName(docs[0]->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))));
     Shot(&Frame(), "app_opened_from_second_start");
+    fs::remove_all(folder);
+}
+
+// A print from the command line with a display tells a document that cannot be
+// loaded in a message box that names the file and the reason; the box waits for the
+// user, and the screen shows it over this program's window.
+TEST_F(ShellWindowTest, AWindowedPrintShowsALoadFailureInAMessageBox)
+{
+    const fs::path folder = fs::temp_directory_path() / ("glyph-badprint-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "damaged.gmd").string();
+    std::ofstream(path, std::ios::binary) << "not a label";
+    test::Settle(5);
+    const wxPoint origin(0, 0);
+    const wxSize screen = wxGetDisplaySize();
+    const wxImage before = test::GrabScreen(origin, screen);
+
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    std::string print = "/p";
+    std::string file = path;
+    char* argv[] = {program.data(), print.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    wxImage shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = -1;
+    bool ended = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        test::Settle(20);
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (ended)
+            break;
+        shown = test::GrabScreen(origin, screen);
+        if (test::DifferentPixels(before, shown) > 1000) {
+            test::Settle(50); // let the box finish drawing
+            shown = test::GrabScreen(origin, screen);
+            break;
+        }
+    }
+    EXPECT_FALSE(ended) << "the program waits for the box to be answered";
+    test::SaveArtefact(shown, "app_windowed_print_load_failure");
+    EXPECT_GT(test::DifferentPixels(before, shown), 1000) << "a window showed";
+    if (!ended) {
+        // SIGTERM only stops a job at its next batch; the box would keep waiting.
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
     fs::remove_all(folder);
 }
 

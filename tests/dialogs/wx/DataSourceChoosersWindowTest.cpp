@@ -114,17 +114,6 @@ void ShotOfChooser(wxFileDialog& files, const std::string& name)
     ExpectDrawn(test::GrabScreen({x, y}, {width(shown), height(shown)}), name);
 }
 
-// The file chooser's own buttons, through GTK as a click on them would: the response
-// reaches wx's handler, which ends the dialog.
-void Respond(wxFileDialog& files, int response)
-{
-    using ResponseFn = void (*)(void*, int);
-    const auto respond = reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(files.GetHandle(), response);
-    test::Settle(3);
-}
-
 // Selects the file in the chooser and waits until the chooser has it.
 bool Select(wxFileDialog& files, const fs::path& path)
 {
@@ -249,7 +238,7 @@ TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsTheP
             EXPECT_NE(files.GetWildcard().Find("*.txt"), wxNOT_FOUND) << files.GetWildcard();
             EXPECT_TRUE(files.HasFlag(wxFD_OPEN) && files.HasFlag(wxFD_FILE_MUST_EXIST));
             ShotOfChooser(files, "data_source_file_chooser");
-            Respond(files, kGtkCancel);
+            test::RespondToChooser(files, kGtkCancel);
         });
         Press(setup, IDC_DS_BROWSE);
         EXPECT_TRUE(cancel.Done()) << "Browse opens the file chooser";
@@ -258,7 +247,7 @@ TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsTheP
 
         test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
             EXPECT_TRUE(Select(files, second));
-            Respond(files, kGtkAccept);
+            test::RespondToChooser(files, kGtkAccept);
         });
         Press(setup, IDC_DS_BROWSE);
         EXPECT_TRUE(choose.Done());

@@ -190,12 +190,14 @@ TEST_F(DataSourceWindowTest, BarcodeKindsAndTheAdvancedSheet)
         Check(&sheet, "advanced_serial");
         wxBookCtrlBase* book = sheet.GetBookCtrl();
         EXPECT_EQ(book->GetPageCount(), 3u);
+        const wxSize size = sheet.GetSize();
         book->SetSelection(1);
         test::Settle(10);
         Check(&sheet, "advanced_limits");
         book->SetSelection(2);
         test::Settle(10);
         Check(&sheet, "advanced_cut");
+        EXPECT_EQ(sheet.GetSize(), size) << "one size across the tabs";
         auto* trim = dynamic_cast<wxCheckBox*>(sheet.PanelAt(2)->FindWindow(IDC_CUT_TRIM_LEFT));
         ASSERT_NE(trim, nullptr);
         trim->SetValue(true);

@@ -13,6 +13,8 @@
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,18 @@ inline void Press(wxWindow& root, int id)
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+}
+
+// A response of the desktop's file chooser (a GTK response id: -3 accept, -6
+// cancel), through GTK as a click on its button gives: the response reaches wx's
+// handler, which ends the dialog.
+inline void RespondToChooser(wxDialog& files, int response)
+{
+    using ResponseFn = void (*)(void*, int);
+    const auto respond = reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    respond(files.GetHandle(), response);
+    Settle(3);
 }
 
 // The modal dialogs running now, innermost last, as wx enters and leaves them (the

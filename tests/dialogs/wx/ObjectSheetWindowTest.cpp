@@ -33,6 +33,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+
 namespace glyph {
 namespace {
 
@@ -284,6 +286,35 @@ TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
     ShowTab(sheet.Sheet().BarcodePage());
     Choose(sheet.Sheet().BarcodePage(), IDC_BC_POSITION, BCTEXT_NONE);
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
+}
+
+// A change of symbology that takes the font tab away (QR Code has no text line)
+// rebuilds the tabs in place: the barcode page stays in front with its controls.
+TEST_F(SheetWindowTest, ChoosingQrCodeAndBackKeepsTheBarcodePageShown)
+{
+    auto code128 = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
+    code128->m_nSymbology = SYM_CODE128;
+    code128->m_nTextPosition = BCTEXT_BELOW;
+    auto& barcode = sd.Add(std::move(code128));
+    CObjectSheetWnd& sheet = OpenWindow(barcode);
+    CObjectPage& page = sheet.Sheet().BarcodePage();
+    ShowTab(page);
+    const std::size_t tabs = sheet.GetBookCtrl()->GetPageCount();
+    const std::vector<int>& symbologies = page.Control(IDC_BC_SYMBOLOGY).itemData;
+    const auto indexOf = [&](int symbology) {
+        return static_cast<int>(std::find(symbologies.begin(), symbologies.end(), symbology) - symbologies.begin());
+    };
+    for (const auto& [symbology, name] : {std::pair{SYM_QRCODE, "barcode_qr_chosen"}, std::pair{SYM_CODE128, "barcode_code128_again"}}) {
+        Choose(page, IDC_BC_SYMBOLOGY, indexOf(symbology));
+        test::Settle(10);
+        wxBookCtrlBase* book = sheet.GetBookCtrl();
+        ASSERT_GT(book->GetPageCount(), 0u) << name;
+        EXPECT_EQ(book->GetCurrentPage(), sheet.PanelOf(page)) << name;
+        EXPECT_TRUE(sheet.PanelOf(page)->IsShownOnScreen()) << name;
+        EXPECT_TRUE(sheet.PanelOf(page)->FindWindow(IDC_BC_SYMBOLOGY)->IsShownOnScreen()) << name;
+        Check(name);
+    }
+    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), tabs) << "the font tab is back with the text line";
 }
 
 TEST(ColorTextWindow, RedTextIsCentredAndCutAtTheEdges)

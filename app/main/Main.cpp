@@ -1,11 +1,11 @@
-// The program's entry point. The command line is read before any window toolkit
-// starts, so that --version, --help, registration and printing without a display
-// work anywhere.
-#include "app/Display.h"
+// The program's entry point. The command line is read and the start-up settings
+// loaded before anything else, so that --version, --help, registration and printing
+// without a display work anywhere; only a start with windows opens the window
+// library (app/WindowsLibrary.h) and with it the window toolkit.
 #include "app/DesktopRegistration.h"
-#include "app/Language.h"
+#include "app/Display.h"
 #include "app/Startup.h"
-#include "app/wx/GlyphmillApp.h"
+#include "app/WindowsLibrary.h"
 #include "document/ScriptEngine.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-wxIMPLEMENT_APP_NO_MAIN(glyph::CGMApp);
-
 int main(int argc, char** argv)
 {
     using namespace glyph;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CGMCommandLineInfo info = ParseCommandLine(args);
-    SelectStartLanguage(CSettingsStore::Global());
+    LoadStartSettings(CSettingsStore::Global());
     InstallScriptEngine();
     std::error_code ec;
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -45,6 +43,5 @@ int main(int argc, char** argv)
     case StartAction::runWindows:
         break;
     }
-    CGMApp::SetCommandLine(info);
-    return wxEntry(argc, argv);
+    return RunWindows(info, argc, argv, program, stderr);
 }

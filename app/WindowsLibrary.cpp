@@ -1,0 +1,48 @@
+#include "app/WindowsLibrary.h"
+
+#include "services/Resources.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#ifndef GLYPH_WINDOWS_LIBRARY_DIR
+#define GLYPH_WINDOWS_LIBRARY_DIR "../lib/glyphmill"
+#endif
+
+namespace glyph {
+
+std::vector<std::string> WindowsLibraryPaths(const std::string& programPath)
+{
+    const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+    return {(folder / kWindowsLibraryName).string(),
+            (folder / GLYPH_WINDOWS_LIBRARY_DIR / kWindowsLibraryName).lexically_normal().string()};
+}
+
+int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,
+               std::FILE* console)
+{
+    std::string reason = "the window library was not found";
+    for (const std::string& path : WindowsLibraryPaths(programPath)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            continue;
+        // Kept open to the end of the process: wx registers exit handlers in it.
+        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* error = ::dlerror();
+            reason = error ? error : path;
+            break;
+        }
+        const auto run = reinterpret_cast<RunWindowsFunction>(::dlsym(library, kRunWindowsSymbol));
+        if (run == nullptr) {
+            reason = path + ": " + kRunWindowsSymbol + " is missing";
+            break;
+        }
+        return run(&info, argc, argv);
+    }
+    std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(), reason.c_str());
+    return 1;
+}
+
+} // namespace glyph
