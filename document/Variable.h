@@ -20,6 +20,7 @@ namespace glyph {
 class CDrawObj;
 class CGMDoc;
 class CLabelNo;
+class IScriptEngine;
 
 // Kinds.
 inline constexpr int VARKIND_CONSTANT = 0;
@@ -145,7 +146,12 @@ public:
     std::string GetDateValue(CDrawObj* object, int clockMode);
     std::string GetTimeValue(CDrawObj* object, int clockMode);
     // The value of OnGetData in the running job's script engine; empty without one.
-    std::string GetScriptValue() const;
+    // On a label of a job that runs scripts, the value the label's events gave, one
+    // OnGetData call shared by every object and read on that label.
+    std::string GetScriptValue(const CLabelNo* label) const;
+    // Adds the variable's script to the engine and answers its OnGetData; empty when
+    // either fails.
+    std::string RunOnGetData(IScriptEngine& engine) const;
     // Evaluates the variable's script outside a print job: given the document's
     // variables, in a fresh engine with their values; without, in the document's own
     // engine. False when no engine runs or the script cannot be added.

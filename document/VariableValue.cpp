@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace glyph {
 
@@ -67,7 +69,7 @@ std::string CVariable::GetValueAt(const CLabelNo* label, CDrawObj* object, int c
     case VARKIND_TIME:
         return ApplyTextRules(GetTimeValue(object, clockMode));
     case VARKIND_SCRIPT:
-        return ApplyTextRules(GetScriptValue());
+        return ApplyTextRules(GetScriptValue(label));
     default:
         return ApplyTextRules(m_strValue);
     }
@@ -236,12 +238,21 @@ void CVariable::StoreClockValue(const std::string& text)
 
 // --- scripts
 
-std::string CVariable::GetScriptValue() const
+std::string CVariable::GetScriptValue(const CLabelNo* label) const
 {
     CPrnProcessor* driver = m_pDoc ? m_pDoc->GetPrinterDriver() : nullptr;
+    if (driver && label && driver->IsScriptActive()) {
+        if (std::optional<std::string> value = driver->GetLabelScriptValue(*this, *label))
+            return *std::move(value);
+    }
     IScriptEngine* engine = driver ? driver->GetScriptEngine() : nullptr;
+    return engine ? RunOnGetData(*engine) : std::string();
+}
+
+std::string CVariable::RunOnGetData(IScriptEngine& engine) const
+{
     std::string result;
-    if (!engine || !engine->AddCode(GetProperty(VARPROP_SCRIPT)) || !engine->Invoke(kScriptOnGetData, result))
+    if (!engine.AddCode(GetProperty(VARPROP_SCRIPT)) || !engine.Invoke(kScriptOnGetData, result))
         return {};
     return result;
 }

@@ -3,7 +3,6 @@
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
-#include "document/ScriptHost.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"
@@ -37,12 +36,6 @@ std::string FillPlaceholder(std::string text, std::string_view placeholder, std:
     if (at != std::string::npos)
         text.replace(at, placeholder.size(), value);
     return text;
-}
-
-void CallScript(IScriptEngine* engine, std::string_view function)
-{
-    std::string result;
-    engine->Invoke(function, result);
 }
 
 // The rectangle of line n of a multi-line text in the object's rectangle r, for
@@ -145,6 +138,8 @@ bool CPrnProcessor::RunBatch(CPrinter& printer, const CLabelNo& first, int colum
 {
     m_nLabelsNotPrinted = 0;
     const bool ok = PrintLabels(printer, first, columns, sets, copies, batchKind);
+    // The batch's labels are written: their script values are done with.
+    ForgetLabelScripts();
     if (!printer.HasFailed()) {
         const std::int64_t sent = std::max<std::int64_t>(std::int64_t{columns} * sets * copies - m_nLabelsNotPrinted, 0);
         const std::int64_t labels = sent + m_jobResult.labels;
@@ -188,21 +183,24 @@ void CPrnProcessor::PrepareLabelGraphics(CPrinter& printer, int index, int colum
     CLabelNo label;
     label.m_nIndex = index;
     GetLabelNo(&label);
-    IScriptEngine* engine = m_bScriptActive ? GetScriptEngine() : nullptr;
-    if (engine) {
-        SetLabelVariables(1, 1, column + 1, label);
-        CallScript(engine, kScriptOnBeginLabel);
-    }
+    // The label's script events run here only when it has a graphic to render;
+    // otherwise EmitLabel runs them. Either way the label runs them once.
+    bool began = false;
+    bool rendered = false;
     const bool keeps = GetCapability(PRNCAP_KEEPS_GRAPHICS, 0) == 1;
     for (CDrawObj* object : m_objects) {
         if (object->m_nPrintForm == PRINTFORM_NATIVE)
             continue;
         if (object->m_nVariability == VARIABILITY_FIXED && keeps)
             continue;
+        if (!rendered) {
+            began = BeginLabelScript(label, 1, 1, column + 1);
+            rendered = true;
+        }
         RenderGraphic(printer, *object, label, GetGraphicName(object->m_nId, column));
     }
-    if (engine)
-        CallScript(engine, kScriptOnEndLabel);
+    if (began)
+        EndLabelScript();
 }
 
 // ---- the loops
@@ -464,11 +462,7 @@ void CPrnProcessor::EmitColumns(CPrinter& printer, const CLabelNo& first, int of
 
 bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int column, int batchKind, int /*copies*/)
 {
-    IScriptEngine* engine = m_bScriptActive ? GetScriptEngine() : nullptr;
-    if (engine) {
-        SetLabelVariables(1, 1, column + 1, label);
-        CallScript(engine, kScriptOnBeginLabel);
-    }
+    const bool began = BeginLabelScript(label, 1, 1, column + 1);
     const int placed = m_pLabelFormat->m_nDirection == 1 ? m_pLabelFormat->m_nColumns - 1 - column : column;
 
     for (CDrawObj* object : m_objects) {
@@ -515,8 +509,8 @@ bool CPrnProcessor::EmitLabel(CPrinter& printer, const CLabelNo& label, int colu
         }
     }
     m_emitted = {};
-    if (engine)
-        CallScript(engine, kScriptOnEndLabel);
+    if (began)
+        EndLabelScript();
     return true;
 }
 

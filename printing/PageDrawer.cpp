@@ -3,7 +3,6 @@
 #include "document/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
-#include "document/ScriptHost.h"
 #include "objects/DrawObj.h"
 #include "objects/LabelNo.h"
 #include "platform/gdi/DeviceContext.h"
@@ -52,9 +51,6 @@ constexpr MarkArms kMarkArms[] = {
 constexpr int kBorderCorner = 200;
 // Page-number font size unit: hundredths of a point per inch.
 constexpr int kCentiPointsPerInch = 7200;
-// Script functions run around each label.
-constexpr std::string_view kBeginLabel = "OnBeginLabel";
-constexpr std::string_view kEndLabel = "OnEndLabel";
 // The page-number format when the record has none.
 constexpr int IDS_PAGENUMBER_DEFAULT = 13020;
 constexpr std::string_view kPageNumberFallback = "&F - &P";
@@ -70,14 +66,6 @@ int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int
 CPoint PhysicalOffset(const CDC& dc)
 {
     return {dc.GetDeviceCaps(PHYSICALOFFSETX), dc.GetDeviceCaps(PHYSICALOFFSETY)};
-}
-
-void CallScript(CPrnProcessor& driver, std::string_view function)
-{
-    if (IScriptEngine* engine = driver.GetScriptEngine()) {
-        std::string result;
-        engine->Invoke(function, result);
-    }
 }
 
 // The number of bytes of the UTF-8 character that starts with `lead`.
@@ -435,14 +423,12 @@ std::vector<PageMark> CPageDrawer::GetBlockMarks(const CDC& dc) const
 
 void CPageDrawer::DrawLabel(CDC& dc, const PageSlot& slot, int page, bool preview)
 {
-    const bool script = m_driver.IsScriptActive();
-    if (script) {
-        CLabelNo label;
-        label.m_nIndex = slot.index;
-        m_driver.GetLabelNo(&label);
-        m_driver.SetLabelVariables(page, slot.row, slot.column, label);
-        CallScript(m_driver, kBeginLabel);
-    }
+    // The label's script events run once for the drawing: the objects share the
+    // values its OnGetData calls gave.
+    CLabelNo scriptLabel;
+    scriptLabel.m_nIndex = slot.index;
+    m_driver.GetLabelNo(&scriptLabel);
+    const bool script = m_driver.BeginLabelScript(scriptLabel, page, slot.row, slot.column);
     const CRect labelRect = m_format.GetLabelRect();
     const bool printHidden = AppOptions().m_bOutputNoPrintObjects;
     for (CDrawObj* object : m_driver.GetObjectList()) {
@@ -495,7 +481,8 @@ void CPageDrawer::DrawLabel(CDC& dc, const PageSlot& slot, int page, bool previe
     for (const PageMark& mark : GetLabelMarks(dc, slot))
         DrawPageMark(dc, m_doc, mark.x, mark.y, mark.kind);
     if (script)
-        CallScript(m_driver, kEndLabel);
+        m_driver.EndLabelScript();
+    m_driver.ForgetLabelScripts();
 }
 
 void CPageDrawer::DrawPageNumber(CDC& dc, int page)

@@ -576,6 +576,30 @@ void CPrnProcessor::SetLabelVariables(int page, int row, int column, const CLabe
     AddVariableLines(*engine, m_pDoc->GetVariableList(), &label);
 }
 
+bool CPrnProcessor::BeginLabelScript(const CLabelNo& label, int page, int row, int column)
+{
+    IScriptEngine* engine = m_bScriptActive ? GetScriptEngine() : nullptr;
+    if (engine == nullptr || m_labelScripts.HasRun(label.m_nIndex))
+        return false;
+    SetLabelVariables(page, row, column, label);
+    m_labelScripts.Begin(*engine, m_pDoc->GetVariableList(), label.m_nIndex);
+    return true;
+}
+
+void CPrnProcessor::EndLabelScript()
+{
+    if (IScriptEngine* engine = m_bScriptActive ? GetScriptEngine() : nullptr)
+        CLabelScripts::End(*engine);
+}
+
+std::optional<std::string> CPrnProcessor::GetLabelScriptValue(const CVariable& variable, const CLabelNo& label)
+{
+    // A read outside the label's events (none of the loops makes one) runs them here.
+    if (BeginLabelScript(label, 1, 1, 1))
+        EndLabelScript();
+    return m_labelScripts.Find(variable, label.m_nIndex);
+}
+
 // ---- the end of a job
 
 bool CPrnProcessor::EndPrint()
@@ -587,6 +611,7 @@ bool CPrnProcessor::EndPrint()
     m_graphicCache.clear();
     m_graphicNumbers.clear();
     m_missingGraphics.clear();
+    m_labelScripts.Forget();
     if (m_bScriptActive) {
         if (IScriptEngine* engine = GetScriptEngine()) {
             std::string result;

@@ -18,12 +18,14 @@
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
 #include "printing/DriverSettings.h"
+#include "printing/LabelScripts.h"
 #include "printing/PrintLanguage.h"
 
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -39,6 +41,7 @@ class CDrawText;
 class CGMDoc;
 class CLabelFormat;
 class CPrinter;
+class CVariable;
 class IScriptEngine;
 
 // PRINTFORM: how the printer receives an object, written into it at the start of a job.
@@ -231,6 +234,16 @@ public:
     int GetCopiesPerLabel(const CLabelNo& label) const;
     // Sets the script values of one label and the variables' value lines.
     void SetLabelVariables(int page, int row, int column, const CLabelNo& label);
+    // A label's script events, once per label until ForgetLabelScripts: with the
+    // script active and the label not yet begun, sets its values (SetLabelVariables)
+    // and runs OnBeginLabel and every script variable's OnGetData, then answers true;
+    // the caller ends them with EndLabelScript. Otherwise answers false.
+    bool BeginLabelScript(const CLabelNo& label, int page, int row, int column);
+    void EndLabelScript();
+    void ForgetLabelScripts() { m_labelScripts.Forget(); }
+    // A script variable's value on the label, from the label's events (run first when
+    // they have not); nothing when the variable is not one of the document's.
+    std::optional<std::string> GetLabelScriptValue(const CVariable& variable, const CLabelNo& label);
     bool IsScriptActive() const { return m_bScriptActive; }
     // The job's script engine; made on first use, nullptr when none can be made.
     virtual IScriptEngine* GetScriptEngine();
@@ -317,6 +330,7 @@ private:
                         const CLabelNo& label, int placed, int batchKind);
 
     std::unique_ptr<IScriptEngine> m_scriptEngine;
+    CLabelScripts m_labelScripts;            // the script values of the running batch's labels
     bool m_bLeaveOutside = false;            // the user let objects outside the label be left out
     int m_nPrintTotal = 0;                   // property 313 read at BeginPrint
     std::string m_strPageFormat;             // the page text's format
