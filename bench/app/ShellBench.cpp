@@ -12,6 +12,7 @@
 //     "frames": that redraw in 60 Hz frames (target 1 or less).
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/ShellHooks.h"
 #include "app/wx/GMDocument.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
@@ -243,6 +244,8 @@ void BM_ShellRedraw_Ratio(benchmark::State& state)
     CMainFrame* frame = App().CreateMainWindow();
     wxEventLoop loop;
     wxEventLoopActivator activate(&loop);
+    // The new document takes the default stock: no chooser waits for a person.
+    GetShellHooks().chooseLabelStock = nullptr;
     auto* document = static_cast<CGMDocument*>(App().GetDocManager()->CreateDocument("", wxDOC_NEW));
     CGMDoc& doc = document->Doc();
     doc.GetLabelFormat().m_sizeLabel = {20000, 15000};
