@@ -3,12 +3,12 @@
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "editor/FormatBarLogic.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
 

@@ -4,8 +4,8 @@
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
 

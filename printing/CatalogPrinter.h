@@ -4,7 +4,7 @@
 
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"
 #include "printing/DriverSettings.h"
