@@ -1,8 +1,8 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/LabelPreviewPanel.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "editor/PrintCommand.h"
-#include "editor/wx/PrintHooks.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>

@@ -2,12 +2,12 @@
 
 #include "app/wx/CommandIds.h"
 #include "app/wx/GlyphmillApp.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
 #include "editor/EditorView.h"
 #include "editor/PrintCommand.h"
 #include "editor/wx/LabelPreviewFrame.h"
-#include "editor/wx/PrintHooks.h"
 #include "printing/PrintProgress.h"
 
 #include <wx/event.h>
