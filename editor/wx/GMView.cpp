@@ -1,6 +1,5 @@
 #include "editor/wx/GMView.h"
 
-#include "app/wx/CommandIds.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
@@ -13,6 +12,7 @@
 #include "editor/DrawTool.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewInput.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/PrintHandlers.h"

@@ -1,12 +1,12 @@
 #include "editor/wx/PrintHandlers.h"
 
-#include "app/wx/CommandIds.h"
 #include "app/wx/GlyphmillApp.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
 #include "editor/EditorView.h"
 #include "editor/PrintCommand.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/LabelPreviewFrame.h"
 #include "printing/PrintProgress.h"
 

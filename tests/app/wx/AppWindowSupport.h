@@ -5,9 +5,9 @@
 
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/wx/CommandIds.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/GMView.h"
 #include "editor/wx/ViewCanvas.h"
 

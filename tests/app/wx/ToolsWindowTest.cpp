@@ -6,8 +6,6 @@
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/Language.h"
-#include "app/MenuData.h"
-#include "app/wx/CommandIds.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
@@ -16,6 +14,8 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
+#include "editor/MenuData.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawObj.h"
