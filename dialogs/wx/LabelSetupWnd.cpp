@@ -1,11 +1,11 @@
 #include "dialogs/wx/LabelSetupWnd.h"
 
-#include "app/wx/ShellHooks.h"
 #include "dialogs/wx/ColorText.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "printing/PrinterCatalog.h"
 #include "services/LabelStock.h"

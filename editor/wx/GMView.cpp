@@ -3,7 +3,7 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/ShellHooks.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "editor/CommandOps.h"

@@ -6,10 +6,10 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/BarcodePage.h"
+#include "dialogs/Language.h"
 #include "dialogs/wx/DataSourceWnd.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PagePanel.h"

@@ -8,11 +8,11 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
 #include "app/StartupServices.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
 #include "dialogs/PrintDlg.h"
 #include "dialogs/SPrintDlg.h"
 #include "dialogs/wx/PrintDlgWnd.h"

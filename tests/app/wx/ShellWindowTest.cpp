@@ -3,11 +3,11 @@
 // first key, the About box and a second start handing its file over.
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentMenu.h"

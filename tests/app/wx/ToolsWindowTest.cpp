@@ -5,10 +5,10 @@
 // main's handler).
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "editor/CommandProcessor.h"

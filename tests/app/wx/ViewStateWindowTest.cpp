@@ -9,10 +9,10 @@
 
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/ShellHooks.h"
 #include "dialogs/LabelSetupSheet.h"
 #include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "editor/DrawTool.h"

@@ -7,7 +7,6 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/wx/ShellHooks.h"
 #include "dialogs/OptionPages.h"
 #include "dialogs/wx/ColorText.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
@@ -15,6 +14,7 @@
 #include "dialogs/wx/OptionsWnd.h"
 #include "dialogs/wx/PagePanel.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/DocumentFile.h"
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
