@@ -2,7 +2,6 @@
 
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PrintHooks.h"
-#include "editor/PrintCommand.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>

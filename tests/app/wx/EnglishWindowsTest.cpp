@@ -6,6 +6,7 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
+#include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/BarcodePage.h"
@@ -17,7 +18,6 @@
 #include "editor/DocumentCommands.h"
 #include "editor/ViewCommandTable.h"
 #include "editor/wx/CommandIds.h"
-#include "editor/wx/GMView.h"
 #include "objects/DrawBarcode.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
+#include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/LabelSetupSheet.h"
@@ -19,7 +20,6 @@
 #include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "editor/wx/CommandIds.h"
-#include "editor/wx/GMView.h"
 #include "editor/wx/ViewCanvas.h"
 #include "services/Resources.h"
 

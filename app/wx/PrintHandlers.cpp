@@ -1,4 +1,4 @@
-#include "editor/wx/PrintHandlers.h"
+#include "app/wx/PrintHandlers.h"
 
 #include "app/wx/GlyphmillApp.h"
 #include "dialogs/wx/PrintHooks.h"

@@ -1,8 +1,9 @@
-#include "editor/wx/GMView.h"
+#include "app/wx/GMView.h"
 
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/PrintHandlers.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
@@ -15,7 +16,6 @@
 #include "editor/wx/CommandIds.h"
 #include "editor/wx/DocumentCommandBindings.h"
 #include "editor/wx/FormatBar.h"
-#include "editor/wx/PrintHandlers.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
 #include "editor/wx/ViewDropTarget.h"
