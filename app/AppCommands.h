@@ -3,6 +3,8 @@
 // the options chosen in the options sheet are taken over and stored.
 #pragma once
 
+#include "dialogs/SystemOptions.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,18 +30,6 @@ using TemplateChooser = std::function<std::optional<std::string>(const std::stri
 // Without the option, or with no template, or without a chooser: a blank document.
 NewDocumentAction ChooseNewDocument(bool showTemplates, const std::string& folder, const TemplateChooser& choose);
 
-// What the options sheet edits.
-struct SystemOptions {
-    int language = 0;
-    bool showTemplateOnNew = false;
-    bool outputNoPrintObjects = false;
-    bool dontSelectNoPrintObjects = false;
-    bool enableScript = false;
-    int unit = 0;
-    bool printOnly = false;
-    bool quickPrintDialog = false;
-    bool setOutFileOnPrint = false;
-};
 // The options in use.
 SystemOptions CurrentSystemOptions();
 

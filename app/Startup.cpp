@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/Language.h"
+#include "dialogs/Language.h"
 
 #include "document/DataRecords.h"
 #include "document/UserInteraction.h"

@@ -1,10 +1,10 @@
 #include "dialogs/FontPage.h"
 
+#include "dialogs/FontChoices.h"
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
 #include "document/FontsEnum.h"
-#include "editor/FormatBarLogic.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/PrnProcessor.h"

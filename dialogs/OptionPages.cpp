@@ -1,6 +1,6 @@
 #include "dialogs/OptionPages.h"
 
-#include "app/Language.h"
+#include "dialogs/Language.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"

@@ -11,6 +11,7 @@
 
 #include "editor/ViewCommandTable.h"
 #include "dialogs/DataSourceSettings.h"
+#include "dialogs/DocumentDialogs.h"
 #include "dialogs/PromptInputDlg.h"
 #include "document/LabelFormat.h"
 #include "editor/Command.h"
@@ -46,24 +47,6 @@ inline constexpr int IDS_CMD_PROMPT_ORDER = 20362;
 
 // Bit of CLabelFormat::m_dwPrintFlags: update the data after printing.
 inline constexpr int PRINTFLAG_UPDATE_DATA = 0x1;
-
-// The modal dialogs the commands run; the shell installs the windows, tests answer
-// with fakes. Each answers true for OK.
-class IDocumentDialogs {
-public:
-    virtual ~IDocumentDialogs() = default;
-    // The object property sheet: SHEET_OK or SHEET_CANCEL.
-    virtual int RunObjectSheet(CDrawObj& object) = 0;
-    // The label setup sheet on a working copy of the label format.
-    virtual bool RunLabelSetup(CLabelFormat& working) = 0;
-    // The data-source setup dialog on a copy of the settings.
-    virtual bool RunDataSource(DATASOURCESETTINGS& settings) = 0;
-    virtual bool RunPromptInput(CPromptInputDlg& dialog) = 0;
-    virtual bool RunDataChange(CDataChangeDlg& dialog) = 0;
-    virtual bool RunPromptOrder(CDataNameVarDlg& dialog) = 0;
-    // The wait cursor while records load.
-    virtual void ShowWaitCursor(bool /*show*/) {}
-};
 
 // The dialogs in use (not owned); without any, every dialog counts as cancelled.
 IDocumentDialogs* DocumentDialogs();

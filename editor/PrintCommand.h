@@ -7,7 +7,7 @@
 // part-way counts the labels it began.
 #pragma once
 
-#include "app/MenuData.h"
+#include "editor/MenuData.h"
 #include "printing/PrnProcessor.h"
 
 namespace glyph {

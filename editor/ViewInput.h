@@ -5,7 +5,7 @@
 // Points are client pixels; the view converts them for the tools.
 #pragma once
 
-#include "app/MenuData.h"
+#include "editor/MenuData.h"
 #include "platform/Geometry.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/wx/AboutBox.h"
 
 #include "app/ShellTexts.h"
-#include "app/wx/CommandIds.h"
+#include "editor/wx/CommandIds.h"
 #include "platform/Paths.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"

@@ -2,7 +2,7 @@
 
 #include "app/wx/ChildFrame.h"
 #include "app/wx/GMDocument.h"
-#include "editor/wx/GMView.h"
+#include "app/wx/GMView.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 

@@ -3,11 +3,11 @@
 // windows the document asks for.
 #pragma once
 
-#include "app/MenuData.h"
 #include "app/StatusBarLogic.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentView.h"
 #include "document/UserInteraction.h"
+#include "editor/MenuData.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>

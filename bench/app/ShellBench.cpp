@@ -10,10 +10,10 @@
 //   BM_ShellRedraw_Ratio: a redraw of the main window holding a document of 500
 //     objects (one editing view), against the redraw of a bare frame of the same size;
 //     "frames": that redraw in 60 Hz frames (target 1 or less).
+#include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/ShellHooks.h"
-#include "app/wx/GMDocument.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/Variable.h"

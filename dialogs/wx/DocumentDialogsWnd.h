@@ -3,7 +3,7 @@
 // change-data and prompt-order dialogs, each modal over the main window.
 #pragma once
 
-#include "editor/DocumentCommands.h"
+#include "dialogs/DocumentDialogs.h"
 
 namespace glyph {
 

@@ -1,6 +1,6 @@
 #include "dialogs/wx/LabelPreviewPanel.h"
 
-#include "editor/wx/WxCairo.h"
+#include "dialogs/wx/WxCairo.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <wx/dcclient.h>

@@ -1,13 +1,13 @@
 #include "dialogs/wx/LabelSetupWnd.h"
 
-#include "app/wx/ShellHooks.h"
 #include "dialogs/wx/ColorText.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/PrintHooks.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/LabelStock.h"
-#include "editor/wx/PrintHooks.h"
 #include "printing/PrinterCatalog.h"
 #include "services/Resources.h"
 

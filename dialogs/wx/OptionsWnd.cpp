@@ -1,10 +1,10 @@
 #include "dialogs/wx/OptionsWnd.h"
 
-#include "app/Language.h"
-#include "app/wx/ShellHooks.h"
 #include "dialogs/LabelStockChooser.h"
+#include "dialogs/Language.h"
 #include "dialogs/OptionPages.h"
 #include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"

@@ -1,7 +1,7 @@
 // The windows of the options sheet, the remark dialog and the template chooser of New.
 #pragma once
 
-#include "app/AppCommands.h"
+#include "dialogs/SystemOptions.h"
 
 #include <wx/dialog.h>
 

@@ -2,8 +2,8 @@
 
 #include "dialogs/FontPage.h"
 #include "dialogs/ObjectSheet.h"
-#include "editor/wx/FontExampleWnd.h"
-#include "editor/wx/FontNameBox.h"
+#include "dialogs/wx/FontExampleWnd.h"
+#include "dialogs/wx/FontNameBox.h"
 #include "platform/Paths.h"
 #include "services/Resources.h"
 

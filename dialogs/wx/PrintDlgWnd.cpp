@@ -1,8 +1,7 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/LabelPreviewPanel.h"
-#include "editor/PrintCommand.h"
-#include "editor/wx/PrintHooks.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>

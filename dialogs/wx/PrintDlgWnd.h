@@ -6,7 +6,7 @@
 
 #include "dialogs/PrintDlg.h"
 #include "dialogs/wx/ControlStateWindows.h"
-#include "editor/wx/PrintHooks.h"
+#include "dialogs/wx/PrintHooks.h"
 
 #include <wx/dialog.h>
 

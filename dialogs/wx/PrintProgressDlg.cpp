@@ -1,7 +1,7 @@
 #include "dialogs/wx/PrintProgressDlg.h"
 
 #include "dialogs/ObjectPage.h"
-#include "editor/wx/PrintHooks.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "services/Resources.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "dialogs/PrnAdvancedSheet.h"
 #include "dialogs/wx/PageDialogs.h"
-#include "editor/wx/PrintHooks.h"
+#include "dialogs/wx/PrintHooks.h"
 
 #include <wx/font.h>
 #include <wx/fontdlg.h>

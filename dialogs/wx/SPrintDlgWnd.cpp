@@ -2,8 +2,8 @@
 
 #include "dialogs/wx/PrintDlgWnd.h"
 
+#include "dialogs/wx/PrintHooks.h"
 #include "editor/PrintCommand.h"
-#include "editor/wx/PrintHooks.h"
 #include "services/Resources.h"
 
 #include <wx/msgdlg.h>

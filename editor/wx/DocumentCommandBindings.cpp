@@ -1,8 +1,8 @@
 #include "editor/wx/DocumentCommandBindings.h"
 
-#include "app/wx/CommandIds.h"
 #include "editor/DocumentCommands.h"
 #include "editor/EditorView.h"
+#include "editor/wx/CommandIds.h"
 
 #include <wx/event.h>
 

@@ -1,7 +1,7 @@
 #include "editor/wx/FormatBar.h"
 
+#include "dialogs/wx/FontNameBox.h"
 #include "document/Document.h"
-#include "editor/wx/FontNameBox.h"
 #include "services/AppOptions.h"
 
 #include <wx/dcmemory.h>

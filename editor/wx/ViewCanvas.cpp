@@ -1,8 +1,8 @@
 #include "editor/wx/ViewCanvas.h"
 
+#include "dialogs/wx/WxCairo.h"
 #include "editor/DrawTool.h"
 #include "editor/ViewPainter.h"
-#include "editor/wx/WxCairo.h"
 #include "objects/DrawObj.h"
 #include "services/AppOptions.h"
 

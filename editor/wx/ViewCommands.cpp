@@ -1,13 +1,13 @@
 #include "editor/wx/ViewCommands.h"
 
-#include "app/MenuData.h"
-#include "app/wx/CommandIds.h"
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
+#include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "editor/ViewInput.h"
+#include "editor/wx/CommandIds.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "app/MenuData.h"
 #include "document/DocumentMenu.h"
+#include "editor/MenuData.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "dialogs/OptionPages.h"
 
 #include "app/AppCommands.h"
-#include "app/Language.h"
+#include "dialogs/Language.h"
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
 #include "services/ResourcePack.h"

@@ -1,10 +1,10 @@
 // Runs the shell's window tests inside the program's own application object (under
 // Xvfb in `make test`), with the user's folders in a temporary place.
-#include "editor/wx/GuiTestSupport.h"
+#include "app/Startup.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
-#include "app/wx/ShellHooks.h"
-#include "app/Startup.h"
+#include "dialogs/wx/ShellHooks.h"
+#include "editor/wx/GuiTestSupport.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

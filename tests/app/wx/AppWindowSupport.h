@@ -5,10 +5,10 @@
 
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/wx/CommandIds.h"
+#include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
-#include "editor/wx/GMView.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
 
 #include <wx/docview.h>

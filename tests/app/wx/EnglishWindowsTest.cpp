@@ -2,22 +2,22 @@
 // the barcode's property sheet show English texts in English form (no Chinese, no
 // "(&X)" mnemonics), the X-dimension list shows its choices, and the sheet keeps one
 // size across its tabs. Screenshots go to the build's test-artefacts folder.
-#include "dialogs/wx/ModalDriver.h"
 #include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
-#include "app/wx/CommandIds.h"
+#include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/BarcodePage.h"
+#include "dialogs/Language.h"
 #include "dialogs/wx/DataSourceWnd.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PagePanel.h"
 #include "document/Document.h"
 #include "editor/DocumentCommands.h"
 #include "editor/ViewCommandTable.h"
-#include "editor/wx/GMView.h"
+#include "editor/wx/CommandIds.h"
 #include "objects/DrawBarcode.h"
 
 #include <gtest/gtest.h>

@@ -5,16 +5,14 @@
 // picture read back from the screen and its Print button; File > Print Setup; Esc in
 // both print dialogs; a queue that refuses the job. Each path runs in the program's
 // own language and in English.
-#include "editor/wx/GuiTestSupport.h"
 #include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
 
-#include "app/Language.h"
-#include "app/MenuData.h"
 #include "app/StartupServices.h"
-#include "app/wx/CommandIds.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
 #include "dialogs/PrintDlg.h"
 #include "dialogs/SPrintDlg.h"
 #include "dialogs/wx/PrintDlgWnd.h"
@@ -25,17 +23,19 @@
 #include "document/LabelFormat.h"
 #include "document/UserInteraction.h"
 #include "document/Variable.h"
+#include "editor/MenuData.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/PrinterCatalog.h"
+#include "printing/PrintingTestSupport.h"
 #include "printing/PrnProcessor.h"
+#include "printing/ZplRenderJudge.h"
 #include "services/AppOptions.h"
 #include "support/CupsFixture.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
-#include "printing/PrintingTestSupport.h"
-#include "printing/ZplRenderJudge.h"
 
 #include <gtest/gtest.h>
 

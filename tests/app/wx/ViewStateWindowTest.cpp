@@ -3,23 +3,23 @@
 // input method used to cut the view off the screen), the label chosen or set up is
 // shown whole at its fit, undo updates the status bar, Save As renames the
 // document's tab. Screenshots go to the build's test-artefacts folder.
-#include "dialogs/wx/ModalDriver.h"
 #include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
-#include "app/MenuData.h"
-#include "app/wx/CommandIds.h"
+#include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/ShellHooks.h"
 #include "dialogs/LabelSetupSheet.h"
 #include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "editor/DrawTool.h"
+#include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
-#include "editor/wx/GMView.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
 #include "services/Resources.h"
 

@@ -2,22 +2,22 @@
 // Xvfb: typing into the rows and Enter through the pages to Print, the record
 // buttons, Advanced with OK and with Cancel, and each page of the sheet. Screenshots
 // go to the build's test-artefacts folder.
-#include "dialogs/SheetTestSupport.h"
 #include "dialogs/PrnAdvancedPages.h"
+#include "dialogs/SheetTestSupport.h"
 #include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "dialogs/wx/PrnAdvancedWnd.h"
 #include "dialogs/wx/SPrintDlgWnd.h"
 #include "document/DataRecordSource.h"
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "document/Variable.h"
-#include "editor/wx/GuiTestSupport.h"
 #include "editor/CommandProcessor.h"
 #include "editor/PrintCommand.h"
-#include "editor/wx/PrintHooks.h"
+#include "editor/wx/GuiTestSupport.h"
+#include "printing/PrinterCatalog.h"
 #include "printing/PrintingTestSupport.h"
 #include "support/CupsFixture.h"
-#include "printing/PrinterCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "dialogs/wx/FontNameBox.h"
 #include "document/Document.h"
 #include "editor/FormatBarLogic.h"
-#include "editor/wx/FontNameBox.h"
 #include "editor/wx/FormatBar.h"
 #include "objects/DrawText.h"
 

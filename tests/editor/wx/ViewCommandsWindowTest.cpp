@@ -4,13 +4,13 @@
 // and renames the menu item, Ctrl+Z undoes both.
 #include "GuiTestSupport.h"
 
-#include "app/wx/CommandIds.h"
 #include "document/Document.h"
 #include "document/Variable.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
 #include "editor/ViewCommandTable.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/FormatBar.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"

@@ -1,10 +1,10 @@
 #include "GuiTestSupport.h"
 
-#include "app/wx/CommandIds.h"
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
 #include "objects/DrawRect.h"

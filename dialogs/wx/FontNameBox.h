@@ -3,7 +3,7 @@
 // font type. The object property pages and the format bar use it.
 #pragma once
 
-#include "editor/FormatBarLogic.h"
+#include "dialogs/FontChoices.h"
 
 #include <wx/bmpcbox.h>
 

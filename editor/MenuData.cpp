@@ -1,4 +1,4 @@
-#include "app/MenuData.h"
+#include "editor/MenuData.h"
 
 #include "document/DocumentMenu.h"
 

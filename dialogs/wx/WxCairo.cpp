@@ -1,4 +1,4 @@
-#include "editor/wx/WxCairo.h"
+#include "dialogs/wx/WxCairo.h"
 
 #include <cairo.h>
 

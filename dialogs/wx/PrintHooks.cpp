@@ -1,4 +1,4 @@
-#include "editor/wx/PrintHooks.h"
+#include "dialogs/wx/PrintHooks.h"
 
 namespace glyph {
 

@@ -1,13 +1,13 @@
-#include "editor/wx/PrintHandlers.h"
+#include "app/wx/PrintHandlers.h"
 
-#include "app/wx/CommandIds.h"
 #include "app/wx/GlyphmillApp.h"
+#include "dialogs/wx/PrintHooks.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
 #include "editor/EditorView.h"
 #include "editor/PrintCommand.h"
+#include "editor/wx/CommandIds.h"
 #include "editor/wx/LabelPreviewFrame.h"
-#include "editor/wx/PrintHooks.h"
 #include "printing/PrintProgress.h"
 
 #include <wx/event.h>

@@ -1,4 +1,4 @@
-#include "app/MenuData.h"
+#include "editor/MenuData.h"
 #include "editor/ViewInput.h"
 #include "services/ResourcePack.h"
 #include "services/Resources.h"

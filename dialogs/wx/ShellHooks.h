@@ -3,7 +3,7 @@
 // answer without one is given beside each hook.
 #pragma once
 
-#include "app/AppCommands.h"
+#include "dialogs/SystemOptions.h"
 #include "document/DocumentFile.h"
 
 #include <functional>

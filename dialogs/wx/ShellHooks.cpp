@@ -1,4 +1,4 @@
-#include "app/wx/ShellHooks.h"
+#include "dialogs/wx/ShellHooks.h"
 
 namespace glyph {
 

@@ -1,4 +1,4 @@
-#include "editor/wx/FontNameBox.h"
+#include "dialogs/wx/FontNameBox.h"
 
 #include "platform/Paths.h"
 

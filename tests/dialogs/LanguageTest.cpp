@@ -1,10 +1,10 @@
-#include "app/Language.h"
+#include "dialogs/Language.h"
+#include "document/LabelPreset.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
 #include "document/LabelStock.h"
-#include "services/Resources.h"
-#include "document/LabelPreset.h"
 #include "services/LengthUnits.h"
+#include "services/Resources.h"
 
 #include "platform/TestEnvironment.h"
 

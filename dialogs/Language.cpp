@@ -1,4 +1,4 @@
-#include "app/Language.h"
+#include "dialogs/Language.h"
 
 #include "document/LabelStock.h"
 #include "platform/Paths.h"

@@ -1,7 +1,7 @@
-#include "editor/wx/FontExampleWnd.h"
+#include "dialogs/wx/FontExampleWnd.h"
 
-#include "editor/FontSample.h"
-#include "editor/wx/WxCairo.h"
+#include "dialogs/FontSample.h"
+#include "dialogs/wx/WxCairo.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>

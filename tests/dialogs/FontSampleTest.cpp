@@ -1,4 +1,4 @@
-#include "editor/FontSample.h"
+#include "dialogs/FontSample.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <gtest/gtest.h>
