@@ -45,18 +45,13 @@ public:
 };
 
 const CSystemFontService g_systemFonts;
-const IObjectFontService* g_installed = nullptr;
 
 } // namespace
 
 const IObjectFontService& ObjectFontService()
 {
-    return g_installed != nullptr ? *g_installed : g_systemFonts;
-}
-
-void SetObjectFontService(const IObjectFontService* service)
-{
-    g_installed = service;
+    const IObjectFontService* installed = InstalledObjectFontService();
+    return installed != nullptr ? *installed : g_systemFonts;
 }
 
 } // namespace glyph

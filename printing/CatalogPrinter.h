@@ -5,10 +5,10 @@
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "document/DevMode.h"
+#include "document/PrintLanguage.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"
 #include "printing/DriverSettings.h"
-#include "printing/PrintLanguage.h"
 
 #include <array>
 #include <optional>

@@ -6,10 +6,10 @@
 #include "dialogs/DataAdvancedPages.h"
 #include "dialogs/DataSourcePage.h"
 #include "document/DateTimeFormat.h"
+#include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
-#include "printing/PrintLanguage.h"
 #include "services/FontsEnum.h"
 #include "services/GMFont.h"
 

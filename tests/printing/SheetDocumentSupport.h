@@ -5,9 +5,9 @@
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
-#include "printing/PrintLanguage.h"
 #include "services/FontsEnum.h"
 
 #include <memory>
