@@ -12,29 +12,214 @@
 #include "services/Resources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 namespace glyph {
 
 namespace {
 
-// The order of the symbology list; 14-18 and 21 are not offered.
-constexpr int kOfferedSymbologies[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 19, 23, 24, 10, 11, 20, 22};
+// How a symbology's readable line is placed: linear ones offer default, none, above
+// and below; EAN/UPC draw their own digits or none; two-dimensional ones have no
+// line and no height.
+enum class TextFamily { Linear, EanUpc, TwoD };
 
-bool IsEanUpc(int s)
+// The option box: hidden, stored in the record, or shown fixed (checked or not) and disabled.
+enum class BoxUse { Hidden, Stored, FixedOn, FixedOff };
+
+// Controls whose showing follows an option: the add-on kind follows the box, the Han
+// Xin key the box, the ITF-14 bearer sizes the bearer list, the DataBar separator
+// and segment lists the type list.
+enum class Reveal { None, AddOnKind, HanXinKey, BearerSizes, DataBarLists };
+
+// The entries of an option list: resource texts, then literal texts, then the numbers
+// from..to in steps, each printed with format.
+struct OptionItems {
+    std::array<int, 5> textIds{};
+    std::array<const char*, 4> texts{};
+    int from = 0;
+    int to = -1;
+    int step = 1;
+    const char* format = "%d";
+};
+
+// One option list: its entries, the entry the record selects, and what choosing an
+// entry writes into the record (nothing where the page stores it on apply). A list
+// without `selected` is not used and stays hidden.
+struct OptionList {
+    OptionItems items;
+    int (*selected)(const BARCODEATTRIB&) = nullptr;
+    void (*chosen)(BARCODEATTRIB&, int index) = nullptr;
+    bool enabled = true;
+};
+
+// The first option box: how it is shown, and for a stored box what checks it and what
+// clicking it writes.
+struct OptionBox {
+    BoxUse use = BoxUse::Hidden;
+    bool (*checked)(const BARCODEATTRIB&) = nullptr;
+    void (*clicked)(BARCODEATTRIB&, bool on) = nullptr;
+};
+
+// What the page shows and stores for one symbology.
+struct SymbologyOptions {
+    int symbology = -1;
+    bool offered = true;       // in the symbology list, in the table's order
+    TextFamily text = TextFamily::Linear;
+    bool ratio = false;        // the ratio list is shown
+    OptionBox box;
+    std::array<OptionList, 3> lists{};
+    Reveal reveal = Reveal::None;
+    bool startStopBox = false; // the box is enabled only while the readable line is shown
+    bool fullAscii = false;    // the second box is the full-ASCII flag
+    void (*normalise)(BARCODEATTRIB&) = nullptr; // a stored value the page corrects on showing
+};
+
+template <int BARCODEATTRIB::*Field, int Offset = 0>
+int Shown(const BARCODEATTRIB& r) { return r.*Field - Offset; }
+template <int BARCODEATTRIB::*Field, int Offset = 0>
+void Store(BARCODEATTRIB& r, int index) { r.*Field = index + Offset; }
+// A list whose entry index is the record's value less Offset.
+template <int BARCODEATTRIB::*Field, int Offset = 0>
+constexpr OptionList Stored(OptionItems items)
 {
-    return s == SYM_EAN13 || s == SYM_UPCA || s == SYM_EAN8 || s == SYM_UPCE;
+    return {items, &Shown<Field, Offset>, &Store<Field, Offset>};
+}
+// A box checked while the record's value is not 0; checking it stores 1.
+template <int BARCODEATTRIB::*Field>
+constexpr OptionBox StoredBox()
+{
+    return {BoxUse::Stored, [](const BARCODEATTRIB& r) { return r.*Field != 0; },
+            [](BARCODEATTRIB& r, bool on) { r.*Field = on ? 1 : 0; }};
 }
 
-bool Is2D(int s)
+constexpr int kAutomatic = 14064;
+
+constexpr OptionBox kAddOnBox{BoxUse::Stored, [](const BARCODEATTRIB& r) { return r.addOn != 0; },
+                              [](BARCODEATTRIB& r, bool on) { r.addOn = on ? BCADDON_2 : BCADDON_NONE; }};
+constexpr OptionList kAddOnKind = Stored<&BARCODEATTRIB::addOn, 1>({{14060, 14061}});
+constexpr OptionBox kCheckDigitBox{BoxUse::Stored, [](const BARCODEATTRIB& r) { return r.checkDigit == 1; },
+                                   [](BARCODEATTRIB& r, bool on) { r.checkDigit = on ? 1 : 0; }};
+
+constexpr SymbologyOptions EanUpc(int symbology)
 {
-    return s == SYM_PDF417 || s == SYM_QRCODE || s == SYM_DATAMATRIX || s == SYM_MAXICODE || s == SYM_HANXIN;
+    return {.symbology = symbology, .text = TextFamily::EanUpc, .box = kAddOnBox, .lists = {kAddOnKind},
+            .reveal = Reveal::AddOnKind};
+}
+constexpr SymbologyOptions TwoOfFive(int symbology)
+{
+    return {.symbology = symbology, .ratio = true, .box = kCheckDigitBox};
 }
 
-bool HasRatio(int s)
+// One row per symbology, in the order of the symbology list.
+constexpr SymbologyOptions kSymbologyOptions[] = {
+    {.symbology = SYM_CODE39,
+     .ratio = true,
+     .box = StoredBox<&BARCODEATTRIB::showStartStop>(),
+     .lists = {Stored<&BARCODEATTRIB::checkDigit>({{14054, 14055, 14056, 14151}})},
+     .startStopBox = true,
+     .fullAscii = true},
+    {.symbology = SYM_CODE128,
+     .box = StoredBox<&BARCODEATTRIB::gs1>(),
+     .lists = {OptionList{{{kAutomatic, 14065, 14066, 14067}},
+                          [](const BARCODEATTRIB& r) { return r.codeSet >= 0 && r.codeSet <= 3 ? r.codeSet : 0; },
+                          &Store<&BARCODEATTRIB::codeSet>}}},
+    EanUpc(SYM_EAN13),
+    TwoOfFive(SYM_ITF25),
+    {.symbology = SYM_CODE93},
+    EanUpc(SYM_UPCA),
+    EanUpc(SYM_EAN8),
+    EanUpc(SYM_UPCE),
+    {.symbology = SYM_CODABAR,
+     .ratio = true,
+     .box = StoredBox<&BARCODEATTRIB::showStartStop>(),
+     .lists = {OptionList{{{14054, 14055, 14151}},
+                          [](const BARCODEATTRIB& r) {
+                              return r.checkDigit == BCCHECK_LUHN ? 2 : (r.checkDigit == BCCHECK_NONE ? 0 : 1);
+                          },
+                          [](BARCODEATTRIB& r, int index) { r.checkDigit = index == 2 ? BCCHECK_LUHN : index; }},
+               Stored<&BARCODEATTRIB::codabarStart>({{kAutomatic}, {"A", "B", "C", "D"}}),
+               Stored<&BARCODEATTRIB::codabarStop>({{kAutomatic}, {"A", "B", "C", "D"}})},
+     .startStopBox = true,
+     // Codabar has no modulo-43 check: a stored 2 is taken as modulo 10.
+     .normalise = [](BARCODEATTRIB& r) {
+         if (r.checkDigit == BCCHECK_MOD43)
+             r.checkDigit = BCCHECK_MOD10;
+     }},
+    TwoOfFive(SYM_CODE25),
+    TwoOfFive(SYM_MATRIX25),
+    TwoOfFive(SYM_CHINAPOST),
+    {.symbology = SYM_ITF14,
+     .ratio = true,
+     .box = StoredBox<&BARCODEATTRIB::itf14CheckDigit>(),
+     .lists = {Stored<&BARCODEATTRIB::itf14Bearer>({{14059, 14336, 14337}}),
+               Stored<&BARCODEATTRIB::itf14BearerWidth, 1>({{}, {}, 1, 15, 1, "%dX"}),
+               Stored<&BARCODEATTRIB::itf14QuietZone, 1>({{}, {}, 1, 15, 1, "%dX"})},
+     .reveal = Reveal::BearerSizes},
+    // The separator and segment lists are stored on apply, for the types that show them.
+    {.symbology = SYM_DATABAR,
+     .box = StoredBox<&BARCODEATTRIB::dataBarKeepGs1>(),
+     .lists = {Stored<&BARCODEATTRIB::dataBarType>({{14344, 14345, 14346, 14347, 14348}}),
+               OptionList{{{}, {}, 1, 10, 1, "%dX"}, &Shown<&BARCODEATTRIB::dataBarSeparator, 1>},
+               OptionList{{{}, {}, 2, 22, 2}, &Shown<&BARCODEATTRIB::dataBarSegments, 1>}},
+     .reveal = Reveal::DataBarLists},
+    {.symbology = SYM_PDF417,
+     .text = TextFamily::TwoD,
+     .ratio = true,
+     .box = StoredBox<&BARCODEATTRIB::pdfTruncated>(),
+     .lists = {Stored<&BARCODEATTRIB::pdfLevel>({{kAutomatic}, {}, 0, 8}),
+               OptionList{{{kAutomatic}, {}, 3, 90},
+                          [](const BARCODEATTRIB& r) { return r.pdfRows == 0 ? 0 : r.pdfRows - 2; },
+                          [](BARCODEATTRIB& r, int index) { r.pdfRows = index == 0 ? 0 : index + 2; }},
+               Stored<&BARCODEATTRIB::pdfColumns>({{kAutomatic}, {}, 1, 30})}},
+    {.symbology = SYM_QRCODE,
+     .text = TextFamily::TwoD,
+     .box = {BoxUse::FixedOn},
+     .lists = {Stored<&BARCODEATTRIB::qrLevel>({{}, {"L", "M", "Q", "H"}})}},
+    {.symbology = SYM_DATAMATRIX,
+     .text = TextFamily::TwoD,
+     .box = {BoxUse::FixedOff},
+     .lists = {OptionList{{{}, {"ECC 200"}}, [](const BARCODEATTRIB&) { return 0; }, nullptr, false}}},
+    {.symbology = SYM_HANXIN,
+     .text = TextFamily::TwoD,
+     .box = {BoxUse::FixedOff},
+     .lists = {OptionList{{{}, {}, 1, 4},
+                          [](const BARCODEATTRIB& r) { return r.extra[3]; },
+                          [](BARCODEATTRIB& r, int index) { r.extra[3] = index; }},
+               OptionList{},
+               Stored<&BARCODEATTRIB::hanXinVersion>({{kAutomatic}, {}, 1, 84})},
+     .reveal = Reveal::HanXinKey},
+    {.symbology = SYM_MAXICODE, .offered = false, .text = TextFamily::TwoD, .box = {BoxUse::FixedOff}},
+};
+
+// Symbologies without a row (14-18) show no options.
+constexpr SymbologyOptions kNoOptions{.offered = false};
+
+const SymbologyOptions& OptionsOf(int symbology)
 {
-    return s == SYM_CODE39 || s == SYM_ITF25 || s == SYM_CODE25 || s == SYM_MATRIX25 || s == SYM_CHINAPOST ||
-           s == SYM_CODABAR || s == SYM_PDF417 || s == SYM_ITF14;
+    for (const SymbologyOptions& row : kSymbologyOptions)
+        if (row.symbology == symbology)
+            return row;
+    return kNoOptions;
+}
+
+std::vector<std::string> Entries(const OptionItems& items)
+{
+    std::vector<std::string> entries;
+    for (int id : items.textIds)
+        if (id != 0)
+            entries.push_back(LoadResourceString(id));
+    for (const char* text : items.texts)
+        if (text != nullptr)
+            entries.emplace_back(text);
+    for (int i = items.from; i <= items.to; i += items.step) {
+        char text[16];
+        std::snprintf(text, sizeof text, items.format, i);
+        entries.emplace_back(text);
+    }
+    return entries;
 }
 
 // Texts of the option controls, which differ by symbology: slot 0 the box, 1-3 the
@@ -44,18 +229,8 @@ int OptionTextId(int symbology, int slot)
     return ControlTextId(IDD_BARCODE_PAGE, 70000 + symbology * 100 + slot);
 }
 
-std::vector<std::string> Numbered(const char* first, int from, int to, const char* format = "%d")
-{
-    std::vector<std::string> items;
-    if (first != nullptr)
-        items.emplace_back(first);
-    for (int i = from; i <= to; ++i) {
-        char text[16];
-        std::snprintf(text, sizeof text, format, i);
-        items.emplace_back(text);
-    }
-    return items;
-}
+constexpr int kListIds[] = {IDC_BC_LIST1, IDC_BC_LIST2, IDC_BC_LIST3};
+constexpr int kListLabelIds[] = {IDC_BC_LIST1_LABEL, IDC_BC_LIST2_LABEL, IDC_BC_LIST3_LABEL};
 
 } // namespace
 
@@ -133,9 +308,11 @@ void CBarcodePage::OnInitDialog()
 
     std::vector<std::string> names;
     std::vector<int> ids;
-    for (int id : kOfferedSymbologies) {
-        names.push_back(GetSymbologyName(id));
-        ids.push_back(id);
+    for (const SymbologyOptions& row : kSymbologyOptions) {
+        if (row.offered) {
+            names.push_back(GetSymbologyName(row.symbology));
+            ids.push_back(row.symbology);
+        }
     }
     Fill(IDC_BC_SYMBOLOGY, std::move(names), std::move(ids));
     FillIds(IDC_BC_ALIGN, {14042, 14043, 14044, 14045});
@@ -196,141 +373,47 @@ void CBarcodePage::FillRatioList()
     Select(IDC_BC_RATIO, MulDiv(m_attrib.ratio, n, 100) - 2 * n);
 }
 
-void CBarcodePage::SetOptionLabel(int labelId, int slot, int symbology)
-{
-    SetText(labelId, LoadResourceString(OptionTextId(symbology, slot)));
-    Show(labelId, true);
-}
-
 void CBarcodePage::FillSymbologyOptions(int s)
 {
     BARCODEATTRIB& r = m_attrib;
-    const bool ratio = HasRatio(s);
-    Show(IDC_BC_RATIO_LABEL, ratio);
-    Show(IDC_BC_RATIO, ratio);
+    const SymbologyOptions& row = OptionsOf(s);
+    Show(IDC_BC_RATIO_LABEL, row.ratio);
+    Show(IDC_BC_RATIO, row.ratio);
     for (int id : {IDC_BC_LIST1_LABEL, IDC_BC_LIST1, IDC_BC_LIST2_LABEL, IDC_BC_LIST2, IDC_BC_LIST3_LABEL,
                    IDC_BC_LIST3, IDC_BC_OPTION2, IDC_BC_KEY})
         Show(id, false);
     for (int id : {IDC_BC_OPTION, IDC_BC_LIST1, IDC_BC_LIST2, IDC_BC_LIST3})
         Enable(id, true);
+    if (row.normalise != nullptr)
+        row.normalise(r);
+
     CtlState& box = Ctl(IDC_BC_OPTION);
-    box.visible = true;
+    box.visible = row.box.use != BoxUse::Hidden;
     box.text = LoadResourceString(OptionTextId(s, 0));
-    const auto list = [this, s](int slot, int listId, int labelId, std::vector<std::string> items, int index) {
-        SetOptionLabel(labelId, slot, s);
-        Fill(listId, std::move(items));
-        Select(listId, index);
-        Show(listId, true);
-    };
-    const auto ids = [](std::initializer_list<int> textIds) {
-        std::vector<std::string> items;
-        for (int id : textIds)
-            items.push_back(LoadResourceString(id));
-        return items;
-    };
+    if (row.box.use == BoxUse::Stored) {
+        box.checked = row.box.checked(r);
+    } else if (row.box.use == BoxUse::FixedOn || row.box.use == BoxUse::FixedOff) {
+        box.checked = row.box.use == BoxUse::FixedOn;
+        box.enabled = false;
+    }
+    for (std::size_t slot = 0; slot < row.lists.size(); ++slot) {
+        const OptionList& list = row.lists[slot];
+        if (list.selected == nullptr)
+            continue;
+        SetText(kListLabelIds[slot], LoadResourceString(OptionTextId(s, static_cast<int>(slot) + 1)));
+        Show(kListLabelIds[slot], true);
+        Fill(kListIds[slot], Entries(list.items));
+        Select(kListIds[slot], list.selected(r));
+        Show(kListIds[slot], true);
+        Enable(kListIds[slot], list.enabled);
+    }
+    ShowDependentOptions();
 
-    switch (s) {
-    case SYM_CODE39:
-        box.checked = r.showStartStop != 0;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14054, 14055, 14056, 14151}), r.checkDigit);
-        break;
-    case SYM_CODE128:
-        box.checked = r.gs1 != 0;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14064, 14065, 14066, 14067}),
-             r.codeSet >= 0 && r.codeSet <= 3 ? r.codeSet : 0);
-        break;
-    case SYM_EAN13:
-    case SYM_UPCA:
-    case SYM_EAN8:
-    case SYM_UPCE:
-        box.checked = r.addOn != 0;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14060, 14061}), r.addOn - 1);
-        Show(IDC_BC_LIST1_LABEL, box.checked);
-        Show(IDC_BC_LIST1, box.checked);
-        break;
-    case SYM_ITF25:
-    case SYM_CODE25:
-    case SYM_MATRIX25:
-    case SYM_CHINAPOST:
-        box.checked = r.checkDigit == 1;
-        break;
-    case SYM_CODE93:
-        box.visible = false;
-        break;
-    case SYM_CODABAR: {
-        box.checked = r.showStartStop != 0;
-        // Codabar has no modulo-43 check: a stored 2 is taken as modulo 10.
-        if (r.checkDigit == BCCHECK_MOD43)
-            r.checkDigit = BCCHECK_MOD10;
-        const int check = r.checkDigit == BCCHECK_LUHN ? 2 : (r.checkDigit == BCCHECK_NONE ? 0 : 1);
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14054, 14055, 14151}), check);
-        std::vector<std::string> letters = ids({14064});
-        for (const char* letter : {"A", "B", "C", "D"})
-            letters.emplace_back(letter);
-        list(2, IDC_BC_LIST2, IDC_BC_LIST2_LABEL, letters, r.codabarStart);
-        list(3, IDC_BC_LIST3, IDC_BC_LIST3_LABEL, letters, r.codabarStop);
-        break;
-    }
-    case SYM_PDF417: {
-        box.checked = r.pdfTruncated != 0;
-        const std::string automatic = LoadResourceString(14064);
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, Numbered(automatic.c_str(), 0, 8), r.pdfLevel);
-        list(2, IDC_BC_LIST2, IDC_BC_LIST2_LABEL, Numbered(automatic.c_str(), 3, 90), r.pdfRows == 0 ? 0 : r.pdfRows - 2);
-        list(3, IDC_BC_LIST3, IDC_BC_LIST3_LABEL, Numbered(automatic.c_str(), 1, 30), r.pdfColumns);
-        break;
-    }
-    case SYM_QRCODE:
-        box.checked = true;
-        box.enabled = false;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, {"L", "M", "Q", "H"}, r.qrLevel);
-        break;
-    case SYM_DATAMATRIX:
-        box.checked = false;
-        box.enabled = false;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, {"ECC 200"}, 0);
-        Enable(IDC_BC_LIST1, false);
-        break;
-    case SYM_MAXICODE:
-        box.checked = false;
-        box.enabled = false;
-        break;
-    case SYM_HANXIN: {
-        box.checked = false;
-        box.enabled = false;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, Numbered(nullptr, 1, 4), r.extra[3]);
-        SetText(IDC_BC_LIST2_LABEL, LoadResourceString(OptionTextId(s, 2)));
-        const std::string automatic = LoadResourceString(14064);
-        list(3, IDC_BC_LIST3, IDC_BC_LIST3_LABEL, Numbered(automatic.c_str(), 1, 84), r.hanXinVersion);
-        break;
-    }
-    case SYM_ITF14:
-        box.checked = r.itf14CheckDigit != 0;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14059, 14336, 14337}), r.itf14Bearer);
-        list(2, IDC_BC_LIST2, IDC_BC_LIST2_LABEL, Numbered(nullptr, 1, 15, "%dX"), r.itf14BearerWidth - 1);
-        list(3, IDC_BC_LIST3, IDC_BC_LIST3_LABEL, Numbered(nullptr, 1, 15, "%dX"), r.itf14QuietZone - 1);
-        ShowItf14Sizes();
-        break;
-    case SYM_DATABAR: {
-        box.checked = r.dataBarKeepGs1 != 0;
-        list(1, IDC_BC_LIST1, IDC_BC_LIST1_LABEL, ids({14344, 14345, 14346, 14347, 14348}), r.dataBarType);
-        list(2, IDC_BC_LIST2, IDC_BC_LIST2_LABEL, Numbered(nullptr, 1, 10, "%dX"), r.dataBarSeparator - 1);
-        std::vector<std::string> segments;
-        for (int i = 1; i <= 11; ++i)
-            segments.push_back(std::to_string(2 * i));
-        list(3, IDC_BC_LIST3, IDC_BC_LIST3_LABEL, segments, r.dataBarSegments - 1);
-        ShowDataBarLists();
-        break;
-    }
-    default:
-        box.visible = false;
-        break;
-    }
-
-    if (IsEanUpc(s)) {
+    if (row.text == TextFamily::EanUpc) {
         FillIds(IDC_BC_POSITION, {14079, 14059});
         Select(IDC_BC_POSITION, r.textPosition == BCTEXT_NONE ? 1 : 0);
         Enable(IDC_BC_POSITION, true);
-    } else if (Is2D(s)) {
+    } else if (row.text == TextFamily::TwoD) {
         FillIds(IDC_BC_POSITION, {14059});
         Select(IDC_BC_POSITION, 0);
         Enable(IDC_BC_POSITION, false);
@@ -340,44 +423,56 @@ void CBarcodePage::FillSymbologyOptions(int s)
         Enable(IDC_BC_POSITION, true);
     }
     for (int id : {IDC_BC_HEIGHT_LABEL, IDC_BC_HEIGHT, IDC_BC_HEIGHT_SPIN, IDC_BC_HEIGHT_UNIT})
-        Show(id, !Is2D(s));
+        Show(id, row.text != TextFamily::TwoD);
     Show(IDC_BC_REDUCTION_LABEL, false);
     Show(IDC_BC_REDUCTION, false);
     UpdateTextControls();
 }
 
-void CBarcodePage::ShowItf14Sizes()
+void CBarcodePage::ShowDependentOptions()
 {
-    const bool bearer = m_attrib.itf14Bearer != 0;
-    for (int id : {IDC_BC_LIST2_LABEL, IDC_BC_LIST2, IDC_BC_LIST3_LABEL, IDC_BC_LIST3})
-        Show(id, bearer);
-}
-
-void CBarcodePage::ShowDataBarLists()
-{
-    const int type = m_attrib.dataBarType;
-    const bool separator = type == 2 || type == 3 || type == 6;
-    Show(IDC_BC_LIST2_LABEL, separator);
-    Show(IDC_BC_LIST2, separator);
-    Show(IDC_BC_LIST3_LABEL, type == 6);
-    Show(IDC_BC_LIST3, type == 6);
+    const BARCODEATTRIB& r = m_attrib;
+    switch (OptionsOf(r.symbology).reveal) {
+    case Reveal::None:
+        break;
+    case Reveal::AddOnKind:
+        Show(IDC_BC_LIST1_LABEL, Checked(IDC_BC_OPTION));
+        Show(IDC_BC_LIST1, Checked(IDC_BC_OPTION));
+        break;
+    case Reveal::HanXinKey:
+        SetText(IDC_BC_LIST2_LABEL, LoadResourceString(OptionTextId(r.symbology, 2)));
+        Show(IDC_BC_LIST2_LABEL, Checked(IDC_BC_OPTION));
+        Show(IDC_BC_KEY, Checked(IDC_BC_OPTION));
+        break;
+    case Reveal::BearerSizes:
+        for (int id : {IDC_BC_LIST2_LABEL, IDC_BC_LIST2, IDC_BC_LIST3_LABEL, IDC_BC_LIST3})
+            Show(id, r.itf14Bearer != 0);
+        break;
+    case Reveal::DataBarLists: {
+        const bool separator = r.dataBarType == 2 || r.dataBarType == 3 || r.dataBarType == 6;
+        Show(IDC_BC_LIST2_LABEL, separator);
+        Show(IDC_BC_LIST2, separator);
+        Show(IDC_BC_LIST3_LABEL, r.dataBarType == 6);
+        Show(IDC_BC_LIST3, r.dataBarType == 6);
+        break;
+    }
+    }
 }
 
 void CBarcodePage::UpdateTextControls()
 {
-    const int s = m_attrib.symbology;
+    const SymbologyOptions& row = OptionsOf(m_attrib.symbology);
     int p = m_attrib.textPosition;
-    if (IsEanUpc(s) && p != BCTEXT_NONE)
+    if (row.text == TextFamily::EanUpc && p != BCTEXT_NONE)
         p = BCTEXT_LIBRARY;
-    if (Is2D(s))
+    if (row.text == TextFamily::TwoD)
         p = BCTEXT_NONE;
-    const bool startStopBox = s == SYM_CODE39 || s == SYM_CODABAR;
     CObjectPage& font = Sheet().FontPage();
     if (p == BCTEXT_LIBRARY || p == BCTEXT_NONE) {
         for (int id : {IDC_BC_ALIGN_LABEL, IDC_BC_ALIGN, IDC_BC_VOFFSET_LABEL, IDC_BC_VOFFSET, IDC_BC_VOFFSET_UNIT,
                        IDC_BC_USE_TEMPLATE})
             Enable(id, false);
-        if (startStopBox)
+        if (row.startStopBox)
             Enable(IDC_BC_OPTION, false);
         Select(IDC_BC_ALIGN, -1);
         SetText(IDC_BC_TEMPLATE, std::string());
@@ -390,7 +485,7 @@ void CBarcodePage::UpdateTextControls()
         for (int id : {IDC_BC_ALIGN_LABEL, IDC_BC_ALIGN, IDC_BC_VOFFSET_LABEL, IDC_BC_VOFFSET, IDC_BC_VOFFSET_UNIT,
                        IDC_BC_USE_TEMPLATE})
             Enable(id, true);
-        if (startStopBox)
+        if (row.startStopBox)
             Enable(IDC_BC_OPTION, true);
         Select(IDC_BC_ALIGN, m_attrib.textAlign);
         SetText(IDC_BC_VOFFSET, ShownLength(m_attrib.offsetY, Unit()));
@@ -406,112 +501,29 @@ void CBarcodePage::UpdateTextControls()
 void CBarcodePage::OptionChanged(int id)
 {
     BARCODEATTRIB& r = m_attrib;
-    const int s = r.symbology;
-    const bool on = Checked(IDC_BC_OPTION);
-    const int index = id == IDC_BC_OPTION ? 0 : Selection(id);
-    if (id != IDC_BC_OPTION && index < 0)
-        return;
+    const SymbologyOptions& row = OptionsOf(r.symbology);
     if (id == IDC_BC_OPTION) {
-        switch (s) {
-        case SYM_CODE39:
-        case SYM_CODABAR:
-            r.showStartStop = on ? 1 : 0;
-            break;
-        case SYM_CODE128:
-            r.gs1 = on ? 1 : 0;
-            break;
-        case SYM_EAN13:
-        case SYM_UPCA:
-        case SYM_EAN8:
-        case SYM_UPCE:
-            r.addOn = on ? BCADDON_2 : BCADDON_NONE;
+        if (row.box.clicked != nullptr)
+            row.box.clicked(r, Checked(IDC_BC_OPTION));
+        if (row.reveal == Reveal::AddOnKind)
             Select(IDC_BC_LIST1, 0);
-            Show(IDC_BC_LIST1_LABEL, on);
-            Show(IDC_BC_LIST1, on);
-            break;
-        case SYM_ITF25:
-        case SYM_CODE25:
-        case SYM_MATRIX25:
-        case SYM_CHINAPOST:
-            r.checkDigit = on ? 1 : 0;
-            break;
-        case SYM_PDF417:
-            r.pdfTruncated = on ? 1 : 0;
-            break;
-        case SYM_HANXIN:
-            Show(IDC_BC_LIST2_LABEL, on);
-            Show(IDC_BC_KEY, on);
-            break;
-        case SYM_ITF14:
-            r.itf14CheckDigit = on ? 1 : 0;
-            break;
-        case SYM_DATABAR:
-            r.dataBarKeepGs1 = on ? 1 : 0;
-            break;
-        default:
-            break;
-        }
+        if (row.reveal == Reveal::AddOnKind || row.reveal == Reveal::HanXinKey)
+            ShowDependentOptions();
         return;
     }
+    const int index = Selection(id);
+    if (index < 0)
+        return;
     if (id == IDC_BC_OPTION2) {
-        if (s == SYM_CODE39)
+        if (row.fullAscii)
             r.fullAscii = Checked(IDC_BC_OPTION2) ? 1 : 0;
         return;
     }
-    if (id == IDC_BC_LIST1) {
-        switch (s) {
-        case SYM_CODE39:
-            r.checkDigit = index;
-            break;
-        case SYM_CODE128:
-            r.codeSet = index;
-            break;
-        case SYM_EAN13:
-        case SYM_UPCA:
-        case SYM_EAN8:
-        case SYM_UPCE:
-            r.addOn = index + 1;
-            break;
-        case SYM_CODABAR:
-            r.checkDigit = index == 2 ? 3 : index;
-            break;
-        case SYM_PDF417:
-            r.pdfLevel = index;
-            break;
-        case SYM_QRCODE:
-            r.qrLevel = index;
-            break;
-        case SYM_HANXIN:
-            r.extra[3] = index;
-            break;
-        case SYM_ITF14:
-            r.itf14Bearer = index;
-            ShowItf14Sizes();
-            break;
-        case SYM_DATABAR:
-            r.dataBarType = index;
-            ShowDataBarLists();
-            break;
-        default:
-            break;
-        }
-    } else if (id == IDC_BC_LIST2) {
-        if (s == SYM_CODABAR)
-            r.codabarStart = index;
-        else if (s == SYM_PDF417)
-            r.pdfRows = index == 0 ? 0 : index + 2;
-        else if (s == SYM_ITF14)
-            r.itf14BearerWidth = index + 1;
-    } else if (id == IDC_BC_LIST3) {
-        if (s == SYM_CODABAR)
-            r.codabarStop = index;
-        else if (s == SYM_PDF417)
-            r.pdfColumns = index;
-        else if (s == SYM_HANXIN)
-            r.hanXinVersion = index;
-        else if (s == SYM_ITF14)
-            r.itf14QuietZone = index + 1;
-    }
+    const auto slot = std::find(std::begin(kListIds), std::end(kListIds), id) - std::begin(kListIds);
+    if (const auto chosen = row.lists[slot].chosen)
+        chosen(r, index);
+    if (slot == 0 && (row.reveal == Reveal::BearerSizes || row.reveal == Reveal::DataBarLists))
+        ShowDependentOptions();
 }
 
 void CBarcodePage::OnCommand(int id, PageEvent event)
@@ -589,9 +601,10 @@ void CBarcodePage::OnApply()
     if (Selection(IDC_BC_RATIO) >= 0 && ParseNumber(Control(IDC_BC_RATIO).items[Selection(IDC_BC_RATIO)], number))
         r.ratio = static_cast<int>(std::lround(number * 100));
     r.height = std::max(EditedLength(Text(IDC_BC_HEIGHT), r.height, Unit()), 100);
-    if (IsEanUpc(r.symbology) && r.textPosition != BCTEXT_NONE)
+    const SymbologyOptions& row = OptionsOf(r.symbology);
+    if (row.text == TextFamily::EanUpc && r.textPosition != BCTEXT_NONE)
         r.textPosition = BCTEXT_LIBRARY;
-    if (!Is2D(r.symbology) && (r.textPosition == BCTEXT_ABOVE || r.textPosition == BCTEXT_BELOW)) {
+    if (row.text != TextFamily::TwoD && (r.textPosition == BCTEXT_ABOVE || r.textPosition == BCTEXT_BELOW)) {
         if (Selection(IDC_BC_ALIGN) >= 0)
             r.textAlign = Selection(IDC_BC_ALIGN);
         r.offsetY = EditedLength(Text(IDC_BC_VOFFSET), r.offsetY, Unit());

@@ -68,9 +68,7 @@ private:
     void FillRatioList();
     void UpdateTextControls();
     void OptionChanged(int id);
-    void ShowItf14Sizes();
-    void ShowDataBarLists();
-    void SetOptionLabel(int labelId, int slot, int symbology);
+    void ShowDependentOptions();
     int LabelDpi() const;
 
     BARCODEATTRIB m_attrib;

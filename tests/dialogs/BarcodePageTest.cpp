@@ -104,6 +104,136 @@ TEST_F(BarcodePageTest, OptionsFollowTheSymbology)
     EXPECT_EQ(upc.Control(IDC_BC_LIST2).items.front(), "1X");
 }
 
+// What the page shows for each symbology, summed up control by control: the ratio,
+// the option box, the three option lists with their captions, the Han Xin key, the
+// position list and the height. A list reads "entries@selection"; "x" marks a
+// disabled control, "L" a caption shown, "-" a hidden control.
+std::string Summary(const CBarcodePage& page)
+{
+    const auto shown = [&](int id) { return page.Control(id).visible; };
+    const auto disabled = [&](int id) { return page.Control(id).enabled ? "" : "x"; };
+    const auto list = [&](int id) {
+        const CtlState& c = page.Control(id);
+        return std::to_string(c.items.size()) + "@" + std::to_string(c.selection) + disabled(id);
+    };
+    std::string s = shown(IDC_BC_RATIO) ? "ratio" : "-";
+    const CtlState& box = page.Control(IDC_BC_OPTION);
+    s += std::string(" box:") + (!box.visible ? "-" : box.checked ? "on" : "off") + disabled(IDC_BC_OPTION);
+    const std::pair<int, int> lists[] = {
+        {IDC_BC_LIST1_LABEL, IDC_BC_LIST1}, {IDC_BC_LIST2_LABEL, IDC_BC_LIST2}, {IDC_BC_LIST3_LABEL, IDC_BC_LIST3}};
+    for (const auto& [label, id] : lists)
+        s += std::string(" ") + (shown(label) ? "L" : "") + (shown(id) ? list(id) : "-");
+    s += shown(IDC_BC_KEY) ? " key" : "";
+    s += shown(IDC_BC_OPTION2) ? " ascii" : "";
+    s += " pos:" + list(IDC_BC_POSITION);
+    s += shown(IDC_BC_HEIGHT) ? " height" : "";
+    return s;
+}
+
+TEST_F(BarcodePageTest, EachSymbologyShowsItsOwnOptions)
+{
+    const std::pair<int, const char*> rows[] = {
+        {SYM_CODE39, "ratio box:off L4@0 - - pos:4@3 height"},
+        {SYM_CODE128, "- box:off L4@0 - - pos:4@3 height"},
+        {SYM_EAN13, "- box:off - - - pos:2@0 height"},
+        {SYM_ITF25, "ratio box:off - - - pos:4@3 height"},
+        {SYM_CODE93, "- box:- - - - pos:4@3 height"},
+        {SYM_UPCA, "- box:off - - - pos:2@0 height"},
+        {SYM_EAN8, "- box:off - - - pos:2@0 height"},
+        {SYM_UPCE, "- box:off - - - pos:2@0 height"},
+        {SYM_CODABAR, "ratio box:off L3@0 L5@0 L5@0 pos:4@3 height"},
+        {SYM_CODE25, "ratio box:off - - - pos:4@3 height"},
+        {SYM_MATRIX25, "ratio box:off - - - pos:4@3 height"},
+        {SYM_CHINAPOST, "ratio box:off - - - pos:4@3 height"},
+        {SYM_ITF14, "ratio box:on L3@1 L15@4 L15@9 pos:4@3 height"},
+        {SYM_DATABAR, "- box:off L5@0 - - pos:4@3 height"},
+        {SYM_PDF417, "ratio box:off L10@0 L89@0 L31@0 pos:1@0x"},
+        {SYM_QRCODE, "- box:onx L4@0 - - pos:1@0x"},
+        {SYM_DATAMATRIX, "- box:offx L1@0x - - pos:1@0x"},
+        {SYM_MAXICODE, "- box:offx - - - pos:1@0x"},
+        {SYM_HANXIN, "- box:offx L4@0 - L85@0 pos:1@0x"},
+        {SYM_EAN128, "- box:- - - - pos:4@3 height"},
+    };
+    for (const auto& [symbology, expected] : rows)
+        EXPECT_EQ(Summary(Open(symbology, 1000)), expected) << symbology;
+
+    // Choosing each in turn from the list shows the same as opening on it.
+    CBarcodePage& page = Open(SYM_CODE39, 1000);
+    for (const auto& [symbology, expected] : rows) {
+        const int index = SymbologyIndex(page, symbology);
+        if (index == static_cast<int>(page.Control(IDC_BC_SYMBOLOGY).itemData.size()))
+            continue;
+        Choose(page, IDC_BC_SYMBOLOGY, index);
+        EXPECT_EQ(Summary(page), expected) << symbology;
+    }
+}
+
+// The record fields each symbology's options write, and the options they reveal:
+// the option box clicked, then the entry after the selected one chosen in each
+// option list shown.
+TEST_F(BarcodePageTest, EachSymbologysOptionsWriteTheirOwnFields)
+{
+    const std::pair<const char*, int BARCODEATTRIB::*> fields[] = {
+        {"showStartStop", &BARCODEATTRIB::showStartStop}, {"checkDigit", &BARCODEATTRIB::checkDigit},
+        {"fullAscii", &BARCODEATTRIB::fullAscii}, {"addOn", &BARCODEATTRIB::addOn}, {"gs1", &BARCODEATTRIB::gs1},
+        {"codeSet", &BARCODEATTRIB::codeSet}, {"codabarStart", &BARCODEATTRIB::codabarStart},
+        {"codabarStop", &BARCODEATTRIB::codabarStop}, {"pdfColumns", &BARCODEATTRIB::pdfColumns},
+        {"pdfRows", &BARCODEATTRIB::pdfRows}, {"pdfLevel", &BARCODEATTRIB::pdfLevel},
+        {"pdfTruncated", &BARCODEATTRIB::pdfTruncated}, {"qrLevel", &BARCODEATTRIB::qrLevel},
+        {"hanXinVersion", &BARCODEATTRIB::hanXinVersion}, {"itf14Bearer", &BARCODEATTRIB::itf14Bearer},
+        {"itf14BearerWidth", &BARCODEATTRIB::itf14BearerWidth}, {"itf14QuietZone", &BARCODEATTRIB::itf14QuietZone},
+        {"itf14CheckDigit", &BARCODEATTRIB::itf14CheckDigit}, {"dataBarType", &BARCODEATTRIB::dataBarType},
+        {"dataBarSeparator", &BARCODEATTRIB::dataBarSeparator},
+        {"dataBarSegments", &BARCODEATTRIB::dataBarSegments}, {"dataBarKeepGs1", &BARCODEATTRIB::dataBarKeepGs1},
+    };
+    const std::pair<int, const char*> rows[] = {
+        {SYM_CODE39, "showStartStop=1 checkDigit=1 | ratio box:on L4@1 - - pos:4@3 height"},
+        {SYM_CODE128, "gs1=1 codeSet=1 | - box:on L4@1 - - pos:4@3 height"},
+        {SYM_EAN13, "addOn=2 | - box:on L2@1 - - pos:2@0 height"},
+        {SYM_UPCE, "addOn=2 | - box:on L2@1 - - pos:2@0 height"},
+        {SYM_ITF25, "checkDigit=1 | ratio box:on - - - pos:4@3 height"},
+        {SYM_CHINAPOST, "checkDigit=1 | ratio box:on - - - pos:4@3 height"},
+        {SYM_CODE93, " | - box:- - - - pos:4@3 height"},
+        {SYM_CODABAR, "showStartStop=1 checkDigit=1 codabarStart=1 codabarStop=1 | ratio box:on L3@1 L5@1 L5@1 pos:4@3 height"},
+        {SYM_PDF417, "pdfColumns=1 pdfRows=3 pdfLevel=1 pdfTruncated=1 | ratio box:on L10@1 L89@1 L31@1 pos:1@0x"},
+        {SYM_QRCODE, "qrLevel=1 | - box:onx L4@1 - - pos:1@0x"},
+        {SYM_DATAMATRIX, " | - box:offx L1@0x - - pos:1@0x"},
+        {SYM_HANXIN, "hanXinVersion=1 hanXinLevel=1 | - box:offx L4@1 - L85@1 pos:1@0x"},
+        {SYM_ITF14, "itf14Bearer=2 itf14BearerWidth=6 itf14QuietZone=11 itf14CheckDigit=0 | ratio box:off L3@2 L15@5 L15@10 pos:4@3 height"},
+        {SYM_DATABAR, "dataBarType=1 dataBarKeepGs1=1 | - box:on L5@1 - - pos:4@3 height"},
+    };
+    for (const auto& [symbology, expected] : rows) {
+        CBarcodePage& page = Open(symbology, 1000);
+        const BARCODEATTRIB before = page.Record();
+        if (page.Control(IDC_BC_OPTION).visible && page.Control(IDC_BC_OPTION).enabled) {
+            page.SetChecked(IDC_BC_OPTION, !page.Control(IDC_BC_OPTION).checked);
+            page.Handle(IDC_BC_OPTION, PageEvent::Clicked);
+        }
+        for (int id : {IDC_BC_LIST1, IDC_BC_LIST2, IDC_BC_LIST3})
+            if (page.Control(id).visible && page.Control(id).enabled && page.Control(id).items.size() > 1)
+                Choose(page, id, (page.Control(id).selection + 1) % static_cast<int>(page.Control(id).items.size()));
+        std::string changed;
+        for (const auto& [name, field] : fields)
+            if (page.Record().*field != before.*field)
+                changed += std::string(changed.empty() ? "" : " ") + name + "=" + std::to_string(page.Record().*field);
+        if (page.Record().extra[3] != before.extra[3])
+            changed += std::string(changed.empty() ? "" : " ") + "hanXinLevel=" + std::to_string(page.Record().extra[3]);
+        EXPECT_EQ(changed + " | " + Summary(page), expected) << symbology;
+    }
+}
+
+TEST_F(BarcodePageTest, DataBarSizesShowAndAreKeptByType)
+{
+    CBarcodePage& page = Open(SYM_DATABAR, 1000);
+    Choose(page, IDC_BC_LIST1, 2);
+    EXPECT_EQ(Summary(page), "- box:off L5@2 L10@0 - pos:4@3 height") << "stacked: the separator only";
+    Choose(page, IDC_BC_LIST2, 3);
+    ASSERT_TRUE(sheet->OnOK());
+    EXPECT_EQ(page.Record().dataBarSeparator, 4);
+    Choose(page, IDC_BC_LIST1, 0);
+    EXPECT_EQ(Summary(page), "- box:off L5@0 - - pos:4@3 height");
+}
+
 TEST_F(BarcodePageTest, AnAddOnOpensCheckedAndIsKept)
 {
     auto object = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
