@@ -1,9 +1,9 @@
 #include "app/Language.h"
 
+#include "document/LabelStock.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
-#include "services/LabelStock.h"
 
 #include <array>
 #include <clocale>

@@ -9,7 +9,6 @@ namespace glyph {
 
 inline constexpr int IDS_PRINT_ONLY = 10026;   // "只打印模式"
 inline constexpr int IDS_LEGAL_NOTICE = 10006;
-inline constexpr int IDS_HELP_FAILED = 61703;  // "启动帮助失败。"
 inline constexpr int kVersionMajor = 2;
 inline constexpr int kVersionMinor = 27;
 inline constexpr int kVersionBuild = 1339;

@@ -9,11 +9,11 @@
 // program's base) / the file's size (the target is 3 or less).
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 
 #include <benchmark/benchmark.h>
 

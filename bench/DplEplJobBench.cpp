@@ -6,6 +6,7 @@
 // target is 3 or less).
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -13,7 +14,6 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
-#include "services/FontsEnum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,31 @@ namespace glyph {
 
 namespace {
 
+// String ids of the texts the pages' lists show.
+constexpr int IDS_SERIAL_UNIT_LABELS = 14015;
+constexpr int IDS_SERIAL_UNIT_RECORDS = 14016;
+constexpr int IDS_BASE_DECIMAL = 14046;
+constexpr int IDS_BASE_26_LETTERS = 14047;
+constexpr int IDS_BASE_36 = 14048;
+constexpr int IDS_BASE_HEX = 14049;
+constexpr int IDS_BASE_CUSTOM = 14050;
+constexpr int IDS_SCRIPT_SCOPE_PRIVATE = 14154;
+constexpr int IDS_SCRIPT_SCOPE_PUBLIC = 14155;
+constexpr int IDS_SCRIPT_SCOPE_PREDEFINED = 14156;
+constexpr int IDS_SIDE_LEFT = 14094;
+constexpr int IDS_SIDE_RIGHT = 14095;
+constexpr int IDS_ALLOWED_ALL = 14023;
+constexpr int IDS_ALLOWED_DIGITS = 14024;
+constexpr int IDS_ALLOWED_LETTERS = 14025;
+constexpr int IDS_ALLOWED_DIGITS_LETTERS = 14026;
+constexpr int IDS_ALLOWED_CUSTOM = 14027;
+constexpr int IDS_ILLEGAL_REPLACE = 14028;
+constexpr int IDS_ILLEGAL_DELETE = 14029;
+constexpr int IDS_KEEP_LEFT = 14021;
+constexpr int IDS_KEEP_RIGHT = 14022;
+constexpr int IDS_KEEP_DECIMALS = 14338;
+constexpr int IDS_KEEP_INTEGER_PART = 14339;
+
 // The fixed counting sequences of the alphabet choices 0-3; choice 4 is the user's own.
 constexpr const char* kFixedSequences[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                                            "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789ABCDEF"};
@@ -92,11 +117,11 @@ void CDataSerialPage::CreateControls()
 void CDataSerialPage::OnInitDialog()
 {
     CVariable& v = Var();
-    FillIds(IDC_SERIAL_UNIT, {14016, 14015});
+    FillIds(IDC_SERIAL_UNIT, {IDS_SERIAL_UNIT_RECORDS, IDS_SERIAL_UNIT_LABELS});
     Select(IDC_SERIAL_UNIT, v.m_nSerialMode);
     SetChecked(IDC_SERIAL_RESET, AtoI(v.GetProperty(VARPROP_SERIALRESET)) != 0);
     OnSelchangeMode();
-    FillIds(IDC_SERIAL_BASE, {14046, 14047, 14048, 14049, 14050});
+    FillIds(IDC_SERIAL_BASE, {IDS_BASE_DECIMAL, IDS_BASE_26_LETTERS, IDS_BASE_36, IDS_BASE_HEX, IDS_BASE_CUSTOM});
     Select(IDC_SERIAL_BASE, v.m_nSerialBase);
     OnSelchangeBase();
     SetText(IDC_SERIAL_STEP, IntToText(v.m_nStep < 0 ? -v.m_nStep : v.m_nStep));
@@ -221,7 +246,7 @@ void CDataScriptPage::OnInitDialog()
 {
     Fill(IDC_SCRIPT_LANGUAGE, {"VBScript"});
     Select(IDC_SCRIPT_LANGUAGE, 0);
-    FillIds(IDC_SCRIPT_SCOPE, {14154, 14155, 14156});
+    FillIds(IDC_SCRIPT_SCOPE, {IDS_SCRIPT_SCOPE_PRIVATE, IDS_SCRIPT_SCOPE_PUBLIC, IDS_SCRIPT_SCOPE_PREDEFINED});
     m_texts[kOwnScope] = Var().GetProperty(VARPROP_SCRIPT);
     const CGMDoc* doc = Var().GetDocument();
     m_texts[kDocumentScope] = doc != nullptr ? doc->GetLabelFormat().GetProperty(LFPROP_SCRIPT) : std::string();
@@ -337,7 +362,7 @@ void CDataLimitPage::OnLimitMin(bool byUser)
     if (Checked(IDC_LIMIT_MIN_ON)) {
         EnableGroup({IDC_LIMIT_MIN, IDC_LIMIT_MIN_SPIN, IDC_LIMIT_PAD_SIDE, IDC_LIMIT_PAD_CHAR}, true);
         SetText(IDC_LIMIT_MIN, IntToText(v.m_nMinLength));
-        FillIds(IDC_LIMIT_PAD_SIDE, {14094, 14095});
+        FillIds(IDC_LIMIT_PAD_SIDE, {IDS_SIDE_LEFT, IDS_SIDE_RIGHT});
         Select(IDC_LIMIT_PAD_SIDE, v.m_nPadSide);
         SetText(IDC_LIMIT_PAD_CHAR, CharText(v.m_nPadChar));
         return;
@@ -358,7 +383,7 @@ void CDataLimitPage::OnLimitMax(bool byUser)
     if (Checked(IDC_LIMIT_MAX_ON)) {
         EnableGroup({IDC_LIMIT_MAX, IDC_LIMIT_MAX_SPIN, IDC_LIMIT_CUT_SIDE}, true);
         SetText(IDC_LIMIT_MAX, IntToText(v.m_nMaxLength));
-        FillIds(IDC_LIMIT_CUT_SIDE, {14095, 14094});
+        FillIds(IDC_LIMIT_CUT_SIDE, {IDS_SIDE_RIGHT, IDS_SIDE_LEFT});
         Select(IDC_LIMIT_CUT_SIDE, v.m_nCutSide);
         return;
     }
@@ -474,8 +499,9 @@ void CDataCutPage::OnInitDialog()
     OnDiscardLeft(false);
     OnDiscardRight(false);
     OnKeep(false);
-    FillIds(IDC_CUT_ALLOWED, {14023, 14024, 14025, 14026, 14027});
-    FillIds(IDC_CUT_ILLEGAL, {14028, 14029});
+    FillIds(IDC_CUT_ALLOWED, {IDS_ALLOWED_ALL, IDS_ALLOWED_DIGITS, IDS_ALLOWED_LETTERS, IDS_ALLOWED_DIGITS_LETTERS,
+                              IDS_ALLOWED_CUSTOM});
+    FillIds(IDC_CUT_ILLEGAL, {IDS_ILLEGAL_REPLACE, IDS_ILLEGAL_DELETE});
     Select(IDC_CUT_ALLOWED, v.m_nAllowedSet);
     SetText(IDC_CUT_ALLOWED_CHARS, v.m_strAllowedChars);
     SetText(IDC_CUT_REPLACE, CharText(v.m_nReplaceChar));
@@ -510,7 +536,7 @@ void CDataCutPage::OnKeep(bool byUser)
 {
     if (Checked(IDC_CUT_KEEP_ON)) {
         EnableGroup({IDC_CUT_KEEP_SIDE, IDC_CUT_KEEP, IDC_CUT_KEEP_SPIN, IDC_CUT_KEEP_UNIT}, true);
-        FillIds(IDC_CUT_KEEP_SIDE, {14021, 14022, 14338, 14339});
+        FillIds(IDC_CUT_KEEP_SIDE, {IDS_KEEP_LEFT, IDS_KEEP_RIGHT, IDS_KEEP_DECIMALS, IDS_KEEP_INTEGER_PART});
         Select(IDC_CUT_KEEP_SIDE, Var().m_nKeepMode);
         SetText(IDC_CUT_KEEP, IntToText(Var().m_nKeepCount));
         OnSelchangeKeepSide();

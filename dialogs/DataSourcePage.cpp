@@ -7,6 +7,7 @@
 #include "document/DateTimeFormat.h"
 #include "document/Document.h"
 #include "document/DocumentFonts.h"
+#include "document/GMFont.h"
 #include "document/TextFileRecords.h"
 #include "document/UserInteraction.h"
 #include "document/Variable.h"
@@ -16,7 +17,6 @@
 #include "objects/TextLayout.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
-#include "services/GMFont.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 

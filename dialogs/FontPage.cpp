@@ -3,12 +3,12 @@
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "editor/FormatBarLogic.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
 
@@ -17,6 +17,18 @@
 #include <iterator>
 
 namespace glyph {
+
+namespace {
+
+// String ids of the page's texts.
+constexpr int IDS_HINT_SCREEN_FONT = 14082;
+constexpr int IDS_HINT_PRINTER_FONT = 14083;
+constexpr int IDS_STYLE_REGULAR = 14084;
+constexpr int IDS_STYLE_BOLD = 14085;
+constexpr int IDS_STYLE_ITALIC = 14086;
+constexpr int IDS_STYLE_BOLD_ITALIC = 14087;
+
+} // namespace
 
 int StepWidthScale(int b, bool up)
 {
@@ -109,7 +121,7 @@ void CFontPage::FillNameBox(int filter)
 
 void CFontPage::FillStyles()
 {
-    FillIds(IDC_FONT_STYLE, {14084, 14085, 14086, 14087});
+    FillIds(IDC_FONT_STYLE, {IDS_STYLE_REGULAR, IDS_STYLE_BOLD, IDS_STYLE_ITALIC, IDS_STYLE_BOLD_ITALIC});
     Select(IDC_FONT_STYLE, m_attrib.style & 3);
 }
 
@@ -186,10 +198,10 @@ void CFontPage::FillFontList()
             const CLabelFormat& format = Document()->GetLabelFormat();
             Fill(IDC_FONT_SIZE, font->GetSizeList(format));
             if (font->GetPrinterFont().weight == 700) {
-                FillIds(IDC_FONT_STYLE, {14085});
+                FillIds(IDC_FONT_STYLE, {IDS_STYLE_BOLD});
                 m_attrib.style = (m_attrib.style & ~3) | 1;
             } else {
-                FillIds(IDC_FONT_STYLE, {14084});
+                FillIds(IDC_FONT_STYLE, {IDS_STYLE_REGULAR});
                 m_attrib.style &= ~3;
             }
             Select(IDC_FONT_STYLE, 0);
@@ -215,7 +227,7 @@ void CFontPage::FillFontList()
     m_attrib.faceName = font->GetFaceName();
     m_attrib.pitchAndFamily = font->GetPitchAndFamily();
     FillSizeList(m_attrib.size);
-    SetText(IDC_FONT_HINT, LoadResourceString(font->IsWindowsFont() ? 14082 : 14083));
+    SetText(IDC_FONT_HINT, LoadResourceString(font->IsWindowsFont() ? IDS_HINT_SCREEN_FONT : IDS_HINT_PRINTER_FONT));
 
     if (font->IsWindowsFont()) {
         SetChecked(IDC_FONT_REVERSE, (m_attrib.style & FONTSTYLE_REVERSE) != 0);

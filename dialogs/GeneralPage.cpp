@@ -8,6 +8,23 @@ namespace glyph {
 
 namespace {
 
+// String ids of the texts the page's lists show.
+constexpr int IDS_ANCHOR_LEFT = 14042;
+constexpr int IDS_ANCHOR_RIGHT = 14043;
+constexpr int IDS_ANCHOR_CENTRE = 14044;
+constexpr int IDS_ANCHOR_TOP = 14183;
+constexpr int IDS_ANCHOR_MIDDLE = 14184;
+constexpr int IDS_ANCHOR_BOTTOM = 14185;
+constexpr int IDS_BACKGROUND_TRANSPARENT = 14313;
+constexpr int IDS_BACKGROUND_OPAQUE = 14314;
+constexpr int IDS_ROTATION_0 = 14309;
+constexpr int IDS_ROTATION_90 = 14310;
+constexpr int IDS_ROTATION_180 = 14311;
+constexpr int IDS_ROTATION_270 = 14312;
+constexpr int IDS_MIRROR_NONE = 14315;
+constexpr int IDS_MIRROR_HORIZONTAL = 14316;
+constexpr int IDS_MIRROR_VERTICAL = 14317;
+
 bool HasMirror(int kind)
 {
     return kind == OBJKIND_BARCODE || kind == OBJKIND_TEXT || kind == OBJKIND_PICTURE;
@@ -63,17 +80,17 @@ void CGeneralPage::OnInitDialog()
     SetText(IDC_GEN_YUNIT, GetUnitName(Unit()));
 
     if (object.m_nKind == OBJKIND_BARCODE) {
-        FillIds(IDC_GEN_ANCHOR_H, {14042, 14043, 14044});
-        FillIds(IDC_GEN_ANCHOR_V, {14183, 14184, 14185});
+        FillIds(IDC_GEN_ANCHOR_H, {IDS_ANCHOR_LEFT, IDS_ANCHOR_RIGHT, IDS_ANCHOR_CENTRE});
+        FillIds(IDC_GEN_ANCHOR_V, {IDS_ANCHOR_TOP, IDS_ANCHOR_MIDDLE, IDS_ANCHOR_BOTTOM});
         Select(IDC_GEN_ANCHOR_H, m_attrib.anchorH);
         Select(IDC_GEN_ANCHOR_V, m_attrib.anchorV);
     } else {
         for (int id : {IDC_GEN_ANCHOR_H, IDC_GEN_ANCHOR_V, IDC_GEN_ANCHOR_H_LABEL, IDC_GEN_ANCHOR_V_LABEL})
             Enable(id, false);
     }
-    FillIds(IDC_GEN_BACKGROUND, {14314, 14313});
-    FillIds(IDC_GEN_ROTATION, {14309, 14310, 14311, 14312});
-    FillIds(IDC_GEN_MIRROR, {14315, 14316, 14317});
+    FillIds(IDC_GEN_BACKGROUND, {IDS_BACKGROUND_OPAQUE, IDS_BACKGROUND_TRANSPARENT});
+    FillIds(IDC_GEN_ROTATION, {IDS_ROTATION_0, IDS_ROTATION_90, IDS_ROTATION_180, IDS_ROTATION_270});
+    FillIds(IDC_GEN_MIRROR, {IDS_MIRROR_NONE, IDS_MIRROR_HORIZONTAL, IDS_MIRROR_VERTICAL});
     Select(IDC_GEN_BACKGROUND, m_attrib.background);
     Select(IDC_GEN_ROTATION, m_attrib.rotation);
     Select(IDC_GEN_MIRROR, (m_attrib.flags & OBJFLAG_MIRROR) >> OBJFLAG_MIRROR_SHIFT);

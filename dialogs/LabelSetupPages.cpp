@@ -3,10 +3,10 @@
 #include "dialogs/LabelSetupSheet.h"
 
 #include "document/DocumentFile.h"
+#include "document/LabelStock.h"
 #include "document/LabelSubRecords.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
-#include "services/LabelStock.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 

@@ -17,19 +17,30 @@
 
 namespace glyph {
 
+namespace {
+
+// String ids of the sheet's caption for each kind of object.
+constexpr int IDS_CAPTION_BARCODE = 14009;
+constexpr int IDS_CAPTION_TEXT = 14010;
+constexpr int IDS_CAPTION_PICTURE = 14011;
+constexpr int IDS_CAPTION_RECT = 14012;
+constexpr int IDS_CAPTION_LINE = 14013;
+
+} // namespace
+
 std::string CObjectSheet::CaptionFor(const CDrawObj& object)
 {
     switch (object.m_nKind) {
     case OBJKIND_BARCODE:
-        return LoadResourceString(14009);
+        return LoadResourceString(IDS_CAPTION_BARCODE);
     case OBJKIND_TEXT:
-        return LoadResourceString(14010);
+        return LoadResourceString(IDS_CAPTION_TEXT);
     case OBJKIND_PICTURE:
-        return LoadResourceString(14011);
+        return LoadResourceString(IDS_CAPTION_PICTURE);
     case OBJKIND_LINE:
-        return LoadResourceString(14013);
+        return LoadResourceString(IDS_CAPTION_LINE);
     case OBJKIND_RECT:
-        return LoadResourceString(14012);
+        return LoadResourceString(IDS_CAPTION_RECT);
     default:
         return {};
     }

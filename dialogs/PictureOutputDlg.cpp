@@ -17,13 +17,13 @@ CBWPrnSerupDlg::CBWPrnSerupDlg(CLabelFormat& format, ChooseFolder chooseFolder)
 
 std::vector<PageRow> CBWPrnSerupDlg::Layout() const
 {
-    return {{0, IDC_PIC_FOLDER, IDC_PIC_BROWSE}, {0, IDC_PIC_NAME}, {0, IDC_PIC_TYPE}, {0, IDC_PIC_ADVANCE, 0, 0, true}};
+    return {{0, IDC_PIC_FOLDER, IDC_PIC_FOLDER_BROWSE}, {0, IDC_PIC_NAME}, {0, IDC_PIC_TYPE}, {0, IDC_PIC_ADVANCE, 0, 0, true}};
 }
 
 void CBWPrnSerupDlg::CreateControls()
 {
     Add(IDC_PIC_FOLDER, CtlKind::Edit);
-    Add(IDC_PIC_BROWSE, CtlKind::Button);
+    Add(IDC_PIC_FOLDER_BROWSE, CtlKind::Button);
     Add(IDC_PIC_NAME, CtlKind::Edit);
     Add(IDC_PIC_TYPE, CtlKind::DropList);
     Add(IDC_PIC_ADVANCE, CtlKind::Check);
@@ -46,7 +46,7 @@ void CBWPrnSerupDlg::OnInitDialog()
 
 void CBWPrnSerupDlg::OnCommand(int id, PageEvent event)
 {
-    if (id != IDC_PIC_BROWSE || event != PageEvent::Clicked || !m_chooseFolder)
+    if (id != IDC_PIC_FOLDER_BROWSE || event != PageEvent::Clicked || !m_chooseFolder)
         return;
     std::optional<std::string> folder = m_chooseFolder(Text(IDC_PIC_FOLDER));
     if (!folder || folder->empty())

@@ -16,7 +16,7 @@ namespace glyph {
 class CLabelFormat;
 
 inline constexpr int IDD_PICTURE_OUTPUT = 245;
-inline constexpr int IDC_PIC_BROWSE = 3351;
+inline constexpr int IDC_PIC_FOLDER_BROWSE = 3351;
 inline constexpr int IDC_PIC_FOLDER = 3352;
 inline constexpr int IDC_PIC_TYPE = 3353;
 inline constexpr int IDC_PIC_NAME = 3355;

@@ -11,6 +11,31 @@
 
 namespace glyph {
 
+namespace {
+
+// String ids of the texts the page's lists show.
+constexpr int IDS_PIC_SOURCE_EMBEDDED = 14113;
+constexpr int IDS_PIC_SOURCE_LINKED = 14114;
+constexpr int IDS_PIC_SOURCE_DATA = 14115;
+constexpr int IDS_PIC_SCALE_ORIGINAL = 14116;
+constexpr int IDS_PIC_SCALE_PROPORTIONAL = 14117;
+constexpr int IDS_PIC_SCALE_FIT = 14118;
+constexpr int IDS_PIC_ALIGN_CENTRE = 14119;
+constexpr int IDS_PIC_ALIGN_TOP_LEFT = 14120;
+constexpr int IDS_PIC_ALIGN_TOP_CENTRE = 14121;
+constexpr int IDS_PIC_ALIGN_TOP_RIGHT = 14122;
+constexpr int IDS_PIC_ALIGN_MIDDLE_RIGHT = 14123;
+constexpr int IDS_PIC_ALIGN_BOTTOM_RIGHT = 14124;
+constexpr int IDS_PIC_ALIGN_BOTTOM_CENTRE = 14125;
+constexpr int IDS_PIC_ALIGN_BOTTOM_LEFT = 14126;
+constexpr int IDS_PIC_ALIGN_MIDDLE_LEFT = 14127;
+constexpr int IDS_PIC_INVALID_STOP = 14128;
+constexpr int IDS_PIC_INVALID_ASK = 14129;
+constexpr int IDS_PIC_INVALID_MARK = 14130;
+constexpr int IDS_PIC_INVALID_IGNORE_ALL = 14131;
+
+} // namespace
+
 // ---- size rules ----
 
 void PictureScale::Separate(int nw, int nh, int& width, int& height) const
@@ -87,14 +112,17 @@ void CPicturePage::OnInitDialog()
     m_attrib.LoadFrom(static_cast<const CDrawPicture&>(*Object()));
     m_scale = {m_attrib.width, m_attrib.height, m_attrib.naturalWidth, m_attrib.naturalHeight};
 
-    FillIds(IDC_PIC_SOURCE, {14113, 14114, 14115});
+    FillIds(IDC_PIC_SOURCE, {IDS_PIC_SOURCE_EMBEDDED, IDS_PIC_SOURCE_LINKED, IDS_PIC_SOURCE_DATA});
     Select(IDC_PIC_SOURCE, m_attrib.source);
     Show(IDC_PIC_BROWSE, m_attrib.source != PICSOURCE_DATA);
-    FillIds(IDC_PIC_SCALING, {14116, 14117, 14118});
+    FillIds(IDC_PIC_SCALING, {IDS_PIC_SCALE_ORIGINAL, IDS_PIC_SCALE_PROPORTIONAL, IDS_PIC_SCALE_FIT});
     Select(IDC_PIC_SCALING, m_attrib.scaling);
-    FillIds(IDC_PIC_ALIGN, {14119, 14120, 14121, 14122, 14123, 14124, 14125, 14126, 14127});
+    FillIds(IDC_PIC_ALIGN, {IDS_PIC_ALIGN_CENTRE, IDS_PIC_ALIGN_TOP_LEFT, IDS_PIC_ALIGN_TOP_CENTRE, IDS_PIC_ALIGN_TOP_RIGHT,
+                            IDS_PIC_ALIGN_MIDDLE_RIGHT, IDS_PIC_ALIGN_BOTTOM_RIGHT, IDS_PIC_ALIGN_BOTTOM_CENTRE,
+                            IDS_PIC_ALIGN_BOTTOM_LEFT, IDS_PIC_ALIGN_MIDDLE_LEFT});
     Select(IDC_PIC_ALIGN, m_attrib.align);
-    FillIds(IDC_PIC_INVALID, {14128, 14129, 14130, 14131});
+    FillIds(IDC_PIC_INVALID,
+            {IDS_PIC_INVALID_STOP, IDS_PIC_INVALID_ASK, IDS_PIC_INVALID_MARK, IDS_PIC_INVALID_IGNORE_ALL});
     Select(IDC_PIC_INVALID, m_attrib.invalidAction);
     SetChecked(IDC_PIC_KEEP_ASPECT, m_attrib.keepAspect != 0);
     // The scaling rule runs on the opening sizes, which it keeps as they are.

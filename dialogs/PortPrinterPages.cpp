@@ -17,17 +17,22 @@ namespace {
 
 constexpr int kPrinterDefault = -1;
 constexpr int kTearOff = 1;
-constexpr int IDS_PRINTER_DEFAULT = 14137;
+constexpr int IDS_AFTER_PRINT_NOTHING = 14218;
+constexpr int IDS_REWIND = 14216;
+constexpr int IDS_CUT = 14217;
 
 struct OptionText {
     int value;
     int stringId;
 };
-constexpr std::array kMethodTexts{OptionText{-1, 14137}, OptionText{0, 14138}, OptionText{1, 14139}};
-constexpr std::array kLabelTypeTexts{OptionText{-1, 14137}, OptionText{0, 14140}, OptionText{1, 14141},
-                                     OptionText{2, 14142}};
-constexpr std::array kAfterPrintTexts{OptionText{-1, 14137}, OptionText{0, 14218}, OptionText{1, 14143},
-                                      OptionText{2, 14144}, OptionText{3, 14216}, OptionText{4, 14217}};
+// The lists' entries: the stored value and the text shown for it.
+constexpr std::array kMethodTexts{OptionText{-1, IDS_PRINTER_DEFAULT}, OptionText{0, IDS_DIRECT_THERMAL},
+                                  OptionText{1, IDS_THERMAL_TRANSFER}};
+constexpr std::array kLabelTypeTexts{OptionText{-1, IDS_PRINTER_DEFAULT}, OptionText{0, IDS_CONTINUOUS},
+                                     OptionText{1, IDS_GAP}, OptionText{2, IDS_BLACK_MARK}};
+constexpr std::array kAfterPrintTexts{OptionText{-1, IDS_PRINTER_DEFAULT}, OptionText{0, IDS_AFTER_PRINT_NOTHING},
+                                      OptionText{1, IDS_TEAR_OFF}, OptionText{2, IDS_PEEL_OFF},
+                                      OptionText{3, IDS_REWIND}, OptionText{4, IDS_CUT}};
 
 // Ports offered, in list order: serial 1-4, parallel 1-2, then the installed printers.
 constexpr std::array kPortCodes{65536, 65537, 65538, 65539, 0, 1};

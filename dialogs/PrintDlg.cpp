@@ -5,7 +5,7 @@
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
-#include "services/PrinterPort.h"
+#include "printing/PrinterPort.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 #include "printing/PrinterCatalog.h"

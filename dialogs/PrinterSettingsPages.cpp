@@ -16,15 +16,6 @@ namespace glyph {
 // queue's driver or sends them no settings of its own.
 constexpr std::array kQueueSettingsLanguages{0, 1, 2, 3, 4, 6, 9, 10, 11, 14, 15, 16, 17, 19, 100};
 
-constexpr int IDS_PRINTER_DEFAULT = 14137;
-constexpr int IDS_DIRECT_THERMAL = 14138;
-constexpr int IDS_THERMAL_TRANSFER = 14139;
-constexpr int IDS_CONTINUOUS = 14140;
-constexpr int IDS_GAP = 14141;
-constexpr int IDS_BLACK_MARK = 14142;
-constexpr int IDS_TEAR_OFF = 14143;
-constexpr int IDS_PEEL_OFF = 14144;
-
 struct CPrnSetPageLanguage::Kind {
     int darknessMin;
     int darknessMax;

@@ -19,6 +19,16 @@ inline constexpr int IDS_PRINTER_SETTINGS_SHEET = 14004;
 inline constexpr int IDS_PRINTER_SETTINGS_TITLE = 13013; // "%s" = the printer name
 inline constexpr int IDS_SPEED_ENTRY = 13002;            // "%.1f": inches per second
 
+// Texts of the print-method, sensor and after-print lists the settings pages show.
+inline constexpr int IDS_PRINTER_DEFAULT = 14137;
+inline constexpr int IDS_DIRECT_THERMAL = 14138;
+inline constexpr int IDS_THERMAL_TRANSFER = 14139;
+inline constexpr int IDS_CONTINUOUS = 14140;
+inline constexpr int IDS_GAP = 14141;
+inline constexpr int IDS_BLACK_MARK = 14142;
+inline constexpr int IDS_TEAR_OFF = 14143;
+inline constexpr int IDS_PEEL_OFF = 14144;
+
 // Which editor the Settings buttons open for a printer.
 enum class PrinterSettingsEditor {
     QueueSettings,  // the queue's own settings (papers, orientation, resolution...)

@@ -10,6 +10,16 @@
 
 namespace glyph {
 
+namespace {
+
+// String ids of the texts the page's lists show.
+constexpr int IDS_LINE_SOLID = 14132;
+constexpr int IDS_SHAPE_RECTANGLE = 14133;
+constexpr int IDS_SHAPE_ROUNDED = 14149;
+constexpr int IDS_SHAPE_ELLIPSE = 14150;
+
+} // namespace
+
 std::vector<PageRow> CRectPage::Layout() const
 {
     return {{IDC_SHAPE_LENGTH_LABEL, IDC_SHAPE_LENGTH, 0, IDC_SHAPE_LENGTH_UNIT},
@@ -60,9 +70,9 @@ void CRectPage::OnInitDialog()
     else
         m_attrib.LoadFromRect(static_cast<const CDrawRect&>(*Object()));
 
-    FillIds(IDC_SHAPE_STYLE, {14132});
+    FillIds(IDC_SHAPE_STYLE, {IDS_LINE_SOLID});
     Select(IDC_SHAPE_STYLE, m_attrib.lineStyle);
-    FillIds(IDC_SHAPE_SHAPE, {14133, 14149, 14150});
+    FillIds(IDC_SHAPE_SHAPE, {IDS_SHAPE_RECTANGLE, IDS_SHAPE_ROUNDED, IDS_SHAPE_ELLIPSE});
     const int unit = Unit();
     if (IsLine()) {
         for (int id : {IDC_SHAPE_SQUARE, IDC_SHAPE_SHAPE_LABEL, IDC_SHAPE_SHAPE, IDC_SHAPE_HEIGHT_LABEL,

@@ -4,14 +4,49 @@
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
 
 #include <algorithm>
 
 namespace glyph {
+
+namespace {
+
+// String ids of the page's labels and of the texts its lists show.
+constexpr int IDS_HALIGN_LEFT = 14042;
+constexpr int IDS_HALIGN_RIGHT = 14043;
+constexpr int IDS_HALIGN_CENTRE = 14044;
+constexpr int IDS_HALIGN_JUSTIFY = 14045;
+constexpr int IDS_CLIP_NONE = 14134;
+constexpr int IDS_CLIP_TEXT = 14135;
+constexpr int IDS_CLIP_ELLIPSIS = 14136;
+constexpr int IDS_SPACING_SINGLE = 14145;
+constexpr int IDS_SPACING_ONE_HALF = 14146;
+constexpr int IDS_SPACING_DOUBLE = 14147;
+constexpr int IDS_SPACING_CUSTOM = 14148;
+constexpr int IDS_HALIGN_LABEL = 14187;
+constexpr int IDS_LINEWIDTH_LABEL = 14189;
+constexpr int IDS_VALIGN_LABEL = 14188;
+constexpr int IDS_VALIGN_TOP = 14183;
+constexpr int IDS_VALIGN_MIDDLE = 14184;
+constexpr int IDS_VALIGN_BOTTOM = 14185;
+constexpr int IDS_POSITION_LABEL = 14203;
+constexpr int IDS_POSITION_BOTH_ENDS = 14204;
+constexpr int IDS_POSITION_LEFT = 14205;
+constexpr int IDS_POSITION_MIDDLE = 14206;
+constexpr int IDS_POSITION_RIGHT = 14207;
+constexpr int IDS_RADIUS_LABEL = 14181;
+constexpr int IDS_WINDING_LABEL = 14190;
+constexpr int IDS_WINDING_COUNTER_CLOCKWISE = 14193;
+constexpr int IDS_WINDING_CLOCKWISE = 14194;
+constexpr int IDS_DIRECTION_LABEL = 14191;
+constexpr int IDS_DIRECTION_OUTWARD = 14195;
+constexpr int IDS_DIRECTION_INWARD = 14196;
+
+} // namespace
 
 std::vector<PageRow> CTextPage::Layout() const
 {
@@ -58,9 +93,9 @@ void CTextPage::OnInitDialog()
 {
     const TEXTATTRIB& r = Record();
     SetText(IDC_TEXT_LINEWIDTH, ShownLength(r.lineWidth, Unit()));
-    FillIds(IDC_TEXT_HALIGN, {14042, 14043, 14044, 14045});
-    FillIds(IDC_TEXT_CLIPPING, {14134, 14135, 14136});
-    FillIds(IDC_TEXT_SPACING, {14145, 14146, 14147, 14148});
+    FillIds(IDC_TEXT_HALIGN, {IDS_HALIGN_LEFT, IDS_HALIGN_RIGHT, IDS_HALIGN_CENTRE, IDS_HALIGN_JUSTIFY});
+    FillIds(IDC_TEXT_CLIPPING, {IDS_CLIP_NONE, IDS_CLIP_TEXT, IDS_CLIP_ELLIPSIS});
+    FillIds(IDC_TEXT_SPACING, {IDS_SPACING_SINGLE, IDS_SPACING_ONE_HALF, IDS_SPACING_DOUBLE, IDS_SPACING_CUSTOM});
     Select(IDC_TEXT_HALIGN, r.horzAlign);
     Select(IDC_TEXT_CLIPPING, r.clipping);
     Select(IDC_TEXT_SPACING, r.lineSpacing);
@@ -89,10 +124,10 @@ void CTextPage::CheckType(int radioId)
 
 void CTextPage::ShowAlignmentAndLineWidth()
 {
-    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(14187));
-    FillIds(IDC_TEXT_HALIGN, {14042, 14043, 14044, 14045});
+    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(IDS_HALIGN_LABEL));
+    FillIds(IDC_TEXT_HALIGN, {IDS_HALIGN_LEFT, IDS_HALIGN_RIGHT, IDS_HALIGN_CENTRE, IDS_HALIGN_JUSTIFY});
     Select(IDC_TEXT_HALIGN, Record().horzAlign);
-    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(14189));
+    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(IDS_LINEWIDTH_LABEL));
     SetText(IDC_TEXT_LINEWIDTH, ShownLength(Record().lineWidth, Unit()));
 }
 
@@ -100,8 +135,8 @@ void CTextPage::ShowSingleLineControls()
 {
     const TEXTATTRIB& r = Record();
     ShowAlignmentAndLineWidth();
-    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(14203));
-    FillIds(IDC_TEXT_VALIGN, {14204, 14205, 14206, 14207});
+    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(IDS_POSITION_LABEL));
+    FillIds(IDC_TEXT_VALIGN, {IDS_POSITION_BOTH_ENDS, IDS_POSITION_LEFT, IDS_POSITION_MIDDLE, IDS_POSITION_RIGHT});
     Select(IDC_TEXT_VALIGN, r.docking);
     OnSelchangeHorzAlign();
     for (int id : {IDC_TEXT_SPACING_LABEL, IDC_TEXT_SPACING, IDC_TEXT_ANGLE_LABEL, IDC_TEXT_ANGLE,
@@ -118,8 +153,8 @@ void CTextPage::ShowMultiLineControls()
     ShowAlignmentAndLineWidth();
     for (int id : {IDC_TEXT_LINEWIDTH_LABEL, IDC_TEXT_LINEWIDTH, IDC_TEXT_LINEWIDTH_UNIT})
         Enable(id, true);
-    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(14188));
-    FillIds(IDC_TEXT_VALIGN, {14183, 14184, 14185});
+    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(IDS_VALIGN_LABEL));
+    FillIds(IDC_TEXT_VALIGN, {IDS_VALIGN_TOP, IDS_VALIGN_MIDDLE, IDS_VALIGN_BOTTOM});
     Select(IDC_TEXT_VALIGN, r.vertAlign);
     Show(IDC_TEXT_VALIGN_LABEL, true);
     Show(IDC_TEXT_VALIGN, true);
@@ -138,15 +173,15 @@ void CTextPage::ShowMultiLineControls()
 void CTextPage::ShowCircularControls()
 {
     const TEXTATTRIB& r = Record();
-    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(14190));
-    FillIds(IDC_TEXT_HALIGN, {14194, 14193});
+    SetText(IDC_TEXT_HALIGN_LABEL, LoadResourceString(IDS_WINDING_LABEL));
+    FillIds(IDC_TEXT_HALIGN, {IDS_WINDING_CLOCKWISE, IDS_WINDING_COUNTER_CLOCKWISE});
     Select(IDC_TEXT_HALIGN, r.winding);
-    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(14181));
+    SetText(IDC_TEXT_LINEWIDTH_LABEL, LoadResourceString(IDS_RADIUS_LABEL));
     SetText(IDC_TEXT_LINEWIDTH, ShownLength(r.radius, Unit()));
     for (int id : {IDC_TEXT_LINEWIDTH_LABEL, IDC_TEXT_LINEWIDTH, IDC_TEXT_LINEWIDTH_UNIT})
         Enable(id, true);
-    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(14191));
-    FillIds(IDC_TEXT_VALIGN, {14195, 14196});
+    SetText(IDC_TEXT_VALIGN_LABEL, LoadResourceString(IDS_DIRECTION_LABEL));
+    FillIds(IDC_TEXT_VALIGN, {IDS_DIRECTION_OUTWARD, IDS_DIRECTION_INWARD});
     Select(IDC_TEXT_VALIGN, r.facing);
     Show(IDC_TEXT_VALIGN_LABEL, true);
     Show(IDC_TEXT_VALIGN, true);

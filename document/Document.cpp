@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 #include "document/DataRecordSource.h"

@@ -1,6 +1,6 @@
 #include "document/DocumentFile.h"
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "services/MessageText.h"
 #include "services/PathUtil.h"
 #include "services/Resources.h"

@@ -3,10 +3,10 @@
 // work on copies made with Assign. All lengths are hundredths of a millimetre.
 #pragma once
 
-#include "document/DevMode.h"
 #include "document/LabelSubRecords.h"
 #include "platform/Archive.h"
 #include "platform/Geometry.h"
+#include "services/DevMode.h"
 
 #include <climits>
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "document/FontsEnum.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
 #include "editor/FormatCommands.h"
 
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 
 #include <algorithm>
 #include <utility>

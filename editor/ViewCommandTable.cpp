@@ -18,7 +18,7 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/PrnProcessor.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 
 #include <algorithm>
 #include <array>

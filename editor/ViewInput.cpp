@@ -6,6 +6,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DragCommands.h"
 #include "editor/DrawTool.h"
+#include "editor/ViewCommandTable.h"
 #include "objects/DrawObj.h"
 #include "platform/CodePage.h"
 #include "services/LengthUnits.h"
@@ -16,12 +17,6 @@
 namespace glyph {
 
 namespace {
-
-// The view-rotation commands by the display rotation they turn to.
-constexpr int ID_VIEW_ROTATE_NORMAL = 32924; // to 0
-constexpr int ID_VIEW_ROTATE_LEFT = 32925;   // to 1
-constexpr int ID_VIEW_ROTATE_RIGHT = 32926;  // to 3
-constexpr int ID_VIEW_ROTATE_180 = 32927;    // to 2
 
 // Tool command, the shape it sets (-1 none), and its update kind.
 enum class ToolUpdate { drawing, data, zoomIn, never };

@@ -2,7 +2,7 @@
 // width in whole dots, the printer's largest module, the default readable font).
 #include "objects/DrawBarcode.h"
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "services/StringUtil.h"
 #include "document/Document.h"
 #include "document/PrintLanguage.h"

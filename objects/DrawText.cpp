@@ -2,7 +2,7 @@
 
 #include "services/AppOptions.h"
 #include "services/DefaultValues.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "services/StringUtil.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"

@@ -45,13 +45,18 @@ public:
 };
 
 const CSystemFontService g_systemFonts;
+const IObjectFontService* g_installed = nullptr;
 
 } // namespace
 
 const IObjectFontService& ObjectFontService()
 {
-    const IObjectFontService* installed = InstalledObjectFontService();
-    return installed != nullptr ? *installed : g_systemFonts;
+    return g_installed != nullptr ? *g_installed : g_systemFonts;
+}
+
+void SetObjectFontService(const IObjectFontService* service)
+{
+    g_installed = service;
 }
 
 } // namespace glyph

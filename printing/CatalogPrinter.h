@@ -2,9 +2,9 @@
 // printer that exists only inside the program (the picture-file printer).
 #pragma once
 
+#include "services/DevMode.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
-#include "document/DevMode.h"
 #include "document/PrintLanguage.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"

@@ -2,7 +2,7 @@
 // libcups talks to (the default server, or the one set with cupsSetServer).
 #pragma once
 
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
 #include "platform/gdi/DeviceContext.h"
-#include "services/PrinterPort.h"
+#include "printing/PrinterPort.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"

@@ -7,7 +7,7 @@
 #include "objects/DrawLine.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
-#include "services/PrinterPort.h"
+#include "printing/PrinterPort.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"

@@ -1,6 +1,6 @@
 #include "printing/PageDrawer.h"
 
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "objects/DrawObj.h"

@@ -6,6 +6,8 @@
 
 #include "document/Document.h"
 #include "document/DocumentFonts.h"
+#include "document/FontsEnum.h"
+#include "document/GMFont.h"
 #include "document/LabelSubRecords.h"
 #include "document/ScriptHost.h"
 #include "document/UserInteraction.h"
@@ -15,8 +17,6 @@
 #include "objects/DrawLine.h"
 #include "objects/DrawText.h"
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
-#include "services/GMFont.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"

@@ -3,7 +3,7 @@
 // largest number of copies, with the queue's current defaults as a settings block.
 #pragma once
 
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 
 #include <optional>
 #include <string>

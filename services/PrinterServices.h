@@ -3,7 +3,7 @@
 // documents carry as their printer settings.
 #pragma once
 
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 
 #include <optional>
 #include <string>

@@ -21,6 +21,9 @@ inline constexpr int IDS_USER_PAPER = 14007;     // the user-defined paper size
 inline constexpr int IDS_UNIT_MM = 14176;
 inline constexpr int IDS_UNIT_INCH = 14177;
 
+// The message every window shows when asked for help: no help book ships.
+inline constexpr int IDS_HELP_FAILED = 61703;
+
 // Script resource ids.
 inline constexpr int IDR_SCRIPT_PRINT_FRAME = 137;   // common functions added before every program
 inline constexpr int IDR_SCRIPT_DEFAULT = 138;       // default document script

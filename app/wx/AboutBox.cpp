@@ -20,6 +20,7 @@ namespace {
 
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDC_LINK = 2100;
+constexpr int IDS_ABOUT_CAPTION = 57664;
 constexpr const char* kPictureFile = "bitmaps/about.png";
 constexpr int kSplashMilliseconds = 1000;
 
@@ -57,7 +58,7 @@ wxBitmap LoadAboutPicture()
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent)
-    : wxDialog(parent, IDD_ABOUTBOX, Utf8(LoadResourceString(57664)), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD_ABOUTBOX, Utf8(LoadResourceString(IDS_ABOUT_CAPTION)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE)
 {
     SetTitle(wxStripMenuCodes(GetTitle(), wxStrip_All));

@@ -23,7 +23,7 @@
 #include "printing/PrintProgress.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
-#include "services/LabelStock.h"
+#include "document/LabelStock.h"
 #include "services/Resources.h"
 
 #include <wx/docview.h>

@@ -13,7 +13,6 @@ namespace glyph {
 
 namespace {
 
-constexpr int IDS_NO_HELP = 61703;
 constexpr int kPathFieldWidth = 300;
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
@@ -43,8 +42,8 @@ CExportBarcodeWnd::CExportBarcodeWnd(wxWindow* parent, CExportBarcodeDlg& dialog
                          if (id == IDC_EXPORT_EXPORT)
                              m_dialog.OnExport();
                          else if (id == wxID_HELP)
-                             wxMessageBox(ToWx(LoadResourceString(IDS_NO_HELP)), GetTitle(), wxOK | wxICON_INFORMATION,
-                                          this);
+                             wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), GetTitle(),
+                                          wxOK | wxICON_INFORMATION, this);
                          return id == wxID_CANCEL;
                      }),
       m_dialog(dialog)

@@ -6,9 +6,9 @@
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
 #include "document/Document.h"
+#include "document/LabelStock.h"
 #include "editor/wx/PrintHooks.h"
 #include "printing/PrinterCatalog.h"
-#include "services/LabelStock.h"
 #include "services/Resources.h"
 
 #include <wx/msgdlg.h>

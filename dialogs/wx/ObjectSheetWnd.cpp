@@ -19,6 +19,9 @@ namespace glyph {
 
 namespace {
 
+// String ids of the window's texts.
+constexpr int IDS_PICTURE_FILE_FILTER = 14018;
+
 wxString ToWx(const std::string& text)
 {
     return wxString::FromUTF8(text);
@@ -171,7 +174,8 @@ void CObjectSheetWnd::OnOK(wxCommandEvent&)
 void CObjectSheetWnd::OnHelp(wxCommandEvent&)
 {
     // No help book ships with the program.
-    wxMessageBox(ToWx(LoadResourceString(61703)), ToWx(std::string(kProgramName)), wxOK | wxICON_INFORMATION, this);
+    wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), ToWx(std::string(kProgramName)), wxOK | wxICON_INFORMATION,
+                 this);
 }
 
 std::optional<COLORREF> CObjectSheetWnd::ChooseColour(COLORREF initial)
@@ -189,7 +193,7 @@ std::optional<std::string> CObjectSheetWnd::ChoosePictureFile(const std::string&
 {
     const wxFileName name(ToWx(initial));
     wxFileDialog dialog(this, wxFileSelectorPromptStr, name.GetPath(), name.GetFullName(),
-                        FileFilter(LoadResourceString(14018)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        FileFilter(LoadResourceString(IDS_PICTURE_FILE_FILTER)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetPath().utf8_string();

@@ -12,8 +12,6 @@ namespace glyph {
 
 namespace {
 
-constexpr int kNoHelpMessage = 61703;
-
 wxString ToWx(const std::string& text)
 {
     return wxString::FromUTF8(text);
@@ -41,7 +39,7 @@ CPageSheetWnd::CPageSheetWnd(wxWindow* parent, const std::string& caption, std::
     Bind(wxEVT_CHILD_FOCUS, &CPageSheetWnd::OnChildFocus, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // No help book ships with the program.
-        wxMessageBox(ToWx(LoadResourceString(kNoHelpMessage)), ToWx(std::string(kProgramName)),
+        wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), ToWx(std::string(kProgramName)),
                      wxOK | wxICON_INFORMATION, this);
     }, wxID_HELP);
 }

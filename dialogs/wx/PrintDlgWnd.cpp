@@ -48,8 +48,6 @@ constexpr FallbackText kFallbackCaptions[] = {
     {IDS_GROUP_PRINTER, "Printer"}, {IDS_GROUP_RANGE, "Print range"}, {IDS_GROUP_SETTINGS, "Settings"},
     {IDS_GROUP_START, "Choose the start label"}, {IDS_NAME, "Name:"}, {IDS_PORT, "Where:"},
 };
-// The program's help is not shipped: the message the Help buttons show.
-constexpr int IDS_NO_HELP = 61703;
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -151,7 +149,7 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(IDC_PRINT_CANCEL); }, IDC_PRINT_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxMessageBox(Text(LoadResourceString(IDS_NO_HELP)), GetTitle(), wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(Text(LoadResourceString(IDS_HELP_FAILED)), GetTitle(), wxOK | wxICON_INFORMATION, this);
     }, IDC_PRINT_HELP);
     const std::pair<int, void (CPrintDlg::*)()> actions[] = {
         {IDC_PRINT_SETTINGS, &CPrintDlg::OnSettings},

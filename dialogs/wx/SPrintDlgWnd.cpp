@@ -20,8 +20,6 @@ namespace {
 constexpr int IDS_GROUP_PRINTER = 1;
 constexpr int IDS_GROUP_INPUT = 2;
 constexpr int IDS_PRINTER_NAME = 3;
-// The program's help is not shipped: the message the Help buttons show.
-constexpr int IDS_NO_HELP = 61703;
 
 wxString ResourceText(int textId) { return wxString::FromUTF8(LoadResourceString(textId)); }
 
@@ -127,7 +125,7 @@ CSPrintDlgWnd::CSPrintDlgWnd(wxWindow* parent, CGMDoc& doc, ISPrintDlgServices& 
             Hide();
     }, IDC_SPRINT_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxMessageBox(ResourceText(IDS_NO_HELP), GetTitle(), wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(ResourceText(IDS_HELP_FAILED), GetTitle(), wxOK | wxICON_INFORMATION, this);
     }, IDC_SPRINT_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run([this] { m_dlg.OnFindRecord(); }); }, IDC_SPRINT_FIND);
     for (const ButtonAction& button : kButtonActions)

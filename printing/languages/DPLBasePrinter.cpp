@@ -4,6 +4,7 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -15,7 +16,6 @@
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
 #include "printing/languages/RotationCodes.h"
-#include "services/FontsEnum.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,6 @@
 // restarted every eighth label format of a run.
 #include "printing/languages/DPLPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "platform/Geometry.h"
@@ -13,6 +12,7 @@
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/VendorRecord.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 

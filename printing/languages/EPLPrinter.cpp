@@ -5,6 +5,7 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -18,7 +19,6 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
-#include "services/FontsEnum.h"
 
 #include <algorithm>
 #include <climits>

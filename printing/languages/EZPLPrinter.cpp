@@ -3,8 +3,8 @@
 #include "printing/languages/EZPLPrinter.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/Document.h"
+#include "document/GMFont.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -18,7 +18,7 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
 #include "printing/languages/ScalableSize.h"
-#include "services/GMFont.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,9 +4,9 @@
 // A layout is read only when the block holds it whole.
 #include "printing/languages/EPLPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 #include <cctype>

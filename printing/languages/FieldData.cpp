@@ -2,12 +2,12 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
+#include "document/GMFont.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "platform/CodePage.h"
 #include "services/AppOptions.h"
-#include "services/FontsEnum.h"
-#include "services/GMFont.h"
 
 #include <algorithm>
 

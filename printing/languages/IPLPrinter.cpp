@@ -5,6 +5,7 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/GMFont.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -17,7 +18,6 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
-#include "services/GMFont.h"
 
 #include <algorithm>
 #include <cstdlib>

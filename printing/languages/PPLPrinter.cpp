@@ -17,7 +17,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
-#include "services/GMFont.h"
+#include "document/GMFont.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 // offers to date and time variables.
 #include "printing/languages/PPLPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "platform/Geometry.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 #include <climits>

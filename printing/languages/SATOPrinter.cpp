@@ -5,6 +5,7 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/GMFont.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -20,7 +21,6 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
-#include "services/GMFont.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // DEVMODE. Blocks come from documents and printers, so a record is read only whole.
 #include "printing/languages/SATOPrinter.h"
 
-#include "document/DevMode.h"
 #include "printing/languages/VendorRecord.h"
+#include "services/DevMode.h"
 
 #include <cstdint>
 #include <iterator>

@@ -4,13 +4,13 @@
 // header ("D", "AX", "AY", the feed frame, "C") and the issue frame "XS".
 #include "printing/languages/TECPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/VendorRecord.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 #include <climits>

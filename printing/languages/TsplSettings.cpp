@@ -3,13 +3,13 @@
 // settings, or none, when the printer keeps its own.
 #include "printing/languages/TSPLPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/VendorRecord.h"
+#include "services/DevMode.h"
 
 #include <algorithm>
 #include <climits>

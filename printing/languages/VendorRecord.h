@@ -7,7 +7,7 @@
 // whole; a block too short for it gives no record at all.
 #pragma once
 
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 
 #include <cstddef>
 #include <cstdint>

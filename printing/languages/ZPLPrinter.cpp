@@ -2,6 +2,7 @@
 
 #include "barcode/Symbology.h"
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -13,7 +14,6 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/RotationCodes.h"
 #include "printing/languages/ZplFormat.h"
-#include "services/FontsEnum.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // own set-up.
 #include "printing/languages/ZPLPrinter.h"
 
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "platform/Geometry.h"
 #include "printing/languages/VendorRecord.h"
+#include "services/DevMode.h"
 
 namespace glyph {
 

@@ -1,7 +1,7 @@
 #include "app/Language.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
-#include "services/LabelStock.h"
+#include "document/LabelStock.h"
 #include "services/Resources.h"
 #include "document/LabelPreset.h"
 #include "services/LengthUnits.h"

@@ -6,12 +6,12 @@
 #include "dialogs/DataAdvancedPages.h"
 #include "dialogs/DataSourcePage.h"
 #include "document/DateTimeFormat.h"
+#include "document/FontsEnum.h"
+#include "document/GMFont.h"
 #include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
-#include "services/FontsEnum.h"
-#include "services/GMFont.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // document's own driver settings, Import and Save As.
 #include "dialogs/LabelSetupTestSupport.h"
 
+#include "document/LabelStock.h"
 #include "platform/CodePage.h"
 #include "platform/TestEnvironment.h"
-#include "services/LabelStock.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
 

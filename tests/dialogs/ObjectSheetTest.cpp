@@ -18,7 +18,7 @@
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 
 #include <gtest/gtest.h>
 

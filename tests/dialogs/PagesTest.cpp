@@ -7,6 +7,7 @@
 #include "dialogs/RectPage.h"
 #include "dialogs/RfidPage.h"
 #include "dialogs/TextPage.h"
+#include "document/FontsEnum.h"
 #include "document/PrintLanguage.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
@@ -14,7 +15,6 @@
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 #include "services/StringUtil.h"
 
 #include <gtest/gtest.h>

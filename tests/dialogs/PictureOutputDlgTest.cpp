@@ -27,11 +27,11 @@ TEST(PictureOutputDlg, ShowsTheStoredRecordAndStoresTheEditedOne)
     EXPECT_TRUE(dlg.Control(IDC_PIC_ADVANCE).checked);
 
     // The chosen folder gets its final '/'; a cancelled browser changes nothing.
-    dlg.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    dlg.Handle(IDC_PIC_FOLDER_BROWSE, PageEvent::Clicked);
     EXPECT_EQ(asked, std::vector<std::string>{"/srv/labels/"});
     EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, "/srv/out/");
     answer.reset();
-    dlg.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+    dlg.Handle(IDC_PIC_FOLDER_BROWSE, PageEvent::Clicked);
     EXPECT_EQ(dlg.Control(IDC_PIC_FOLDER).text, "/srv/out/");
     EXPECT_EQ(format.GetProperty(LFPROP_PICTURESETTINGS), "/srv/labels/\tA099\t3\t1") << "nothing before OK";
 

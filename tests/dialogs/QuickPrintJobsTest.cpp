@@ -8,6 +8,7 @@
 
 #include "SheetTestSupport.h"
 #include "document/DataRecordSource.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "editor/DocumentCommands.h"
@@ -18,7 +19,6 @@
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrintingTestSupport.h"
-#include "services/FontsEnum.h"
 #include "support/CupsFixture.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"

@@ -12,7 +12,7 @@
 #include "editor/EditCommands.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewCommandTable.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "editor/FormatBarLogic.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
-#include "services/FontsEnum.h"
 
 #include <gtest/gtest.h>
 

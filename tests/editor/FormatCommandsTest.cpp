@@ -4,10 +4,10 @@
 // shown white on black.
 #include "EditorTestSupport.h"
 
+#include "document/FontsEnum.h"
 #include "editor/CommandOps.h"
 #include "editor/FormatCommands.h"
 #include "editor/ViewCommandTable.h"
-#include "services/FontsEnum.h"
 
 namespace glyph::test {
 namespace {

@@ -5,12 +5,12 @@
 // the view.
 #include "EditorTestSupport.h"
 
+#include "document/FontsEnum.h"
 #include "editor/Clipboard.h"
 #include "editor/ClipboardArchive.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawPicture.h"
-#include "services/FontsEnum.h"
 
 #include <functional>
 

@@ -1,7 +1,6 @@
 // Settings records of printer drivers come from DEVMODE blocks that documents and
 // system drivers hand over. Any bytes must read without harm: a block the readers
 // take whole, cut, or of another layout.
-#include "document/DevMode.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
@@ -9,6 +8,7 @@
 #include "printing/languages/SATOPrinter.h"
 #include "printing/languages/TECPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
+#include "services/DevMode.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #include "DrawBarcodeTestSupport.h"
 #include "ObjectTestSupport.h"
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "printing/PrinterCatalog.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "objects/DrawText.h"
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "document/Variable.h"
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectTestSupport.h"

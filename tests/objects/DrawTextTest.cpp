@@ -2,7 +2,7 @@
 
 #include "services/AppOptions.h"
 #include "services/DefaultValues.h"
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "document/Variable.h"
 #include "objects/ObjectFonts.h"
 #include "objects/ObjectTestSupport.h"

@@ -1,6 +1,6 @@
 #include "objects/ObjectText.h"
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "document/Document.h"
 #include "objects/ObjectFonts.h"
 #include "platform/gdi/DeviceContext.h"

@@ -2,7 +2,7 @@
 // resident fonts, bound to one variable that gives its text.
 #pragma once
 
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 #include "document/Document.h"
 #include "document/PrintLanguage.h"
 #include "document/Variable.h"

@@ -5,7 +5,6 @@
 
 #include "barcode/Code128.h"
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -14,6 +13,7 @@
 #include "printing/Printer.h"
 #include "printing/SpoolPrinter.h"
 #include "printing/languages/DPLPrinter.h"
+#include "services/DevMode.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>

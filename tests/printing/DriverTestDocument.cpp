@@ -1,5 +1,6 @@
 #include "DriverTestDocument.h"
 
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -11,7 +12,6 @@
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/PrnProcessor.h"
 #include "printing/SpoolPrinter.h"
-#include "services/FontsEnum.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>

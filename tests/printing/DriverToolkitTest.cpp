@@ -2,12 +2,12 @@
 // walker, packed rows and their hex text, vendor settings records.
 #include "barcode/Code128.h"
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
 #include "printing/languages/VendorRecord.h"
 #include "printing/languages/ZplFormat.h"
+#include "services/DevMode.h"
 #include "support/BitmapText.h"
 
 #include <gtest/gtest.h>

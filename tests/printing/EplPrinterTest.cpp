@@ -5,13 +5,13 @@
 
 #include "barcode/Code128.h"
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
 #include "printing/languages/EPLPrinter.h"
+#include "services/DevMode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "EzplTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
@@ -13,6 +12,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/EZPLPrinter.h"
+#include "services/DevMode.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "DplEplTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -15,6 +14,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/PPLPrinter.h"
+#include "services/DevMode.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "SatoTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -14,6 +13,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterModels.h"
 #include "printing/languages/SATOPrinter.h"
+#include "services/DevMode.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
-#include "services/FontsEnum.h"
 
 #include <memory>
 #include <string>

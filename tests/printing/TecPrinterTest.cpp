@@ -6,7 +6,6 @@
 #include "TecTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -15,6 +14,7 @@
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/TECPrinter.h"
+#include "services/DevMode.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>

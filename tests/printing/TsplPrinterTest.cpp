@@ -4,7 +4,6 @@
 #include "TsplTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -13,6 +12,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/TSPLPrinter.h"
+#include "services/DevMode.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>

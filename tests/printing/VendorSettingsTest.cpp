@@ -1,7 +1,6 @@
 // Settings records of the system drivers' DEVMODEs, read by each language only when
 // the block holds what the language needs: a record one byte short is not read at
 // all, so the driver keeps its fallback instead of settings made of missing bytes.
-#include "document/DevMode.h"
 #include "printing/languages/DPLPrinter.h"
 #include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
@@ -10,6 +9,7 @@
 #include "printing/languages/TECPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
+#include "services/DevMode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "ZplTestSupport.h"
 
 #include "barcode/Symbology.h"
-#include "document/DevMode.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
@@ -11,6 +10,7 @@
 #include "objects/DrawText.h"
 #include "printing/Printer.h"
 #include "printing/SpoolPrinter.h"
+#include "services/DevMode.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>

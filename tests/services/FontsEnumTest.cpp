@@ -1,4 +1,4 @@
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 
 #include "document/LabelFormat.h"
 #include "platform/gdi/DeviceContext.h"

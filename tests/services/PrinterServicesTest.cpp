@@ -3,7 +3,7 @@
 #include "document/LabelFormat.h"
 #include "printing/PortSettings.h"
 #include "printing/PrinterCatalog.h"
-#include "services/PrinterPort.h"
+#include "printing/PrinterPort.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -15,10 +15,10 @@
 #include "dialogs/wx/OptionsWnd.h"
 #include "dialogs/wx/PagePanel.h"
 #include "document/DocumentFile.h"
+#include "document/LabelStock.h"
 #include "editor/wx/PrintHooks.h"
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
-#include "services/LabelStock.h"
 #include "services/Resources.h"
 
 #include <gtest/gtest.h>

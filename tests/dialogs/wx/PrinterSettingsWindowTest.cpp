@@ -251,7 +251,7 @@ TEST(PrinterSettingsWindow, PicturePrinterDialogStoresItsRecord)
         [&](wxDialog& dialog) {
             EXPECT_EQ(dialog.GetTitle().utf8_string(), "图片输出参数");
             EXPECT_EQ(TextOf(dialog, IDC_PIC_FOLDER), "/tmp/labels/");
-            EXPECT_TRUE(dialog.FindWindow(IDC_PIC_BROWSE)->IsShown());
+            EXPECT_TRUE(dialog.FindWindow(IDC_PIC_FOLDER_BROWSE)->IsShown());
             Choose(dialog, IDC_PIC_TYPE, 5);
             Screenshot(dialog, "printer_settings_pictures");
             Press(dialog, wxID_OK);

@@ -1,4 +1,4 @@
-#include "services/LabelStock.h"
+#include "document/LabelStock.h"
 
 #include "document/UserInteraction.h"
 #include "platform/CodePage.h"

@@ -1,4 +1,4 @@
-#include "services/PrinterPort.h"
+#include "printing/PrinterPort.h"
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"

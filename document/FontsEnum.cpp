@@ -1,12 +1,12 @@
-#include "services/FontsEnum.h"
+#include "document/FontsEnum.h"
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "objects/ObjectFonts.h"
 #include "platform/BoundedCache.h"
 #include "platform/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterFonts.h"
-#include "services/ObjectFontService.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pugixml.hpp>

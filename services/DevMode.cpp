@@ -1,4 +1,4 @@
-#include "document/DevMode.h"
+#include "services/DevMode.h"
 
 #include "platform/CodePage.h"
 

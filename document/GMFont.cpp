@@ -1,4 +1,4 @@
-#include "services/GMFont.h"
+#include "document/GMFont.h"
 
 #include "services/Resources.h"
 #include "document/LabelFormat.h"

@@ -5,7 +5,7 @@
 // draws an object's text on screen, on paper or in a printer bitmap.
 #pragma once
 
-#include "services/GMFont.h"
+#include "document/GMFont.h"
 #include "document/DocumentFonts.h"
 #include "platform/gdi/GdiTypes.h"
 
