@@ -4,7 +4,7 @@
 // selections and edit texts; a window shows them and reports the user's changes.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <string>
 #include <vector>

@@ -349,6 +349,17 @@ CGMPrn* CGMDoc::FindPrinterRecord() const
     return printers ? printers->FindPrinter(m_labelFormat.m_strPrinterName) : nullptr;
 }
 
+int CGMDoc::GetPrinterCapability(int what, int argument) const
+{
+    return m_pPrinter != nullptr ? m_pPrinter->GetCapability(what, argument) : NoPrinterCapability(what);
+}
+
+std::string CGMDoc::GetPrinterBrand() const
+{
+    const CGMPrn* printer = FindPrinterRecord();
+    return printer != nullptr ? printer->GetBrand() : std::string();
+}
+
 PRINTLANGUAGE CGMDoc::ChooseDriverLanguage(const CLabelFormat& format, const CGMPrn* printer)
 {
     PRINTLANGUAGE language = format.IsDriverMode() ? PL_WINDOWS : format.m_nPrinterLanguage;

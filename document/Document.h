@@ -6,8 +6,9 @@
 #pragma once
 
 #include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
+#include "document/PrinterCapability.h"
 #include "platform/Geometry.h"
-#include "printing/PrintLanguage.h"
 
 #include <functional>
 #include <memory>
@@ -122,6 +123,12 @@ public:
     // The catalogue entry of the label format's printer; nullptr when the printer is
     // not in the catalogue (or no catalogue is installed).
     CGMPrn* FindPrinterRecord() const;
+    // What the printer driver answers to a capability question (PRNCAP_*); without a
+    // driver, the no-printer answer (NoPrinterCapability).
+    int GetPrinterCapability(int what, int argument = 0) const;
+    // The brand the catalogue gives the label format's printer; empty when the printer
+    // is not in the catalogue or has none.
+    std::string GetPrinterBrand() const;
     // The language the driver is made for: the label format's (0 in driver mode), and
     // for 0 the printer's driver-mode language unless it has none.
     PRINTLANGUAGE GetDriverLanguage() const { return ChooseDriverLanguage(m_labelFormat, FindPrinterRecord()); }

@@ -3,7 +3,7 @@
 // The catalogue itself (system fonts, resident fonts, sizes) implements it.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <string>
 #include <string_view>

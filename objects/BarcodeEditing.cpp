@@ -9,7 +9,6 @@
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"
 #include "platform/gdi/DeviceContext.h"
-#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 #include <climits>
@@ -176,11 +175,10 @@ void CDrawBarcode::Draw(CDC& dc, IObjectView* view)
     const COLORREF oldBackground = dc.GetBkColor();
 
     // Reverse is shown unless a resident font prints it plainly.
-    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
     const IDocumentFonts* fonts = m_pDocument != nullptr ? m_pDocument->GetFontCatalog() : nullptr;
     const bool residentFace = fonts != nullptr && fonts->IsPrinterFont(m_strFaceName);
     const bool reverse = (m_nFontStyle & BCSTYLE_REVERSE) != 0 &&
-                         (!residentFace || (driver != nullptr && driver->GetCapability(PRNCAP_REVERSE_TEXT, 0) != 0));
+                         (!residentFace || PrinterCapability(PRNCAP_REVERSE_TEXT) != 0);
     COLORREF ink = colour;
     if (reverse) {
         // The block takes the drawing colour, as on the printer.
@@ -317,9 +315,7 @@ void CDrawBarcode::MoveHandleTo(int n, CPoint point, unsigned /*keyFlags*/, IObj
     bool moduleChanged = false;
     if (changesModule) {
         const int dots = MulDiv(MulDiv(m_nModuleWidth, scale, 100), dpiX, kModuleUnitsPerInch);
-        const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-        const bool allowed =
-            dots >= 1 && (driver == nullptr || dots <= driver->GetCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology()));
+        const bool allowed = dots >= 1 && dots <= PrinterCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology());
         if (allowed && dots != oldDots) {
             m_nModuleWidth = MulDiv(dots, kModuleUnitsPerInch, dpiX);
             moduleChanged = true;

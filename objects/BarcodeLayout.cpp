@@ -10,8 +10,8 @@
 #include "objects/DrawBarcode.h"
 #include "objects/ObjectText.h"
 #include "objects/ObjectUnits.h"
+#include "objects/PrintForm.h"
 #include "platform/gdi/DeviceContext.h"
-#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 #include <climits>

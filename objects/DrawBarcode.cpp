@@ -5,10 +5,8 @@
 #include "document/FontsEnum.h"
 #include "services/StringUtil.h"
 #include "document/Document.h"
+#include "document/PrintLanguage.h"
 #include "objects/ObjectUnits.h"
-#include "printing/CatalogPrinter.h"
-#include "printing/PrintLanguage.h"
-#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 #include <climits>
@@ -82,8 +80,6 @@ bool HasLibraryText(int symbology)
         return false;
     }
 }
-
-const CPrnProcessor* DriverOf(const CGMDoc* doc) { return doc != nullptr ? doc->GetPrinterDriver() : nullptr; }
 
 } // namespace
 
@@ -235,9 +231,7 @@ void CDrawBarcode::OnPrinterChanged(CGMDoc* doc)
     // A whole number of dots, within what the printer allows, and never below one
     // dot: later steps divide by it.
     int dots = std::max(MulDiv(m_nModuleWidth, dpiX, kModuleUnitsPerInch), 1);
-    if (const CPrnProcessor* driver = DriverOf(m_pDocument))
-        dots = std::min(dots, driver->GetCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology()));
-    dots = std::max(dots, 1);
+    dots = std::max(std::min(dots, PrinterCapability(PRNCAP_MAX_MODULE, GetPrinterSymbology())), 1);
     m_nModuleWidth = MulDiv(dots, kModuleUnitsPerInch, dpiX);
     m_nRatio = MulDiv(MulDiv(dots, m_nRatio, 100), 100, dots);
 
@@ -303,13 +297,13 @@ void CDrawBarcode::SetDefaultFont(CGMDoc* doc)
 
 std::string CDrawBarcode::MapPrinterFontFace(std::string_view face) const
 {
-    const CGMPrn* printer = m_pDocument != nullptr ? m_pDocument->FindPrinterRecord() : nullptr;
-    if (printer == nullptr || printer->GetBrand().empty() || face.empty())
+    const std::string brand = m_pDocument != nullptr ? m_pDocument->GetPrinterBrand() : std::string();
+    if (brand.empty() || face.empty())
         return std::string(face);
     const std::size_t space = face.find(' ', 1);
     if (space == std::string_view::npos)
         return std::string(face);
-    return printer->GetBrand() + std::string(face.substr(space));
+    return brand + std::string(face.substr(space));
 }
 
 LOGFONT CDrawBarcode::GetObjectFont() const

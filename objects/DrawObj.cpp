@@ -13,7 +13,6 @@
 #include "platform/BoundedCache.h"
 #include "platform/CodePage.h"
 #include "platform/gdi/DeviceContext.h"
-#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -197,8 +196,7 @@ bool CDrawObj::UsesPrinterClock() const
 {
     if (m_pDocument == nullptr || m_variables.size() != 1)
         return false;
-    const CPrnProcessor* driver = m_pDocument->GetPrinterDriver();
-    if (driver == nullptr || driver->GetCapability(PRNCAP_PRINTER_CLOCK, 0) == 0)
+    if (PrinterCapability(PRNCAP_PRINTER_CLOCK) == 0)
         return false;
     const CVariable* variable = m_variables.front();
     return (variable->m_nKind == VARKIND_DATE || variable->m_nKind == VARKIND_TIME) &&
@@ -317,16 +315,19 @@ bool CDrawObj::EditProperties(IObjectView* view)
     return view != nullptr && view->EditObjectProperties(this);
 }
 
+int CDrawObj::PrinterCapability(int what, int argument) const
+{
+    return m_pDocument != nullptr ? m_pDocument->GetPrinterCapability(what, argument) : NoPrinterCapability(what);
+}
+
 bool CDrawObj::PrinterHasColours() const
 {
-    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-    return driver != nullptr && driver->GetCapability(PRNCAP_COLOURS, 0) == 1;
+    return PrinterCapability(PRNCAP_COLOURS) == 1;
 }
 
 bool CDrawObj::PrinterHasShapes() const
 {
-    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-    return driver != nullptr && driver->GetCapability(PRNCAP_SHAPES, 0) == 1;
+    return PrinterCapability(PRNCAP_SHAPES) == 1;
 }
 
 // ---- copies ----

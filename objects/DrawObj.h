@@ -10,7 +10,9 @@
 // every bound variable forget the object first.
 #pragma once
 
+#include "document/PrinterCapability.h"
 #include "objects/LabelNo.h"
+#include "objects/PrintForm.h"
 #include "platform/Archive.h"
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
@@ -232,6 +234,9 @@ protected:
     static void MakeSquareByHandle(CRect& r, int n);
     // Invalidates the object's area through the view, or all views without one.
     void InvalidateArea(IObjectView* view);
+    // What the document's printer answers to a capability question (PRNCAP_*); outside
+    // a document, or without a driver, the no-printer answer.
+    int PrinterCapability(int what, int argument = 0) const;
     // The document's printer prints colours (objects' own colours and fills).
     bool PrinterHasColours() const;
     // The document's printer draws rounded rectangles and ellipses.

@@ -10,7 +10,6 @@
 #include "objects/ObjectView.h"
 #include "platform/CodePage.h"
 #include "platform/gdi/DeviceContext.h"
-#include "printing/PrnProcessor.h"
 
 #include <algorithm>
 #include <climits>
@@ -440,8 +439,6 @@ void CDrawText::Render(CDC& dc, IObjectView* view, const Placement& placement, s
 {
     const ColourState restore(dc);
     Placement place = placement;
-    const CPrnProcessor* driver = m_pDocument != nullptr ? m_pDocument->GetPrinterDriver() : nullptr;
-
     if (place.target == Target::Bitmap) {
         dc.SetBkMode(OPAQUE);
         const COLORREF block = IsReverse() ? kBlack : kWhite;
@@ -452,15 +449,14 @@ void CDrawText::Render(CDC& dc, IObjectView* view, const Placement& placement, s
             dc.SetBkMode(TRANSPARENT);
         place.style.reverse = IsReverse();
     } else {
-        const COLORREF colour =
-            driver != nullptr && driver->GetCapability(PRNCAP_COLOURS, 0) == 1 ? m_crColor : kBlack;
+        const COLORREF colour = PrinterHasColours() ? m_crColor : kBlack;
         dc.SetBkMode(m_bTransparent ? TRANSPARENT : OPAQUE);
         dc.SetTextColor(colour);
         // On screen a resident font shows reverse only where the printer prints it so;
         // printers always get it reverse.
         const bool reverse =
             IsReverse() && (place.target == Target::Printer || ResidentFont() == nullptr ||
-                            (driver != nullptr && driver->GetCapability(PRNCAP_REVERSE_TEXT, 0) != 0));
+                            PrinterCapability(PRNCAP_REVERSE_TEXT) != 0);
         if (reverse) {
             dc.FillRect(place.rect, CBrush::Solid(colour));
             dc.SetBkMode(TRANSPARENT);

@@ -2,13 +2,13 @@
 // printer that exists only inside the program (the picture-file printer).
 #pragma once
 
+#include "services/DevMode.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
-#include "services/DevMode.h"
+#include "document/PrintLanguage.h"
 #include "platform/Geometry.h"
 #include "printing/CupsQueues.h"
 #include "printing/DriverSettings.h"
-#include "printing/PrintLanguage.h"
 
 #include <array>
 #include <optional>

@@ -3,7 +3,7 @@
 // make-and-model, or for a raw queue the description its administrator gave it.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 // registered driver gets the system-driver stand-in CGDIPrinter.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // band. Documents store the shown names of these fonts, so their spellings are fixed.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <functional>
 #include <span>

@@ -3,7 +3,7 @@
 // name up here, and some drivers vary their commands by group and model number.
 #pragma once
 
-#include "printing/PrintLanguage.h"
+#include "document/PrintLanguage.h"
 
 #include <span>
 #include <string_view>

@@ -8,10 +8,10 @@
 #include "document/DateTimeFormat.h"
 #include "document/FontsEnum.h"
 #include "document/GMFont.h"
+#include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
-#include "printing/PrintLanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include "dialogs/RfidPage.h"
 #include "dialogs/TextPage.h"
 #include "document/FontsEnum.h"
+#include "document/PrintLanguage.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawPicture.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
-#include "printing/PrintLanguage.h"
 #include "services/StringUtil.h"
 
 #include <gtest/gtest.h>

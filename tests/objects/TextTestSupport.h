@@ -4,10 +4,10 @@
 
 #include "document/FontsEnum.h"
 #include "document/Document.h"
+#include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawText.h"
 #include "objects/ObjectFonts.h"
-#include "printing/PrintLanguage.h"
 
 #include <gtest/gtest.h>
 

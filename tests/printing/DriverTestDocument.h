@@ -5,8 +5,8 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/PrintLanguage.h"
 #include "printing/DriverSettings.h"
-#include "printing/PrintLanguage.h"
 
 #include <optional>
 #include <string>

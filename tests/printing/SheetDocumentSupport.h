@@ -6,9 +6,9 @@
 #include "document/Document.h"
 #include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
-#include "printing/PrintLanguage.h"
 
 #include <memory>
 #include <string>
