@@ -80,24 +80,24 @@ inline wxImage GrabWhole(wxWindow* window)
     return image;
 }
 
-// The pixels of a rectangle of the screen.
-inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size)
+// The pixels of a rectangle of a GDK window (the screen's root window, or a window's
+// own drawable), read through GDK, whose functions the running program has loaded
+// with wx.
+inline wxImage GrabGdkWindow(void* gdkWindow, const wxPoint& origin, const wxSize& size)
 {
-    using RootFn = void* (*)();
     using FromWindowFn = void* (*)(void*, int, int, int, int);
     using PixelsFn = unsigned char* (*)(const void*);
     using IntFn = int (*)(const void*);
     using UnrefFn = void (*)(void*);
-    const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
     const auto fromWindow = reinterpret_cast<FromWindowFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
     const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
     const auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
     const auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
     const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     wxImage image(size.x, size.y);
-    if (!root || !fromWindow || !pixels || !stride || !channels || !unref)
+    if (!gdkWindow || !fromWindow || !pixels || !stride || !channels || !unref)
         return image;
-    void* pixbuf = fromWindow(root(), origin.x, origin.y, size.x, size.y);
+    void* pixbuf = fromWindow(gdkWindow, origin.x, origin.y, size.x, size.y);
     if (!pixbuf)
         return image;
     const unsigned char* data = pixels(pixbuf);
@@ -112,40 +112,25 @@ inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size)
     return image;
 }
 
+// The pixels of a rectangle of the screen.
+inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size)
+{
+    using RootFn = void* (*)();
+    const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    return GrabGdkWindow(root ? root() : nullptr, origin, size);
+}
+
 inline wxImage GrabTopLevel(wxWindow* window)
 {
     using WidgetWindowFn = void* (*)(void*);
-    using FromWindowFn = void* (*)(void*, int, int, int, int);
     using SizeFn = int (*)(void*);
-    using PixelsFn = unsigned char* (*)(const void*);
-    using IntFn = int (*)(const void*);
-    using UnrefFn = void (*)(void*);
     const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     const auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
     const auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    const auto fromWindow = reinterpret_cast<FromWindowFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    const auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-    const auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-    const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     void* gdkWindow = widgetWindow && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
-    if (!gdkWindow || !width || !height || !fromWindow || !pixels || !stride || !channels || !unref)
+    if (!gdkWindow || !width || !height)
         return GrabScreen(window->GetScreenPosition(), window->GetSize());
-    const wxSize size(width(gdkWindow), height(gdkWindow));
-    wxImage image(size.x, size.y);
-    void* pixbuf = fromWindow(gdkWindow, 0, 0, size.x, size.y);
-    if (!pixbuf)
-        return image;
-    const unsigned char* data = pixels(pixbuf);
-    const int rowBytes = stride(pixbuf);
-    const int n = channels(pixbuf);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const unsigned char* p = data + y * rowBytes + x * n;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    unref(pixbuf);
-    return image;
+    return GrabGdkWindow(gdkWindow, wxPoint(0, 0), wxSize(width(gdkWindow), height(gdkWindow)));
 }
 
 inline void SaveArtefact(const wxImage& image, const std::string& name)
