@@ -56,7 +56,7 @@ void BM_MoveStep_Ratio(benchmark::State& state)
     for (int i = 0; i < kObjects; ++i)
         doc.AddObject(std::make_unique<CDrawRect>(CRect(i * 10, 0, i * 10 + 100, 100)));
     SelectAllView view(doc);
-    CCommandProcessor& history = doc.GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(doc);
     const std::vector<CDrawObj*> objects = doc.GetObjectList();
 
     Clock::duration stepTime{}, moveTime{};

@@ -26,7 +26,6 @@ namespace glyph {
 namespace {
 
 // Commands a document's undo history keeps.
-constexpr int kUndoLimit = 100;
 
 // 0.01 mm per inch, times ten: dots = v x dpi x 10 / 25402.
 constexpr int kMmPerInchX1000 = 25402;
@@ -107,7 +106,7 @@ void SetPrinterDriverFactory(PrinterDriverFactory factory)
     g_driverFactory = std::move(factory);
 }
 
-CGMDoc::CGMDoc() : m_commands(MakeCommandProcessor(kUndoLimit))
+CGMDoc::CGMDoc()
 {
     // The document's catalogue holds the system fonts from the start, so that its
     // objects are measured and drawn through it before any printer is applied; the

@@ -20,7 +20,6 @@
 
 namespace glyph {
 
-class CCommandProcessor;
 class CDC;
 class CDrawObj;
 class CGMPrn;
@@ -32,13 +31,12 @@ class IDocumentFonts;
 class IDocumentView;
 class IScriptEngine;
 
-// The undo history lives in the editor; the document owns it through this deleter,
-// which the editor defines, and makes it through MakeCommandProcessor.
-struct CommandProcessorDeleter {
-    void operator()(CCommandProcessor* processor) const;
+// What a floor above keeps with each document, owned and ended with it: the editor
+// keeps the document's undo history here (editor/CommandProcessor.h).
+class IDocumentAttachment {
+public:
+    virtual ~IDocumentAttachment() = default;
 };
-using CommandProcessorPtr = std::unique_ptr<CCommandProcessor, CommandProcessorDeleter>;
-CommandProcessorPtr MakeCommandProcessor(int limit);
 
 // Record count while no data source is open, and after a failed load.
 inline constexpr int RECORDS_CLOSED = -1;
@@ -58,7 +56,9 @@ public:
     IDocumentFonts* GetFontCatalog() const { return m_fonts.get(); }
     void SetFontCatalog(std::unique_ptr<IDocumentFonts> fonts);
     // The undo history of this document (at most 100 commands).
-    CCommandProcessor& GetCommandProcessor() const { return *m_commands; }
+    // The editor's undo history of this document, made on first use by the editor's
+    // CommandProcessorOf.
+    std::unique_ptr<IDocumentAttachment>& CommandHistorySlot() const { return m_commands; }
     bool GetShowObjectInfo() const { return m_bShowObjectInfo; }
     // The show-object-information command: flips the flag and redraws every view.
     void ToggleShowObjectInfo();
@@ -208,7 +208,7 @@ private:
     bool m_bModified = false;
     std::vector<IDocumentView*> m_views;
     // Last, so that the history goes before the objects its commands refer to.
-    CommandProcessorPtr m_commands;
+    mutable std::unique_ptr<IDocumentAttachment> m_commands;
 };
 
 // The application's printer catalogue, which documents look their printer up in

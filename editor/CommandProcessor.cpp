@@ -10,9 +10,19 @@
 
 namespace glyph {
 
-void CommandProcessorDeleter::operator()(CCommandProcessor* processor) const { delete processor; }
+namespace {
 
-CommandProcessorPtr MakeCommandProcessor(int limit) { return CommandProcessorPtr(new CCommandProcessor(limit)); }
+constexpr int kUndoLimit = 100;
+
+} // namespace
+
+CCommandProcessor& CommandProcessorOf(const CGMDoc& doc)
+{
+    std::unique_ptr<IDocumentAttachment>& slot = doc.CommandHistorySlot();
+    if (!slot)
+        slot = std::make_unique<CCommandProcessor>(kUndoLimit);
+    return static_cast<CCommandProcessor&>(*slot);
+}
 
 namespace {
 

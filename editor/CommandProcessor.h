@@ -6,6 +6,7 @@
 // came to nothing.
 #pragma once
 
+#include "document/Document.h"
 #include "editor/Command.h"
 
 #include <memory>
@@ -14,10 +15,10 @@
 
 namespace glyph {
 
-class CCommandProcessor {
+class CCommandProcessor : public IDocumentAttachment {
 public:
     explicit CCommandProcessor(int limit);
-    ~CCommandProcessor() = default;
+    ~CCommandProcessor() override = default;
     CCommandProcessor(const CCommandProcessor&) = delete;
     CCommandProcessor& operator=(const CCommandProcessor&) = delete;
 
@@ -65,5 +66,8 @@ private:
     std::vector<std::unique_ptr<CCommand>> m_history;
     int m_nCurrent = -1;
 };
+
+// The document's undo history, made with room for 100 commands on first use.
+CCommandProcessor& CommandProcessorOf(const CGMDoc& doc);
 
 } // namespace glyph

@@ -553,7 +553,7 @@ bool CChangePromptVarOrderCommand::Execute()
         newPositions[i] = static_cast<int>(i);
     for (std::size_t i = 0; i < m_notes.size(); ++i)
         newPositions[static_cast<std::size_t>(m_notes[i].m_nPosition)] = doc->GetVariableIndex(m_notes[i].m_pVariable);
-    doc->GetCommandProcessor().RemapVariablePositions(newPositions);
+    CommandProcessorOf(*doc).RemapVariablePositions(newPositions);
     doc->SetModifiedFlag(true);
     return false;
 }
@@ -565,14 +565,14 @@ bool SubmitDataAfterPrint(IDocumentView& view, int quantity, int totalLabels)
     CGMDoc* doc = view.GetDocument();
     if (doc == nullptr || totalLabels <= 0 || (doc->GetLabelFormat().m_dwPrintFlags & PRINTFLAG_UPDATE_DATA) == 0)
         return false;
-    return doc->GetCommandProcessor().Submit(std::make_unique<CChangeDataAfterPrintCommand>(
+    return CommandProcessorOf(*doc).Submit(std::make_unique<CChangeDataAfterPrintCommand>(
         IDS_CMD_DATA_AFTER_PRINT, OP_DATA_AFTER_PRINT, &view, quantity, totalLabels));
 }
 
 bool SubmitPromptInput(IDocumentView& view)
 {
     CGMDoc* doc = view.GetDocument();
-    return doc != nullptr && doc->GetCommandProcessor().Submit(
+    return doc != nullptr && CommandProcessorOf(*doc).Submit(
                                  std::make_unique<CInputPromptVarCommand>(IDS_CMD_PROMPT_INPUT, OP_PROMPT_INPUT, &view));
 }
 
@@ -608,7 +608,7 @@ bool SubmitChangeDatabase(IDocumentView& view, int op)
         if (CChangeDatabaseCommand* loading = CChangeDatabaseCommand::Loading(*doc))
             return loading->RetrySetup();
     const int nameId = op == OP_DATABASE_REMOVE ? IDS_CMD_DATABASE_REMOVE : IDS_CMD_DATABASE_SETUP;
-    return doc->GetCommandProcessor().Submit(std::make_unique<CChangeDatabaseCommand>(nameId, op, &view));
+    return CommandProcessorOf(*doc).Submit(std::make_unique<CChangeDatabaseCommand>(nameId, op, &view));
 }
 
 bool EditObjectProperties(IDocumentView& view, CDrawObj& object)
@@ -618,7 +618,7 @@ bool EditObjectProperties(IDocumentView& view, CDrawObj& object)
         return false;
     if (!view.IsPrimarySelection(&object))
         view.Select(&object, view.IsSelected(&object), true);
-    return doc->GetCommandProcessor().Submit(std::make_unique<CPropetyCommand>(IDS_CMD_PROPERTIES, OP_PROPERTIES, &view));
+    return CommandProcessorOf(*doc).Submit(std::make_unique<CPropetyCommand>(IDS_CMD_PROPERTIES, OP_PROPERTIES, &view));
 }
 
 namespace {
@@ -663,7 +663,7 @@ bool OnDocumentCommand(IDocumentView& view, int id)
     CGMDoc* doc = view.GetDocument();
     if (doc == nullptr)
         return false;
-    CCommandProcessor& history = doc->GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(*doc);
     switch (id) {
     case ID_OBJECT_PROPERTIES:
         if (CDrawObj* object = PrimarySelection(&view))

@@ -29,7 +29,7 @@ constexpr std::array kCreationTools{
 CCommandProcessor* ProcessorOf(const IDocumentView& view)
 {
     CGMDoc* doc = view.GetDocument();
-    return doc != nullptr ? &doc->GetCommandProcessor() : nullptr;
+    return doc != nullptr ? &CommandProcessorOf(*doc) : nullptr;
 }
 
 void SubmitMerging(IDocumentView& view, std::unique_ptr<CCommand> command)
@@ -167,7 +167,7 @@ void CSelectTool::OnLButtonDblClk(IDocumentView& view, unsigned flags, CPoint po
     }
     if (LabelSetupFactory() && doc != nullptr)
         if (auto command = LabelSetupFactory()(view))
-            doc->GetCommandProcessor().Submit(std::move(command));
+            CommandProcessorOf(*doc).Submit(std::move(command));
 }
 
 // ---- creation tools ----
@@ -268,7 +268,7 @@ void CDataTool::OnLButtonDown(IDocumentView& view, unsigned /*flags*/, CPoint po
                          (picture != nullptr && picture->m_nSource == PICSOURCE_DATA);
     if (hasData && ChangeDataFactory())
         if (auto command = ChangeDataFactory()(view))
-            view.GetDocument()->GetCommandProcessor().Submit(std::move(command));
+            CommandProcessorOf(*view.GetDocument()).Submit(std::move(command));
 }
 
 void CDataTool::OnLButtonDblClk(IDocumentView& view, unsigned /*flags*/, CPoint point) { SelectAt(view, point); }

@@ -50,7 +50,7 @@ void CPrintCommand::OnFilePrint(int command, int commandLineQuantity)
             format.m_nQuantity = commandLineQuantity;
     } else if (options.m_bQuickPrintDialog) {
         m_host.RunQuickPrintDialog(*this);
-        m_doc.GetCommandProcessor().ClearAll();
+        CommandProcessorOf(m_doc).ClearAll();
         m_doc.SetModifiedFlag();
         return;
     } else {

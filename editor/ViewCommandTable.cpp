@@ -492,7 +492,7 @@ bool RunViewCommand(const ViewCommandRow& row, const ViewCommandContext& context
     }
     const CommandOp* op = FindCommandOp(row.op);
     std::unique_ptr<CCommand> command = row.make(op ? op->nameId : 0, row.op, context.view);
-    return command && context.Document()->GetCommandProcessor().Submit(std::move(command));
+    return command && CommandProcessorOf(*context.Document()).Submit(std::move(command));
 }
 
 std::span<const ViewKey> ViewKeys() { return kViewKeys; }

@@ -154,7 +154,7 @@ bool ViewKeyDown(IDocumentView& view, const ViewModes& modes, int key)
     default: return true;
     }
     if (CGMDoc* doc = view.GetDocument())
-        doc->GetCommandProcessor().SubmitMerging(
+        CommandProcessorOf(*doc).SubmitMerging(
             std::make_unique<CMoveCommand>(IDS_CMD_MOVE, OP_MOVE, &view, move.cx, move.cy));
     return true;
 }

@@ -4,7 +4,6 @@
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintHandlers.h"
-#include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "editor/CommandOps.h"
@@ -22,7 +21,6 @@
 #include "services/AppOptions.h"
 
 #include <wx/app.h>
-#include <wx/colordlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -31,59 +29,6 @@
 namespace glyph {
 
 namespace {
-
-// The frame's routing of the format bar's notifications: to the active editing view.
-class CActiveViewSink : public IFormatBarSink {
-public:
-    bool FormatBarNotify(int code, FORMATBARNOTIFY* record) override
-    {
-        wxDocManager* manager = wxDocManager::GetDocumentManager();
-        auto* view = manager ? dynamic_cast<CGMView*>(manager->GetCurrentView()) : nullptr;
-        return view && view->OnFormatBarNotify(code, record);
-    }
-};
-
-// The shell makes the format bar and binds it through these hooks.
-const bool g_formatBarHooks = [] {
-    static CActiveViewSink sink;
-    ShellHooks& hooks = GetShellHooks();
-    hooks.makeFormatBar = [](wxWindow* parent, int) -> wxWindow* {
-        auto* bar = new CFormatBar(parent, AppOptions().m_nLanguage); // owned by the frame
-        bar->SetSink(&sink);
-        return bar;
-    };
-    hooks.bindFormatBar = [](wxWindow* formatBar, CGMDoc* document) {
-        if (auto* bar = dynamic_cast<CFormatBar*>(formatBar))
-            bar->SetDocument(document);
-    };
-    return true;
-}();
-
-// The colour command asks with the platform's colour dialog over the active window.
-const bool g_colourChooser = [] {
-    SetColourChooser([](COLORREF initial) -> std::optional<COLORREF> {
-        wxColourData data;
-        data.SetColour(wxColour(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
-        wxColourDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::nullopt;
-        const wxColour chosen = dialog.GetColourData().GetColour();
-        return RGB(chosen.Red(), chosen.Green(), chosen.Blue());
-    });
-    return true;
-}();
-
-// The select tool's double click on an empty label opens the label setup, and the data
-// tool's click on an object with data opens its data; both as undoable commands.
-const bool g_toolCommands = [] {
-    CDrawTool::SetLabelSetupCommandFactory([](IDocumentView& view) -> std::unique_ptr<CCommand> {
-        return std::make_unique<CLabelSetupCommand>(IDS_CMD_LABEL_SETUP, OP_LABEL_SETUP, &view);
-    });
-    CDrawTool::SetChangeDataCommandFactory([](IDocumentView& view) -> std::unique_ptr<CCommand> {
-        return std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view);
-    });
-    return true;
-}();
 
 // Status panes of the pointer and the selection read-outs.
 constexpr int kCursorPane = 4;
@@ -193,7 +138,7 @@ bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)
         description.size = record->size;
         const int op = record->face.empty() ? 41 : 40;
         const CommandOp* row = FindCommandOp(op);
-        GetDocument()->GetCommandProcessor().Submit(
+        CommandProcessorOf(*GetDocument()).Submit(
             std::make_unique<CChangeFontCommand>(row ? row->nameId : 0, op, this, &description));
         return true;
     }

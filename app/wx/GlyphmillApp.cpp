@@ -7,8 +7,8 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
+#include "app/wx/WindowHooks.h"
 #include "dialogs/Language.h"
-#include "dialogs/wx/PrintHooks.h"
 #include "dialogs/wx/PrintSetupWnd.h"
 #include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
@@ -112,6 +112,7 @@ bool CGMApp::OnInit()
     const CGMCommandLineInfo& info = GetCommandLine();
     CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
     SetDocumentData(&m_dataRecords); // documents load their data records as they open
+    InstallWindowHooks();
 
     if (info.IsPrint())
         return ProcessShellCommand();
@@ -138,13 +139,6 @@ bool CGMApp::OnInit()
     };
     SetDataSourceShell(&m_dataShell);
     SetDocumentDialogs(&m_documentDialogs);
-    // A print job asks the prompted values first and advances serials and records by
-    // what it printed afterwards, each as one undo step of the document.
-    PrintWindowHooks& print = GetPrintWindowHooks();
-    print.askPromptedValues = [](CGMDoc& doc) { SubmitPromptInput(doc); };
-    print.changeDataAfterPrint = [](CGMDoc& doc, const PrintedCounts& printed) {
-        SubmitDataAfterPrint(doc, printed.quantity, printed.labels);
-    };
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
     CSplashWnd::ShowSplashScreen(m_frame);
     return ProcessShellCommand();

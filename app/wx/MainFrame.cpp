@@ -663,7 +663,7 @@ void CMainFrame::UpdateUndoRedoTips()
     if (!bar)
         return;
     CEditorView* view = ActiveEditorView();
-    const CCommandProcessor* history = view && view->GetDocument() ? &view->GetDocument()->GetCommandProcessor() : nullptr;
+    const CCommandProcessor* history = view && view->GetDocument() ? &CommandProcessorOf(*view->GetDocument()) : nullptr;
     for (const bool redo : {false, true}) {
         const int id = redo ? ID_EDIT_REDO : ID_EDIT_UNDO;
         // The history's tip for the next step (cut by the history), or the plain text.

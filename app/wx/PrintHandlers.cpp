@@ -33,7 +33,7 @@ public:
     void RunQuickPrintDialog(CPrintCommand& command) override
     {
         if (const auto& run = GetPrintWindowHooks().runQuickPrintDialog)
-            run(m_parent, command);
+            run(m_parent, command.GetDocument(), [&command] { command.PrintQuick(); });
     }
     void RunPreview(CPrintCommand& command) override
     {

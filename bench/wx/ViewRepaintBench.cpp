@@ -263,7 +263,7 @@ void BM_PasteObjects_Ratio(benchmark::State& state)
         source.view.SelectAll();
         EditCopy(source.view);
     }
-    CCommandProcessor& history = bare.doc.GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(bare.doc);
     const ViewCommandContext context{bare.view, bare.view.Modes(), SHAPE_SELECT};
     const ViewCommandRow& paste = *FindViewCommand(ID_EDIT_PASTE);
     const ViewCommandRow& clear = *FindViewCommand(ID_EDIT_CLEAR);
@@ -295,7 +295,7 @@ void BM_ViewCommands_Ratio(benchmark::State& state)
     const ViewCommandContext context{full.view, full.view.Modes(), SHAPE_SELECT};
     const ViewCommandRow& alignLeft = *FindViewCommand(ID_ALIGN_LEFT);
     const ViewCommandRow& bold = *FindViewCommand(ID_FORMAT_BOLD);
-    CCommandProcessor& history = full.doc.GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(full.doc);
     std::vector<double> bareMs, alignMs, boldMs, updateMs;
     int enabled = 0;
     for (auto _ : state) {

@@ -95,16 +95,4 @@ void RunExportBarcodeWindow(wxWindow* parent, CExportBarcodeDlg& dialog)
     dialog.SetFileChooser({});
 }
 
-namespace {
-
-// The view's Export command opens the window over the main window.
-const bool g_exportBarcodeRunner = [] {
-    SetExportBarcodeRunner([](CExportBarcodeDlg& dialog) {
-        RunExportBarcodeWindow(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, dialog);
-    });
-    return true;
-}();
-
-} // namespace
-
 } // namespace glyph

@@ -181,20 +181,4 @@ StockChoice ChooseNewLabelStock(wxWindow* parent, CLabelFormat& stock)
     return result == CHOOSER_NEW ? StockChoice::newStock : StockChoice::ok;
 }
 
-namespace {
-
-// The shell runs the chooser for each new document and the sheet after "New".
-const bool g_labelSetupHooks = [] {
-    ShellHooks& hooks = GetShellHooks();
-    hooks.chooseLabelStock = [](wxWindow* parent, CGMDoc&, CLabelFormat& stock) {
-        return ChooseNewLabelStock(parent, stock);
-    };
-    hooks.editLabelSetup = [](wxWindow* parent, CGMDoc&, CLabelFormat& format) {
-        return RunLabelSetupSheet(parent, format);
-    };
-    return true;
-}();
-
-} // namespace
-
 } // namespace glyph

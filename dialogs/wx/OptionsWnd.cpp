@@ -177,21 +177,4 @@ void CSelTemplateDlg::OnOK()
     EndModal(wxID_OK);
 }
 
-namespace {
-
-const bool g_optionHooks = [] {
-    ShellHooks& hooks = GetShellHooks();
-    hooks.editSystemOptions = [](wxWindow* parent, SystemOptions& options) { return RunOptionsSheet(parent, options); };
-    hooks.editRemark = [](wxWindow* parent, const std::string& remark) { return RunRemarkDialog(parent, remark); };
-    hooks.chooseTemplate = [](wxWindow* parent, const std::string& names) -> std::optional<std::string> {
-        CSelTemplateDlg dialog(parent, names);
-        if (dialog.ShowModal() != wxID_OK)
-            return std::nullopt;
-        return dialog.m_strTemplate;
-    };
-    return true;
-}();
-
-} // namespace
-
 } // namespace glyph

@@ -61,14 +61,6 @@ wxString TextOf(int id, bool caption)
     return {};
 }
 
-const bool g_printDialogHook = [] {
-    GetPrintWindowHooks().runPrintDialog = [](wxWindow* parent, CGMDoc& doc, bool& printToFile) {
-        CHookedPrintServices<> services(parent);
-        return RunPrintDialog(parent, doc, services, printToFile);
-    };
-    return true;
-}();
-
 } // namespace
 
 CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& services)

@@ -1,6 +1,6 @@
-// The print windows that the editor's print commands open but that live in the
-// dialogs above it, and the data commands around a job: their owners register them
-// here when the program starts.
+// The print windows that the print commands open, and the data commands around a
+// job. The application installs them when it starts (InstallWindowHooks); tests put
+// their own in place.
 #pragma once
 
 #include <functional>
@@ -13,15 +13,14 @@ namespace glyph {
 class CGMDoc;
 class CGMPrn;
 class CLabelFormat;
-class CPrintCommand;
 class IPrintProgress;
 struct PrintedCounts;
 
 struct PrintWindowHooks {
     // Runs the Print dialog; answers PRINTDLG_ and sets the print-to-file choice.
     std::function<int(wxWindow* parent, CGMDoc& doc, bool& printToFile)> runPrintDialog;
-    // Runs the quick-print dialog, which prints through the command.
-    std::function<void(wxWindow* parent, CPrintCommand& command)> runQuickPrintDialog;
+    // Runs the quick-print dialog on the document; each confirmation calls printQuick.
+    std::function<void(wxWindow* parent, CGMDoc& doc, std::function<void()> printQuick)> runQuickPrintDialog;
     // The printer settings of a catalogue entry and the advanced print options sheet
     // (on the document's label format; true on OK), which the Settings and Advanced
     // buttons of both print dialogs open.

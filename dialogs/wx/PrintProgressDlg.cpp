@@ -34,13 +34,6 @@ wxString ResourceText(int id, const char* fallback)
     return Text(text.empty() ? std::string(fallback) : text);
 }
 
-const bool g_progressHook = [] {
-    GetPrintWindowHooks().makeProgress = [](wxWindow* mainWindow) -> std::unique_ptr<IPrintProgress> {
-        return std::make_unique<CPrintProgressWindows>(mainWindow);
-    };
-    return true;
-}();
-
 } // namespace
 
 CPrintProgressWindows::CPrintProgressWindows(wxWindow* mainWindow) : m_mainWindow(mainWindow) {}

@@ -73,13 +73,6 @@ bool RunPictureSettings(wxWindow* parent, CLabelFormat& format)
     return dialog.ShowModal() == wxID_OK;
 }
 
-const bool g_printerSettingsHook = [] {
-    GetPrintWindowHooks().openPrinterSettings = [](wxWindow* parent, CLabelFormat& format, CGMPrn& printer) {
-        OpenPrinterSettings(parent, format, printer);
-    };
-    return true;
-}();
-
 } // namespace
 
 bool RunPrinterSettingsSheet(wxWindow* parent, const std::vector<CPrinterSettingsPage*>& pages,

@@ -42,13 +42,6 @@ public:
     wxWindow* m_parent = nullptr;
 };
 
-const bool g_advancedHook = [] {
-    GetPrintWindowHooks().runAdvancedOptions = [](wxWindow* parent, CGMDoc& doc) {
-        return RunPrnAdvancedSheet(parent, doc);
-    };
-    return true;
-}();
-
 } // namespace
 
 bool RunPrnAdvancedSheet(wxWindow* parent, CGMDoc& doc)

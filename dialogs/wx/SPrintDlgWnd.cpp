@@ -3,13 +3,13 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/PrintHooks.h"
-#include "editor/PrintCommand.h"
 #include "services/Resources.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <utility>
 #include <vector>
 
 namespace glyph {
@@ -36,22 +36,15 @@ constexpr ButtonAction kButtonActions[] = {
     {IDC_SPRINT_ADVANCED, &CSPrintDlg::OnAdvanced},
 };
 
-// The print command behind the dialog, and the windows the hooks register.
-class CCommandServices : public CHookedPrintServices<ISPrintDlgServices> {
+// The print behind the dialog's confirmation, and the windows the hooks name.
+class CQuickPrintServices : public CHookedPrintServices<ISPrintDlgServices> {
 public:
-    explicit CCommandServices(CPrintCommand& command) : m_command(command) {}
-    void PrintQuick() override { m_command.PrintQuick(); }
+    explicit CQuickPrintServices(std::function<void()> printQuick) : m_printQuick(std::move(printQuick)) {}
+    void PrintQuick() override { m_printQuick(); }
 
 private:
-    CPrintCommand& m_command;
+    std::function<void()> m_printQuick;
 };
-
-const bool g_quickPrintHook = [] {
-    GetPrintWindowHooks().runQuickPrintDialog = [](wxWindow* parent, CPrintCommand& command) {
-        RunQuickPrintDialog(parent, command);
-    };
-    return true;
-}();
 
 } // namespace
 
@@ -210,10 +203,10 @@ void CSPrintDlgWnd::ShowState()
     }
 }
 
-void RunQuickPrintDialog(wxWindow* parent, CPrintCommand& command)
+void RunQuickPrintDialog(wxWindow* parent, CGMDoc& doc, std::function<void()> printQuick)
 {
-    CCommandServices services(command);
-    CSPrintDlgWnd dialog(parent, command.GetDocument(), services);
+    CQuickPrintServices services(std::move(printQuick));
+    CSPrintDlgWnd dialog(parent, doc, services);
     services.m_parent = &dialog;
     dialog.ShowModal();
 }

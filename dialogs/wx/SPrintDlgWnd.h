@@ -9,9 +9,9 @@
 
 #include <wx/dialog.h>
 
-namespace glyph {
+#include <functional>
 
-class CPrintCommand;
+namespace glyph {
 
 class CSPrintDlgWnd : public wxDialog {
 public:
@@ -34,8 +34,8 @@ private:
     CControlStateWindows m_windows;
 };
 
-// Runs the quick-print dialog over the print command until Cancel; each confirmation
-// prints one job through the command.
-void RunQuickPrintDialog(wxWindow* parent, CPrintCommand& command);
+// Runs the quick-print dialog over the document until Cancel; each confirmation
+// prints one job through printQuick.
+void RunQuickPrintDialog(wxWindow* parent, CGMDoc& doc, std::function<void()> printQuick);
 
 } // namespace glyph

@@ -1,6 +1,6 @@
-// Windows of the editor and the dialogs that the shell opens for the model. Each is
-// installed by the window's own source file when the program starts; the shell's
-// answer without one is given beside each hook.
+// Windows of the editor and the dialogs that the shell opens for the model. The
+// application installs them when it starts (InstallWindowHooks); the shell's answer
+// without one is given beside each hook.
 #pragma once
 
 #include "dialogs/SystemOptions.h"

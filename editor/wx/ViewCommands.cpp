@@ -22,7 +22,7 @@ constexpr int ID_EDIT_SELECT_ALL = 57642;
 CCommandProcessor* HistoryOf(const CEditorView& view)
 {
     CGMDoc* doc = view.GetDocument();
-    return doc ? &doc->GetCommandProcessor() : nullptr;
+    return doc ? &CommandProcessorOf(*doc) : nullptr;
 }
 
 ViewCommandContext ContextOf(CEditorView& view) { return {view, view.Modes(), CDrawTool::GetCurrentShape()}; }

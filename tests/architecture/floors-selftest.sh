@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# The floor check itself, on a small tree: a downward include passes, an upward one
-# fails, a listed upward one passes, and a listed one that is gone fails.
+# The floor check itself, on a small tree: includes of the same floor and of floors
+# below pass; an include of a floor above fails and is named, and so does an include
+# of window code from GUI-free code, even on the same floor.
 set -u
 check=$(cd "$(dirname "$0")" && pwd)/floors.sh
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/low" "$tree/high/wx"
+mkdir -p "$tree/low/wx" "$tree/high/wx"
 printf '0 low\n1 high\n' >"$tree/floors.txt"
-: >"$tree/list.txt"
 printf '#pragma once\n' >"$tree/low/Base.h"
+printf '#pragma once\n' >"$tree/low/wx/Panel.h"
 printf '#include "low/Base.h"\n' >"$tree/high/Top.h"
-printf '#include "high/Top.h"\n#include <vector>\n' >"$tree/high/wx/Window.cpp"
+printf '#include "high/Top.h"\n#include "low/wx/Panel.h"\n#include <vector>\n' >"$tree/high/wx/Window.cpp"
 
 failures=0
-expect() { # expect STATUS WHAT
-  FLOORS_TABLE="$tree/floors.txt" UPWARD_LIST="$tree/list.txt" "$check" "$tree" >"$tree/out" 2>&1
+expect() { # expect STATUS WHAT [NAMED]
+  FLOORS_TABLE="$tree/floors.txt" "$check" "$tree" >"$tree/out" 2>&1
   local status=$?
   if [ "$status" -ne "$1" ]; then
     echo "FAILED: $2 (status $status, expected $1)"
+    cat "$tree/out"
+    failures=$((failures + 1))
+  elif [ -n "${3:-}" ] && ! grep -qF "$3" "$tree/out"; then
+    echo "FAILED: $2 does not name $3"
     cat "$tree/out"
     failures=$((failures + 1))
   else
@@ -27,10 +32,11 @@ expect() { # expect STATUS WHAT
 
 expect 0 "includes of the same floor and of floors below pass"
 printf '#include "high/Top.h"\n' >"$tree/low/Base.cpp"
-expect 1 "an include of a floor above fails"
-grep -q 'low/Base.cpp -> high/Top.h' "$tree/out" || { echo "FAILED: the upward include is named"; failures=$((failures + 1)); }
-printf 'low/Base.cpp -> high/Top.h\n' >"$tree/list.txt"
-expect 0 "a listed upward include passes"
+expect 1 "an include of a floor above fails" "low/Base.cpp -> high/Top.h"
 rm "$tree/low/Base.cpp"
-expect 1 "a listed upward include that is gone fails"
+printf '#include "low/wx/Panel.h"\n' >"$tree/high/Model.cpp"
+expect 1 "GUI-free code including window code fails" "high/Model.cpp -> low/wx/Panel.h"
+rm "$tree/high/Model.cpp"
+printf '#include "high/Top.h"\n' >"$tree/low/wx/Panel.cpp"
+expect 1 "window code including a floor above fails" "low/wx/Panel.cpp -> high/Top.h"
 [ "$failures" -eq 0 ]

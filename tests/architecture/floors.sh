@@ -1,32 +1,25 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a floor above its own (floors.txt beside
-# this script names each folder's floor). Includes that still run upward and wait to
-# be moved are listed in upward-includes.txt as "source -> header"; the check fails
-# on any other upward include, and on a listed one that no longer exists, so the list
-# only shrinks.
+# this script names each folder's floor). The window code of a floor (its wx/
+# subfolder) sits above that floor's GUI-free code, so a source outside the wx/
+# folders never includes a header inside one; window code includes the window code
+# of its own floor and of the floors below.
 #   floors.sh ROOT            check the tree at ROOT
-#   floors.sh ROOT --list     print the upward includes of the tree (to make the list)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-.}
-mode=${2:-check}
 floors=${FLOORS_TABLE:-$here/floors.txt}
-allowed=${UPWARD_LIST:-$here/upward-includes.txt}
 cd "$root" || exit 2
 
-declare -A floor
+table=""
+folders=()
 while read -r level folder; do
   case "$level" in ''|\#*) continue ;; esac
-  floor[$folder]=$level
+  table+="$folder=$level "
+  folders+=("$folder")
 done <"$floors"
 
-found=$(mktemp)
-trap 'rm -f "$found"' EXIT
-table=""
-for folder in "${!floor[@]}"; do
-  table+="$folder=${floor[$folder]} "
-done
-for folder in "${!floor[@]}"; do
+found=$(for folder in "${folders[@]}"; do
   [ -d "$folder" ] || continue
   grep -rnE --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.c' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' "$folder" 2>/dev/null
@@ -38,32 +31,14 @@ done | awk -v table="$table" '
     own = source; sub(/\/.*/, "", own)
     target = header; if (sub(/\/.*/, "", target) == 0) next
     if (!(target in level)) next
-    if (level[target] > level[own]) print source " -> " header
-  }' | sort -u >"$found"
+    windowSource = (source ~ /^[^\/]+\/wx\//)
+    windowHeader = (header ~ /^[^\/]+\/wx\//)
+    if (level[target] > level[own] || (windowHeader && !windowSource)) print source " -> " header
+  }' | sort -u)
 
-if [ "$mode" = "--list" ]; then
-  cat "$found"
-  exit 0
-fi
-
-listed=$(mktemp)
-trap 'rm -f "$found" "$listed"' EXIT
-if [ -f "$allowed" ]; then
-  grep -vE '^[[:space:]]*(#|$)' "$allowed" | sort -u >"$listed"
-else
-  : >"$listed"
-fi
-status=0
-new=$(comm -23 "$found" "$listed")
-if [ -n "$new" ]; then
+if [ -n "$found" ]; then
   echo "includes that run up a floor (move the piece to the floor its callers need):"
-  echo "$new"
-  status=1
+  echo "$found"
+  exit 1
 fi
-gone=$(comm -13 "$found" "$listed")
-if [ -n "$gone" ]; then
-  echo "listed upward includes that are gone (take them off $(basename "$allowed")):"
-  echo "$gone"
-  status=1
-fi
-exit $status
+exit 0

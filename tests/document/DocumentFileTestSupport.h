@@ -1,9 +1,10 @@
 // Helpers of the document file tests: a fixed clock and identity for the stamps, a
 // printer catalogue of two queues (no scheduler needed), a message recorder, a shell
-// that answers the file dialogs from a script, and a temporary folder.
+// that answers the file dialogs from a script.
 #pragma once
 
 #include "FixedClock.h"
+#include "platform/TestEnvironment.h"
 
 #include "document/Document.h"
 #include "document/DocumentFile.h"
@@ -77,25 +78,6 @@ public:
     int setupRuns = 0;
     std::vector<SaveFileRequest> requests;
     std::deque<SaveFileAnswer> answers;
-};
-
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name)
-        : m_path(std::filesystem::temp_directory_path() / ("glyph-" + name + "-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    std::size_t FileCount() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_path), {}));
-    }
-
-private:
-    std::filesystem::path m_path;
 };
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path)

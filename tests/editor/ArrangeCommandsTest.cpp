@@ -146,7 +146,7 @@ TEST_F(ArrangeCommandsTest, ARisingLineKeepsItsSlopeThroughAlignSpacingAndSize)
         ASSERT_TRUE(RunCommand(caseView, c.command));
         EXPECT_EQ(line->m_rect, c.moved);
         EXPECT_TRUE(line->DrawsRising());
-        ASSERT_TRUE(caseDoc.GetCommandProcessor().Undo());
+        ASSERT_TRUE(CommandProcessorOf(caseDoc).Undo());
         EXPECT_EQ(line->m_rect, stored);
     }
 }

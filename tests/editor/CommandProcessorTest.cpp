@@ -229,8 +229,8 @@ TEST_F(CommandProcessorTest, UndoInADragClosesTheOpenCommandFirst)
 
 TEST_F(CommandProcessorTest, DocumentOwnsAHistoryOfOneHundred)
 {
-    EXPECT_EQ(doc.GetCommandProcessor().GetLimit(), 100);
-    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 0);
+    EXPECT_EQ(CommandProcessorOf(doc).GetLimit(), 100);
+    EXPECT_EQ(CommandProcessorOf(doc).GetCount(), 0);
 }
 
 } // namespace

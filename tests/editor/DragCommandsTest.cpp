@@ -95,7 +95,7 @@ std::function<void(FakeEditView&)> FontChange(int op, std::string face, int size
         FONTATTRIB description;
         description.faceName = face;
         description.size = size;
-        view.GetDocument()->GetCommandProcessor().Submit(
+        CommandProcessorOf(*view.GetDocument()).Submit(
             std::make_unique<CChangeFontCommand>(FindCommandOp(op)->nameId, op, &view, &description));
     };
 }
@@ -260,7 +260,7 @@ const std::vector<RoundTripRow>& Rows()
          },
          // Submitted past the view's rule, which keeps Paste disabled here.
          [](FakeEditView& view) {
-             view.GetDocument()->GetCommandProcessor().Submit(
+             CommandProcessorOf(*view.GetDocument()).Submit(
                  std::make_unique<CPasteCommand>(IDS_CMD_PASTE, OP_PASTE, &view));
          },
          true, false},
@@ -422,7 +422,7 @@ const std::vector<RoundTripRow>& Rows()
              };
          },
          [](FakeEditView& view) {
-             view.GetDocument()->GetCommandProcessor().Submit(
+             CommandProcessorOf(*view.GetDocument()).Submit(
                  std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view));
          }},
         {"prompt order confirmed unchanged leaves no entry", OP_PROMPT_ORDER,
@@ -448,7 +448,7 @@ TEST_F(RoundTrip, EveryOpUndoesAndRedoesToTheSameBytesAndSelection)
         CGMDoc rowDoc;
         FakeEditView rowView(rowDoc);
         row.setup(rowDoc, rowView);
-        CCommandProcessor& history = rowDoc.GetCommandProcessor();
+        CCommandProcessor& history = CommandProcessorOf(rowDoc);
         history.ClearAll();
         const auto before = Snapshot(rowDoc);
         const auto selectionBefore = SelectedPositions(rowView);

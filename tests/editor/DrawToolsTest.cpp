@@ -18,7 +18,7 @@ protected:
         return view.GetSelection().empty() ? nullptr : view.GetSelection().front();
     }
     std::string UndoText() const { return History().GetUndoRedoText(false); }
-    CCommandProcessor& History() const { return doc.GetCommandProcessor(); }
+    CCommandProcessor& History() const { return CommandProcessorOf(doc); }
     void Undo() { ASSERT_TRUE(History().Undo()); }
 };
 

@@ -261,7 +261,7 @@ TEST_F(EditCommands, DeleteUndoSharesANamedVariableAgainAndCopiesAnUnnamedOne)
         RunCommand(rowView, ID_EDIT_CLEAR);
         EXPECT_EQ(shared->GetBoundObjects(), std::vector<CDrawObj*>{stays});
 
-        ASSERT_TRUE(rowDoc.GetCommandProcessor().Undo());
+        ASSERT_TRUE(CommandProcessorOf(rowDoc).Undo());
         ASSERT_EQ(rowDoc.GetObjectList().size(), 2u);
         CDrawObj* back = rowDoc.GetObjectList().front();
         EXPECT_EQ(rowView.GetSelection(), std::vector<CDrawObj*>{back});

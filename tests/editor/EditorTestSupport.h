@@ -256,7 +256,7 @@ protected:
     }
     ~EditorTest() override { CDrawTool::SetCurrentShape(SHAPE_SELECT); }
 
-    CCommandProcessor& History() { return doc.GetCommandProcessor(); }
+    CCommandProcessor& History() { return CommandProcessorOf(doc); }
 
     CGMDoc doc;
     FakeEditView view{doc};

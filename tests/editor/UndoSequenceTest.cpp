@@ -54,7 +54,7 @@ public:
 private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     CPoint Point() { return {Pick(0, 8000), Pick(0, 6000)}; }
-    CCommandProcessor& History() { return m_view.GetDocument()->GetCommandProcessor(); }
+    CCommandProcessor& History() { return CommandProcessorOf(*m_view.GetDocument()); }
     CDrawObj* AnyObject()
     {
         const std::vector<CDrawObj*> objects = m_view.GetDocument()->GetObjectList();
@@ -179,7 +179,7 @@ TEST_F(UndoSequence, UndoingEverythingRestoresTheDocumentAndRedoingRepeatsTheSeq
             editor.Step();
         const auto after = Snapshot(seqDoc);
 
-        CCommandProcessor& history = seqDoc.GetCommandProcessor();
+        CCommandProcessor& history = CommandProcessorOf(seqDoc);
         int undone = 0;
         while (history.CanUndo()) {
             ASSERT_TRUE(history.Undo());

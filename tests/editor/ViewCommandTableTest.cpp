@@ -274,7 +274,7 @@ TEST_F(ViewCommandTableTest, UpdateRules)
 TEST_F(ViewCommandTableTest, RunningTestsTheRuleAgainAndSubmitsOneEntry)
 {
     Fixture f;
-    CCommandProcessor& history = f.doc.GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(f.doc);
     // One selected: align is disabled, so its key does nothing.
     f.Select({f.first});
     EXPECT_FALSE(RunViewCommand(*FindViewCommand(ID_ALIGN_LEFT), f.Context()));
@@ -319,7 +319,7 @@ TEST_F(ViewCommandTableTest, ZoomRowsCallTheViewAndResetTheTool)
         EXPECT_EQ(f.view.zooms.front().mode, c.mode);
         EXPECT_EQ(CDrawTool::GetCurrentShape(), c.shapeAfter) << c.command;
     }
-    EXPECT_EQ(f.doc.GetCommandProcessor().GetCount(), 0);
+    EXPECT_EQ(CommandProcessorOf(f.doc).GetCount(), 0);
 }
 
 } // namespace

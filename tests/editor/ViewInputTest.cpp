@@ -75,7 +75,7 @@ TEST_F(ViewInput, RulerCornerTurnsTheDisplayAndRulersIgnoreClicks)
     ViewMouseMove(view, view.modes, 0, {60, 30});
     ViewButtonUp(view, view.modes, 0, {60, 5});
     EXPECT_FALSE(view.captured);
-    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 1);
+    EXPECT_EQ(CommandProcessorOf(doc).GetCount(), 1);
     EXPECT_EQ(ViewMouseMove(view, view.modes, 0, {3, 3}), kRulerCornerTip);
     EXPECT_EQ(ViewMouseMove(view, view.modes, 0, {30, 30}), "");
 }
@@ -107,7 +107,7 @@ TEST_F(ViewInput, CapturesLostInADragEndItAtTheLastPoint)
     ViewCaptureLost(view, view.modes);
     EXPECT_FALSE(view.captured);
     EXPECT_EQ(rect->m_rect, CRect(2000, 1000, 3000, 2000));
-    EXPECT_FALSE(doc.GetCommandProcessor().GetCommand(0)->IsOpen());
+    EXPECT_FALSE(CommandProcessorOf(doc).GetCommand(0)->IsOpen());
 }
 
 TEST_F(ViewInput, StatusPanesShowThePointerAndTheSelection)

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         clipboard.Put(kObjectClipboardFormat, std::vector<std::uint8_t>(data, data + size));
         RunViewCommand(*FindViewCommand(ID_EDIT_PASTE), {view, view.Modes(), 0});
-        CCommandProcessor& history = doc.GetCommandProcessor();
+        CCommandProcessor& history = CommandProcessorOf(doc);
         if (history.GetCount() == 0) {
             if (Store(doc, nextId) != before || view.GetSelection() != std::vector<CDrawObj*>{selected})
                 std::abort();

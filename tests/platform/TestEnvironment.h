@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,9 +13,10 @@ namespace glyph::test {
 
 class TempFolder {
 public:
-    TempFolder()
+    // The folder's name starts with what it is for ("glyphmill-<purpose>-").
+    explicit TempFolder(const std::string& purpose = "test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / ("glyphmill-" + purpose + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder");
         m_path = pattern;
@@ -29,6 +31,10 @@ public:
 
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    std::size_t FileCount() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_path), {}));
+    }
 
 private:
     std::string m_path;

@@ -235,7 +235,7 @@ TEST_F(CupsPrintCommand, TheQuickDialogPrintsFromInsideAndClearsUndo)
     EXPECT_EQ(host.quickDialogs, 1);
     EXPECT_EQ(host.dialogs, 0);
     EXPECT_EQ(host.changes.size(), 1u);
-    EXPECT_FALSE(doc.GetCommandProcessor().CanUndo());
+    EXPECT_FALSE(CommandProcessorOf(doc).CanUndo());
     EXPECT_TRUE(doc.IsModified());
 }
 

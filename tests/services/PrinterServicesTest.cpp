@@ -1,10 +1,5 @@
 #include "services/PrinterServices.h"
 
-#include "document/LabelFormat.h"
-#include "printing/PortSettings.h"
-#include "printing/PrinterCatalog.h"
-#include "printing/PrinterPort.h"
-
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -152,39 +147,11 @@ TEST_F(PrivateCups, PortIsTheDeviceWithoutCredentials)
     EXPECT_EQ(GetPrinterPortName(""), "") << "an empty name is not the default queue";
 }
 
-TEST_F(PrivateCups, QueueNamesAndThePortShownForEachKindOfPrinter)
+TEST_F(PrivateCups, QueueNamesAreTheSchedulersQueues)
 {
     std::vector<std::string> names{"stale"};
     EXPECT_TRUE(EnumPrinterNames(names));
     EXPECT_EQ(names, std::vector<std::string>{"GlyphQueue"});
-
-    CPrinterEnum printers;
-    printers.AddBuiltInPrinters();
-    const std::string picturePrinter = printers.GetAt(0)->GetName();
-    CLabelFormat format;
-    PORTSETTINGS port;
-    port.m_nPortCode = PORTKIND_COM * 65536 + 1;
-    format.SetProperty(LFPROP_PORTSETTINGS, port.Format());
-    EXPECT_EQ(GetPrinterPort(printers, picturePrinter, format), "Image");
-    EXPECT_EQ(GetPrinterPort(printers, "GlyphQueue", format), "socket://127.0.0.1:9") << "a queue's own device";
-    EXPECT_EQ(GetPrinterPort(printers, "NoSuchQueue", format), "");
-
-    // A built-in port printer shows the document's port; with its port kind 4 the
-    // device of the queue named in the document.
-    BUILTINPRINTER row = BuiltInPrinters()[0];
-    row.name = "Port Printer";
-    row.kind = PL_ZPL;
-    row.flags = 0;
-    printers.AddBuiltInPrinter(row);
-    EXPECT_EQ(GetPrinterPort(printers, "Port Printer", format), "COM2");
-    port.m_nPortCode = PORTKIND_SPOOLER * 65536;
-    format.SetProperty(LFPROP_PORTSETTINGS, port.Format());
-    format.SetProperty(LFPROP_SPOOLERPRINTER, "GlyphQueue");
-    EXPECT_EQ(GetPrinterPort(printers, "Port Printer", format), "socket://127.0.0.1:9");
-
-    printers.m_bNoPrinterInstalled = true;
-    EXPECT_EQ(GetPrinterPort(printers, "GlyphQueue", format), "") << "no printer installed: no queue port";
-    EXPECT_EQ(GetPrinterPort(printers, picturePrinter, format), "Image");
 }
 
 TEST_F(PrivateCups, DevModeCarriesTheQueueDefaults)

@@ -141,7 +141,7 @@ TEST_F(ClipboardWindowTest, AFileDraggedOverTheViewIsRefused)
     EXPECT_FALSE(target->OnDrop(at.x, at.y));
     EXPECT_TRUE(view.GetSelection().empty());
     EXPECT_EQ(model.GetObjectList().size(), 1u);
-    EXPECT_EQ(model.GetCommandProcessor().GetCount(), 0);
+    EXPECT_EQ(CommandProcessorOf(model).GetCount(), 0);
 }
 
 } // namespace

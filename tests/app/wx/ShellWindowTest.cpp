@@ -97,7 +97,7 @@ TEST_F(ShellWindowTest, PanesAreEmptyWithoutADocumentAndFollowTheView)
     auto* standard = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_VIEW_TOOLBAR)));
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(standard->GetToolShortHelp(WxCommandId(ID_EDIT_UNDO)),
-              wxString::FromUTF8(Frame().ActiveEditorView()->GetDocument()->GetCommandProcessor().GetUndoRedoTip(false)));
+              wxString::FromUTF8(CommandProcessorOf(*Frame().ActiveEditorView()->GetDocument()).GetUndoRedoTip(false)));
     EXPECT_TRUE(Frame().GetStatusBar()->GetStatusText(1).EndsWith(" dpi)"));
     // The view's read-outs stay through the idle refresh.
     Frame().SetViewPaneText(4, "12.00, 3.00");

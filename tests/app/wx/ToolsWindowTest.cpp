@@ -467,7 +467,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
     // A double click on the empty label with nothing selected: the label setup sheet.
     View()->Select(nullptr, false, false);
     test::Settle();
-    const int steps = Doc()->GetCommandProcessor().GetCount();
+    const int steps = CommandProcessorOf(*Doc()).GetCount();
     const bool shown = CancelDialogOf(
         [] {
             wxUIActionSimulator mouse;
@@ -477,7 +477,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
         },
         "double_click_label_setup");
     EXPECT_TRUE(shown) << "the label setup sheet opened";
-    EXPECT_EQ(Doc()->GetCommandProcessor().GetCount(), steps) << "cancelled: no history entry";
+    EXPECT_EQ(CommandProcessorOf(*Doc()).GetCount(), steps) << "cancelled: no history entry";
 
     // A double click on the rectangle selects it and opens its properties.
     const CRect onScreen = View()->Geometry().DocToClientRect(Doc()->GetObjectList().front()->GetRect());
@@ -492,7 +492,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
         "double_click_properties"))
         << "the object's property sheet opened";
     EXPECT_EQ(View()->GetSelection().size(), 1u);
-    EXPECT_EQ(Doc()->GetCommandProcessor().GetCount(), steps);
+    EXPECT_EQ(CommandProcessorOf(*Doc()).GetCount(), steps);
 }
 
 // The data tool's click on a text opens the data-change dialog for it; cancelled, it
@@ -504,11 +504,11 @@ TEST_P(ToolsWindowTest, DataToolOpensTheDataOfAText)
     const wxPoint at = OnLabel(0.3, 0.3);
     DragOnLabel(at, at);
     ASSERT_EQ(Doc()->GetObjectList().size(), 1u);
-    const int steps = Doc()->GetCommandProcessor().GetCount();
+    const int steps = CommandProcessorOf(*Doc()).GetCount();
     ClickTool(32806);
     const wxPoint inside = at + wxPoint(4, 4);
     EXPECT_TRUE(CancelDialogOf([inside] { DragOnLabel(inside, inside); }, "data_tool_dialog"));
-    EXPECT_EQ(Doc()->GetCommandProcessor().GetCount(), steps);
+    EXPECT_EQ(CommandProcessorOf(*Doc()).GetCount(), steps);
     EXPECT_EQ(View()->GetSelection().size(), 1u) << "the text is selected";
 }
 

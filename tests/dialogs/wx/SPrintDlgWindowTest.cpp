@@ -301,7 +301,7 @@ public:
     int RunPrintDialog(CGMDoc&, bool&) override { return PRINTDLG_CANCEL; }
     void RunQuickPrintDialog(CPrintCommand& command) override
     {
-        GetPrintWindowHooks().runQuickPrintDialog(nullptr, command);
+        glyph::RunQuickPrintDialog(nullptr, command.GetDocument(), [&command] { command.PrintQuick(); });
     }
     void RunPreview(CPrintCommand&) override {}
     void AskPromptedValues(CGMDoc&) override {}
@@ -360,7 +360,7 @@ TEST_F(SPrintWindowTest, ThePrintCommandRunsTheDialogUntilCancel)
     EXPECT_EQ(confirmations, 2);
     EXPECT_TRUE(listener.WaitForJob()) << "the first confirmation's job";
     EXPECT_TRUE(listener.WaitForJob()) << "the second confirmation's job";
-    EXPECT_FALSE(doc.GetCommandProcessor().CanUndo());
+    EXPECT_FALSE(CommandProcessorOf(doc).CanUndo());
     EXPECT_TRUE(doc.IsModified());
 }
 

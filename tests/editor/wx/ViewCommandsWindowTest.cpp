@@ -127,7 +127,7 @@ protected:
 
 TEST_F(ViewCommandsWindowTest, BoldButtonAlignMenuLockKeyAndUndo)
 {
-    CCommandProcessor& history = doc.GetCommandProcessor();
+    CCommandProcessor& history = CommandProcessorOf(doc);
     wxUIActionSimulator sim;
 
     // The bold button, clicked on the screen, bolds the selected text and is marked.

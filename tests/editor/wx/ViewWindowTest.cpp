@@ -196,7 +196,7 @@ TEST_F(ViewWindowTest, ARealDragDrawsARectangleArrowsMoveItAndCtrlZUndoes)
         test::Settle(3);
     }
     EXPECT_EQ(drawn->m_rect, CRect(drawnAt.left + 3 * step, drawnAt.top, drawnAt.right + 3 * step, drawnAt.bottom));
-    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 2); // the creation and one run of moves
+    EXPECT_EQ(CommandProcessorOf(doc).GetCount(), 2); // the creation and one run of moves
     test::SaveArtefact(test::Grab(canvas), "view_window_moved_rectangle");
 
     sim.Char('z', wxMOD_CONTROL);
@@ -229,7 +229,7 @@ TEST_F(ViewWindowTest, ADoubleClickReachesTheToolAsDownUpDoubleClickUp)
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "double click", "up"}));
     // The select tool's double click on an object opens its properties.
     EXPECT_EQ(view.edited, std::vector<CDrawObj*>{rect});
-    EXPECT_EQ(doc.GetCommandProcessor().GetCount(), 0);
+    EXPECT_EQ(CommandProcessorOf(doc).GetCount(), 0);
 }
 
 } // namespace
