@@ -18,11 +18,6 @@ constexpr int IDS_MENU_DATABASE = 19104;
 constexpr int IDS_MENU_OPTIONS = 19105;
 constexpr int IDS_MENU_WINDOW = 19106;
 constexpr int IDS_MENU_HELP = 19107;
-constexpr int IDS_MENU_ALIGN = 19108;
-constexpr int IDS_MENU_SIZE = 19109;
-constexpr int IDS_MENU_ROTATE = 19110;
-constexpr int IDS_MENU_LABEL_ROTATION = 19111;
-constexpr int IDS_MENU_ORDER = 19112;
 
 // Container-object entries the edit menu carries before it is trimmed.
 constexpr int ID_OLE_INSERT_NEW = 57856;

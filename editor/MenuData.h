@@ -33,6 +33,13 @@ inline constexpr int ID_VIEW_FORMATBAR = 32815;
 inline constexpr int ID_VIEW_DATABASEBAR = 32816;
 inline constexpr int ID_SYSTEM_OPTIONS = 32860;
 inline constexpr int ID_HELP_WEB = 32921;
+// Titles of the pop-ups that the object menus and the context menu share.
+inline constexpr int IDS_MENU_ALIGN = 19108;
+inline constexpr int IDS_MENU_SIZE = 19109;
+inline constexpr int IDS_MENU_ROTATE = 19110;
+inline constexpr int IDS_MENU_LABEL_ROTATION = 19111;
+inline constexpr int IDS_MENU_ORDER = 19112;
+
 // The Window menu lists the open documents from this id on.
 inline constexpr int ID_WINDOW_FIRST_CHILD = 0xFF00;
 

@@ -6,6 +6,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DragCommands.h"
 #include "editor/DrawTool.h"
+#include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawObj.h"
 #include "platform/CodePage.h"
@@ -38,13 +39,6 @@ constexpr std::array kToolCommands{
     ToolCommand{32947, -1, ToolUpdate::never},
 };
 constexpr int kLargestZoom = 1600;
-
-// Titles of the context menu's pop-ups.
-constexpr int IDS_MENU_ALIGN = 19108;
-constexpr int IDS_MENU_SIZE = 19109;
-constexpr int IDS_MENU_ROTATE = 19110;
-constexpr int IDS_MENU_LABEL_ROTATION = 19111;
-constexpr int IDS_MENU_ORDER = 19112;
 
 // Context-menu positions: the object block (0-8), the separator after it (9), the
 // edit block (10-14), export (15), the view block (16-21).

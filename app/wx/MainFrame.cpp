@@ -50,13 +50,7 @@ constexpr int IDS_BAR_DATABASE = 19005;
 
 constexpr int ID_ZOOM_FIELD = 32890;
 
-// The bars' window ids, and the commands that show and hide them.
-constexpr int ID_STANDARD_BAR = 59392;
-constexpr int ID_STATUS_BAR = 59393;
-constexpr int ID_FORMAT_BAR = 32815;
-constexpr int ID_ALIGN_BAR = 133;
-constexpr int ID_DATABASE_BAR = 135;
-
+// The commands that show and hide the bars.
 struct BarCommand {
     int command;
     int window;

@@ -21,6 +21,13 @@ namespace glyph {
 
 class CEditorView;
 
+// The bars' window ids.
+inline constexpr int ID_STANDARD_BAR = 59392;
+inline constexpr int ID_STATUS_BAR = 59393;
+inline constexpr int ID_FORMAT_BAR = 32815;
+inline constexpr int ID_ALIGN_BAR = 133;
+inline constexpr int ID_DATABASE_BAR = 135;
+
 class CMainFrame : public wxDocMDIParentFrame,
                    public IUserInteraction,
                    public IDocumentShell,

@@ -24,7 +24,6 @@ namespace {
 constexpr int IDC_SHEET_PREVIEW = 1050;
 constexpr int IDC_SHEET_STATUS = 1051;
 constexpr int IDC_CHOOSER_PREVIEW = 4096;
-constexpr int IDS_OK_BUTTON = 21900001;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 wxString ToWx(const std::string& text)

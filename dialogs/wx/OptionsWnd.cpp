@@ -26,7 +26,6 @@ constexpr int IDS_TEXT_FILE_FILTER = 14017;
 constexpr int IDS_OUTPUT_FILE_TITLE = 14186;
 constexpr int IDD_TEMPLATE_CHOOSER = 228;
 constexpr int IDC_TEMPLATE_LIST = 2600;
-constexpr int IDS_OK_BUTTON = 21900001;
 constexpr const char* kTemplatePictures = "bitmaps/template_images.png";
 constexpr int kTemplateImageWidth = 32;
 

@@ -18,6 +18,9 @@ namespace glyph {
 
 class CPagePanel;
 
+// The text of the OK button of the sheets that name it themselves.
+inline constexpr int IDS_OK_BUTTON = 21900001;
+
 class CPageSheetWnd : public wxPropertySheetDialog {
 public:
     // `activate` creates and activates the page of that index; `changed` runs after

@@ -37,7 +37,6 @@ constexpr FallbackText kFallbackTexts[] = {
     {IDC_PRINT_DELETE_FORM, "Delete Form"},        {IDC_PRINT_RUN_FORM, "Run"},
 };
 // Captions of the dialog's frames and the statics without behaviour.
-constexpr int IDS_GROUP_PRINTER = 1;
 constexpr int IDS_GROUP_RANGE = 1726;
 constexpr int IDS_GROUP_SETTINGS = 3;
 constexpr int IDS_GROUP_START = 4;

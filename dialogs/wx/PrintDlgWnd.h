@@ -15,6 +15,9 @@ class wxSizer;
 
 namespace glyph {
 
+// The caption of the printer frame of both print dialogs.
+inline constexpr int IDS_GROUP_PRINTER = 1;
+
 // The Settings and Advanced buttons of the print dialogs open what the printer
 // settings and the advanced options register, parented to `parent`.
 template <class Services = IPrintDlgServices>

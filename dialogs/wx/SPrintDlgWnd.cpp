@@ -17,7 +17,6 @@ namespace glyph {
 namespace {
 
 // Captions of the frames and the static before the printer name.
-constexpr int IDS_GROUP_PRINTER = 1;
 constexpr int IDS_GROUP_INPUT = 2;
 constexpr int IDS_PRINTER_NAME = 3;
 

@@ -49,11 +49,6 @@ namespace fs = std::filesystem;
 CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
 CMainFrame& Frame() { return *App().GetMainFrame(); }
 
-constexpr int ID_STANDARD_BAR = 59392;
-constexpr int ID_ALIGN_BAR = 133;
-constexpr int ID_DATABASE_BAR = 135;
-constexpr int ID_FORMAT_BAR = 32815;
-
 // The drawing tools' commands and the shapes they make current.
 struct ToolCase {
     int command;
