@@ -286,10 +286,10 @@ CArchive& CArchive::operator<<(const std::string& utf8)
 
 CArchive& CArchive::operator>>(std::string& utf8)
 {
-    StringWidth width;
-    utf8 = ReadStoredString(width);
-    if (width != StringWidth::wide)
-        FromCodePageInPlace(utf8);
+    // Wide text passes through the code page too: a character the code page lacks
+    // reads as '?', as it would store, so what loads stores and loads the same.
+    utf8 = ReadByteString();
+    FromCodePageInPlace(utf8);
     return *this;
 }
 

@@ -149,6 +149,18 @@ TEST(Archive, ReadsTheWideStringForm)
     CArchive asBytes(shortForm);
     EXPECT_EQ(asBytes.ReadByteString(), "\xD6\xD0\x95\x32\x82\x36") << "wide text comes back in the code page";
 
+    // U+E82C is in UTF-16 but not in the code page: it reads as the '?' it would
+    // store as, so the text stores and loads again unchanged.
+    CArchive outside(Concat({"\xFF\xFE\xFF\x02"sv, "\x2C\xE8\x41\x00"sv}));
+    outside >> text;
+    EXPECT_EQ(text, "?A");
+    CArchive out;
+    out << text;
+    CArchive back(out.TakeBytes());
+    std::string again;
+    back >> again;
+    EXPECT_EQ(again, text);
+
     Bytes longForm = Concat({"\xFF\xFE\xFF\xFF\x00\x01"sv}); // 0xFF then WORD 256 units
     for (int i = 0; i < 256; ++i)
         longForm.insert(longForm.end(), {'x', 0});
