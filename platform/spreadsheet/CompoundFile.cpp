@@ -13,6 +13,7 @@ constexpr std::uint32_t kMaxRegular = 0xFFFFFFFA;
 constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kHeaderDifatEntries = 109;
 constexpr std::size_t kDirectoryEntrySize = 128;
+constexpr std::size_t kMaxNameBytes = 64; // the name field, with the closing NUL
 
 class CompoundFile {
 public:
@@ -133,6 +134,11 @@ private:
             return false;
         for (const std::uint32_t id : *chain)
             m_directory += Sector(id);
+        // A name longer than its field marks a damaged directory; the workbook library
+        // behind the reader would read past the entry for it.
+        for (std::size_t at = 0; at + kDirectoryEntrySize <= m_directory.size(); at += kDirectoryEntrySize)
+            if (LittleEndian16(m_directory, at + 0x40) > kMaxNameBytes)
+                return false;
         if (m_directory[0x42] != 5) // the root entry owns the mini stream
             return false;
         const std::uint32_t miniStart = LittleEndian32(m_directory, 0x74);

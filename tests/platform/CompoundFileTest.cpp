@@ -107,6 +107,7 @@ TEST(CompoundFile, DamagedFilesGiveNoStream)
         {"a sector size of 1 KiB", [](Builder& b) { b.bytes[0x1E] = 10; }},
         {"more table sectors than the file has", [](Builder& b) { Put32(b.bytes, 0x2C, 1000); }},
         {"no signature", [](Builder& b) { b.bytes[0] = 'x'; }},
+        {"a name longer than its 64-byte field", [](Builder& b) { b.bytes[b.Sector(1) + 128 + 0x41] = 0x16; }},
     };
     for (const auto& c : cases) {
         Builder file(9);
