@@ -41,13 +41,17 @@ constexpr std::size_t kMaxRecordData = 8224;
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kFormat = 0x041E;
+constexpr std::uint16_t kLabel = 0x0204;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBoolErr = 0x0205;
 constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kDimension = 0x0200;
 constexpr std::uint16_t kMulRk = 0x00BD;
 constexpr std::uint16_t kMulBlank = 0x00BE;
 // Records of one cell each, starting with its row and column.
-constexpr std::uint16_t kCellRecords[] = {kFormula, 0x00D6, 0x00FD, 0x0201, 0x0203, 0x0204, kBoolErr, 0x027E};
+constexpr std::uint16_t kCellRecords[] = {kFormula, 0x00D6, 0x00FD, 0x0201, 0x0203, kLabel, kBoolErr, 0x027E};
 
 using CellTexts = std::map<std::pair<unsigned, unsigned>, std::string>; // (row, column) -> text
 
@@ -135,6 +139,119 @@ bool RecordsAreWhole(std::string_view stream, std::size_t pos)
     return true;
 }
 
+// Where a BIFF8 string of `count` characters at `at` ends: after its flags byte, the
+// rich-text run count and extension size it announces, and the characters.
+std::size_t UnicodeStringEnd(std::string_view data, std::size_t at, std::size_t count)
+{
+    if (at >= data.size())
+        return std::string_view::npos;
+    const auto flags = static_cast<unsigned char>(data[at]);
+    return at + 1 + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0) + count * (flags & 0x01 ? 2 : 1);
+}
+
+// True when the text of every sheet, format and text-cell record lies within the
+// record. FreeXL takes the lengths these records give as they stand (from what an
+// earlier record left in its buffer, when the record is too short to hold them) and
+// copies that many bytes, past the record when a length is damaged.
+bool StringsFitTheirRecords(std::string_view stream, bool biff8)
+{
+    constexpr std::size_t kTooShort = std::string_view::npos;
+    std::size_t pos = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos)) {
+        const std::string_view data = record->data;
+        std::size_t end = 0; // where the record's text ends
+        if (record->id == kBoundSheet) {
+            if (data.size() < (biff8 ? 8u : 7u))
+                end = kTooShort;
+            else
+                end = biff8 ? 8 + static_cast<unsigned char>(data[6]) * (data[7] ? 2 : 1) : 7 + static_cast<unsigned char>(data[6]);
+        } else if (record->id == kFormat) {
+            if (data.size() < 4)
+                end = kTooShort;
+            else
+                end = biff8 ? UnicodeStringEnd(data, 4, LittleEndian16(data, 2)) : 3 + static_cast<unsigned char>(data[3]);
+        } else if (record->id == kLabel) {
+            if (data.size() < 8)
+                end = kTooShort;
+            else
+                end = biff8 ? UnicodeStringEnd(data, 8, LittleEndian16(data, 6)) : 8 + LittleEndian16(data, 6);
+        }
+        if (end > data.size())
+            return false;
+    }
+    return true;
+}
+
+// True when the shared-string table (an SST record and the CONTINUE records after
+// it) reads within its records the way FreeXL walks it: each string's header whole in
+// one record; characters that run on into the next record finishing there; rich-text
+// runs skipped past a record's end only as far as the next record reaches; and as
+// many strings as the table counts. Strings with an extension block are refused:
+// FreeXL reads the block's 32-bit size from two bytes and would skip by a size the
+// file never gave.
+bool SharedStringsFit(const std::vector<std::string_view>& parts, std::uint32_t count)
+{
+    std::size_t part = 0, at = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at >= parts[part].size()) {
+            // The rest of the string before (its rich-text runs) is skipped in the next record.
+            at -= parts[part].size();
+            if (++part == parts.size())
+                return false;
+        }
+        std::string_view data = parts[part];
+        if (at + 3 > data.size())
+            return false;
+        const std::size_t characters = LittleEndian16(data, at);
+        const auto flags = static_cast<unsigned char>(data[at + 2]);
+        if (flags & 0x04)
+            return false;
+        const std::size_t header = flags & 0x08 ? 5 : 3;
+        if (at + header > data.size())
+            return false;
+        const std::size_t runs = flags & 0x08 ? LittleEndian16(data, at + 3) : 0;
+        at += header;
+        const std::size_t width = flags & 0x01 ? 2 : 1;
+        if (characters * width <= data.size() - at) {
+            at += characters * width + runs * 4;
+            continue;
+        }
+        // The characters run on into the next record, which starts with flags of its own.
+        const std::size_t available = data.size() - at;
+        if (available % width != 0 || ++part == parts.size())
+            return false;
+        data = parts[part];
+        const std::size_t rest = characters - available / width;
+        if (data.empty() || rest * (data[0] & 0x01 ? 2 : 1) > data.size() - 1)
+            return false;
+        at = 1 + rest * (data[0] & 0x01 ? 2 : 1) + runs * 4;
+        if (at > data.size())
+            return false;
+    }
+    return true;
+}
+
+bool SharedStringTablesFit(std::string_view stream)
+{
+    std::size_t pos = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos)) {
+        if (record->id != kSst)
+            continue;
+        if (record->data.size() < 8)
+            return false;
+        std::vector<std::string_view> parts{record->data.substr(8)};
+        for (std::size_t next = pos; const std::optional<Record> more = RecordAt(stream, next);) {
+            if (more->id != kContinue)
+                break;
+            parts.push_back(more->data);
+            pos = next;
+        }
+        if (!SharedStringsFit(parts, LittleEndian32(record->data, 4)))
+            return false;
+    }
+    return true;
+}
+
 // True when the sheets' cell boxes stay within the workbook's cell budget. FreeXL
 // sets aside room for every cell of a sheet's box as it opens the file, so the box
 // is reckoned here first: the largest row and column any cell record or sheet
@@ -186,6 +303,8 @@ std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::stri
     if (!bof || bof->id != kBof || bof->data.size() < 2 || (LittleEndian16(bof->data, 0) != 0x0600 && LittleEndian16(bof->data, 0) != 0x0500))
         return std::nullopt;
     const bool biff8 = LittleEndian16(bof->data, 0) == 0x0600;
+    if (!StringsFitTheirRecords(*stream, biff8) || (biff8 && !SharedStringTablesFit(*stream)))
+        return std::nullopt;
     std::map<std::string, CellTexts> sheets;
     while (const std::optional<Record> record = RecordAt(*stream, pos)) {
         if (record->id == kEof)

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace glyph::test {
@@ -194,6 +195,37 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     ASSERT_EQ(std::system((make + "'" + Path("doctype.xlsx") + "' '" + doctype + "' '" + cells + "'").c_str()), 0);
     excel.SetFileName(Path("doctype.xlsx"));
     EXPECT_FALSE(excel.Load());
+}
+
+// Damaged lengths in an .xls workbook: the reader refuses the file before FreeXL,
+// which copies as many bytes as a length says, reads it.
+TEST_F(SpreadsheetTest, XlsTextLengthsPastTheirRecordsAreRefused)
+{
+    std::ifstream in(Path("book.xls"), std::ios::binary);
+    const std::string book((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string sst("\xFC\x00\x42\x00\x09\x00\x00\x00\x09\x00\x00\x00\x02\x00\x01", 15);
+    const struct {
+        const char* what;
+        std::string record;    // the record's first bytes in the file
+        std::size_t at;        // where the damage goes
+        std::string damage;
+    } cases[] = {
+        {"a format's text", std::string("\x1E\x04\x0D\x00\xA5\x00\x08\x00", 8), 6, std::string("\xFE\xFF")},
+        {"a sheet's name", std::string("\x85\x00\x0C\x00\x69\x04\x00\x00\x00\x00\x04", 11), 10, "\xFF"},
+        {"more shared strings than the table holds", sst, 8, std::string("\xFF\xFF\xFF\x7F")},
+        {"a shared string past the table", sst, 12, std::string("\xFF\x7F")},
+        {"a shared string with an extension block", sst, 14, "\x05"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t at = book.find(c.record);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        std::string damaged = book;
+        damaged.replace(at + c.at, c.damage.size(), c.damage);
+        std::ofstream(Path("damaged.xls"), std::ios::binary) << damaged;
+        CExcelFile excel;
+        excel.SetFileName(Path("damaged.xls"));
+        EXPECT_FALSE(excel.Load()) << c.what;
+    }
 }
 
 TEST(CellText, NumbersDatesAndFormats)
