@@ -184,17 +184,15 @@ bool StringsFitTheirRecords(std::string_view stream, bool biff8)
 
 // True when the shared-string table (an SST record and the CONTINUE records after
 // it) reads within its records the way FreeXL walks it: each string's header whole in
-// one record; characters that run on into the next record finishing there; rich-text
-// runs skipped past a record's end only as far as the next record reaches; and as
-// many strings as the table counts. Strings with an extension block are refused:
-// FreeXL reads the block's 32-bit size from two bytes and would skip by a size the
-// file never gave.
+// one record; characters that run on into the next record finishing there; the
+// rich-text runs and extension block after a string skipped past a record's end only
+// as far as the next record reaches; and as many strings as the table counts.
 bool SharedStringsFit(const std::vector<std::string_view>& parts, std::uint32_t count)
 {
     std::size_t part = 0, at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (at >= parts[part].size()) {
-            // The rest of the string before (its rich-text runs) is skipped in the next record.
+            // What the string before leaves to skip is skipped in the next record.
             at -= parts[part].size();
             if (++part == parts.size())
                 return false;
@@ -204,16 +202,16 @@ bool SharedStringsFit(const std::vector<std::string_view>& parts, std::uint32_t 
             return false;
         const std::size_t characters = LittleEndian16(data, at);
         const auto flags = static_cast<unsigned char>(data[at + 2]);
-        if (flags & 0x04)
-            return false;
-        const std::size_t header = flags & 0x08 ? 5 : 3;
+        const std::size_t runsAt = at + 3, extensionAt = runsAt + (flags & 0x08 ? 2 : 0);
+        const std::size_t header = extensionAt + (flags & 0x04 ? 4 : 0) - at;
         if (at + header > data.size())
             return false;
-        const std::size_t runs = flags & 0x08 ? LittleEndian16(data, at + 3) : 0;
+        const std::size_t skip = (flags & 0x08 ? LittleEndian16(data, runsAt) * std::size_t{4} : 0)
+                                 + (flags & 0x04 ? LittleEndian32(data, extensionAt) : 0);
         at += header;
         const std::size_t width = flags & 0x01 ? 2 : 1;
         if (characters * width <= data.size() - at) {
-            at += characters * width + runs * 4;
+            at += characters * width + skip;
             continue;
         }
         // The characters run on into the next record, which starts with flags of its own.
@@ -224,7 +222,7 @@ bool SharedStringsFit(const std::vector<std::string_view>& parts, std::uint32_t 
         const std::size_t rest = characters - available / width;
         if (data.empty() || rest * (data[0] & 0x01 ? 2 : 1) > data.size() - 1)
             return false;
-        at = 1 + rest * (data[0] & 0x01 ? 2 : 1) + runs * 4;
+        at = 1 + rest * (data[0] & 0x01 ? 2 : 1) + skip;
         if (at > data.size())
             return false;
     }

@@ -97,7 +97,7 @@ protected:
 
 TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
-    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls", "mac.xls"}) {
+    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls", "mac.xls", "long.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(Path(name));
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
@@ -214,7 +214,7 @@ TEST_F(SpreadsheetTest, XlsTextLengthsPastTheirRecordsAreRefused)
         {"a sheet's name", std::string("\x85\x00\x0C\x00\x69\x04\x00\x00\x00\x00\x04", 11), 10, "\xFF"},
         {"more shared strings than the table holds", sst, 8, std::string("\xFF\xFF\xFF\x7F")},
         {"a shared string past the table", sst, 12, std::string("\xFF\x7F")},
-        {"a shared string with an extension block", sst, 14, "\x05"},
+        {"a shared string whose extension block reaches past the table", sst, 14, "\x05"},
     };
     for (const auto& c : cases) {
         const std::size_t at = book.find(c.record);
