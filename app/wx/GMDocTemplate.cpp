@@ -3,8 +3,7 @@
 #include "app/wx/ChildFrame.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
-#include "services/Resources.h"
-#include "services/StringUtil.h"
+#include "app/ShellTexts.h"
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
@@ -12,8 +11,6 @@
 namespace glyph {
 
 namespace {
-
-constexpr int IDR_GMDTYPE = 129;
 
 // The fields of the document string that the template keeps: filter name, filter
 // extension, type id and type name (the first three fields name windows).
@@ -27,12 +24,11 @@ struct DocStrings {
 DocStrings LoadDocStrings()
 {
     DocStrings strings;
-    const std::vector<std::string> fields = SplitString(LoadResourceString(IDR_GMDTYPE), '\n');
-    if (fields.size() >= 7) {
-        strings.filterName = fields[3];
-        strings.extension = fields[4];
-        strings.typeId = fields[5];
-        strings.typeName = fields[6];
+    if (!DocumentStringField(6).empty()) {
+        strings.filterName = DocumentStringField(3);
+        strings.extension = DocumentStringField(4);
+        strings.typeId = DocumentStringField(5);
+        strings.typeName = DocumentStringField(6);
     }
     return strings;
 }

@@ -12,10 +12,15 @@ public:
 
     // Rereads the document strings (string 129) after a language switch.
     void ReloadDocStrings();
+    // The number of the next new document's title (1 for the first).
+    int NextUntitledNumber() { return ++m_untitledCount; }
 
 protected:
     wxDocument* DoCreateDocument() override;
     wxView* DoCreateView() override;
+
+private:
+    int m_untitledCount = 0;
 };
 
 // The child frame for a view of a document (the editing view creates its frame

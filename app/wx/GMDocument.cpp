@@ -1,5 +1,7 @@
 #include "app/wx/GMDocument.h"
 
+#include "app/ShellTexts.h"
+#include "app/wx/GMDocTemplate.h"
 #include "document/DocumentFile.h"
 
 #include <wx/filename.h>
@@ -24,6 +26,11 @@ bool CGMDocument::OnNewDocument()
         return false;
     if (!glyph::OnNewDocument(*m_doc))
         return false;
+    // A new document is named after its type and numbered ("Label1"): the name its
+    // window, the Window menu, the save question and the proposed file name show.
+    if (m_doc->GetTitle().empty())
+        if (auto* type = dynamic_cast<CGMDocTemplate*>(GetDocumentTemplate()))
+            m_doc->SetTitle(NewDocumentTitle(type->NextUntitledNumber()));
     SyncNames();
     // The views were made before the label stock was chosen.
     UpdateAllViews();
