@@ -14,6 +14,7 @@
 #include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
+#include "dialogs/DataSourceSettings.h"
 #include "dialogs/Language.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -51,6 +53,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -91,6 +95,7 @@ enum class Selected { nothing, oneBarcode, everything };
 struct WalkCase {
     int language;
     Selected selected;
+    bool data = false; // the document reads its records from a text file
 };
 
 // Enabled commands that may leave no trace with this document, each with its reason;
@@ -102,8 +107,9 @@ struct QuietCommand {
 };
 const QuietCommand kQuiet[] = {
     {32812, std::nullopt, "Fit Window: a new document's label fills its window already"},
-    {32925, std::nullopt,
-     "the label already shows turned left (the document's undone step); choosing the rotation shown does nothing"},
+    {32927, std::nullopt,
+     "the label already shows turned 180 degrees (the document's undone steps); choosing the rotation shown does "
+     "nothing"},
     {57642, Selected::everything, "Select All with everything selected already"},
 };
 
@@ -112,7 +118,7 @@ std::string CaseName(const WalkCase& c)
     const char* selected = c.selected == Selected::nothing      ? "NothingSelected"
                            : c.selected == Selected::oneBarcode ? "OneSelected"
                                                                 : "AllSelected";
-    return std::string(c.language == LANGUAGE_ENGLISH ? "English_" : "Chinese_") + selected;
+    return std::string(c.language == LANGUAGE_ENGLISH ? "English_" : "Chinese_") + selected + (c.data ? "_WithData" : "");
 }
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << CaseName(c); }
@@ -132,6 +138,8 @@ struct MenuCommand {
     int command;
     int wxId;
     std::string path;
+    int keyFlags = 0; // the shortcut shown beside the item's text, if any
+    int keyCode = 0;
 };
 
 // The command of a menu item's wx id (every menu command lies at 0x8000 or above).
@@ -145,8 +153,14 @@ void CollectItems(wxMenu* menu, const std::string& path, std::vector<MenuCommand
         const std::string text = path + " > " + item->GetItemLabelText().utf8_string();
         if (wxMenu* sub = item->GetSubMenu())
             CollectItems(sub, text, out);
-        else
-            out.push_back({CommandOfWxId(item->GetId()), item->GetId(), text});
+        else {
+            MenuCommand command{CommandOfWxId(item->GetId()), item->GetId(), text};
+            if (const std::unique_ptr<wxAcceleratorEntry> keys(item->GetAccel()); keys) {
+                command.keyFlags = keys->GetFlags();
+                command.keyCode = keys->GetKeyCode();
+            }
+            out.push_back(command);
+        }
     }
 }
 
@@ -156,22 +170,6 @@ std::vector<MenuCommand> MenuCommands(wxMenuBar* bar)
     for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
         CollectItems(bar->GetMenu(i), bar->GetMenuLabelText(i).utf8_string(), commands);
     return commands;
-}
-
-// Waits until the window manager has put the window on the screen.
-void WaitUntilMapped(wxWindow* window)
-{
-    using WidgetWindowFn = void* (*)(void*);
-    using ViewableFn = int (*)(void*);
-    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto viewable = reinterpret_cast<ViewableFn>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
-    for (int i = 0; i < 200 && widgetWindow && viewable; ++i) {
-        void* gdkWindow = window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
-        if (gdkWindow && viewable(gdkWindow))
-            break;
-        test::Settle(1);
-    }
-    test::Settle(5);
 }
 
 // The dialogs that GTK draws itself (the file chooser, message boxes): they end by a
@@ -194,6 +192,7 @@ struct Trace {
     int shape = 0;
     std::vector<bool> bars;
     bool clipboardHasObjects = false;
+    int records = 0; // the document's data records
 
     bool operator==(const Trace&) const = default;
 };
@@ -215,10 +214,12 @@ std::string Differences(const Trace& a, const Trace& b)
     note(a.shape != b.shape, "tool");
     note(a.bars != b.bars, "bars");
     note(a.clipboardHasObjects != b.clipboardHasObjects, "clipboard");
+    note(a.records != b.records, "records");
     return out;
 }
 
 constexpr int kPaste = 57637;
+constexpr int kRefreshDatabase = 32906;
 
 constexpr int kBarCommands[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FORMATBAR, ID_VIEW_ALIGNBAR,
                                 ID_VIEW_DATABASEBAR};
@@ -282,6 +283,7 @@ protected:
     }
     void TearDown() override
     {
+        std::filesystem::remove(DataFile());
         CloseWindows({});
         CloseDocuments();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
@@ -328,8 +330,9 @@ protected:
 
     // A new document on the default stock with a text, a barcode, a line, a rectangle,
     // a picture and an RFID tag; the text and the barcode ask for their values at
-    // print time. Its history has a step to undo and one to redo (two display
-    // rotations, one undone), it is modified, and the case's objects are selected.
+    // print time. Its history has two steps to undo and two to redo (four display
+    // rotations, two undone: the label shows turned 180 degrees), it is modified, and
+    // the case's objects are selected.
     void OpenLabel()
     {
         wxDocument* made = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
@@ -357,10 +360,22 @@ protected:
         doc.AddObject(std::make_unique<CDrawRect>(at(0.50, 0.50, 0.80, 0.70)));
         doc.AddObject(std::make_unique<CDrawPicture>(at(0.10, 0.60, 0.30, 0.90)));
         doc.AddObject(std::make_unique<CDrawRfid>(at(0.60, 0.80, 0.85, 0.95)));
+        if (GetParam().data) {
+            // Three records, the second current: every record command has somewhere to go.
+            std::ofstream(DataFile(), std::ios::trunc) << "name,code\nAlpha,1\nBeta,2\nGamma,3\n";
+            DATASOURCESETTINGS source;
+            source.m_nKind = 1;
+            source.m_strDataFile = DataFile();
+            source.m_strFieldList = "0\rname\n1\rcode\n"; // as the setup dialog lists them
+            source.ApplyTo(doc.GetLabelFormat());
+            doc.LoadRecords(true);
+            ASSERT_EQ(doc.GetRecordCount(), 3);
+            doc.GetLabelFormat().m_nStartRecord = 2;
+        }
         made->UpdateAllViews();
         test::Settle();
         ASSERT_NE(Window(), nullptr);
-        for (const int step : {32925, 32927, static_cast<int>(ID_EDIT_UNDO)}) {
+        for (const int step : {32925, 32927, 32926, 32924, static_cast<int>(ID_EDIT_UNDO), static_cast<int>(ID_EDIT_UNDO)}) {
             wxCommandEvent command(wxEVT_MENU, WxCommandId(step));
             Window()->GetEventHandler()->ProcessEvent(command);
         }
@@ -382,6 +397,11 @@ protected:
         test::Settle(5);
     }
 
+    static std::string DataFile()
+    {
+        return (std::filesystem::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()) + ".txt")).string();
+    }
+
     Trace Now() const
     {
         Trace trace;
@@ -397,6 +417,7 @@ protected:
             ar.m_pDocument = &doc;
             SerializeDocument(doc, ar);
             trace.stored = ar.TakeBytes();
+            trace.records = doc.GetRecordCount();
         }
         if (CEditorView* view = View()) {
             trace.selected = view->GetSelection().size();
@@ -418,7 +439,7 @@ protected:
     // Photographs a window a command opened and judges its picture and size.
     void Photograph(wxWindow* window, const std::string& name, Outcome& outcome, const MenuCommand& item)
     {
-        WaitUntilMapped(window);
+        test::WaitUntilMapped(window);
         const wxImage image = test::GrabWhole(window);
         test::SaveArtefact(image, name);
         const std::string title = window->GetLabel().utf8_string();
@@ -517,6 +538,52 @@ protected:
         return true;
     }
 
+    // The label's window, with the pointer over it and the keyboard focus in it.
+    CViewCanvas* FocusedCanvas()
+    {
+        CViewCanvas* canvas = nullptr;
+        for (wxWindow* child : Window()->GetChildren())
+            if (auto* found = dynamic_cast<CViewCanvas*>(child))
+                canvas = found;
+        if (canvas == nullptr)
+            return nullptr;
+        test::WaitUntilMapped(wxGetTopLevelParent(canvas));
+        wxGetTopLevelParent(canvas)->Raise();
+        const wxRect rect = canvas->GetScreenRect();
+        wxUIActionSimulator().MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        canvas->SetFocus();
+        test::Settle(5);
+        return canvas;
+    }
+
+    // Presses the keys the menu item shows beside its text (as built), with the
+    // label's window focused, once the menu's update handlers enable the item.
+    bool PressShortcut(const MenuCommand& item, Outcome& outcome)
+    {
+        wxMenuBar* bar = Window()->GetMenuBar();
+        wxMenu* menu = nullptr;
+        wxMenuItem* entry = bar->FindItem(item.wxId, &menu);
+        if (entry == nullptr) {
+            ADD_FAILURE() << item.path << ": not in the window's menu bar";
+            return false;
+        }
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        open.SetEventObject(menu);
+        Window()->HandleWindowEvent(open);
+        test::Settle(2);
+        if (!entry->IsEnabled())
+            return false;
+        if (FocusedCanvas() == nullptr) {
+            ADD_FAILURE() << item.path << ": no label window";
+            return false;
+        }
+        const int flags = item.keyFlags;
+        const int modifiers = ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) | ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0) |
+                              ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0);
+        RunWatched(item, outcome, [&] { wxUIActionSimulator().Char(item.keyCode, modifiers); });
+        return true;
+    }
+
     // Shows the label's context menu as the Menu key does (the selection stays) and
     // hands the shown menu to `act` from inside the menu's own loop.
     void WithContextMenu(const std::function<void(wxMenu&)>& act)
@@ -573,6 +640,9 @@ protected:
                 return;
             }
             RunWatched(item, outcome, [&] { activateItem(parent->m_menu, entry->GetMenuItem(), 1); });
+            // The click has closed the menu; when GTK has not hidden it yet, it goes.
+            if (shown.m_popupShown)
+                deactivate(shown.m_menu);
         });
         return enabled;
     }
@@ -600,6 +670,9 @@ protected:
             } else {
                 Clipboard().Put("Glyphmill test marker", {1});
             }
+            // Someone adds a record to the data file before a refresh.
+            if (item.command == kRefreshDatabase && GetParam().data)
+                std::ofstream(DataFile(), std::ios::app) << "Delta,4\n";
             const std::set<wxWindow*> before = OtherWindows();
             const Trace was = Now();
             Outcome outcome;
@@ -617,6 +690,10 @@ protected:
             if (ran && outcome.changed)
                 what += ", changed: " + Differences(was, is);
             summary += "  " + std::to_string(item.command) + " " + item.path + ": " + what + "\n";
+            // Undo and Redo take one step, however they are chosen.
+            if (ran && (item.command == ID_EDIT_UNDO || item.command == ID_EDIT_REDO)) {
+                EXPECT_EQ(is.historyIndex - was.historyIndex, item.command == ID_EDIT_UNDO ? -1 : 1) << item.path;
+            }
             if (ran && outcome.windows.empty() && !outcome.changed) {
                 EXPECT_TRUE(MayBeQuiet(item.command, GetParam().selected))
                     << item.path << " (" << item.command << ") is enabled and does nothing";
@@ -671,12 +748,28 @@ TEST_P(MenuCommandsWindowTest, EveryCommandOfTheContextMenu)
          "the context menu");
 }
 
-// The main window's own bar, shown while no document is open (once a language: the
-// selection cases do not apply).
-TEST_P(MenuCommandsWindowTest, EveryCommandOfTheMainMenuBarWithoutADocument)
+// The keys the document's menus show beside their commands do what the commands do.
+TEST_P(MenuCommandsWindowTest, EveryShortcutTheMenusShow)
 {
-    if (GetParam().selected != Selected::nothing)
-        GTEST_SKIP() << "no document, no selection";
+    OpenLabel();
+    ASSERT_NE(Window(), nullptr);
+    std::vector<MenuCommand> commands;
+    for (const MenuCommand& item : MenuCommands(Window()->GetMenuBar()))
+        if (item.keyCode != 0)
+            commands.push_back(item);
+    ASSERT_GT(commands.size(), 5u);
+    CloseDocuments();
+    m_walk = "keys";
+    Walk(commands, true, [this](const MenuCommand& item, Outcome& outcome) { return PressShortcut(item, outcome); },
+         "the menus' shortcuts");
+}
+
+// The main window's own bar, shown while no document is open: once a language, as
+// the selection and the data do not apply.
+class MainMenuBarWindowTest : public MenuCommandsWindowTest {};
+
+TEST_P(MainMenuBarWindowTest, EveryCommandWithoutADocument)
+{
     ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 0u);
     const std::vector<MenuCommand> commands = MenuCommands(Frame().GetMenuBar());
     ASSERT_GT(commands.size(), 5u);
@@ -692,8 +785,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuCommandsWindowTest,
                                            WalkCase{LANGUAGE_CHINESE_SIMPLIFIED, Selected::everything},
                                            WalkCase{LANGUAGE_ENGLISH, Selected::nothing},
                                            WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode},
-                                           WalkCase{LANGUAGE_ENGLISH, Selected::everything}),
+                                           WalkCase{LANGUAGE_ENGLISH, Selected::everything},
+                                           WalkCase{LANGUAGE_CHINESE_SIMPLIFIED, Selected::oneBarcode, true},
+                                           WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode, true}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return CaseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainMenuBarWindowTest,
+                         ::testing::Values(WalkCase{LANGUAGE_CHINESE_SIMPLIFIED, Selected::nothing},
+                                           WalkCase{LANGUAGE_ENGLISH, Selected::nothing}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                             return info.param.language == LANGUAGE_ENGLISH ? std::string("English")
+                                                                            : std::string("Chinese");
+                         });
 
 } // namespace
 } // namespace glyph
