@@ -193,6 +193,7 @@ struct Trace {
     std::vector<bool> bars;
     bool clipboardHasObjects = false;
     int records = 0; // the document's data records
+    std::filesystem::file_time_type written; // when the label's file was last written
 
     bool operator==(const Trace&) const = default;
 };
@@ -215,6 +216,7 @@ std::string Differences(const Trace& a, const Trace& b)
     note(a.bars != b.bars, "bars");
     note(a.clipboardHasObjects != b.clipboardHasObjects, "clipboard");
     note(a.records != b.records, "records");
+    note(a.written != b.written, "file");
     return out;
 }
 
@@ -284,6 +286,7 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove(DataFile());
+        std::filesystem::remove(LabelFile());
         CloseWindows({});
         CloseDocuments();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
@@ -335,10 +338,48 @@ protected:
     // the case's objects are selected.
     void OpenLabel()
     {
-        wxDocument* made = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
-        test::Settle();
-        ASSERT_NE(made, nullptr);
-        CGMDoc& doc = static_cast<CGMDocument*>(made)->Doc();
+        wxDocument* made = nullptr;
+        if (GetParam().data) {
+            // A label saved with its data source and opened from its file: three
+            // records, the second current, so every record command has somewhere to go.
+            std::ofstream(DataFile(), std::ios::trunc) << "name,code\nAlpha,1\nBeta,2\nGamma,3\n";
+            CGMDoc saved;
+            AddObjects(saved);
+            DATASOURCESETTINGS source;
+            source.m_nKind = 1;
+            source.m_strDataFile = DataFile();
+            source.m_strFieldList = "0\rname\n1\rcode\n"; // as the setup dialog lists them
+            source.ApplyTo(saved.GetLabelFormat());
+            saved.GetLabelFormat().m_nStartRecord = 2;
+            ASSERT_TRUE(OnSaveDocument(saved, LabelFile()));
+            ASSERT_TRUE(App().OpenDocumentFile(LabelFile()));
+            test::Settle();
+            made = Document();
+            ASSERT_NE(made, nullptr);
+            ASSERT_EQ(static_cast<CGMDocument*>(made)->Doc().GetRecordCount(), 3);
+        } else {
+            made = App().GetDocManager()->CreateDocument("", wxDOC_NEW);
+            test::Settle();
+            ASSERT_NE(made, nullptr);
+            AddObjects(static_cast<CGMDocument*>(made)->Doc());
+            made->UpdateAllViews();
+            test::Settle();
+        }
+        ASSERT_NE(Window(), nullptr);
+        for (const int step : {32925, 32927, 32926, 32924, static_cast<int>(ID_EDIT_UNDO), static_cast<int>(ID_EDIT_UNDO)}) {
+            wxCommandEvent command(wxEVT_MENU, WxCommandId(step));
+            Window()->GetEventHandler()->ProcessEvent(command);
+        }
+        made->Modify(true);
+        ASSERT_NE(View(), nullptr);
+        ASSERT_EQ(View()->GetDocument()->GetObjectList()[1]->m_nKind, OBJKIND_BARCODE);
+        SelectCase();
+    }
+
+    // A text, a barcode, a line, a rectangle, a picture and an RFID tag on the label;
+    // the text and the barcode ask for their values at print time.
+    static void AddObjects(CGMDoc& doc)
+    {
         const CSize size = doc.GetLabelFormat().m_sizeLabel;
         const auto at = [size](double l, double t, double r, double b) {
             return CRect(static_cast<int>(l * size.cx), static_cast<int>(t * size.cy), static_cast<int>(r * size.cx),
@@ -360,29 +401,6 @@ protected:
         doc.AddObject(std::make_unique<CDrawRect>(at(0.50, 0.50, 0.80, 0.70)));
         doc.AddObject(std::make_unique<CDrawPicture>(at(0.10, 0.60, 0.30, 0.90)));
         doc.AddObject(std::make_unique<CDrawRfid>(at(0.60, 0.80, 0.85, 0.95)));
-        if (GetParam().data) {
-            // Three records, the second current: every record command has somewhere to go.
-            std::ofstream(DataFile(), std::ios::trunc) << "name,code\nAlpha,1\nBeta,2\nGamma,3\n";
-            DATASOURCESETTINGS source;
-            source.m_nKind = 1;
-            source.m_strDataFile = DataFile();
-            source.m_strFieldList = "0\rname\n1\rcode\n"; // as the setup dialog lists them
-            source.ApplyTo(doc.GetLabelFormat());
-            doc.LoadRecords(true);
-            ASSERT_EQ(doc.GetRecordCount(), 3);
-            doc.GetLabelFormat().m_nStartRecord = 2;
-        }
-        made->UpdateAllViews();
-        test::Settle();
-        ASSERT_NE(Window(), nullptr);
-        for (const int step : {32925, 32927, 32926, 32924, static_cast<int>(ID_EDIT_UNDO), static_cast<int>(ID_EDIT_UNDO)}) {
-            wxCommandEvent command(wxEVT_MENU, WxCommandId(step));
-            Window()->GetEventHandler()->ProcessEvent(command);
-        }
-        made->Modify(true);
-        ASSERT_NE(View(), nullptr);
-        ASSERT_EQ(doc.GetObjectList()[1], barcode);
-        SelectCase();
     }
 
     // Selects the case's objects: none, the barcode (the second object), or all.
@@ -401,6 +419,10 @@ protected:
     {
         return (std::filesystem::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()) + ".txt")).string();
     }
+    static std::string LabelFile()
+    {
+        return (std::filesystem::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()) + ".gmd")).string();
+    }
 
     Trace Now() const
     {
@@ -418,6 +440,9 @@ protected:
             SerializeDocument(doc, ar);
             trace.stored = ar.TakeBytes();
             trace.records = doc.GetRecordCount();
+            std::error_code error;
+            if (!doc.GetPathName().empty())
+                trace.written = std::filesystem::last_write_time(doc.GetPathName(), error);
         }
         if (CEditorView* view = View()) {
             trace.selected = view->GetSelection().size();
