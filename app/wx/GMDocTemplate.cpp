@@ -3,10 +3,12 @@
 #include "app/wx/ChildFrame.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
+#include "document/DocumentFile.h"
 #include "app/ShellTexts.h"
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
+#include <wx/filename.h>
 
 namespace glyph {
 
@@ -48,6 +50,12 @@ void CGMDocTemplate::ReloadDocStrings()
     m_docTypeName = wxString::FromUTF8(strings.typeId);
     m_defaultExt = wxString::FromUTF8(strings.extension).AfterFirst('.');
     m_fileFilter = "*." + m_defaultExt;
+}
+
+bool CGMDocTemplate::FileMatchesTemplate(const wxString& path)
+{
+    return wxDocTemplate::FileMatchesTemplate(path) ||
+           wxFileName(path).GetExt().IsSameAs(wxString::FromUTF8(std::string(kTemplateExtension)), false);
 }
 
 wxDocument* CGMDocTemplate::DoCreateDocument() { return new CGMDocument(); }

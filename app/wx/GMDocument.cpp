@@ -59,8 +59,9 @@ bool CGMDocument::OnSaveDocument(const wxString& path)
 
 bool CGMDocument::Save()
 {
-    const std::string path = m_doc->GetPathName();
-    if (!glyph::DoSave(*m_doc, path.empty() ? nullptr : &path, true))
+    // The document's own Save: a template or a read-only file is never overwritten
+    // without a name being chosen.
+    if (!glyph::OnFileSave(*m_doc))
         return false;
     SyncNames();
     Modify(false);
@@ -69,7 +70,7 @@ bool CGMDocument::Save()
 
 bool CGMDocument::SaveAs()
 {
-    if (!glyph::DoSave(*m_doc, nullptr, true))
+    if (!glyph::OnFileSaveAs(*m_doc))
         return false;
     SyncNames();
     Modify(false);

@@ -95,7 +95,8 @@ enum class Selected { nothing, oneBarcode, everything };
 struct WalkCase {
     int language;
     Selected selected;
-    bool data = false; // the document reads its records from a text file
+    bool data = false;       // the document, opened from a file, reads its records from a text file
+    bool asTemplate = false; // that file is a label template (.ldt)
 };
 
 // Enabled commands that may leave no trace with this document, each with its reason;
@@ -118,7 +119,8 @@ std::string CaseName(const WalkCase& c)
     const char* selected = c.selected == Selected::nothing      ? "NothingSelected"
                            : c.selected == Selected::oneBarcode ? "OneSelected"
                                                                 : "AllSelected";
-    return std::string(c.language == LANGUAGE_ENGLISH ? "English_" : "Chinese_") + selected + (c.data ? "_WithData" : "");
+    return std::string(c.language == LANGUAGE_ENGLISH ? "English_" : "Chinese_") + selected + (c.data ? "_WithData" : "") +
+           (c.asTemplate ? "_Template" : "");
 }
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << CaseName(c); }
@@ -193,7 +195,7 @@ struct Trace {
     std::vector<bool> bars;
     bool clipboardHasObjects = false;
     int records = 0; // the document's data records
-    std::filesystem::file_time_type written; // when the label's file was last written
+    std::filesystem::file_time_type written; // when the label's file (with data) was last written
 
     bool operator==(const Trace&) const = default;
 };
@@ -421,7 +423,9 @@ protected:
     }
     static std::string LabelFile()
     {
-        return (std::filesystem::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()) + ".gmd")).string();
+        return (std::filesystem::temp_directory_path() /
+                ("glyph-menus-" + std::to_string(::getpid()) + (GetParam().asTemplate ? ".ldt" : ".gmd")))
+            .string();
     }
 
     Trace Now() const
@@ -440,13 +444,14 @@ protected:
             SerializeDocument(doc, ar);
             trace.stored = ar.TakeBytes();
             trace.records = doc.GetRecordCount();
-            std::error_code error;
-            if (!doc.GetPathName().empty())
-                trace.written = std::filesystem::last_write_time(doc.GetPathName(), error);
         }
         if (CEditorView* view = View()) {
             trace.selected = view->GetSelection().size();
             trace.zoom = view->GetZoom();
+        }
+        if (GetParam().data) {
+            std::error_code error;
+            trace.written = std::filesystem::last_write_time(LabelFile(), error);
         }
         trace.shape = CDrawTool::GetCurrentShape();
         for (const int bar : kBarCommands)
@@ -715,6 +720,11 @@ protected:
             if (ran && outcome.changed)
                 what += ", changed: " + Differences(was, is);
             summary += "  " + std::to_string(item.command) + " " + item.path + ": " + what + "\n";
+            // A template is never overwritten without a name being chosen (every
+            // chooser here is cancelled).
+            if (GetParam().asTemplate) {
+                EXPECT_TRUE(is.written == was.written) << item.path << ": the template file was written";
+            }
             // Undo and Redo take one step, however they are chosen.
             if (ran && (item.command == ID_EDIT_UNDO || item.command == ID_EDIT_REDO)) {
                 EXPECT_EQ(is.historyIndex - was.historyIndex, item.command == ID_EDIT_UNDO ? -1 : 1) << item.path;
@@ -812,7 +822,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuCommandsWindowTest,
                                            WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode},
                                            WalkCase{LANGUAGE_ENGLISH, Selected::everything},
                                            WalkCase{LANGUAGE_CHINESE_SIMPLIFIED, Selected::oneBarcode, true},
-                                           WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode, true}),
+                                           WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode, true},
+                                           WalkCase{LANGUAGE_CHINESE_SIMPLIFIED, Selected::oneBarcode, true, true},
+                                           WalkCase{LANGUAGE_ENGLISH, Selected::oneBarcode, true, true}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return CaseName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainMenuBarWindowTest,
