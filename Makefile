@@ -25,11 +25,14 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
-# Every test under AddressSanitizer and UBSan, in a build folder of its own.
+# Every test under AddressSanitizer and UBSan, in a build folder of its own. Leaks
+# are matched to their libraries through full stacks (the suppressions name the
+# libraries that keep allocations for good); GTK's accessibility bridge stays off.
 test-asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPH_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	cd $(BUILD)-asan && ASAN_OPTIONS=fast_unwind_on_malloc=0 NO_AT_BRIDGE=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 bench: configure

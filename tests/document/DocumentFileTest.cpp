@@ -12,6 +12,7 @@
 #include "platform/FileUtil.h"
 #include "services/MessageText.h"
 #include "support/RatioTiming.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,8 @@ TEST(DocumentFile, OpeningRaisesALaggingIdCounterPastTheStoredIds)
 // its variable: both grow in proportion to the objects.
 TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator bends the time ratio";
     DocumentFileEnvironment environment;
     MessageRecorder messages;
     TempFolder folder("many-objects");

@@ -9,6 +9,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/Dib.h"
 #include "support/ProcessStatus.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,8 @@ ChildResult OpenAndDrawInChild(const std::string& path)
 
 TEST(PictureMemory, HugePicturesOpenAndDrawWithinAnAddressSpaceLimit)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
     DocumentFileEnvironment environment;
     TempFolder folder("picture-memory");
     struct Case {

@@ -4,6 +4,7 @@
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
 #include "support/ProcessStatus.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,8 @@ TEST_F(TextFileRecordsTest, SearchCommandRefreshesOnOk)
 
 TEST_F(TextFileRecordsTest, EmptyLinesCostTheirBytesAndMemoryRunningOutFailsTheLoad)
 {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
     // 16 Mi empty lines and one of data.
     constexpr int kLines = 16 << 20;
     Load(std::string(kLines, '\n') + "last,1");

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include "support/RatioTiming.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ TEST(CodePage, BadInputIsReplacedNotDropped)
 
 TEST(CodePage, BadBytesDecodeInLinearTime)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator bends the time ratio";
     // Bad bytes between characters: iconv stops at each one.
     const auto text = [](std::size_t bytes) {
         std::string s;
