@@ -2,6 +2,7 @@
 
 #include "services/PrivateBase64.h"
 #include "services/Resources.h"
+#include "services/StringUtil.h"
 
 #include <cstdio>
 #include <spawn.h>
@@ -16,6 +17,10 @@ namespace {
 
 // The web address, scrambled as stored values are.
 constexpr const char* kScrambledWebAddress = "Mx18yxNaUtZV/VyJsbfFydpIM7fSUYerH7BCldc~";
+
+constexpr int IDR_GMDTYPE = 129;
+constexpr int IDS_UNTITLED = 14000;
+constexpr int kNewDocumentNameField = 1;
 
 constexpr int kFirstHelpId = 131272;
 constexpr int kLastHelpId = 131313;
@@ -73,6 +78,19 @@ std::string MakerWebAddress() { return DecodePrivateBase64(kScrambledWebAddress)
 std::string HelpWebPageAddress()
 {
     return MakerWebAddress() + "/glyphmill_lnk.asp?ver=" + std::to_string(kVersionBuild) + ".4";
+}
+
+std::string DocumentStringField(int field)
+{
+    const std::vector<std::string> fields = SplitString(LoadResourceString(IDR_GMDTYPE), '\n');
+    return field >= 0 && field < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(field)]
+                                                                   : std::string();
+}
+
+std::string NewDocumentTitle(int number)
+{
+    const std::string name = DocumentStringField(kNewDocumentNameField);
+    return name.empty() ? LoadResourceString(IDS_UNTITLED) : name + std::to_string(number);
 }
 
 int FilterHelpData(int data)

@@ -1,4 +1,5 @@
 // Texts and small decisions of the shell's windows that need no window: the title,
+// the fields of the document type's string and a new document's title,
 // the version line of the About box and the splash window, the maker's web address,
 // the help data passed to the help system, and opening a web address.
 #pragma once
@@ -23,6 +24,13 @@ std::string VersionLine(bool printOnly);
 // The maker's web address (stored scrambled), and the web-page command's address.
 std::string MakerWebAddress();
 std::string HelpWebPageAddress();
+
+// A field of the document type's string (129): 1 the name of a new document, 3 the
+// filter name, 4 the extension, 5 the type id, 6 the type name; empty when missing.
+std::string DocumentStringField(int field);
+// The title of the n-th new document: the type's document name and the number
+// ("Label1"), or string 14000 when the type names no new document.
+std::string NewDocumentTitle(int number);
 
 // Help data passes unchanged when it is 0 or one of the framework's help ids of
 // resources 200 to 241 (131272-131313); anything else becomes 0.

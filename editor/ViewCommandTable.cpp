@@ -140,7 +140,8 @@ const std::array kViewCommands{
     ViewCommandRow{ID_OPTIONS_PASSWORD_COMMAND, 0, ModeRule::never, 0, kAny, UnmarkedOnTemplate},
 };
 
-// The document window's keys: modifiers, key, command.
+// The document window's keys: modifiers, key, command. Ctrl+Y is the desktop's Redo:
+// the Redo item's text names it until the history's text replaces it.
 constexpr std::array kViewKeys{
     ViewKey{KEYMOD_ALT, VK_RETURN, ID_EDIT_PROPERTIES},
     ViewKey{0, VK_DELETE, ID_EDIT_CLEAR},
@@ -152,6 +153,7 @@ constexpr std::array kViewKeys{
     ViewKey{KEYMOD_SHIFT, VK_INSERT, ID_EDIT_PASTE},
     ViewKey{KEYMOD_CTRL, 'Z', 57643},
     ViewKey{KEYMOD_ALT, VK_BACK, 57643},
+    ViewKey{KEYMOD_CTRL, 'Y', 57644},
     ViewKey{KEYMOD_CTRL, 'A', 57642},
     ViewKey{KEYMOD_CTRL, 'S', 57603},
     ViewKey{KEYMOD_CTRL, 'P', 57607},

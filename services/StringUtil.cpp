@@ -69,6 +69,34 @@ double AtoF(std::string_view text)
     return negative ? -value : value;
 }
 
+std::string MenuTextAsCaption(std::string_view text)
+{
+    text = text.substr(0, text.find('\t'));
+    std::string caption;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // "(&R)": the mnemonic in brackets after a text without the letter.
+        if (text[i] == '(' && i + 3 < text.size() && text[i + 1] == '&' && text[i + 2] != '&' && text[i + 3] == ')') {
+            i += 3;
+            continue;
+        }
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&')
+                caption += '&';
+            if (i + 1 < text.size())
+                ++i;
+            if (text[i] != '&')
+                caption += text[i];
+            continue;
+        }
+        caption += text[i];
+    }
+    if (caption.ends_with("..."))
+        caption.resize(caption.size() - 3);
+    while (!caption.empty() && caption.back() == ' ')
+        caption.pop_back();
+    return caption;
+}
+
 std::vector<std::string> SplitString(std::string_view text, char separator)
 {
     std::vector<std::string> fields;

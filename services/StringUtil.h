@@ -20,6 +20,11 @@ double AtoF(std::string_view text);
 // fields, and an empty text gives one empty field.
 std::vector<std::string> SplitString(std::string_view text, char separator);
 
+// A menu command's text as a window caption: without its accelerator ("\tCtrl+P"),
+// its mnemonic ("&A", or "(&R)" after a Chinese text; "&&" stays one "&"), a
+// closing ellipsis and the blanks then left at its end.
+std::string MenuTextAsCaption(std::string_view text);
+
 // The text without blanks (space, tab, CR, LF, VT, FF) at both ends.
 std::string TrimBlanks(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
+#include "services/StringUtil.h"
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -58,10 +59,9 @@ wxBitmap LoadAboutPicture()
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent)
-    : wxDialog(parent, IDD_ABOUTBOX, Utf8(LoadResourceString(IDS_ABOUT_CAPTION)), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE)
+    : wxDialog(parent, IDD_ABOUTBOX, Utf8(MenuTextAsCaption(LoadResourceString(IDS_ABOUT_CAPTION))), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
-    SetTitle(wxStripMenuCodes(GetTitle(), wxStrip_All));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const std::string address = MakerWebAddress();
     m_link = new wxGenericHyperlinkCtrl(this, IDC_LINK, Utf8(address), Utf8(address)); // owned by the dialog

@@ -3,17 +3,16 @@
 #include "app/wx/ChildFrame.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
-#include "services/Resources.h"
-#include "services/StringUtil.h"
+#include "document/DocumentFile.h"
+#include "app/ShellTexts.h"
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
+#include <wx/filename.h>
 
 namespace glyph {
 
 namespace {
-
-constexpr int IDR_GMDTYPE = 129;
 
 // The fields of the document string that the template keeps: filter name, filter
 // extension, type id and type name (the first three fields name windows).
@@ -27,12 +26,11 @@ struct DocStrings {
 DocStrings LoadDocStrings()
 {
     DocStrings strings;
-    const std::vector<std::string> fields = SplitString(LoadResourceString(IDR_GMDTYPE), '\n');
-    if (fields.size() >= 7) {
-        strings.filterName = fields[3];
-        strings.extension = fields[4];
-        strings.typeId = fields[5];
-        strings.typeName = fields[6];
+    if (!DocumentStringField(6).empty()) {
+        strings.filterName = DocumentStringField(3);
+        strings.extension = DocumentStringField(4);
+        strings.typeId = DocumentStringField(5);
+        strings.typeName = DocumentStringField(6);
     }
     return strings;
 }
@@ -52,6 +50,12 @@ void CGMDocTemplate::ReloadDocStrings()
     m_docTypeName = wxString::FromUTF8(strings.typeId);
     m_defaultExt = wxString::FromUTF8(strings.extension).AfterFirst('.');
     m_fileFilter = "*." + m_defaultExt;
+}
+
+bool CGMDocTemplate::FileMatchesTemplate(const wxString& path)
+{
+    return wxDocTemplate::FileMatchesTemplate(path) ||
+           wxFileName(path).GetExt().IsSameAs(wxString::FromUTF8(std::string(kTemplateExtension)), false);
 }
 
 wxDocument* CGMDocTemplate::DoCreateDocument() { return new CGMDocument(); }

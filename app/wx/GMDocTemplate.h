@@ -12,10 +12,18 @@ public:
 
     // Rereads the document strings (string 129) after a language switch.
     void ReloadDocStrings();
+    // Label documents (.gmd, or the type's extension) and label templates (.ldt) open
+    // through this template.
+    bool FileMatchesTemplate(const wxString& path) override;
+    // The number of the next new document's title (1 for the first).
+    int NextUntitledNumber() { return ++m_untitledCount; }
 
 protected:
     wxDocument* DoCreateDocument() override;
     wxView* DoCreateView() override;
+
+private:
+    int m_untitledCount = 0;
 };
 
 // The child frame for a view of a document (the editing view creates its frame

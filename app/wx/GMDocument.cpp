@@ -1,5 +1,7 @@
 #include "app/wx/GMDocument.h"
 
+#include "app/ShellTexts.h"
+#include "app/wx/GMDocTemplate.h"
 #include "document/DocumentFile.h"
 
 #include <wx/filename.h>
@@ -24,6 +26,11 @@ bool CGMDocument::OnNewDocument()
         return false;
     if (!glyph::OnNewDocument(*m_doc))
         return false;
+    // A new document is named after its type and numbered ("Label1"): the name its
+    // window, the Window menu, the save question and the proposed file name show.
+    if (m_doc->GetTitle().empty())
+        if (auto* type = dynamic_cast<CGMDocTemplate*>(GetDocumentTemplate()))
+            m_doc->SetTitle(NewDocumentTitle(type->NextUntitledNumber()));
     SyncNames();
     // The views were made before the label stock was chosen.
     UpdateAllViews();
@@ -52,8 +59,9 @@ bool CGMDocument::OnSaveDocument(const wxString& path)
 
 bool CGMDocument::Save()
 {
-    const std::string path = m_doc->GetPathName();
-    if (!glyph::DoSave(*m_doc, path.empty() ? nullptr : &path, true))
+    // The document's own Save: a template or a read-only file is never overwritten
+    // without a name being chosen.
+    if (!glyph::OnFileSave(*m_doc))
         return false;
     SyncNames();
     Modify(false);
@@ -62,7 +70,7 @@ bool CGMDocument::Save()
 
 bool CGMDocument::SaveAs()
 {
-    if (!glyph::DoSave(*m_doc, nullptr, true))
+    if (!glyph::OnFileSaveAs(*m_doc))
         return false;
     SyncNames();
     Modify(false);

@@ -28,6 +28,7 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 #ifdef __WXGTK__
 #include <glib-object.h>
@@ -104,11 +105,21 @@ void CGMApp::DropInputMethodsOfOwnWindows()
 #endif
 }
 
+void ApplyWindowLanguage(int row)
+{
+    ApplyLanguageLocale(row);
+    const std::string_view locale = GetLanguageEntry(row).m_locale;
+    auto* translations = new wxTranslations; // wx owns the translations it uses
+    translations->SetLanguage(wxString::FromUTF8(std::string(locale.substr(0, locale.find('.')))));
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations);
+}
+
 bool CGMApp::OnInit()
 {
     SetAppName(wxString::FromUTF8(std::string(kProgramName)));
     // GTK set every locale category from the environment when it started.
-    ApplyLanguageLocale(AppOptions().m_nLanguage);
+    ApplyWindowLanguage(AppOptions().m_nLanguage);
     const CGMCommandLineInfo& info = GetCommandLine();
     CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
     SetDocumentData(&m_dataRecords); // documents load their data records as they open

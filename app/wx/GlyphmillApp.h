@@ -75,4 +75,9 @@ private:
     bool m_runLoop = true;
 };
 
+// Applies a language row's locale (ApplyLanguageLocale) and gives wx's own texts
+// (the framework's save question, the print preview's buttons) in that language,
+// from wx's catalogue where the system has one.
+void ApplyWindowLanguage(int row);
+
 } // namespace glyph

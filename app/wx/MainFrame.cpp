@@ -4,6 +4,7 @@
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GMDocTemplate.h"
+#include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/ShellHooks.h"
@@ -714,7 +715,7 @@ bool CMainFrame::SwitchUiLanguage(int row)
         }
     m_aui.Update();
     // Messages and texts follow the language; numbers keep the point.
-    ApplyLanguageLocale(row);
+    ApplyWindowLanguage(row);
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);
     GetStatusBar()->Refresh();
     UpdateTitle();

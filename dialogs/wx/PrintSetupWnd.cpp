@@ -1,6 +1,7 @@
 #include "dialogs/wx/PrintSetupWnd.h"
 
 #include "services/Resources.h"
+#include "services/StringUtil.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -19,14 +20,8 @@ constexpr int IDS_PAPER = 20061000;
 
 wxString ResourceText(int id) { return wxString::FromUTF8(LoadResourceString(id)); }
 
-// "打印设置(&R)..." as a caption: no mnemonic, no ellipsis.
-wxString CaptionText()
-{
-    wxString text = wxStripMenuCodes(ResourceText(IDS_CAPTION), wxStrip_Mnemonics);
-    if (text.EndsWith("..."))
-        text.RemoveLast(3);
-    return text;
-}
+// "打印设置(&R)..." as a caption: "打印设置".
+wxString CaptionText() { return wxString::FromUTF8(MenuTextAsCaption(LoadResourceString(IDS_CAPTION))); }
 
 wxArrayString ToArray(const std::vector<std::string>& texts)
 {

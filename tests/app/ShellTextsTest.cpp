@@ -27,6 +27,21 @@ TEST(ShellTexts, TitlesAndVersionLineWithThePrintOnlyTag)
     EXPECT_EQ(HelpWebPageAddress(), "https://www.glyphmill.example/glyphmill_lnk.asp?ver=1339.4");
 }
 
+TEST(ShellTexts, NewDocumentsAreNamedAfterTheirTypeAndNumbered)
+{
+    SetResourceSource(nullptr);
+    EXPECT_EQ(NewDocumentTitle(1), "新标签1");
+    EXPECT_EQ(NewDocumentTitle(12), "新标签12");
+    EXPECT_EQ(DocumentStringField(4), ".gmd");
+    EXPECT_EQ(DocumentStringField(7), "");
+    CResourcePack pack;
+    pack.SetString(129, "\n\n\nFiles (*.gmd)\n.gmd\nGlyphmill.Document\nLabel");
+    pack.SetString(14000, "Nameless");
+    SetResourceSource(&pack);
+    EXPECT_EQ(NewDocumentTitle(3), "Nameless") << "a type without a name for new documents";
+    SetResourceSource(nullptr);
+}
+
 TEST(ShellTexts, HelpDataAndHyperlinkErrors)
 {
     for (const auto& [data, passed] : {std::pair{0, 0}, {131272, 131272}, {131313, 131313}, {131271, 0},

@@ -47,6 +47,22 @@ TEST(Strings, SplitKeepsEmptyFields)
     EXPECT_EQ(SplitString(",", ','), (std::vector<std::string>{"", ""}));
 }
 
+TEST(Strings, MenuTextsAsCaptions)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"打印设置(&R)...", "打印设置"},
+        {"关于 Glyphmill(&A)...", "关于 Glyphmill"},
+        {"About Glyphmill...", "About Glyphmill"},
+        {"Print Set&up...", "Print Setup"},
+        {"&Print...\tCtrl+P", "Print"},
+        {"Fish && Chips", "Fish & Chips"},
+        {"(&&)", "(&)"},
+        {"Trailing &", "Trailing"},
+    };
+    for (const auto& [text, caption] : cases)
+        EXPECT_EQ(MenuTextAsCaption(text), caption) << text;
+}
+
 TEST(Strings, IdentifierAndHexTests)
 {
     struct Case { const char* text; bool identifier; };

@@ -122,27 +122,11 @@ void Pick(wxChoice* choice, int index)
     test::Settle(3);
 }
 
-// Waits until the window manager has put the window on the screen.
-void WaitUntilMapped(wxWindow* window)
-{
-    using WidgetWindowFn = void* (*)(void*);
-    using ViewableFn = int (*)(void*);
-    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto viewable = reinterpret_cast<ViewableFn>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
-    for (int i = 0; i < 200 && widgetWindow && viewable; ++i) {
-        void* gdkWindow = window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
-        if (gdkWindow && viewable(gdkWindow))
-            break;
-        test::Settle(1);
-    }
-    test::Settle(5);
-}
-
 // Keys go where a person's would: to the window under the pointer, which is raised.
 void PointAt(wxWindow* window)
 {
     if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) {
-        WaitUntilMapped(top);
+        test::WaitUntilMapped(top);
         top->Raise();
     }
     const wxRect rect = window->GetScreenRect();

@@ -1,5 +1,6 @@
-// Helpers of the window tests: letting wx run until the screen is up to date, and
-// grabbing a window's pixels from the screen into the build's test-artefacts folder.
+// Helpers of the window tests: letting wx run until the screen is up to date, waiting
+// for a window to be mapped, and grabbing a window's pixels from the screen into the
+// build's test-artefacts folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -78,6 +79,22 @@ inline wxImage GrabWhole(wxWindow* window)
         image = grab();
     }
     return image;
+}
+
+// Waits until the window manager has put the window on the screen.
+inline void WaitUntilMapped(wxWindow* window)
+{
+    using WidgetWindowFn = void* (*)(void*);
+    using ViewableFn = int (*)(void*);
+    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    const auto viewable = reinterpret_cast<ViewableFn>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
+    for (int i = 0; i < 200 && widgetWindow && viewable; ++i) {
+        void* gdkWindow = window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+        if (gdkWindow && viewable(gdkWindow))
+            break;
+        Settle(1);
+    }
+    Settle(5);
 }
 
 // The pixels of a rectangle of a GDK window (the screen's root window, or a window's
