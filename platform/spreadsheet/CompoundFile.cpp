@@ -134,11 +134,16 @@ private:
             return false;
         for (const std::uint32_t id : *chain)
             m_directory += Sector(id);
-        // A name longer than its field marks a damaged directory; the workbook library
-        // behind the reader would read past the entry for it.
-        for (std::size_t at = 0; at + kDirectoryEntrySize <= m_directory.size(); at += kDirectoryEntrySize)
-            if (LittleEndian16(m_directory, at + 0x40) > kMaxNameBytes)
+        // A name longer than its field, or a root entry whose mini stream is larger than
+        // the file, marks a damaged directory; the workbook library behind the reader
+        // would read past the entry for the one and set aside the size for the other.
+        for (std::size_t at = 0; at + kDirectoryEntrySize <= m_directory.size(); at += kDirectoryEntrySize) {
+            const std::string_view entry = std::string_view(m_directory).substr(at, kDirectoryEntrySize);
+            if (LittleEndian16(entry, 0x40) > kMaxNameBytes)
                 return false;
+            if ((entry[0x42] == 5 || NameIs(entry, "Root Entry")) && LittleEndian32(entry, 0x78) > m_file.size())
+                return false;
+        }
         if (m_directory[0x42] != 5) // the root entry owns the mini stream
             return false;
         const std::uint32_t miniStart = LittleEndian32(m_directory, 0x74);

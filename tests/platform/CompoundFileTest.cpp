@@ -108,6 +108,7 @@ TEST(CompoundFile, DamagedFilesGiveNoStream)
         {"more table sectors than the file has", [](Builder& b) { Put32(b.bytes, 0x2C, 1000); }},
         {"no signature", [](Builder& b) { b.bytes[0] = 'x'; }},
         {"a name longer than its 64-byte field", [](Builder& b) { b.bytes[b.Sector(1) + 128 + 0x41] = 0x16; }},
+        {"a mini stream larger than the file", [](Builder& b) { Put32(b.bytes, b.Sector(1) + 0x78, 0xFF00FF00); }},
     };
     for (const auto& c : cases) {
         Builder file(9);
