@@ -1,10 +1,10 @@
 #include "app/wx/GMDocTemplate.h"
 
+#include "app/ShellTexts.h"
 #include "app/wx/ChildFrame.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
 #include "document/DocumentFile.h"
-#include "app/ShellTexts.h"
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
