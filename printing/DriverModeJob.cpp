@@ -12,6 +12,7 @@
 #include "printing/CatalogPrinter.h"
 #include "printing/PageDrawer.h"
 #include "printing/PrintProgress.h"
+#include "printing/PrintableArea.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/SpoolPrinter.h"
 
@@ -87,15 +88,52 @@ void ReportPrinterFailure()
     UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
 }
 
+// The paper as the user knows it: the queue's name for it and its size.
+std::string SheetText(const QueueSheet& sheet)
+{
+    std::string size = Millimetres(sheet.width) + " x " + Millimetres(sheet.length) + " mm";
+    return sheet.name.empty() ? size : sheet.name + " (" + size + ")";
+}
+
+// False, after telling the user, when part of what the job prints would land in the
+// margins the queue's paper cannot print. A queue that does not tell its papers, and
+// a job that takes the printer's own settings, are not judged.
+bool LabelsFitThePaper(CGMDoc& doc, CPrnProcessor& driver)
+{
+    const CLabelFormat& format = doc.GetLabelFormat();
+    if (DriverJobOptions(format).empty())
+        return true;
+    const std::optional<QueueSheets> sheets = ReadQueueSheets(format.m_strPrinterName);
+    if (!sheets)
+        return true;
+    const CSize paper = UprightPaperSize(format);
+    const std::optional<QueueSheet> sheet = ChooseJobSheet(*sheets, paper.cx, paper.cy);
+    if (!sheet)
+        return true;
+    const std::vector<CRect> placed =
+        PlaceOnSheet(InkOnPage(doc, driver), format.m_sizePage, format.m_nOrientation != 1, *sheet);
+    if (AllInside(placed, PrintableArea(*sheet)))
+        return true;
+    UserInteraction().ShowMessage(MSG_OUTSIDE_PRINTABLE_AREA, {format.m_strPrinterName, SheetText(*sheet)},
+                                  MessageButtons::ok, MessageIcon::warning);
+    return false;
+}
+
 } // namespace
+
+CSize UprightPaperSize(const CLabelFormat& format)
+{
+    // The paper stands upright: a landscape page lies across it.
+    if (format.m_nOrientation != 1)
+        return {format.m_sizePage.cy, format.m_sizePage.cx};
+    return format.m_sizePage;
+}
 
 std::string DriverMediaName(const CLabelFormat& format)
 {
-    // The paper stands upright: a landscape page lies across it.
-    int width = format.m_sizePage.cx;
-    int length = format.m_sizePage.cy;
-    if (format.m_nOrientation != 1)
-        std::swap(width, length);
+    const CSize paper = UprightPaperSize(format);
+    const int width = paper.cx;
+    const int length = paper.cy;
     if (format.m_nPaperId == DMPAPER_USER)
         return "Custom." + Millimetres(width) + "x" + Millimetres(length) + "mm";
     if (const pwg_media_t* media = pwgMediaForSize(width, length); media && media->pwg)
@@ -161,6 +199,10 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
         *jobId = 0;
     CLabelFormat& format = doc.GetLabelFormat();
     PrintJobResult result;
+    if (!LabelsFitThePaper(doc, driver)) {
+        result.outcome = PrintOutcome::failed;
+        return result;
+    }
     RemoveFile pdf{MakeTemporaryPdf()};
     bool cancelled = false;
     if (pdf.path.empty() || !WriteDriverModePdf(doc, driver, pdf.path, cancelled)) {

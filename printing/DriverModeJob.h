@@ -8,6 +8,7 @@
 // printed.
 #pragma once
 
+#include "platform/Geometry.h"
 #include "printing/PrnProcessor.h"
 
 #include <string>
@@ -19,10 +20,18 @@ namespace glyph {
 class CGMDoc;
 class CLabelFormat;
 
+// "%1" the queue, "%2" its paper: part of the labels would land in the paper's
+// unprintable margins, so nothing was sent.
+inline constexpr int MSG_OUTSIDE_PRINTABLE_AREA = 19150;
+
 using JobOptions = std::vector<std::pair<std::string, std::string>>;
 
 // The job attributes of a driver-mode job of the label format.
 JobOptions DriverJobOptions(const CLabelFormat& format);
+
+// The label format's paper as it stands in the printer: the page, or the page turned
+// a quarter for landscape; 0.01 mm.
+CSize UprightPaperSize(const CLabelFormat& format);
 
 // The media name of the label format's paper: the paper's PWG name, or
 // "Custom.WxHmm" for the user-defined paper (sides swapped for landscape).

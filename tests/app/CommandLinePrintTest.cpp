@@ -3,6 +3,7 @@
 // as it was; a bad path is told on stderr and ends with status 1.
 #include "app/Startup.h"
 #include "DriverTestDocument.h"
+#include "SheetDocumentSupport.h"
 #include "ZplRenderJudge.h"
 #include "barcode/Symbology.h"
 #include "document/Document.h"
@@ -17,7 +18,9 @@
 #include "platform/CodePage.h"
 #include "platform/Settings.h"
 #include "services/MessageText.h"
+#include "services/PrinterServices.h"
 #include "support/CupsFixture.h"
+#include "support/CupsRaster.h"
 #include "support/ZXingDecode.h"
 
 #include "platform/TestEnvironment.h"
@@ -31,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -379,6 +383,59 @@ TEST(CommandLinePrint, HeadlessStartsLoadNoWindowToolkit)
         for (const char* toolkit : {"libwx_", "libgtk-", "libgdk-", "glyphmill-windows"})
             EXPECT_EQ(run.errorText.find(toolkit), std::string::npos) << args[0] << " loads " << toolkit;
     }
+}
+
+// A driver-mode label whose barcode would reach into the unprintable end of a label
+// roll is refused before anything is sent, naming the queue and its paper; moved
+// inside by the label's offset, it prints whole. The queue is the CUPS sample DYMO
+// driver (no custom sizes: a 54 x 25 mm page lies across its default paper) handing
+// its raster pages to the test.
+TEST(CommandLinePrint, ALabelReachingIntoThePapersMarginIsRefused)
+{
+    signal(SIGPIPE, SIG_IGN);
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    const std::string ppd = test::RasterPassThroughPpd("drv:///sample.drv/dymo.ppd");
+    ASSERT_FALSE(ppd.empty()) << "the CUPS sample driver dymo.ppd (package cups) cannot be read";
+    std::ofstream(cups.Folder() / "poppler.convs")
+        << "application/vnd.cups-pdf application/vnd.cups-raster 10 pdftoraster\n";
+    cups.AddQueue({.name = "dymo", .deviceUri = printer.DeviceUri(), .ppd = ppd, .makeAndModel = "DYMO Label Printer"});
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts
+    const auto save = [&](int offset) {
+        const std::string path = home / ("roll" + std::to_string(offset) + ".gmd");
+        CGMDoc doc;
+        test::MakeSheetDocument(doc, 300, "dymo");
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_nPaperId = DMPAPER_USER;
+        format.m_nOrientation = 1;
+        format.m_sizePage = format.m_sizeLabel = {5400, 2500};
+        format.m_nRows = format.m_nColumns = 1;
+        format.m_rectMargins = {};
+        format.m_ptOffset = {offset, 0};
+        format.m_nQuantity = 1;
+        test::AddCode128(doc, CRect(100, 300, 4400, 2000), VARKIND_CONSTANT, "ROLL-54");
+        EXPECT_TRUE(OnSaveDocument(doc, path));
+        return path;
+    };
+
+    const RunResult refused = RunProgram({"/p", save(0)}, home.Path());
+    EXPECT_EQ(refused.status, 1) << refused.errorText;
+    EXPECT_NE(refused.errorText.find(" dymo "), std::string::npos) << "the queue is named: " << refused.errorText;
+    EXPECT_NE(refused.errorText.find("28.58 x 88.9 mm"), std::string::npos) << "the paper is named: " << refused.errorText;
+    EXPECT_FALSE(printer.WaitForJob(std::chrono::seconds(2))) << "nothing was sent";
+
+    const RunResult printed = RunProgram({"/p", save(550)}, home.Path());
+    EXPECT_EQ(printed.status, 0) << printed.errorText;
+    const auto job = printer.WaitForJob();
+    ASSERT_TRUE(job) << cups.ErrorLog();
+    const auto pages = test::ReadCupsRaster(*job);
+    ASSERT_TRUE(pages && pages->size() == 1);
+    const test::ZXingResult read = test::DecodeWithZXing(pages->front().page);
+    EXPECT_TRUE(read.valid) << "the whole symbol is on the printable part of the paper";
+    EXPECT_EQ(read.text, "ROLL-54");
 }
 
 } // namespace
