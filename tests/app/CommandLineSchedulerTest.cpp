@@ -214,6 +214,24 @@ TEST(CommandLineScheduler, ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage
     }
 }
 
+// A scheduler that answers but lists no printer is no silent one: the labels go to
+// the picture printer, as when no scheduler runs at all.
+TEST(CommandLineScheduler, AnAnsweringSchedulerWithoutPrintersLeavesThePicturePrinter)
+{
+    test::CupsScheduler cups;
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = SaveZplLabel(home, "warehouse", "GLYPH-3");
+    Child child({"/p", path}, home.Path(), cups.Server());
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    EXPECT_EQ(*status, 0) << child.ErrorText();
+    const std::string fallback = Said(IDS_PICTURE_FALLBACK, {std::string("warehouse"), std::string()});
+    EXPECT_NE(child.ErrorText().find(fallback), std::string::npos) << child.ErrorText();
+}
+
 // Ctrl+C or SIGTERM while the program waits for a scheduler that does not answer
 // ends it then, with the stop message (no label went out) and 128 + the signal;
 // a wait that ran to its bound would end with the silent scheduler's message.
