@@ -84,14 +84,15 @@ std::string AskForwardedPrinter(const std::string& deviceUri)
     const std::string kind = scheme;
     if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https")
         return {};
+    const bool encrypted = kind == "ipps" || kind == "https";
     // The printer's URI without the device's options ("?waitjob=false").
     std::string path = resource;
     path = path.substr(0, path.find('?'));
     char printerUri[1024];
-    httpAssembleURI(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, kind == "ipps" || kind == "https" ? "ipps" : "ipp",
-                    nullptr, host, port, path.c_str());
+    httpAssembleURI(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, encrypted ? "ipps" : "ipp", nullptr, host, port,
+                    path.c_str());
 
-    SchedulerConnection server(host, port, kind == "ipps" || kind == "https");
+    SchedulerConnection server(host, port, encrypted);
     if (server.Http() == nullptr)
         return {};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
