@@ -46,7 +46,10 @@ void ReadPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, QueueCapabi
         if (seen)
             continue;
         // The queue's own name of the size when it has one (a PPD's page size text).
-        const char* localized = cupsLocalizeDestMedia(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        // Asked without a connection: libcups then fetches no strings file from the
+        // scheduler and answers only for sizes it names itself, so a standard size
+        // keeps its PWG name ("A5") rather than "148 x 210 mm (Borderless)".
+        const char* localized = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
         if (localized && *localized && std::strcmp(localized, size.media) != 0)
             paper.name = localized;
         caps.papers.push_back(std::move(paper));
