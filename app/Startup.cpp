@@ -69,6 +69,11 @@ int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console)
         return 1;
     }
     const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console);
+    if (const int signal = ConsoleStopSignal(); signal != 0 && result.outcome != PrintOutcome::done) {
+        // The labels written before the stop went to the printer: say how many.
+        UserInteraction().ShowMessage(IDS_PRINT_STOPPED, {result.labels}, MessageButtons::ok, MessageIcon::warning);
+        return kStoppedExitBase + signal;
+    }
     return result.outcome == PrintOutcome::done ? 0 : 1;
 }
 

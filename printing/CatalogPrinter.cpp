@@ -32,9 +32,6 @@ constexpr int kDefaultDpi = 203;
 constexpr const char* kPlaceholderName = "Not Installed";
 constexpr int kPlaceholderDpi = 600;
 
-// The make-and-model of a queue that passes jobs on unchanged.
-constexpr std::string_view kRawMakeAndModel = "Local Raw Printer";
-
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
@@ -123,9 +120,13 @@ void CGMPrn::LoadFromQueue(const CupsQueueInfo& queue)
     m_devMode = queue.devMode;
     m_isQueue = true;
     m_outputMode = PRNOUTPUT_SYSTEM;
-    m_rawQueue = queue.makeAndModel.empty() || queue.makeAndModel == kRawMakeAndModel;
-    // A raw queue's make-and-model says nothing about the printer; its description does.
+    m_rawQueue = IsRawMakeAndModel(queue.makeAndModel);
+    // A raw queue's make-and-model says nothing about the printer; its description
+    // does, and for a forwarding queue whose description does not, the printer it
+    // forwards to. A queue with a driver of its own is known by its driver.
     m_driverName = m_rawQueue ? queue.info : queue.makeAndModel;
+    if (m_rawQueue && !queue.forwardedTo.empty() && glyph::DetectLanguage(queue.info).language == PL_WINDOWS)
+        m_driverName = queue.forwardedTo;
 
     m_dpiX = queue.dpiX;
     if (m_dpiX < 1)

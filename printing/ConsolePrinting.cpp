@@ -1,6 +1,7 @@
 #include "printing/ConsolePrinting.h"
 
 #include "services/Resources.h"
+#include "services/SchedulerConnection.h"
 
 #include <unistd.h>
 
@@ -12,11 +13,15 @@ namespace glyph {
 namespace {
 
 volatile std::sig_atomic_t g_aborted = 0;
+volatile std::sig_atomic_t g_stopSignal = 0;
 std::atomic<int> g_cancelHandle = -1;
 
-extern "C" void OnStopSignal(int)
+extern "C" void OnStopSignal(int signal)
 {
     g_aborted = 1;
+    g_stopSignal = signal;
+    // Ends any wait for the scheduler as well.
+    RequestSchedulerStop();
     const int handle = g_cancelHandle.load();
     if (handle >= 0) {
         const std::uint64_t one = 1;
@@ -75,8 +80,12 @@ std::string FormatMessageText(int messageId, const std::vector<MessageArg>& args
 CConsoleProgress::CConsoleProgress(std::FILE* out) : m_out(out)
 {
     g_aborted = 0;
+    g_stopSignal = 0;
+    ClearSchedulerStop();
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
+    // Reads and writes go on after the signal: the job ends at the next batch.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &m_oldInt);
     sigaction(SIGTERM, &action, &m_oldTerm);
@@ -91,13 +100,17 @@ CConsoleProgress::~CConsoleProgress()
 
 void CConsoleProgress::BeginJob(const PrintStatusTexts& texts)
 {
-    g_aborted = 0;
+    // A stop that came before the job (while the printers or the data were read)
+    // stops it too.
+    g_aborted = g_stopSignal != 0 ? 1 : 0;
     m_page.clear();
     std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(), texts.document.c_str(),
                  texts.printer.c_str(), texts.port.c_str());
 }
 
 bool CConsoleProgress::IsAborted() const { return g_aborted != 0; }
+
+int ConsoleStopSignal() { return g_stopSignal; }
 
 void CConsoleProgress::EndJob()
 {

@@ -1,6 +1,6 @@
 // Printing without a display: the progress of a job and the messages of the model
-// go to stderr. Ctrl+C (SIGINT) and SIGTERM stop the job after the batch it is in
-// and cancel a port transfer; every question takes its safe answer (No, Cancel),
+// go to stderr. Ctrl+C (SIGINT) and SIGTERM stop the job after the batch it is in,
+// end any wait for the scheduler and cancel a port transfer; every question takes its safe answer (No, Cancel),
 // and an output file, when one is to be chosen, keeps the name chosen last.
 #pragma once
 
@@ -46,6 +46,10 @@ public:
 private:
     std::FILE* m_out;
 };
+
+// The signal (SIGINT, SIGTERM) that stopped the print since the last console
+// progress was made; 0 when none came.
+int ConsoleStopSignal();
 
 // The text of a message: the string of the id with "%1".."%9" and the printf-style
 // "%s", "%d" and "%u" filled from the arguments in order ("%%" is a percent sign).

@@ -1,6 +1,7 @@
 #include "printing/CupsQueues.h"
 
 #include "services/PrinterServices.h"
+#include "services/SchedulerConnection.h"
 #include "printing/LanguageDetect.h"
 
 #include <cups/cups.h>
@@ -12,6 +13,12 @@
 namespace glyph {
 
 namespace {
+
+// The make-and-model the scheduler reports for a queue without a driver: one that
+// passes jobs on unchanged to its device, and one that forwards them to a printer
+// of another server (an IPP device URI naming a printer there).
+constexpr std::string_view kRawMakeAndModel = "Local Raw Printer";
+constexpr std::string_view kForwardingMakeAndModel = "Remote Printer";
 
 struct DestsDeleter {
     int count;
@@ -35,11 +42,11 @@ int ToDpi(int value, ipp_res_t units)
 }
 
 // The default resolution, else the first one supported.
-void ReadResolution(cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
+void ReadResolution(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
 {
-    ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, &dest, info, "printer-resolution");
+    ipp_attribute_t* attr = cupsFindDestDefault(http, &dest, info, "printer-resolution");
     if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
-        attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, &dest, info, "printer-resolution");
+        attr = cupsFindDestSupported(http, &dest, info, "printer-resolution");
     if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION || ippGetCount(attr) < 1)
         return;
     int y = 0;
@@ -49,9 +56,9 @@ void ReadResolution(cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
     queue.dpiY = queue.dpiX ? ToDpi(y, units) : 0;
 }
 
-void ReadMedia(cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
+void ReadMedia(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
 {
-    ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, &dest, info, "media");
+    ipp_attribute_t* attr = cupsFindDestSupported(http, &dest, info, "media");
     if (!attr)
         return;
     for (int i = 0; i < ippGetCount(attr); ++i)
@@ -59,7 +66,55 @@ void ReadMedia(cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
             queue.media.emplace_back(keyword);
 }
 
-CupsQueueInfo ReadQueue(cups_dest_t& dest)
+// The make-and-model of the printer a forwarding queue sends its jobs to, asked of
+// the print server that holds it (Get-Printer-Attributes at the device URI); when
+// that printer is itself a raw queue, its description. Empty when the server does
+// not answer within the bounds or the device is no IPP printer.
+std::string AskForwardedPrinter(const std::string& deviceUri)
+{
+    char scheme[32];
+    char userPass[256];
+    char host[256];
+    char resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, deviceUri.c_str(), scheme, sizeof scheme, userPass, sizeof userPass,
+                        host, sizeof host, &port, resource, sizeof resource)
+        < HTTP_URI_STATUS_OK)
+        return {};
+    const std::string kind = scheme;
+    if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https")
+        return {};
+    const bool encrypted = kind == "ipps" || kind == "https";
+    // The printer's URI without the device's options ("?waitjob=false").
+    std::string path = resource;
+    path = path.substr(0, path.find('?'));
+    char printerUri[1024];
+    httpAssembleURI(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, encrypted ? "ipps" : "ipp", nullptr, host, port,
+                    path.c_str());
+
+    SchedulerConnection server(host, port, encrypted);
+    if (server.Http() == nullptr)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
+    static const char* const kAsked[] = {"printer-make-and-model", "printer-info"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAsked);
+    server.BeginRequest();
+    ipp_t* response = cupsDoRequest(server.Http(), request, path.c_str());
+    if (response == nullptr)
+        return {};
+    auto text = [&](const char* name) {
+        ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+        const char* value = attr ? ippGetString(attr, 0, nullptr) : nullptr;
+        return std::string(value ? value : "");
+    };
+    const std::string makeAndModel = text("printer-make-and-model");
+    const std::string info = text("printer-info");
+    ippDelete(response);
+    return IsRawMakeAndModel(makeAndModel) ? info : makeAndModel;
+}
+
+CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
 {
     CupsQueueInfo queue;
     queue.name = dest.name;
@@ -68,40 +123,74 @@ CupsQueueInfo ReadQueue(cups_dest_t& dest)
     queue.deviceUri = StripUriCredentials(Option(dest, "device-uri"));
     const long type = std::strtol(Option(dest, "printer-type").c_str(), nullptr, 10);
     queue.remote = (type & CUPS_PRINTER_REMOTE) != 0;
-    std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dest));
+    connection.BeginRequest();
+    std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(connection.Http(), &dest));
     if (info) {
-        ReadResolution(dest, info.get(), queue);
-        ReadMedia(dest, info.get(), queue);
+        ReadResolution(connection.Http(), dest, info.get(), queue);
+        ReadMedia(connection.Http(), dest, info.get(), queue);
     }
-    queue.devMode = GetPrinterDevMode(queue.name);
+    queue.devMode = GetPrinterDevMode(connection, dest);
+    // A forwarding queue whose description tells no printer language is known by the
+    // printer it forwards to.
+    if (queue.makeAndModel == kForwardingMakeAndModel && DetectLanguage(queue.info).language == PL_WINDOWS)
+        queue.forwardedTo = AskForwardedPrinter(queue.deviceUri);
     return queue;
 }
 
 } // namespace
 
-std::vector<CupsQueueInfo> ReadCupsQueues()
+bool IsRawMakeAndModel(std::string_view makeAndModel)
 {
-    cups_dest_t* raw = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &raw);
-    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    return makeAndModel.empty() || makeAndModel == kRawMakeAndModel || makeAndModel == kForwardingMakeAndModel;
+}
+
+std::vector<CupsQueueInfo> ReadCupsQueues(SchedulerTrouble* trouble)
+{
+    SchedulerConnection connection;
     std::vector<CupsQueueInfo> queues;
+    auto failed = [&] {
+        const SchedulerFault fault = connection.Fault();
+        if (trouble)
+            *trouble = {fault, connection.Server()};
+        return fault != SchedulerFault::none;
+    };
+    if (connection.Http() == nullptr) {
+        failed();
+        return queues;
+    }
+    cups_dest_t* raw = nullptr;
+    connection.BeginRequest();
+    const int count = cupsGetDests2(connection.Http(), &raw);
+    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    if (failed())
+        return queues;
     for (int i = 0; i < count; ++i) {
         cups_dest_t& dest = raw[i];
         if (dest.instance || !dest.name || !*dest.name)
             continue;
-        queues.push_back(ReadQueue(dest));
+        queues.push_back(ReadQueue(connection, dest));
+        // A scheduler that stops answering half-way leaves no catalogue to trust.
+        if (failed())
+            return {};
     }
     return queues;
 }
 
 std::string DefaultCupsQueue()
 {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
+    // The default of the scheduler's list: the user's choice (environment, lpoptions)
+    // when the scheduler has that queue, else the scheduler's own.
+    SchedulerConnection connection;
+    if (connection.Http() == nullptr)
         return {};
-    std::string name = dest->name ? dest->name : "";
-    cupsFreeDests(1, dest);
-    return name;
+    cups_dest_t* raw = nullptr;
+    connection.BeginRequest();
+    const int count = cupsGetDests2(connection.Http(), &raw);
+    std::unique_ptr<cups_dest_t, DestsDeleter> dests(raw, DestsDeleter{count});
+    for (int i = 0; i < count; ++i)
+        if (raw[i].is_default && raw[i].name)
+            return raw[i].name;
+    return {};
 }
 
 } // namespace glyph

@@ -6,10 +6,12 @@
 #include "printing/DriverModeJob.h"
 #include "printing/ImageOutputSettings.h"
 #include "printing/PageDrawer.h"
+#include "printing/PrintProgress.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
+#include "services/SchedulerConnection.h"
 
 #include <optional>
 
@@ -40,16 +42,20 @@ private:
     std::optional<CPrinterEnum> m_own;
 };
 
-} // namespace
-
-PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices)
+void TellSchedulerSilent(const std::string& server)
 {
-    CatalogueForJob catalogue;
+    UserInteraction().ShowMessage(IDS_SCHEDULER_SILENT, {server}, MessageButtons::ok, MessageIcon::error);
+}
+
+PrintJobResult RunJob(const std::string& path, int quantity, std::FILE* notices)
+{
     InstallPrinterDrivers();
     CGMDoc doc;
     std::string missingPrinter;
     if (!OnOpenDocument(doc, path, &missingPrinter))
         return {PrintOutcome::failed, 0};
+    if (PrintProgress().IsAborted())
+        return {PrintOutcome::cancelled, 0};
     CLabelFormat& format = doc.GetLabelFormat();
     if (const CGMPrn* printer = doc.FindPrinterRecord();
         notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
@@ -84,6 +90,29 @@ PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FIL
     driver->Print(format.m_strPrinterName, false);
     driver->EndPrint();
     return driver->GetJobResult();
+}
+
+} // namespace
+
+PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices)
+{
+    CatalogueForJob catalogue;
+    if (const CPrinterEnum* printers = ApplicationPrinters()) {
+        const SchedulerTrouble& trouble = printers->GetSchedulerTrouble();
+        if (trouble.fault == SchedulerFault::stopped || PrintProgress().IsAborted())
+            return {PrintOutcome::cancelled, 0};
+        if (trouble.fault == SchedulerFault::silent) {
+            TellSchedulerSilent(trouble.server);
+            return {PrintOutcome::failed, 0};
+        }
+    }
+    // From here on, a scheduler that stops answering fails the job it is sent.
+    ClearSchedulerTrouble();
+    const PrintJobResult result = RunJob(path, quantity, notices);
+    if (const SchedulerTrouble trouble = LastSchedulerTrouble();
+        result.outcome == PrintOutcome::failed && trouble.fault == SchedulerFault::silent)
+        TellSchedulerSilent(trouble.server);
+    return result;
 }
 
 } // namespace glyph

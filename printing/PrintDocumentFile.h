@@ -12,6 +12,7 @@
 namespace glyph {
 
 inline constexpr int IDS_PICTURE_FALLBACK = 19122; // "%1" the missing printer, "%2" the pictures' folder
+inline constexpr int IDS_SCHEDULER_SILENT = 19130; // "%1" the scheduler's address
 
 // Opens the document, sets its quantity unless `quantity` is -1, and runs the job
 // to the printer its label format names: a command language's stream, or in driver
@@ -20,6 +21,11 @@ inline constexpr int IDS_PICTURE_FALLBACK = 19122; // "%1" the missing printer, 
 // When the document's printer is missing and the job goes to the built-in picture
 // printer instead, a notice that names both and the pictures' folder goes to
 // `notices` (when given) before the job runs.
+// A scheduler that does not answer in time, while the printers are listed or while
+// the job is sent, fails the print with message IDS_SCHEDULER_SILENT (the picture
+// printer does not stand in for printers that exist but did not answer); one that
+// cannot be reached at all leaves only the built-in printers, as above. A stop
+// (the print progress aborted) before or during the job gives the outcome cancelled.
 PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices = nullptr);
 
 } // namespace glyph

@@ -13,6 +13,7 @@
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
 #include "services/PrinterServices.h"
+#include "services/SchedulerConnection.h"
 #include "printing/PortSettings.h"
 #include "printing/PortTransfer.h"
 #include "printing/Printer.h"
@@ -69,6 +70,11 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         m_jobResult.outcome = PrintOutcome::cancelled;
         return false;
     default:
+        // A stop (Ctrl+C) while the scheduler was asked for the job is no printer fault.
+        if (SchedulerStopRequested()) {
+            m_jobResult.outcome = PrintOutcome::cancelled;
+            return false;
+        }
         ReportPrinterFailure();
         return false;
     }

@@ -4,7 +4,7 @@ namespace glyph {
 
 bool CPrinterEnum::Refresh()
 {
-    AddQueues(ReadCupsQueues());
+    AddQueues(ReadCupsQueues(&m_schedulerTrouble));
     AddBuiltInPrinters();
     return true;
 }

@@ -15,6 +15,9 @@ public:
     // Appends the scheduler's queues and the built-in printers; it does not empty
     // the catalogue first. Always true: the built-in printers are never missing.
     bool Refresh();
+    // Why the last Refresh found no queues: the scheduler could not be reached, did
+    // not answer in time, or a stop was requested; a fault of none when it answered.
+    const SchedulerTrouble& GetSchedulerTrouble() const { return m_schedulerTrouble; }
     // Appends these queues, local ones first, each group in the given order.
     void AddQueues(const std::vector<CupsQueueInfo>& queues);
     void AddBuiltInPrinters();
@@ -41,6 +44,7 @@ public:
 private:
     // A deque keeps entries in place, so pointers handed out stay valid as it grows.
     std::deque<CGMPrn> m_printers;
+    SchedulerTrouble m_schedulerTrouble;
 };
 
 } // namespace glyph

@@ -1,6 +1,7 @@
 #include "printing/QueueCapabilities.h"
 
 #include "services/PrinterServices.h"
+#include "services/SchedulerConnection.h"
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
@@ -30,12 +31,12 @@ QueuePaper PaperOf(const cups_size_t& size)
     return {size.media, size.media, size.width, size.length};
 }
 
-void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
+void ReadPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
 {
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count = cupsGetDestMediaCount(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t size{};
-        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
             continue;
         if (size.width <= 0 || size.length <= 0)
             continue;
@@ -45,6 +46,9 @@ void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
         if (seen)
             continue;
         // The queue's own name of the size when it has one (a PPD's page size text).
+        // Asked without a connection: libcups then fetches no strings file from the
+        // scheduler and answers only for sizes it names itself, so a standard size
+        // keeps its PWG name ("A5") rather than "148 x 210 mm (Borderless)".
         const char* localized = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
         if (localized && *localized && std::strcmp(localized, size.media) != 0)
             paper.name = localized;
@@ -52,9 +56,9 @@ void ReadPapers(cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
     }
 }
 
-void ReadResolutions(cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
+void ReadResolutions(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& caps)
 {
-    ipp_attribute_t* attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    ipp_attribute_t* attr = cupsFindDestSupported(http, dest, info, "printer-resolution");
     if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
         return;
     for (int i = 0; i < ippGetCount(attr); ++i) {
@@ -70,9 +74,9 @@ void ReadResolutions(cups_dest_t* dest, cups_dinfo_t* info, QueueCapabilities& c
     }
 }
 
-bool Offers(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const char* value)
+bool Offers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* option, const char* value)
 {
-    return cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, option, value) != 0;
+    return cupsCheckDestSupported(http, dest, info, option, value) != 0;
 }
 
 } // namespace
@@ -81,29 +85,31 @@ std::optional<QueueCapabilities> ReadQueueCapabilities(std::string_view queueNam
 {
     if (queueName.empty())
         return std::nullopt;
-    std::unique_ptr<cups_dest_t, DestDeleter> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, std::string(queueName).c_str(), nullptr));
+    SchedulerConnection connection;
+    http_t* http = connection.Http();
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(CopySchedulerDest(connection, queueName));
     if (!dest)
         return std::nullopt;
-    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    connection.BeginRequest();
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(http, dest.get()));
     if (!info)
         return std::nullopt;
     QueueCapabilities caps;
-    ReadPapers(dest.get(), info.get(), caps);
-    ReadResolutions(dest.get(), info.get(), caps);
-    caps.color = Offers(dest.get(), info.get(), "print-color-mode", "color");
-    caps.twoSided = Offers(dest.get(), info.get(), "sides", "two-sided-long-edge");
-    if (ipp_attribute_t* copies = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "copies");
+    ReadPapers(http, dest.get(), info.get(), caps);
+    ReadResolutions(http, dest.get(), info.get(), caps);
+    caps.color = Offers(http, dest.get(), info.get(), "print-color-mode", "color");
+    caps.twoSided = Offers(http, dest.get(), info.get(), "sides", "two-sided-long-edge");
+    if (ipp_attribute_t* copies = cupsFindDestSupported(http, dest.get(), info.get(), "copies");
         copies && ippGetValueTag(copies) == IPP_TAG_RANGE) {
         int upper = 1;
         ippGetRange(copies, 0, &upper);
         caps.maxCopies = std::max(1, upper);
     }
     cups_size_t media{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &media))
+    if (cupsGetDestMediaDefault(http, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &media))
         caps.defaultPaper = PaperOf(media).keyword;
-    if (auto defaults = GetPrinterDevMode(queueName))
-        caps.defaults = std::move(*defaults);
+    caps.defaults = GetPrinterDevMode(connection, *dest);
+    caps.defaults.SetDeviceName(queueName);
     return caps;
 }
 

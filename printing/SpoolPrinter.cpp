@@ -1,24 +1,28 @@
 #include "printing/SpoolPrinter.h"
 
+#include "services/SchedulerConnection.h"
+
 #include <cups/cups.h>
 
 namespace glyph {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
 // Bytes gathered before they go to the scheduler.
 constexpr std::size_t kBlockSize = 32 * 1024;
 
-// A connection of its own for each job, so that a cancelled job's unfinished
-// request can be dropped without disturbing the client's shared connection.
-http_t* ConnectToScheduler()
-{
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                        nullptr);
-}
-
 bool IsSuccess(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+// A job left unfinished goes, even after a stop: it must not wait at the scheduler.
+void CancelJobAtScheduler(const std::string& printerName, int jobId)
+{
+    SchedulerConnection connection;
+    if (connection.Http() == nullptr)
+        return;
+    connection.SetFinishing(true);
+    connection.BeginRequest();
+    cupsCancelJob2(connection.Http(), printerName.c_str(), jobId, 0);
+}
 
 } // namespace
 
@@ -40,36 +44,42 @@ std::string CSpoolPrinter::JobName() const
 
 bool CSpoolPrinter::StartJob(const std::string& name)
 {
-    m_http = ConnectToScheduler();
-    if (m_http == nullptr)
+    m_connection = std::make_unique<SchedulerConnection>();
+    http_t* http = m_connection->Http();
+    if (http == nullptr) {
+        m_connection.reset();
         return false;
+    }
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [key, value] : m_options)
         count = cupsAddOption(key.c_str(), value.c_str(), count, &options);
-    const int id = cupsCreateJob(m_http, m_strPrinterName.c_str(), name.c_str(), count, options);
+    m_connection->BeginRequest();
+    const int id = cupsCreateJob(http, m_strPrinterName.c_str(), name.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (id <= 0) {
-        httpClose(m_http);
-        m_http = nullptr;
+        m_connection.reset();
         return false;
     }
     const char* format = m_strFormat.empty() ? CUPS_FORMAT_RAW : m_strFormat.c_str();
-    if (cupsStartDocument(m_http, m_strPrinterName.c_str(), id, name.c_str(), format, 1)
-        != HTTP_STATUS_CONTINUE) {
-        httpClose(m_http);
-        m_http = nullptr;
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), id, 0);
+    m_connection->BeginRequest();
+    if (cupsStartDocument(http, m_strPrinterName.c_str(), id, name.c_str(), format, 1) != HTTP_STATUS_CONTINUE) {
+        m_connection.reset();
+        CancelJobAtScheduler(m_strPrinterName, id);
         return false;
     }
+    m_connection->SetFinishing(true);
     m_nJobId = id;
     return true;
 }
 
 bool CSpoolPrinter::SendPending()
 {
-    const bool ok = m_pending.empty()
-                 || cupsWriteRequestData(m_http, m_pending.data(), m_pending.size()) == HTTP_STATUS_CONTINUE;
+    bool ok = true;
+    if (!m_pending.empty()) {
+        m_connection->BeginRequest();
+        ok = cupsWriteRequestData(m_connection->Http(), m_pending.data(), m_pending.size()) == HTTP_STATUS_CONTINUE;
+    }
     m_pending.clear();
     return ok;
 }
@@ -77,11 +87,11 @@ bool CSpoolPrinter::SendPending()
 bool CSpoolPrinter::FinishJob()
 {
     const bool sent = SendPending();
-    const bool ok = IsSuccess(cupsFinishDocument(m_http, m_strPrinterName.c_str())) && sent;
-    httpClose(m_http);
-    m_http = nullptr;
+    m_connection->BeginRequest();
+    const bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str())) && sent;
+    m_connection.reset();
     if (!ok)
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);
+        CancelJobAtScheduler(m_strPrinterName, m_nJobId);
     else
         m_nLastJobId = m_nJobId;
     m_nJobId = 0;
@@ -100,8 +110,10 @@ bool CSpoolPrinter::WriteBytes(const void* data, std::size_t count)
     const auto* bytes = static_cast<const char*>(data);
     if (m_pending.size() + count > kBlockSize && !SendPending())
         return false;
-    if (count >= kBlockSize)
-        return cupsWriteRequestData(m_http, bytes, count) == HTTP_STATUS_CONTINUE;
+    if (count >= kBlockSize) {
+        m_connection->BeginRequest();
+        return cupsWriteRequestData(m_connection->Http(), bytes, count) == HTTP_STATUS_CONTINUE;
+    }
     if (m_pending.capacity() < kBlockSize)
         m_pending.reserve(kBlockSize);
     m_pending.insert(m_pending.end(), bytes, bytes + count);
@@ -128,9 +140,8 @@ void CSpoolPrinter::Cancel()
         return;
     // Dropping the connection abandons the unfinished document; then the job goes.
     m_pending.clear();
-    httpClose(m_http);
-    m_http = nullptr;
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, m_strPrinterName.c_str(), m_nJobId, 0);
+    m_connection.reset();
+    CancelJobAtScheduler(m_strPrinterName, m_nJobId);
     m_nJobId = 0;
 }
 

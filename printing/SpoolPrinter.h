@@ -5,17 +5,24 @@
 // Writes are gathered into blocks before they go to the scheduler: libcups looks for
 // an answer of the scheduler after every write, which would cost a system call per
 // field. A block that the scheduler does not take fails the sink like a write.
+//
+// Each job talks to the scheduler over a connection of its own with bounds
+// (SchedulerConnection): the creation of the job, each block and the end of the
+// document each get their answer within the bound or the sink fails. Once the
+// document has started, a stop (Ctrl+C) no longer ends the waits: the job is then
+// finished, so that the labels already written print.
 #pragma once
 
 #include "printing/Printer.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-typedef struct _http_s http_t;
-
 namespace glyph {
+
+class SchedulerConnection;
 
 class CSpoolPrinter : public CPrinter {
 public:
@@ -48,7 +55,7 @@ private:
     // Sends the gathered bytes; false when the scheduler does not take them.
     bool SendPending();
 
-    http_t* m_http = nullptr;  // the job's own connection to the scheduler
+    std::unique_ptr<SchedulerConnection> m_connection; // the job's own, while a job is open
     std::string m_strPrinterName;
     std::string m_strDocumentName;
     int m_nJobId = 0;

@@ -1,5 +1,6 @@
 #include "services/PrinterServices.h"
 
+#include "services/SchedulerConnection.h"
 #include "services/StringUtil.h"
 
 #include <cups/cups.h>
@@ -78,25 +79,43 @@ struct DestDeleter {
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
-DestPtr GetDest(std::string_view printerName)
+struct DestsDeleter {
+    int count;
+    void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
+};
+using DestsPtr = std::unique_ptr<cups_dest_t, DestsDeleter>;
+
+// The scheduler's destinations, asked within the connection's bounds.
+DestsPtr ListDests(SchedulerConnection& connection, int& count)
 {
-    // An empty name would ask CUPS for the default queue.
-    if (printerName.empty())
-        return nullptr;
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, std::string(printerName).c_str(), nullptr));
+    count = 0;
+    if (connection.Http() == nullptr)
+        return DestsPtr(nullptr, DestsDeleter{0});
+    cups_dest_t* dests = nullptr;
+    connection.BeginRequest();
+    count = cupsGetDests2(connection.Http(), &dests);
+    return DestsPtr(dests, DestsDeleter{count});
+}
+
+DestPtr GetDest(SchedulerConnection& connection, std::string_view printerName)
+{
+    return DestPtr(CopySchedulerDest(connection, printerName));
 }
 
 // A resolution the queue reports beyond its plain options (driver queues list it as
 // a printer attribute rather than as an option).
-std::optional<std::string> ResolutionFromPrinter(cups_dest_t* dest)
+std::optional<std::string> ResolutionFromPrinter(SchedulerConnection& connection, cups_dest_t* dest)
 {
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    if (connection.Http() == nullptr)
+        return std::nullopt;
+    connection.BeginRequest();
+    cups_dinfo_t* info = cupsCopyDestInfo(connection.Http(), dest);
     if (!info)
         return std::nullopt;
     std::optional<std::string> text;
-    ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    ipp_attribute_t* attr = cupsFindDestDefault(connection.Http(), dest, info, "printer-resolution");
     if (!attr)
-        attr = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+        attr = cupsFindDestSupported(connection.Http(), dest, info, "printer-resolution");
     if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION) {
         int y = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
@@ -188,27 +207,43 @@ CDevMode MakeDevModeFromOptions(std::string_view printerName, const PrinterOptio
     return devMode;
 }
 
+cups_dest_s* CopySchedulerDest(SchedulerConnection& connection, std::string_view printerName)
+{
+    // An empty name would mean the default queue.
+    if (printerName.empty())
+        return nullptr;
+    int count = 0;
+    const DestsPtr dests = ListDests(connection, count);
+    cups_dest_t* found = cupsGetDest(std::string(printerName).c_str(), nullptr, count, dests.get());
+    cups_dest_t* copy = nullptr;
+    if (found == nullptr || cupsCopyDest(found, 0, &copy) != 1)
+        return nullptr;
+    return copy;
+}
+
 bool EnumPrinterNames(std::vector<std::string>& names)
 {
     names.clear();
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    SchedulerConnection connection;
+    int count = 0;
+    const DestsPtr dests = ListDests(connection, count);
     std::vector<std::string> remote;
     for (int i = 0; i < count; ++i) {
-        if (dests[i].instance)
+        const cups_dest_t& dest = dests.get()[i];
+        if (dest.instance)
             continue;
-        const char* type = cupsGetOption("printer-type", dests[i].num_options, dests[i].options);
+        const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
         const bool isRemote = type && (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_REMOTE) != 0;
-        (isRemote ? remote : names).emplace_back(dests[i].name);
+        (isRemote ? remote : names).emplace_back(dest.name);
     }
-    cupsFreeDests(count, dests);
     names.insert(names.end(), remote.begin(), remote.end());
     return true;
 }
 
 std::string GetPrinterPortName(std::string_view printerName)
 {
-    const DestPtr dest = GetDest(printerName);
+    SchedulerConnection connection;
+    const DestPtr dest = GetDest(connection, printerName);
     if (!dest)
         return {};
     const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
@@ -219,19 +254,27 @@ std::string GetPrinterPortName(std::string_view printerName)
 
 std::optional<CDevMode> GetPrinterDevMode(std::string_view printerName)
 {
-    const DestPtr dest = GetDest(printerName);
+    SchedulerConnection connection;
+    const DestPtr dest = GetDest(connection, printerName);
     if (!dest)
         return std::nullopt;
+    CDevMode devMode = GetPrinterDevMode(connection, *dest);
+    devMode.SetDeviceName(printerName);
+    return devMode;
+}
+
+CDevMode GetPrinterDevMode(SchedulerConnection& connection, cups_dest_s& dest)
+{
     PrinterOptions options;
-    for (int i = 0; i < dest->num_options; ++i)
-        options.emplace_back(dest->options[i].name, dest->options[i].value);
+    for (int i = 0; i < dest.num_options; ++i)
+        options.emplace_back(dest.options[i].name, dest.options[i].value);
     const bool hasResolution = std::any_of(options.begin(), options.end(),
                                            [](const auto& o) { return o.first == "printer-resolution"; });
     if (!hasResolution) {
-        if (auto resolution = ResolutionFromPrinter(dest.get()))
+        if (auto resolution = ResolutionFromPrinter(connection, &dest))
             options.emplace_back("printer-resolution", std::move(*resolution));
     }
-    return MakeDevModeFromOptions(printerName, options);
+    return MakeDevModeFromOptions(dest.name ? dest.name : "", options);
 }
 
 } // namespace glyph

@@ -1,6 +1,8 @@
 // Printer look-ups over CUPS: the port of a queue (its device URI, never with a user
 // name or password in it) and a DEVMODE-shaped record of the queue's defaults, which
-// documents carry as their printer settings.
+// documents carry as their printer settings. Each look-up talks to the scheduler
+// within the bounds of a SchedulerConnection; a scheduler that cannot be reached or
+// does not answer in time gives what a missing queue gives.
 #pragma once
 
 #include "services/DevMode.h"
@@ -11,7 +13,11 @@
 #include <utility>
 #include <vector>
 
+struct cups_dest_s;
+
 namespace glyph {
+
+class SchedulerConnection;
 
 // Windows paper ids of the sizes that have one; others are user-defined (256).
 inline constexpr int DMPAPER_LETTER = 1;
@@ -35,6 +41,15 @@ std::string GetPrinterPortName(std::string_view printerName);
 // orientation, copies, resolution, colour and duplex. Nothing when there is no such
 // queue.
 std::optional<CDevMode> GetPrinterDevMode(std::string_view printerName);
+// The queue of that name as the scheduler lists it, options and all, over the
+// connection; nothing when it has none (free it with cupsFreeDests(1, ...)).
+// cupsGetNamedDest is not used: for a name the scheduler lacks it goes on to search
+// the network through libcups's default connection, which has no bounds.
+cups_dest_s* CopySchedulerDest(SchedulerConnection& connection, std::string_view printerName);
+
+// The same record for a queue that a listing of the scheduler gave, asking the
+// connection for its resolution when its options carry none.
+CDevMode GetPrinterDevMode(SchedulerConnection& connection, cups_dest_s& dest);
 
 // "scheme://user:password@host/path" -> "scheme://host/path"; other texts unchanged.
 std::string StripUriCredentials(std::string_view uri);

@@ -415,6 +415,72 @@ TEST(PrinterCatalog, UserDefinedPaperIsShownUnderItsStringAndFoundByIt)
     SetResourceSource(nullptr);
 }
 
+// A local queue that forwards to a printer of a print server (device ipp://server/
+// printers/NAME, no driver of its own: the scheduler calls it "Remote Printer") is a
+// raw queue known by its description; when the description tells no language, by
+// the printer it forwards to, asked of the print server. A queue with a driver of its
+// own keeps its driver's language, whatever its device.
+TEST(PrinterCatalog, ForwardingQueuesAreKnownByTheirDescriptionElseByThePrinterTheyForwardTo)
+{
+    std::string officePpd = kLabelPpd;
+    for (const std::string from : {"Zebra ZPL Label Printer", "ZPL Label Printer", "Zebra"}) {
+        for (auto at = officePpd.find(from); at != std::string::npos; at = officePpd.find(from))
+            officePpd.replace(at, from.size(), "Office");
+    }
+    CupsScheduler server;
+    CupsQueueSpec zebra = RawQueue("ZEBRA", "Zebra 105SL (203 dpi)");
+    CupsQueueSpec described = RawQueue("ZM400", "Zebra ZM400 (203 dpi)");
+    CupsQueueSpec driver = RawQueue("ZPLDRV", "Dock printer");
+    driver.ppd = kLabelPpd;
+    driver.makeAndModel = "Zebra ZPL Label Printer";
+    for (CupsQueueSpec* queue : {&zebra, &described, &driver}) {
+        queue->shared = true;
+        server.AddQueue(*queue);
+    }
+    ASSERT_TRUE(server.Start()) << server.ErrorText();
+    const std::string printers = "ipp://127.0.0.1:" + std::to_string(server.Port()) + "/printers/";
+
+    struct Case {
+        const char* name;
+        const char* info;
+        std::string device;
+        std::string ppd;
+        const char* driverName;
+        PRINTLANGUAGE language;
+        int dpi;
+    };
+    const Case cases[] = {
+        {"by-description", "Zebra 105SL (203 dpi)", printers + "ZEBRA", "", "Zebra 105SL (203 dpi)", PL_ZPL, 203},
+        {"by-server-driver", "Warehouse dock", printers + "ZPLDRV", "", "Zebra ZPL Label Printer", PL_ZPL, 203},
+        {"by-server-description", "Warehouse dock", printers + "ZM400", "", "Zebra ZM400 (203 dpi)", PL_ZPL, 203},
+        {"server-lacks-it", "Warehouse dock", printers + "MISSING", "", "Warehouse dock", PL_WINDOWS, 203},
+        {"own-driver", "Zebra 105SL (203 dpi)", printers + "ZEBRA", officePpd, "Office", PL_WINDOWS, 300},
+    };
+    CupsScheduler local;
+    for (const Case& c : cases) {
+        CupsQueueSpec queue = RawQueue(c.name, c.info);
+        queue.deviceUri = c.device;
+        queue.ppd = c.ppd;
+        queue.makeAndModel = c.ppd.empty() ? "" : "Office";
+        local.AddQueue(queue);
+    }
+    ASSERT_TRUE(local.Start()) << local.ErrorText();
+    CPrinterEnum catalog;
+    ASSERT_TRUE(catalog.Refresh());
+    EXPECT_EQ(catalog.GetSchedulerTrouble().fault, SchedulerFault::none);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGMPrn* printer = catalog.FindPrinter(c.name);
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->GetDriverName(), c.driverName);
+        EXPECT_EQ(printer->GetLanguage(), c.language);
+        EXPECT_EQ(printer->GetDpiX(), c.dpi);
+        if (c.ppd.empty()) {
+            EXPECT_TRUE(printer->SupportsCustomSize()) << "a raw queue takes any size";
+        }
+    }
+}
+
 TEST(PrinterCatalog, EmptyCatalogueAndUnknownDefault)
 {
     CPrinterEnum catalog;

@@ -149,7 +149,7 @@ bool CupsScheduler::WriteConfiguration()
         printers << "DeviceURI " << queue.deviceUri << "\n"
                  << "State Idle\n"
                  << "Accepting " << (queue.accepting ? "Yes" : "No") << "\n"
-                 << "Shared No\n"
+                 << "Shared " << (queue.shared ? "Yes" : "No") << "\n"
                  << "</" << tag << ">\n";
         if (!queue.ppd.empty() && !WriteFile(m_folder / "ppd" / (queue.name + ".ppd"), queue.ppd))
             return false;
@@ -261,6 +261,8 @@ void CupsScheduler::Stop()
     RestoreClients();
     if (m_pid <= 0)
         return;
+    // A scheduler a test stopped must run again to end.
+    kill(m_pid, SIGCONT);
     kill(m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
     int status = 0;
@@ -335,6 +337,66 @@ std::optional<std::string> RawJobListener::WaitForJob(std::chrono::milliseconds 
     std::string job = std::move(m_jobs.front());
     m_jobs.pop_front();
     return job;
+}
+
+SilentListener::SilentListener()
+{
+    m_socket = BindLoopback(m_port);
+    if (m_socket >= 0 && listen(m_socket, 8) == 0)
+        m_thread = std::thread([this] { Run(); });
+}
+
+SilentListener::~SilentListener()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_socket >= 0)
+        close(m_socket);
+}
+
+std::string SilentListener::Server() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+void SilentListener::Run()
+{
+    std::vector<int> connections;
+    while (!m_stop) {
+        std::vector<pollfd> waits{{m_socket, POLLIN, 0}};
+        for (const int connection : connections)
+            waits.push_back({connection, POLLIN, 0});
+        if (poll(waits.data(), waits.size(), 100) <= 0)
+            continue;
+        if (waits[0].revents & POLLIN) {
+            const int connection = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                connections.push_back(connection);
+                {
+                    std::lock_guard lock(m_mutex);
+                    ++m_connections;
+                }
+                m_accepted.notify_all();
+            }
+        }
+        // Whatever the client sends is read and left unanswered; a client that
+        // hangs up is let go.
+        char buffer[4096];
+        for (std::size_t i = 1; i < waits.size(); ++i) {
+            if (!(waits[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (read(waits[i].fd, buffer, sizeof buffer) <= 0) {
+                close(waits[i].fd);
+                std::erase(connections, waits[i].fd);
+            }
+        }
+    }
+    for (const int connection : connections)
+        close(connection);
+}
+
+bool SilentListener::WaitForConnection(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_accepted.wait_for(lock, timeout, [this] { return m_connections > 0; });
 }
 
 CupsQueueSpec SocketQueue(std::string name, const RawJobListener& listener, std::string info)

@@ -41,6 +41,7 @@ struct CupsQueueSpec {
     std::string ppd;                        // PPD text; empty for a raw queue
     std::string makeAndModel;               // with a PPD: its nick name
     bool accepting = true;
+    bool shared = false;                    // offered to other hosts over IPP
 };
 
 class CupsScheduler {
@@ -62,6 +63,9 @@ public:
 
     int Port() const { return m_port; }
     std::string Server() const;   // "127.0.0.1:<port>"
+    // The cupsd process (to stop it with SIGSTOP); -1 when it does not run. Stop
+    // lets a stopped one go on before it ends it.
+    pid_t Pid() const { return m_pid; }
     const std::filesystem::path& Folder() const { return m_folder; }
     const std::string& ErrorText() const { return m_error; }
     std::string ErrorLog() const;
@@ -107,6 +111,32 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_received;
     std::deque<std::string> m_jobs;
+    std::thread m_thread;
+};
+
+// A server that accepts connections on a free loopback port, reads what comes and
+// never answers: a scheduler that hangs.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Server() const; // "127.0.0.1:<port>"
+    // True once a connection was accepted (at any time); false when none comes in time.
+    bool WaitForConnection(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+private:
+    void Run();
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_accepted;
+    int m_connections = 0;
     std::thread m_thread;
 };
 

@@ -1,0 +1,97 @@
+// A connection to a CUPS scheduler (or to a print server's IPP printer) whose every
+// wait has a bound. libcups's shared default connection waits for a silent
+// scheduler for minutes and no signal ends the wait, so nothing in the program
+// talks to the scheduler through it: each caller opens one of these and hands its
+// http_t to libcups.
+//
+// The bounds: the connection is made within `connect`; each request (a listing of
+// the queues, a queue's attributes, the creation of a job, a block of a job's data,
+// the end of its document) gets its answer within `answer`, measured from
+// BeginRequest on the scheduler clock. A request that runs out of time fails, and
+// the connection's fault says the scheduler is silent. A stop (Ctrl+C, SIGTERM:
+// RequestSchedulerStop) ends a wait within a tick, unless the connection is
+// finishing a job, whose data must reach the scheduler whole so that the labels
+// already written print.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+typedef struct _http_s http_t;
+
+namespace glyph {
+
+enum class SchedulerFault {
+    none,
+    unreachable, // nothing listens there: the connection is refused or the host unknown
+    silent,      // it accepted, or took long to accept, and did not answer in time
+    stopped,     // a stop was requested while waiting
+};
+
+struct SchedulerBounds {
+    std::chrono::milliseconds connect{5000};
+    std::chrono::milliseconds answer{10000};
+    // How often a wait looks at the clock and for a stop.
+    std::chrono::milliseconds tick{200};
+};
+
+using SchedulerTime = std::chrono::steady_clock::time_point;
+// The clock the bounds are measured on; nullptr puts back the steady clock.
+void SetSchedulerClock(SchedulerTime (*clock)());
+void SetSchedulerBounds(const SchedulerBounds& bounds);
+const SchedulerBounds& GetSchedulerBounds();
+
+// Async-signal-safe: ends the waits of every connection that is not finishing a job.
+void RequestSchedulerStop();
+void ClearSchedulerStop();
+bool SchedulerStopRequested();
+
+// The last fault of any connection in this process and the server it concerned
+// ("host:port", or the path of a local socket); none after ClearSchedulerTrouble.
+struct SchedulerTrouble {
+    SchedulerFault fault = SchedulerFault::none;
+    std::string server;
+};
+SchedulerTrouble LastSchedulerTrouble();
+void ClearSchedulerTrouble();
+
+class SchedulerConnection {
+public:
+    // To the scheduler libcups is pointed at (cupsSetServer, CUPS_SERVER, the
+    // client configuration).
+    SchedulerConnection();
+    // To another server; `encrypted` for ipps and https.
+    SchedulerConnection(const std::string& host, int port, bool encrypted = false);
+    ~SchedulerConnection();
+    SchedulerConnection(const SchedulerConnection&) = delete;
+    SchedulerConnection& operator=(const SchedulerConnection&) = delete;
+
+    // Nothing when the connection could not be made (Fault() says why).
+    http_t* Http() const { return m_http; }
+    const std::string& Server() const { return m_server; }
+
+    // Starts the clock of the next request and forgets the fault of the last one.
+    void BeginRequest();
+    // While finishing a job a stop does not end the waits.
+    void SetFinishing(bool finishing);
+    // Why the connection or its last request failed; none when nothing failed (a
+    // refusal the scheduler answered is no fault of the connection).
+    SchedulerFault Fault() const;
+
+    // The decision of one tick of a wait for an answer, on the scheduler clock:
+    // true to go on waiting.
+    static bool KeepWaiting(SchedulerTime requestStart, SchedulerTime now, bool stop, bool finishing,
+                            SchedulerFault& fault);
+
+private:
+    static int OnTick(http_t* http, void* self);
+    void Record(SchedulerFault fault);
+
+    http_t* m_http = nullptr;
+    std::string m_server;
+    SchedulerTime m_requestStart{};
+    bool m_finishing = false;
+    SchedulerFault m_fault = SchedulerFault::none;
+};
+
+} // namespace glyph

@@ -1,0 +1,346 @@
+// The program printing from its command line against schedulers that do not answer,
+// signals while it waits or prints, and a queue that forwards to a print server:
+// each judged by the exit status, the messages on stderr and what the printer (a
+// listener of the test, behind one or two private schedulers) received.
+#include "app/Startup.h"
+#include "DriverTestDocument.h"
+#include "ZplRenderJudge.h"
+#include "barcode/Symbology.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "platform/Settings.h"
+#include "printing/PrintDocumentFile.h"
+#include "services/MessageText.h"
+#include "support/CupsFixture.h"
+#include "support/ZXingDecode.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace glyph {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program in a child of its own, without a display, its user folders in `home`
+// and libcups pointed at `server`; stderr is gathered while it runs, and the test
+// may signal it.
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, const std::string& home, const std::string& server)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            bool keep = true;
+            for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "HOME=",
+                                     "CUPS_SERVER=", "PRINTER=", "LPDEST="})
+                keep = keep && entry.rfind(drop, 0) != 0;
+            if (keep)
+                env.push_back(entry);
+        }
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+        env.push_back("XDG_DATA_HOME=" + home + "/data");
+        env.push_back("CUPS_SERVER=" + server);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        m_reader = std::thread([this, fd = pipeFds[0]] {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+                std::lock_guard lock(m_mutex);
+                m_errorText.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(fd);
+        });
+    }
+    ~Child()
+    {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signal) const { ::kill(m_pid, signal); }
+
+    // The exit status once the program ended (-1 when a signal ended it); nothing
+    // when it is still running after `timeout`.
+    std::optional<int> Wait(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!m_status && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                m_reader.join();
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return m_status;
+    }
+    std::string ErrorText()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_errorText;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::string m_errorText;
+};
+
+// An outer limit for the program's end; the bounds it keeps are far below it.
+constexpr auto kProgramEnds = 90s;
+
+// The settings of the child: the built-in texts, as in this test.
+void UseBuiltInTexts(const std::string& home)
+{
+    CSettingsStore store;
+    store.SetPath(home + "/config/Glyphmill/Glyphmill.ini");
+    store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0);
+}
+
+// A ZPL label for the queue, with a Code 128 of the text.
+std::string SaveZplLabel(const test::TempFolder& home, const std::string& queue, const std::string& text)
+{
+    const std::string path = home / "label.gmd";
+    test::DriverDocument job(PL_ZPL, 203);
+    job.doc.GetLabelFormat().m_strPrinterName = queue;
+    job.doc.GetLabelFormat().m_nQuantity = 1;
+    job.AddBarcode(SYM_CODE128, CRect(300, 300, 4500, 1800), text);
+    EXPECT_TRUE(OnSaveDocument(job.doc, path));
+    return path;
+}
+
+std::string Said(int messageId, const std::vector<MessageArg>& args)
+{
+    return "Glyphmill: " + LoadMessageText(messageId, args);
+}
+
+// The number that the stop message gives, or nothing when stderr has no such line.
+std::optional<int> LabelsSaidSent(const std::string& errorText)
+{
+    const std::string pattern = Said(IDS_PRINT_STOPPED, {std::string("\x01")});
+    const std::string before = pattern.substr(0, pattern.find('\x01'));
+    const auto at = errorText.find(before);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(errorText.c_str() + at + before.size());
+}
+
+// The labels a ZPL stream orders: the sum of its ^PQ quantities.
+int OrderedLabels(const std::string& stream)
+{
+    int labels = 0;
+    for (auto at = stream.find("^PQ"); at != std::string::npos; at = stream.find("^PQ", at + 3))
+        labels += std::atoi(stream.c_str() + at + 3);
+    return labels;
+}
+
+// A scheduler that accepts and does not answer (stopped with SIGSTOP, or a server that
+// never replies) ends the print within its bound: the message names it, the status
+// is 1, and no picture printer stands in for the printer that could not be listed.
+TEST(CommandLineScheduler, ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage)
+{
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = SaveZplLabel(home, "label", "GLYPH-1");
+    const std::string fallback = LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("label"), std::string()});
+    for (const bool stoppedCupsd : {true, false}) {
+        SCOPED_TRACE(stoppedCupsd ? "a stopped scheduler" : "a server that never replies");
+        test::CupsScheduler cups;
+        test::RawJobListener printer;
+        test::SilentListener silent;
+        std::string server = silent.Server();
+        if (stoppedCupsd) {
+            cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+            ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+            ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
+            server = cups.Server();
+        }
+        Child child({"/p", path}, home.Path(), server);
+        ASSERT_TRUE(child.Started());
+        const std::optional<int> status = child.Wait(kProgramEnds);
+        ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+        EXPECT_EQ(*status, 1) << child.ErrorText();
+        EXPECT_NE(child.ErrorText().find(Said(IDS_SCHEDULER_SILENT, {server})), std::string::npos)
+            << child.ErrorText();
+        EXPECT_EQ(child.ErrorText().find(fallback.substr(0, fallback.find("%2"))), std::string::npos)
+            << child.ErrorText();
+    }
+}
+
+// A scheduler that answers but lists no printer is no silent one: the labels go to
+// the picture printer, as when no scheduler runs at all.
+TEST(CommandLineScheduler, AnAnsweringSchedulerWithoutPrintersLeavesThePicturePrinter)
+{
+    test::CupsScheduler cups;
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = SaveZplLabel(home, "warehouse", "GLYPH-3");
+    Child child({"/p", path}, home.Path(), cups.Server());
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    EXPECT_EQ(*status, 0) << child.ErrorText();
+    const std::string fallback = Said(IDS_PICTURE_FALLBACK, {std::string("warehouse"), std::string()});
+    EXPECT_NE(child.ErrorText().find(fallback), std::string::npos) << child.ErrorText();
+}
+
+// Ctrl+C or SIGTERM while the program waits for a scheduler that does not answer
+// ends it then, with the stop message (no label went out) and 128 + the signal;
+// a wait that ran to its bound would end with the silent scheduler's message.
+TEST(CommandLineScheduler, CtrlCOrSigtermEndsTheWaitForTheScheduler)
+{
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = SaveZplLabel(home, "label", "GLYPH-2");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        test::SilentListener silent;
+        Child child({"/p", path}, home.Path(), silent.Server());
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(silent.WaitForConnection()) << child.ErrorText();
+        child.Signal(signal);
+        const std::optional<int> status = child.Wait(kProgramEnds);
+        ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+        EXPECT_EQ(*status, kStoppedExitBase + signal) << child.ErrorText();
+        EXPECT_EQ(LabelsSaidSent(child.ErrorText()), 0) << child.ErrorText();
+        EXPECT_EQ(child.ErrorText().find(Said(IDS_SCHEDULER_SILENT, {silent.Server()})), std::string::npos)
+            << child.ErrorText();
+    }
+}
+
+// True once the scheduler holds some bytes of a job's document in its spool.
+bool SpoolHoldsData(const std::filesystem::path& spool)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(spool, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && name.front() != 'c' && entry.file_size(ec) > 0)
+            return true;
+    }
+    return false;
+}
+
+// Ctrl+C in a 100,000-label job: the labels written before it go to the printer
+// and stderr says how many; the printer receives exactly that many.
+TEST(CommandLineScheduler, AStoppedLongPrintSaysHowManyLabelsWentToThePrinter)
+{
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = home / "serials.gmd";
+    {
+        // A serial in a system face is drawn by the program: each label is a batch.
+        test::DriverDocument job(PL_ZPL, 203);
+        job.doc.GetLabelFormat().m_strPrinterName = "label";
+        job.AddSerialText(CRect(300, 300, 4500, 1200), "Liberation Sans", "000001");
+        ASSERT_TRUE(OnSaveDocument(job.doc, path));
+    }
+    Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
+    ASSERT_TRUE(child.Started());
+    const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
+    while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(SpoolHoldsData(cups.Folder() / "spool")) << child.ErrorText();
+    child.Signal(SIGINT);
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    EXPECT_EQ(*status, kStoppedExitBase + SIGINT) << child.ErrorText();
+    const std::optional<int> said = LabelsSaidSent(child.ErrorText());
+    ASSERT_TRUE(said.has_value()) << child.ErrorText();
+    EXPECT_GT(*said, 0);
+    EXPECT_LT(*said, 100000);
+    const auto job = printer.WaitForJob(kProgramEnds);
+    ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
+    EXPECT_EQ(OrderedLabels(*job), *said) << "the printer receives the labels said";
+}
+
+// A local queue that forwards to a print server's raw ZPL queue (no driver of its
+// own; described as the printer it reaches) is printed in ZPL: the print server's
+// printer receives labels that the ZPL renderer draws and zxing-cpp reads.
+TEST(CommandLineScheduler, AQueueForwardingToAPrintServersZplPrinterGetsZpl)
+{
+    test::RawJobListener printer;
+    test::CupsScheduler server;
+    test::CupsQueueSpec zebra = test::SocketQueue("ZEBRA", printer, "Zebra 105SL (203 dpi)");
+    zebra.shared = true;
+    server.AddQueue(zebra);
+    ASSERT_TRUE(server.Start()) << server.ErrorText();
+    test::CupsScheduler local;
+    test::CupsQueueSpec forward;
+    forward.name = "zebra";
+    forward.info = "Zebra 105SL (203 dpi)";
+    forward.deviceUri = "ipp://127.0.0.1:" + std::to_string(server.Port()) + "/printers/ZEBRA";
+    local.AddQueue(forward);
+    ASSERT_TRUE(local.Start()) << local.ErrorText();
+
+    test::TempFolder home;
+    UseBuiltInTexts(home.Path());
+    const std::string path = SaveZplLabel(home, "zebra", "GLYPH-105SL");
+    Child child({"/p", path}, home.Path(), local.Server());
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    EXPECT_EQ(*status, 0) << child.ErrorText();
+    const auto job = printer.WaitForJob(kProgramEnds);
+    ASSERT_TRUE(job.has_value()) << local.ErrorLog() << server.ErrorLog();
+    EXPECT_EQ(job->rfind("%PDF", 0), std::string::npos) << "no PDF reaches the label printer";
+    const test::ZplRendering drawn = test::RenderZpl(*job, 60, 30, 203);
+    ASSERT_TRUE(drawn.ok && !drawn.labels.empty()) << drawn.error;
+    const test::ZXingResult code = test::DecodeWithZXing(drawn.labels.front());
+    EXPECT_TRUE(code.valid);
+    EXPECT_EQ(code.text, "GLYPH-105SL");
+}
+
+} // namespace
+} // namespace glyph
