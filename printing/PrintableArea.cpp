@@ -6,6 +6,8 @@
 #include "printing/PageDrawer.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
+#include "services/PrinterServices.h"
+#include "services/SchedulerConnection.h"
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
@@ -103,18 +105,21 @@ void ReadCustomRange(ipp_t* response, QueueSheets& sheets)
 }
 
 // The queue's own words for its papers ("Address"), by their media names.
-void NamePapers(cups_dest_t* dest, QueueSheets& sheets)
+void NamePapers(SchedulerConnection& connection, cups_dest_t* dest, QueueSheets& sheets)
 {
-    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
+    http_t* http = connection.Http();
+    connection.BeginRequest();
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(http, dest));
     if (!info)
         return;
     const auto name = [&](QueueSheet& sheet) {
         cups_size_t size{};
-        if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info.get(), sheet.width, sheet.length,
+        connection.BeginRequest();
+        if (!cupsGetDestMediaBySize(http, dest, info.get(), sheet.width, sheet.length,
                                     CUPS_MEDIA_FLAGS_EXACT, &size)
             || size.width != sheet.width || size.length != sheet.length)
             return;
-        if (const char* text = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
+        if (const char* text = cupsLocalizeDestMedia(http, dest, info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
                                                      &size);
             text && *text)
             sheet.name = text;
@@ -131,8 +136,8 @@ std::optional<QueueSheets> ReadQueueSheets(std::string_view queueName)
 {
     if (queueName.empty())
         return std::nullopt;
-    std::unique_ptr<cups_dest_t, DestDeleter> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, std::string(queueName).c_str(), nullptr));
+    SchedulerConnection connection;
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(CopySchedulerDest(connection, queueName));
     if (!dest)
         return std::nullopt;
     const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
@@ -142,7 +147,8 @@ std::optional<QueueSheets> ReadQueueSheets(std::string_view queueName)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kRequested)), nullptr, kRequested);
-    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    connection.BeginRequest();
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(connection.Http(), request, "/"));
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
         return std::nullopt;
 
@@ -154,7 +160,7 @@ std::optional<QueueSheets> ReadQueueSheets(std::string_view queueName)
     if (ipp_attribute_t* col = ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION))
         sheets.defaultPaper = SheetOf(ippGetCollection(col, 0));
     ReadCustomRange(response.get(), sheets);
-    NamePapers(dest.get(), sheets);
+    NamePapers(connection, dest.get(), sheets);
     return sheets;
 }
 
