@@ -251,7 +251,7 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
             m_picture = CDC();
         }
     }
-    if (m_picture.IsValid() && CopyToPaintDC(paint, m_picture, 0, 0))
+    if (m_picture.IsValid() && CopyToPaintDC(paint, m_picture, 0, 0, &box))
         return;
     // Without memory for the picture it is drawn straight onto the window.
     m_picture = CDC();
