@@ -9,11 +9,11 @@
 //
 // BM_WindowedOpen/500, /20000: a ZPL label of that many objects (rectangles, lines,
 //   resident-font texts and Code 128 symbols in turn) on a private scheduler's ZPL
-//   queue; "ready_ms" is the median open, "ratio" the median of open / empty start of
-//   the pairs, "empty_ms" the median empty start (the targets: 500 ms and 2 s on a
-//   quiet machine, the empty start no slower); "empty_cpu_ms" and "ready_cpu_ms" the
-//   CPU time the processes used until then, steadier on a shared machine. GLYPH_BENCH_PROGRAM names another
-//   glyphmill to time.
+//   queue. "ready_ms" is the median open, "empty_ms" the median empty start,
+//   "ratio" the median of open / empty start over the pairs (the targets on a quiet
+//   machine: 500 ms and 2 s, the empty start no slower). "empty_cpu_ms" and
+//   "ready_cpu_ms" are the CPU time the processes used until then, steadier on a
+//   shared machine. GLYPH_BENCH_PROGRAM names another glyphmill to time.
 #include "DriverTestDocument.h"
 
 #include "document/DocumentFile.h"
