@@ -36,10 +36,11 @@ test-asan: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD) --target glyphbench glyphbench_gui glyphbench_app -j $(JOBS)
+	cmake --build $(BUILD) --target glyphbench glyphbench_gui glyphbench_app glyphbench_open -j $(JOBS)
 	./$(BUILD)/bench/glyphbench
 	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/glyphbench_gui
 	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD)/bench/glyphbench_app
+	./tests/support/with-display.sh ./$(BUILD)/bench/glyphbench_open
 
 clean:
 	rm -rf $(BUILD)

@@ -561,14 +561,17 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
     TurnObjects(doc, format.GetRotation(), 0);
     if (IDocumentData* data = DocumentData())
         data->LoadRecords(doc, false);
-    for (CDrawObj* object : doc.GetObjectList())
-        object->RecalcRect();
     if (printer != nullptr) {
         const CDevMode* current = printer->GetDevMode() ? &*printer->GetDevMode() : nullptr;
         if (!format.MatchesPrinterDevMode(current))
             format.SetDevMode(current);
     }
-    doc.OnPrinterChanged(); // resident fonts, model and the driver
+    // Resident fonts, model and the driver first: the objects then size themselves
+    // with the printer's fonts in the catalogue, and a text is not shaped in a
+    // screen font only to be measured again in the printer's.
+    doc.OnPrinterChanged();
+    for (CDrawObj* object : doc.GetObjectList())
+        object->RecalcRect();
     if (!format.GetProperty(LFPROP_PASSWORD).empty())
         doc.SetLocked(true);
     return true;

@@ -29,12 +29,14 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/translation.h>
+#include <wx/wupdlock.h>
 
 #ifdef __WXGTK__
 #include <glib-object.h>
 #endif
 
 #include <filesystem>
+#include <optional>
 
 namespace glyph {
 
@@ -249,7 +251,16 @@ bool CGMApp::OpenDocumentFile(const std::string& path)
             return true;
         }
     }
-    const bool opened = m_docManager->CreateDocument(name, wxDOC_SILENT) != nullptr;
+    bool opened = false;
+    {
+        // The new view lays out the frame (bars, menus, the child window) while the
+        // document is made; frozen, the frame paints once afterwards instead of at
+        // every layout step along the way.
+        std::optional<wxWindowUpdateLocker> frozen;
+        if (m_frame)
+            frozen.emplace(m_frame);
+        opened = m_docManager->CreateDocument(name, wxDOC_SILENT) != nullptr;
+    }
     if (m_frame) {
         m_frame->RefreshWindowMenu();
         m_frame->Raise();

@@ -21,7 +21,7 @@ CDC AttachPaintDC(wxDC& dc, int dpiX, int dpiY)
     return CDC::AttachCairo(cr, dpiX > 0 ? dpiX : CDC::kScreenDpi, dpiY > 0 ? dpiY : CDC::kScreenDpi);
 }
 
-bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y)
+bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y, const wxRect* part)
 {
     auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
     if (!cr || !image.GetSurface())
@@ -29,7 +29,10 @@ bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y)
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, image.GetSurface(), x, y);
-    cairo_rectangle(cr, x, y, image.Width(), image.Height());
+    if (part)
+        cairo_rectangle(cr, part->x, part->y, part->width, part->height);
+    else
+        cairo_rectangle(cr, x, y, image.Width(), image.Height());
     cairo_fill(cr);
     cairo_restore(cr);
     return true;

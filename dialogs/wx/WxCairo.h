@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 class wxDC;
+class wxRect;
 class wxWindow;
 
 namespace glyph {
@@ -14,8 +15,9 @@ CDC AttachPaintDC(wxDC& dc, const wxWindow* window);
 // The same at a resolution the caller already knows (asking wx for the screen's
 // resolution costs a round trip to the display on every paint).
 CDC AttachPaintDC(wxDC& dc, int dpiX, int dpiY);
-// Copies a colour memory context onto the wx context with its top-left at (x, y);
-// false when the wx context has no cairo context.
-bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y);
+// Copies a colour memory context onto the wx context with its top-left at (x, y),
+// only the part given (in the wx context's pixels) when one is; false when the wx
+// context has no cairo context.
+bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y, const wxRect* part = nullptr);
 
 } // namespace glyph

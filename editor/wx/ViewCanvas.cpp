@@ -202,6 +202,15 @@ void CViewCanvas::OnContextMenu(wxContextMenuEvent& event)
         m_onContextMenu(point);
 }
 
+void CViewCanvas::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (rect)
+        m_stale.Union(*rect);
+    else
+        m_stale = wxRegion(wxRect(wxPoint(0, 0), GetClientSize()));
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
 void CViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
@@ -214,18 +223,39 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
     if (box.IsEmpty())
         return;
     const CPoint scroll = g.GetScrollPos();
-    const CRect clip(box.x + scroll.x, box.y + scroll.y, box.x + box.width + scroll.x, box.y + box.height + scroll.y);
-    // The damaged box is drawn in memory and copied to the window in one step: the
-    // objects' raster operations then work on pixels in memory instead of reading
-    // them back from the X server. Without the memory bitmap the picture is drawn
-    // straight onto the window.
-    CDC image = dc.CreateCompatibleDC(box.width, box.height);
-    if (image.IsValid()) {
-        image.SetWindowOrg(clip.TopLeft());
-        m_view.Paint(image, clip, AppOptions().m_nUnit, RulerCornerStrip());
-        if (CopyToPaintDC(paint, image, box.x, box.y))
-            return;
+    const wxSize client = GetClientSize();
+    // The kept picture serves while the window keeps its size and scroll position.
+    if (!m_picture.IsValid() || m_picture.Width() != client.x || m_picture.Height() != client.y ||
+        m_pictureScroll != scroll) {
+        m_picture = dc.CreateCompatibleDC(client.x, client.y);
+        m_pictureScroll = scroll;
+        m_stale = wxRegion(wxRect(wxPoint(0, 0), client));
     }
+    // What is stale in the damaged box is drawn in memory and put into the picture:
+    // the objects' raster operations then work on pixels in memory instead of
+    // reading them back from the X server.
+    wxRegion redraw(m_stale);
+    redraw.Intersect(box);
+    const wxRect part = redraw.GetBox();
+    if (m_picture.IsValid() && !part.IsEmpty()) {
+        CDC image = dc.CreateCompatibleDC(part.width, part.height);
+        if (image.IsValid()) {
+            const CRect clip(part.x + scroll.x, part.y + scroll.y, part.x + part.width + scroll.x,
+                             part.y + part.height + scroll.y);
+            image.SetWindowOrg(clip.TopLeft());
+            m_view.Paint(image, clip, AppOptions().m_nUnit, RulerCornerStrip());
+            image.SetWindowOrg({0, 0});
+            m_picture.BitBlt(part.x, part.y, part.width, part.height, image, 0, 0, SRCCOPY);
+            m_stale.Subtract(part);
+        } else {
+            m_picture = CDC();
+        }
+    }
+    if (m_picture.IsValid() && CopyToPaintDC(paint, m_picture, 0, 0, &box))
+        return;
+    // Without memory for the picture it is drawn straight onto the window.
+    m_picture = CDC();
+    const CRect clip(box.x + scroll.x, box.y + scroll.y, box.x + box.width + scroll.x, box.y + box.height + scroll.y);
     dc.SetWindowOrg(scroll);
     m_view.Paint(dc, clip, AppOptions().m_nUnit, RulerCornerStrip());
 }

@@ -4,10 +4,15 @@
 // the window, refits the label on resizing while fit-to-window is on, and scrolls.
 // Mouse and keys go to the view; what they decide (a command to run, the status
 // read-outs, the context menu) goes to the owner through the hooks.
+// The window keeps the picture it painted last: a repaint the toolkit asks for on
+// its own (the overlay scroll bars fading in and out, a window uncovered) copies it
+// back, and only what the view or the window marked stale is drawn again.
 #pragma once
 
 #include "editor/EditorView.h"
+#include "platform/gdi/DeviceContext.h"
 
+#include <wx/region.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -45,6 +50,9 @@ public:
     void ReleaseMouse() override;
     void ShowCursor(int cursorId) override;
 
+    // Every repaint asked of the window (also RefreshRect) marks its area stale.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+
 private:
     void SyncWindow();
     void UpdateScrollBars();
@@ -64,6 +72,11 @@ private:
     std::function<void(wxPoint)> m_onContextMenu;
     int m_nCursor = -1;
     std::string m_tip;
+    // The picture last painted, of the client's size at a scroll position, and the
+    // part of the client drawn since then.
+    CDC m_picture;
+    CPoint m_pictureScroll;
+    wxRegion m_stale;
 };
 
 } // namespace glyph
