@@ -1,5 +1,6 @@
 #include "app/WindowsLibrary.h"
 
+#include "platform/ControlCharacters.h"
 #include "services/Resources.h"
 
 #include <dlfcn.h>
@@ -14,7 +15,10 @@ namespace glyph {
 
 std::vector<std::string> WindowsLibraryPaths(const std::string& programPath)
 {
-    const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+    const std::filesystem::path program(programPath);
+    if (!program.is_absolute())
+        return {};
+    const std::filesystem::path folder = program.parent_path();
     return {(folder / kWindowsLibraryName).string(),
             (folder / GLYPH_WINDOWS_LIBRARY_DIR / kWindowsLibraryName).lexically_normal().string()};
 }
@@ -22,7 +26,9 @@ std::vector<std::string> WindowsLibraryPaths(const std::string& programPath)
 int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,
                std::FILE* console)
 {
-    std::string reason = "the window library was not found";
+    std::string reason = std::filesystem::path(programPath).is_absolute()
+                             ? "the window library was not found"
+                             : "the program's own folder cannot be found, so its window library is not opened";
     for (const std::string& path : WindowsLibraryPaths(programPath)) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
@@ -41,7 +47,7 @@ int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std:
         }
         return run(&info, argc, argv);
     }
-    std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(), reason.c_str());
+    std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(), EscapeControlCharacters(reason).c_str());
     return 1;
 }
 

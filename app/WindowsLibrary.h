@@ -22,12 +22,13 @@ using RunWindowsFunction = int (*)(const CGMCommandLineInfo* info, int argc, cha
 
 // Where the library is looked for, in order: beside the program (the build folder),
 // then the installed library folder relative to the program's folder. Never the
-// working folder or the loader's search path.
+// working folder or the loader's search path: none when the program's path is not
+// absolute (its folder is unknown).
 std::vector<std::string> WindowsLibraryPaths(const std::string& programPath);
 
 // Opens the first library of WindowsLibraryPaths that exists and runs its entry. When
-// none can be opened, or it lacks the entry, the reason goes to `console` and the
-// answer is 1.
+// the program's folder is unknown, none can be opened, or it lacks the entry, the
+// reason goes to `console` and the answer is 1.
 int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,
                std::FILE* console);
 

@@ -182,6 +182,10 @@ void LoadDocument(CGMDoc& doc, CArchive& ar)
     const std::string magic = format.GetProperty(LFPROP_MAGIC);
     if (!magic.empty() && magic != kDocumentMagic)
         RefuseFile();
+    // Nothing prints on a label of no size, with any printer (a damaged file reads
+    // its zeros as one).
+    if (format.m_sizeLabel.cx <= 0 || format.m_sizeLabel.cy <= 0)
+        throw CRefusedInput(MSG_LABEL_WITHOUT_SIZE, {format.m_sizeLabel.cx, format.m_sizeLabel.cy});
 
     LoadedContents loaded;
     const std::uint32_t variableCount = ar.ReadCount();

@@ -32,6 +32,7 @@ class CLabelFormat;
 // Messages of the string table that opening and saving report.
 inline constexpr int MSG_PRINTER_NOT_FOUND = 11002; // "%1": the printer the label was designed for
 inline constexpr int MSG_NOT_A_LABEL_FILE = 11010;
+inline constexpr int MSG_LABEL_WITHOUT_SIZE = 19135; // "%1" width, "%2" height (0.01 mm)
 // Help contexts of the framework's open and save failures.
 inline constexpr int IDP_FAILED_TO_OPEN_DOC = 0xF111;
 inline constexpr int IDP_FAILED_TO_SAVE_DOC = 0xF112;

@@ -2,6 +2,7 @@
 
 #include "document/DateTimeFormat.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "platform/OleDate.h"
 #include "services/AppOptions.h"
 
@@ -35,7 +36,7 @@ double ScriptNow()
 int ScriptMessageBox(const std::string& prompt, int buttons, const std::string& /*title*/)
 {
     if (!HasDisplay()) {
-        std::fprintf(stderr, "%s\n", prompt.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControlCharacters(prompt, TextLayout::keep).c_str());
         std::fflush(stderr);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include "platform/BuildId.h"
 #include "platform/FileUtil.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -168,13 +170,30 @@ std::string PrivateFolderIn(const std::string& parent)
 
 } // namespace
 
-std::string GetExecutableFolder()
+std::string GetExecutablePath()
 {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return exe.parent_path().string();
+    if (!error && exe.is_absolute())
+        return exe.string();
+    std::vector<std::string> candidates;
+    if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started != nullptr)
+        candidates.emplace_back(started);
+    candidates.emplace_back(GLYPH_INSTALLED_PROGRAM);
+    for (const std::string& candidate : candidates) {
+        if (candidate.empty() || candidate.front() != '/')
+            continue;
+        const std::filesystem::path real = std::filesystem::canonical(candidate, error);
+        if (!error && IsRunningProgramFile(real.string()))
+            return real.string();
+    }
+    return {};
+}
+
+std::string GetExecutableFolder()
+{
+    const std::string program = GetExecutablePath();
+    return program.empty() ? std::string() : std::filesystem::path(program).parent_path().string();
 }
 
 std::string GetDataFolder()

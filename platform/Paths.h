@@ -12,7 +12,13 @@ namespace glyph {
 // (an installed program); else the data folder of the configured install prefix when
 // it exists; else the source tree's resources/ (a program run from its build tree).
 std::string GetDataFolder();
-// The folder of the running program, from /proc/self/exe; empty when unknown.
+// The running program's own file, as an absolute path without symbolic links: from
+// /proc/self/exe; where /proc is missing (a chroot, some sandboxes), the path the
+// program was started by when it is absolute, else the installed program's path,
+// each taken only when the file there is this very program (platform/BuildId.h).
+// Empty when unknown: never a relative path or a bare name.
+std::string GetExecutablePath();
+// The folder of GetExecutablePath; empty when unknown.
 std::string GetExecutableFolder();
 
 // $HOME, else the home folder of the user in the password database, else "/".

@@ -1,5 +1,7 @@
 #include "printing/ConsolePrinting.h"
 
+#include "platform/ControlCharacters.h"
+#include "services/MessageText.h"
 #include "services/Resources.h"
 #include "services/SchedulerConnection.h"
 
@@ -104,8 +106,10 @@ void CConsoleProgress::BeginJob(const PrintStatusTexts& texts)
     // stops it too.
     g_aborted = g_stopSignal != 0 ? 1 : 0;
     m_page.clear();
-    std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(), texts.document.c_str(),
-                 texts.printer.c_str(), texts.port.c_str());
+    // The document's, the printer's and the port's names come from outside.
+    std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(),
+                 EscapeControlCharacters(texts.document).c_str(), EscapeControlCharacters(texts.printer).c_str(),
+                 EscapeControlCharacters(texts.port).c_str());
 }
 
 bool CConsoleProgress::IsAborted() const { return g_aborted != 0; }
@@ -115,14 +119,14 @@ int ConsoleStopSignal() { return g_stopSignal; }
 void CConsoleProgress::EndJob()
 {
     if (!m_page.empty())
-        std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), m_page.c_str());
+        std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), EscapeControlCharacters(m_page).c_str());
     std::fflush(m_out);
 }
 
 void CConsoleProgress::BeginPort(const std::string& portName, int cancelHandle)
 {
     g_cancelHandle = cancelHandle;
-    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), portName.c_str());
+    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), EscapeControlCharacters(portName).c_str());
 }
 
 void CConsoleProgress::EndPort() { g_cancelHandle = -1; }
@@ -132,7 +136,8 @@ void CConsoleProgress::EndPort() { g_cancelHandle = -1; }
 MessageAnswer CConsoleInteraction::ShowMessage(int messageId, const std::vector<MessageArg>& args,
                                                MessageButtons buttons, MessageIcon /*icon*/)
 {
-    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), FormatMessageText(messageId, args).c_str());
+    const std::vector<MessageArg> shown = ShownMessageArgs(messageId, args, MessageMedium::terminal);
+    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), FormatMessageText(messageId, shown).c_str());
     std::fflush(m_out);
     switch (buttons) {
     case MessageButtons::ok:

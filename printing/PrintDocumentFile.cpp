@@ -61,7 +61,7 @@ PrintJobResult RunJob(const std::string& path, int quantity, std::FILE* notices)
         notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
         const std::string folder = IMAGEOUTPUTSETTINGS::FromLabelFormat(format).m_strFolder;
         std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
-                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}).c_str());
+                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}, MessageMedium::terminal).c_str());
         std::fflush(notices);
     }
     if (quantity != -1)

@@ -387,6 +387,14 @@ bool CPrnProcessor::BeginPrint(bool real)
     CLabelFormat& format = *m_pLabelFormat;
     m_nLanguage = format.m_nPrinterLanguage;
     const bool commandMode = m_nLanguage != PL_WINDOWS && !format.IsDriverMode();
+    if (commandMode && (format.m_nDpiX <= 0 || format.m_nDpiY <= 0)) {
+        // Positions and sizes become printer dots at the label's resolution: none is
+        // known when neither the document (a damaged one) nor the printer gives one.
+        const std::string& name = m_pDoc->GetPathName().empty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName();
+        UserInteraction().ShowMessage(MSG_NO_RESOLUTION, {name, format.m_nDpiX, format.m_nDpiY}, MessageButtons::ok,
+                                      MessageIcon::warning);
+        return false;
+    }
     if (format.m_nCopies < 1)
         format.m_nCopies = 1;
     m_pDoc->RotateObjects(m_pDoc->GetObjectList(), 0, format.GetRotation());

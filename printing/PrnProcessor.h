@@ -74,6 +74,7 @@ inline constexpr int FORMCMD_AUTORUN = 20;
 // Messages of the job.
 inline constexpr int MSG_PRINTER_FAILED = 11006;        // the output did not reach the printer
 inline constexpr int MSG_OBJECT_OUTSIDE_LABEL = 11007;  // Yes/No: leave objects outside the label out
+inline constexpr int MSG_NO_RESOLUTION = 19136;         // "%1" document, "%2" x "%3" the resolution in dpi
 
 // How a job ended.
 enum class PrintOutcome { done, cancelled, failed };

@@ -1,5 +1,6 @@
 #include "services/MessageText.h"
 
+#include "platform/ControlCharacters.h"
 #include "services/Resources.h"
 
 #include <algorithm>
@@ -103,6 +104,26 @@ std::string LoadMessageText(int id, const std::vector<MessageTextArg>& args)
     if (id == 0)
         return args.empty() ? std::string{} : AsText(args.front());
     return FormatMessageText(LoadResourceString(id), args);
+}
+
+std::vector<MessageTextArg> ShownMessageArgs(int id, const std::vector<MessageTextArg>& args, MessageMedium medium)
+{
+    const TextLayout layout = id == 0 || medium == MessageMedium::window ? TextLayout::keep : TextLayout::escape;
+    std::vector<MessageTextArg> shown;
+    shown.reserve(args.size());
+    for (const MessageTextArg& arg : args) {
+        if (const std::string* text = std::get_if<std::string>(&arg))
+            shown.emplace_back(medium == MessageMedium::terminal ? EscapeControlCharacters(*text, layout)
+                                                                 : ReplaceControlCharacters(*text, layout));
+        else
+            shown.push_back(arg);
+    }
+    return shown;
+}
+
+std::string LoadMessageText(int id, const std::vector<MessageTextArg>& args, MessageMedium medium)
+{
+    return LoadMessageText(id, ShownMessageArgs(id, args, medium));
 }
 
 } // namespace glyph

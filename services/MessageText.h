@@ -21,4 +21,13 @@ std::string FormatMessageText(std::string_view text, const std::vector<MessageTe
 // argument is the whole text.
 std::string LoadMessageText(int id, const std::vector<MessageTextArg>& args);
 
+// Where a message is shown. Its arguments may hold texts from a document, a data file
+// or a queue: on a terminal their control characters show as escapes, in a window as
+// replacement characters (platform/ControlCharacters.h). The string table's own text
+// is the program's and stays as it is. Line feeds and tabs of id 0's whole text
+// stay, as do those of every argument in a window.
+enum class MessageMedium { terminal, window };
+std::vector<MessageTextArg> ShownMessageArgs(int id, const std::vector<MessageTextArg>& args, MessageMedium medium);
+std::string LoadMessageText(int id, const std::vector<MessageTextArg>& args, MessageMedium medium);
+
 } // namespace glyph

@@ -7,11 +7,11 @@
 #include "app/Startup.h"
 #include "app/WindowsLibrary.h"
 #include "document/ScriptEngine.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     const CGMCommandLineInfo info = ParseCommandLine(args);
     LoadStartSettings(CSettingsStore::Global());
     InstallScriptEngine();
-    std::error_code ec;
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string program = GetExecutablePath(); // empty when it cannot be known
     switch (ChooseStartAction(info, DisplayAvailable())) {
     case StartAction::showVersion:
         std::printf("%s %s\n", std::string(kProgramName).c_str(), GLYPH_VERSION);

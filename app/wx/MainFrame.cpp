@@ -13,6 +13,7 @@
 #include "editor/EditorView.h"
 #include "editor/wx/CommandIds.h"
 #include "objects/WarningMarkers.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
@@ -536,7 +537,9 @@ MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageAr
 std::optional<std::string> CMainFrame::AskText(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText)
 {
-    wxTextEntryDialog dialog(this, wxString::FromUTF8(prompt), wxString::FromUTF8(title), wxString::FromUTF8(defaultText));
+    // A script's prompt and title are shown without their control characters.
+    wxTextEntryDialog dialog(this, wxString::FromUTF8(ReplaceControlCharacters(prompt)),
+                             wxString::FromUTF8(ReplaceControlCharacters(title)), wxString::FromUTF8(defaultText));
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return std::string(dialog.GetValue().utf8_str());

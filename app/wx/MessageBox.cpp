@@ -25,7 +25,7 @@ MessageAnswer ShowMessageBox(wxWindow* parent, int messageId, const std::vector<
     case MessageIcon::error: style |= wxICON_ERROR; break;
     case MessageIcon::question: style |= wxICON_QUESTION; break;
     }
-    wxMessageDialog dialog(parent, wxString::FromUTF8(LoadMessageText(messageId, args)),
+    wxMessageDialog dialog(parent, wxString::FromUTF8(LoadMessageText(messageId, args, MessageMedium::window)),
                            wxString::FromUTF8(std::string(kProgramName)), style);
     if (buttons == MessageButtons::retryCancel)
         dialog.SetOKCancelLabels(wxID_RETRY, wxID_CANCEL);

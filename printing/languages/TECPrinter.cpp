@@ -33,6 +33,16 @@ namespace {
 // spaces, symbol data holding one is left off.
 constexpr FieldGuard kTecGuard{"\r\n", 0, 0, "|}"};
 
+// In a frame the printer reads "{", "|" and "}" as the frame's own control codes and
+// drops the bytes 00H-1FH, and its commands have no escape for them: a field whose
+// data holds one is left off, and the job reports it.
+bool TecFrameCarries(std::string_view data)
+{
+    return std::none_of(data.begin(), data.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '{' || c == '|' || c == '}';
+    });
+}
+
 // Code 128 data: ">" and a digit for the start, function and code-set characters.
 const Code128Syntax kTecCode128 = {
     .start = {">7", ">6", ">5"},
@@ -259,7 +269,7 @@ bool CTECPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
         data = ConvertCode128Data(data, barcode.GetCode128Mode());
     }
     const std::optional<std::string> guarded = GuardedSymbolData(data, kTecGuard);
-    if (!guarded) {
+    if (!guarded || !TecFrameCarries(*guarded)) {
         LeaveFieldOut(); // a frame end or line end would run the rest of the data as commands
         return false;
     }
@@ -302,6 +312,11 @@ bool CTECPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
     case 2: y += h / 5 - h; break;
     default: x += h / 5 - h; break;
     }
+    const std::string data = GuardedText(PrinterTextBytes(text), kTecGuard);
+    if (!TecFrameCarries(data)) {
+        LeaveFieldOut();
+        return false;
+    }
     const char rotation = TecRotation(object.m_nRotation);
     std::string out;
     // Position, magnifications, font, rotation of the characters and of the line, black.
@@ -309,7 +324,7 @@ bool CTECPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
                   std::min(m.horizontal, kMaxMagnification), std::min(m.vertical, kMaxMagnification),
                   field.font->GetPrinterFont().code.c_str(), rotation, rotation);
     out += IncrementField(object, batchKind, false);
-    out += "=" + GuardedText(PrinterTextBytes(text), kTecGuard) + "|}\r\n";
+    out += "=" + data + "|}\r\n";
     printer.WriteString(out);
     ++m_nTextField;
     return true;

@@ -2,6 +2,7 @@
 // private CUPS scheduler: "/p doc -q3" sends three labels and leaves the document
 // as it was; a bad path is told on stderr and ends with status 1.
 #include "app/Startup.h"
+#include "app/WindowsLibrary.h"
 #include "DriverTestDocument.h"
 #include "SheetDocumentSupport.h"
 #include "ZplRenderJudge.h"
@@ -16,6 +17,8 @@
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
+#include "printing/PrnProcessor.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Settings.h"
 #include "services/MessageText.h"
 #include "services/PrinterServices.h"
@@ -35,7 +38,12 @@
 #include <iterator>
 #include <map>
 #include <csignal>
+#include <functional>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,6 +307,11 @@ TEST(CommandLinePrint, LoadFailuresNameTheFileAndTheReason)
         SerializeDocument(doc, ar);
         nested = ar.TakeBytes();
     }
+    // The first 200 bytes of a good document, then zeros: the label reads as one of no
+    // size, which no printer can print.
+    auto zeroTailed = saved;
+    std::fill(zeroTailed.begin() + 200, zeroTailed.end(), std::uint8_t{0});
+    zeroTailed.resize(zeroTailed.size() + 1024, 0);
     const std::string notLabel = LoadMessageText(MSG_NOT_A_LABEL_FILE, {});
     struct Case {
         const char* name;
@@ -310,6 +323,7 @@ TEST(CommandLinePrint, LoadFailuresNameTheFileAndTheReason)
         {"banner.gmd", wrongBanner, notLabel},
         {"counts.gmd", pastLimits, ""},
         {"nested.gmd", nested, ""},
+        {"zero_tail.gmd", zeroTailed, LoadMessageText(MSG_LABEL_WITHOUT_SIZE, {0, 0})},
     };
     ASSERT_GT(saved.size(), bodyAt);
     for (const Case& c : cases) {
@@ -326,6 +340,8 @@ TEST(CommandLinePrint, LoadFailuresNameTheFileAndTheReason)
             EXPECT_FALSE(reason.empty()) << c.name;
         else
             EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(run.errorText.find(LoadMessageText(MSG_PRINTER_FAILED, {})), std::string::npos)
+            << c.name << ": a damaged file is no printer error";
     }
 }
 
@@ -436,6 +452,175 @@ TEST(CommandLinePrint, ALabelReachingIntoThePapersMarginIsRefused)
     const test::ZXingResult read = test::DecodeWithZXing(pages->front().page);
     EXPECT_TRUE(read.valid) << "the whole symbol is on the printable part of the paper";
     EXPECT_EQ(read.text, "ROLL-54");
+// Where stderr holds a byte that a terminal would act on, or that is no UTF-8: the
+// offset of the first one, npos when there is none. Line feeds lay the lines out.
+std::size_t FirstRawControlByte(const std::string& text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        const std::size_t length = Utf8CharLength(text, pos);
+        if ((c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && length == 1) ||
+            (c == 0xC2 && length == 2 && static_cast<unsigned char>(text[pos + 1]) <= 0x9F))
+            return pos;
+        pos += length;
+    }
+    return std::string::npos;
+}
+
+// Texts a document brings with it reach stderr with their control characters shown
+// as escapes: its objects' class names, the printer it names, its file's name, its
+// texts and variables and what its script shows.
+TEST(CommandLinePrint, DocumentBytesNeverReachTheTerminalRaw)
+{
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}, {"EnableScript", 1}});
+    const std::string hostile = "\x1b[2J\x1b]2;X\x07";
+    const auto save = [&](const std::string& name, const std::function<void(test::DriverDocument&)>& fill) {
+        test::DriverDocument job(PL_ZPL, 203);
+        job.doc.GetLabelFormat().m_strPrinterName = "nowhere";
+        job.doc.GetLabelFormat().m_nQuantity = 1;
+        fill(job);
+        const std::string path = home / name;
+        EXPECT_TRUE(OnSaveDocument(job.doc, path)) << name;
+        return path;
+    };
+    struct Case {
+        std::string path;
+        int status;
+        std::string shown; // the escaped form stderr holds
+    };
+    std::vector<Case> cases;
+    {
+        // The class name of an object forged to the same length as "CDrawRect".
+        const std::string path = save("class\x1b]2;T\x07.gmd", [](test::DriverDocument& job) {
+            job.doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        });
+        std::string bytes = ReadBytes(path);
+        const auto at = bytes.find("CDrawRect");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 9, "\x1b[2J\x1b]2;X");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        cases.push_back({path, 1, "class\\x1B]2;T\\x07.gmd"});
+    }
+    cases.push_back({save("printer.gmd",
+                          [&](test::DriverDocument& job) {
+                              job.doc.GetLabelFormat().m_strPrinterName = hostile + "ZM\xc2\x9b" "400";
+                              job.doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+                          }),
+                     0, "\\x1B[2J\\x1B]2;X\\x07ZM\\u009B400"});
+    cases.push_back({save("script.gmd",
+                          [&](test::DriverDocument& job) {
+                              CDrawText& text = job.AddText(CRect(200, 200, 3000, 800), "Zebra Font A", 900, hostile);
+                              text.GetVariables().front()->m_strName = hostile;
+                              CVariable* script = job.doc.AddVariable(std::make_unique<CVariable>(VARKIND_SCRIPT));
+                              script->m_strName = "Shown" + hostile;
+                              script->SetProperty(VARPROP_SCRIPT, "Function OnGetData() : MsgBox Chr(27) & \"[2J\" & "
+                                                                  "Chr(13) & \"over\" : OnGetData = \"x\" : End Function");
+                              text.AddVariable(script);
+                          }),
+                     0, "\\x1B[2J\\x0Dover"});
+    for (const Case& c : cases) {
+        const RunResult run = RunProgram({"/p", c.path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, c.status) << c.shown << ": " << EscapeControlCharacters(run.errorText, TextLayout::keep);
+        const std::size_t raw = FirstRawControlByte(run.errorText);
+        EXPECT_EQ(raw, std::string::npos) << c.shown << ": a raw byte in "
+                                          << EscapeControlCharacters(run.errorText, TextLayout::keep);
+        EXPECT_NE(run.errorText.find(c.shown), std::string::npos)
+            << c.shown << " is told: " << EscapeControlCharacters(run.errorText, TextLayout::keep);
+    }
+}
+
+// Runs the program in a mount namespace of its own whose /proc is an empty folder, so
+// that it cannot read its own path there; `program` may be relative to `folder`, the
+// working folder. Fails the test when no namespace can be made.
+RunResult RunWithoutProc(const std::string& program, const std::string& folder, const std::vector<std::string>& env)
+{
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> envp;
+    for (std::string& entry : envCopy)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string programCopy = program;
+    char* argv[] = {programCopy.data(), nullptr};
+    int pipeFds[2];
+    RunResult result;
+    if (::pipe(pipeFds) != 0)
+        return result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::close(pipeFds[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            static const char message[] = "no mount namespace without /proc can be made\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
+            ::_exit(125);
+        }
+        if (::chdir(folder.c_str()) == 0)
+            ::execve(argv[0], argv, envp.data());
+        ::_exit(126);
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.errorText.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
+// Without /proc the program finds its own file by the absolute path it was started
+// by (checked to be this very program) and opens the window library beside it; started
+// by a relative path it cannot know its folder and refuses the windowed start. A
+// library planted in the working folder, above it or in the loader's search path is
+// never loaded.
+TEST(CommandLinePrint, TheWindowLibraryIsNeverLoadedFromOutsideTheProgramsFolder)
+{
+    test::TempFolder root;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"bin", "lib/glyphmill", "a/work", "a/lib/glyphmill", "ld", "home"})
+        fs::create_directories(root / folder);
+    // A copy of the program, whose own folder holds the planted library as its window
+    // library; the others lie where the program must never look.
+    fs::copy_file(GLYPH_BUILD_DIR "/glyphmill", root / "bin/glyphmill");
+    const std::string library(kWindowsLibraryName);
+    const std::string beside = root / ("bin/" + library);
+    const std::vector<std::string> planted = {root / ("lib/glyphmill/" + library), root / ("a/work/" + library),
+                                              root / ("a/lib/glyphmill/" + library), root / ("ld/" + library)};
+    fs::copy_file(GLYPH_PLANTED_WINDOWS, beside);
+    for (const std::string& path : planted)
+        fs::copy_file(GLYPH_PLANTED_WINDOWS, path);
+    // Any listening socket counts as a display for the start; the planted entry never
+    // talks to it.
+    const std::string socketPath = root / "wayland-0";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+
+    const std::string marker = root / "loaded";
+    const std::vector<std::string> env = {"HOME=" + (root / "home"), "WAYLAND_DISPLAY=" + socketPath,
+                                          "GLYPHMILL_PLANTED_MARKER=" + marker, "LD_LIBRARY_PATH=" + (root / "ld"),
+                                          "PATH=/usr/bin:/bin"};
+    // Started by its absolute path from another folder: the library beside it runs.
+    const RunResult absolute = RunWithoutProc(root / "bin/glyphmill", root / "a/work", env);
+    EXPECT_EQ(absolute.status, 42) << absolute.errorText;
+    EXPECT_EQ(ReadBytes(marker), beside + "\n") << "only the library beside the program is loaded";
+    fs::remove(marker);
+
+    // Started by a relative path from its own folder: nothing is loaded, and the start
+    // says why.
+    const RunResult relative = RunWithoutProc("./glyphmill", root / "bin", env);
+    EXPECT_EQ(relative.status, 1) << relative.errorText;
+    EXPECT_NE(relative.errorText.find("own folder cannot be found"), std::string::npos) << relative.errorText;
+    EXPECT_FALSE(fs::exists(marker)) << ReadBytes(marker);
+    ::close(listener);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "printing/PrintDocumentFile.h"
 
+#include "DriverTestDocument.h"
 #include "ZplTestSupport.h"
 #include "document/DocumentFile.h"
 #include "objects/DrawRect.h"
 #include "printing/ConsolePrinting.h"
 #include "printing/PrinterCatalog.h"
+#include "services/MessageText.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,21 @@ TEST_F(HeadlessPrint, ABadPathOrARefusingQueueFailsWithText)
     EXPECT_EQ(PrintDocumentFile(path, -1).outcome, PrintOutcome::failed);
     const std::string told = Console().substr(before);
     EXPECT_NE(told.find("打印机异常"), std::string::npos) << told;
+}
+
+// A label without a resolution (the catalogue's printers always state one, a damaged
+// file may not) cannot be laid out: the job does not start, and the message names the
+// file and the resolution, not a printer fault.
+TEST_F(HeadlessPrint, NoResolutionRefusesTheJobWithTheFilesName)
+{
+    test::DriverDocument job(PL_ZPL, 0);
+    const std::string path = (folder / "nodpi.gmd").string();
+    job.doc.SetPathName(path);
+    job.AddBox(CRect(200, 200, 3000, 1500), 20);
+    EXPECT_FALSE(job.Driver().BeginPrint(true));
+    const std::string told = Console();
+    EXPECT_NE(told.find(LoadMessageText(MSG_NO_RESOLUTION, {path, 0, 0})), std::string::npos) << told;
+    EXPECT_EQ(told.find("打印机异常"), std::string::npos) << told;
 }
 
 TEST(ConsoleInteraction, QuestionsTakeTheirSafeAnswerAndTextsTheirArguments)

@@ -280,20 +280,27 @@ TEST(TecFields, ThickLinesAndBordersAreSplitIntoFrames)
 
 // ---- field data
 
-TEST(TecFields, DataWithLineEndsAndFrameEndsStaysInItsFrame)
+// The printer reads "{", "|" and "}" inside a frame as control codes and drops the
+// bytes 00H-1FH: a field holding one is left off and the job fails. A line end in a
+// text shows as a space.
+TEST(TecFields, DataWithControlCodesStaysOutOfTheFrames)
 {
     struct Case {
         const char* data;
-        const char* textReadsBack;
-        bool leftOff;
+        const char* textReadsBack; // nullptr: the text is left off
+        bool barcodePrinted;
     };
     const Case cases[] = {
-        {"12\"3,4=5", "12\"3,4=5", false},
-        {"A|B}C{", "A|B}C{", false},
-        {"ends|", "ends|", false},
-        {"a|}{C|}", "a }{C }", true},
-        {"x\rE\r", "x E ", true},
-        {"L1\nL2", "L1 L2", true},
+        {"12\"3,4=5~", "12\"3,4=5~", true},
+        {"A{B", nullptr, false},
+        {"}{PC0=", nullptr, false},
+        {"A|B}C{", nullptr, false},
+        {"ends|", nullptr, false},
+        {"a|}{C|}", nullptr, false},
+        {"esc\x1b[2J", nullptr, false},
+        {"tab\tX", nullptr, false},
+        {"x\rE\r", "x E ", false},
+        {"L1\nL2", "L1 L2", false},
     };
     for (const Case& c : cases) {
         DriverDocument job(PL_TEC, kDpi);
@@ -304,13 +311,13 @@ TEST(TecFields, DataWithLineEndsAndFrameEndsStaysInItsFrame)
         const std::string where = std::string("data \"") + c.data + "\"";
         ASSERT_TRUE(parsed.ok()) << where << ": " << parsed.error;
         EXPECT_EQ(parsed.Labels(0), job.totalLabels) << where;
-        EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << where;
-        const std::vector<std::string> data = parsed.Data();
-        ASSERT_EQ(data.size(), c.leftOff ? 1u : 2u) << where;
-        EXPECT_EQ(data[0], c.textReadsBack) << where;
-        if (!c.leftOff) {
-            EXPECT_EQ(data[1], c.data) << where;
-        }
+        EXPECT_EQ(job.Driver().HasLeftOutFields(), c.textReadsBack == nullptr || !c.barcodePrinted) << where;
+        std::vector<std::string> expected;
+        if (c.textReadsBack != nullptr)
+            expected.emplace_back(c.textReadsBack);
+        if (c.barcodePrinted)
+            expected.emplace_back(c.data);
+        EXPECT_EQ(parsed.Data(), expected) << where;
     }
 }
 

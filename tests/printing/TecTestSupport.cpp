@@ -1,5 +1,6 @@
 #include "TecTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -153,13 +154,20 @@ std::vector<Frame> Frames(std::string_view s, std::string& error)
                 return frames;
             }
         } else {
-            close = s.find("|}", at);
+            // The printer ends a command at its first "|" and drops the bytes 00H-1FH
+            // before it; a "{" or "}" there is a control code too.
+            close = s.find('|', at);
             if (close == std::string_view::npos || s.substr(close, kFrameEnd.size()) != kFrameEnd) {
-                error = "a frame without \"|}\" CR LF at byte " + std::to_string(at);
+                error = "a frame without \"|}\" CR LF at its first \"|\" at byte " + std::to_string(at);
                 return frames;
             }
-            if (s.substr(at, close - at).find_first_of("\r\n") != std::string_view::npos) {
-                error = "a line end inside the frame at byte " + std::to_string(at);
+            const std::string_view body = s.substr(at + 1, close - at - 1);
+            if (const auto bad = std::find_if(body.begin(), body.end(),
+                                              [](char c) {
+                                                  return static_cast<unsigned char>(c) < 0x20 || c == '{' || c == '}';
+                                              });
+                bad != body.end()) {
+                error = "a control code inside the frame at byte " + std::to_string(at + 1 + (bad - body.begin()));
                 return frames;
             }
         }

@@ -1,5 +1,6 @@
 // A judge of TEC streams: a parser that reads a stream frame by frame as the printer
-// would ("{" ... "|}" CR LF; an "SG" graphic's data by the length its encoding gives),
+// would ("{" ... "|}" CR LF, the command ending at its first "|", with no other control
+// code or byte 00H-1FH inside; an "SG" graphic's data by the length its encoding gives),
 // label formats from a clear frame to the issue frame, the labels each issue orders
 // with its counted fields stepped, and decoders of the graphic encodings written from
 // their description: nibbles, binary rows and the three-level compressed rows.

@@ -1,0 +1,23 @@
+// Texts from outside the program (documents, data files, printer queues, scripts)
+// made safe to show: on a terminal a control character could move the cursor, clear
+// the screen or set the window title, and in a window a byte that is not UTF-8 can
+// empty the whole text. Control characters are C0 (00-1F), DEL (7F), C1 (the code
+// points U+0080-U+009F) and bytes that form no UTF-8 character.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+// Whether line feeds and tabs, which only lay the text out, stay as they are.
+enum class TextLayout { escape, keep };
+
+// For a terminal: a C0 byte, DEL or an invalid byte becomes "\xNN" (its byte in hex),
+// a C1 character "\u00NN"; everything else stays, backslashes included.
+std::string EscapeControlCharacters(std::string_view text, TextLayout layout = TextLayout::escape);
+
+// For a window: each control character and each invalid byte becomes U+FFFD.
+std::string ReplaceControlCharacters(std::string_view text, TextLayout layout = TextLayout::keep);
+
+} // namespace glyph
