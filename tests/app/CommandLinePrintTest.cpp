@@ -452,6 +452,8 @@ TEST(CommandLinePrint, ALabelReachingIntoThePapersMarginIsRefused)
     const test::ZXingResult read = test::DecodeWithZXing(pages->front().page);
     EXPECT_TRUE(read.valid) << "the whole symbol is on the printable part of the paper";
     EXPECT_EQ(read.text, "ROLL-54");
+}
+
 // Where stderr holds a byte that a terminal would act on, or that is no UTF-8: the
 // offset of the first one, npos when there is none. Line feeds lay the lines out.
 std::size_t FirstRawControlByte(const std::string& text)
