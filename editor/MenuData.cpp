@@ -34,6 +34,18 @@ constexpr int kMarkedCommands[] = {
 
 const MenuEntry kSeparator{};
 
+// The bars' buttons; 0 is a separator.
+constexpr int kStandardBar[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 57635, 57634, 57637, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0,
+    ID_FILE_PRINT, 0, ID_APP_ABOUT, 0,
+    32800, 32802, 32801, 32803, 32804, 32805, 32806, 32810, 32807, 32947, // the drawing tools
+};
+constexpr int kFormatBar[] = {32870, 32871, 32872, 32878, 32873, 0, 32874, 32875, 32876,
+                              32877, 0,     32830, 32831, 0,     32769};
+constexpr int kAlignBar[] = {32836, 32837, 32838, 32839, 32845, 32846, 0, 32852, 32853,
+                             0,     32842, 32843, 32844, 0,     32840, 32841};
+constexpr int kDatabaseBar[] = {32861, 0, 32901, 32902, 32903, 32904, 0, 32900, 32906};
+
 MenuEntry Popup(int titleId, std::vector<MenuEntry> items) { return {0, titleId, std::move(items)}; }
 MenuEntry Command(int id) { return {id, id, {}}; }
 
@@ -135,5 +147,10 @@ int WindowMenuIndex(const MenuBar& bar)
             return static_cast<int>(i);
     return -1;
 }
+
+std::span<const int> StandardBarCommands() { return kStandardBar; }
+std::span<const int> FormatBarCommands() { return kFormatBar; }
+std::span<const int> AlignBarCommands() { return kAlignBar; }
+std::span<const int> DatabaseBarCommands() { return kDatabaseBar; }
 
 } // namespace glyph

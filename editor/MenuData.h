@@ -4,6 +4,7 @@
 // menus from these and trims them with the document type's deletions.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ inline constexpr int ID_FILE_PRINT_SETUP = 57606;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+// The File menu's recent-file entries take the ids from this one on.
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_HELP_FINDER = 57667;
@@ -74,5 +77,15 @@ MenuBar DocumentMenuBar();
 MenuBar TrimMenuBar(MenuBar bar);
 // Index of the Window menu in a bar from DocumentMenuBar, trimmed or not.
 int WindowMenuIndex(const MenuBar& bar);
+
+// The buttons of the four bars, in order, as command ids (0 is a separator): the
+// standard bar (file and edit commands, then the drawing tools), the format bar's
+// buttons after its two combos, the alignment bar and the database bar. A button
+// runs the command of the menu item with its id and is enabled exactly when that
+// item is.
+std::span<const int> StandardBarCommands();
+std::span<const int> FormatBarCommands();
+std::span<const int> AlignBarCommands();
+std::span<const int> DatabaseBarCommands();
 
 } // namespace glyph

@@ -45,8 +45,16 @@ bool CGMDocument::OnOpenDocument(const wxString& path)
     SetFilename(path, true);
     SetTitle(wxFileName(path).GetName());
     Modify(false);
+    NoteOnRecentFiles();
     UpdateAllViews();
     return true;
+}
+
+void CGMDocument::NoteOnRecentFiles()
+{
+    // Naming the document (opened, or saved under a name) puts it on the recent-file list.
+    if (wxDocManager* manager = GetDocumentManager(); manager && !m_doc->GetPathName().empty())
+        manager->AddFileToHistory(wxString::FromUTF8(m_doc->GetPathName()));
 }
 
 bool CGMDocument::OnSaveDocument(const wxString& path)
@@ -65,6 +73,7 @@ bool CGMDocument::Save()
         return false;
     SyncNames();
     Modify(false);
+    NoteOnRecentFiles();
     return true;
 }
 
@@ -74,6 +83,7 @@ bool CGMDocument::SaveAs()
         return false;
     SyncNames();
     Modify(false);
+    NoteOnRecentFiles();
     return true;
 }
 

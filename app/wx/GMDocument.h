@@ -30,6 +30,8 @@ public:
 private:
     // Takes the label document's title and path into the framework's document.
     void SyncNames();
+    // Puts the document's file first on the recent-file list.
+    void NoteOnRecentFiles();
 
     std::unique_ptr<CGMDoc> m_doc;
 };

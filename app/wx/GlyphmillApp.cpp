@@ -4,6 +4,7 @@
 #include "app/StartupServices.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/DdeServer.h"
+#include "app/wx/GMDocManager.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
@@ -21,6 +22,7 @@
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "platform/Settings.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
 #include "document/LabelStock.h"
@@ -165,7 +167,10 @@ void CGMApp::OnFilePrintSetup()
 
 CMainFrame* CGMApp::CreateMainWindow()
 {
-    m_docManager = std::make_unique<wxDocManager>();
+    auto manager = std::make_unique<CGMDocManager>();
+    // The recent-file list as the last run left it.
+    manager->RecentFiles().Load(CSettingsStore::Global());
+    m_docManager = std::move(manager);
     m_docManager->SetMaxDocsOpen(1000);
     new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
     m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
@@ -224,6 +229,10 @@ int CGMApp::OnRun()
 int CGMApp::OnExit()
 {
     m_ddeServer.reset();
+    // The recent-file list is kept for the next run (a run that only printed or
+    // handed its files over has none).
+    if (const CRecentFileList* recent = RecentFilesOf(m_docManager.get()))
+        recent->Save(CSettingsStore::Global());
     m_docManager.reset();
     SetDocumentData(nullptr);
     SetDataSourceShell(nullptr);

@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
+#include "app/wx/GMDocManager.h"
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
@@ -35,6 +36,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/translation.h>
 
 namespace glyph {
 
@@ -77,43 +79,31 @@ constexpr int kStatusPanes = static_cast<int>(std::size(kStatusWidths));
 
 wxString Text(int id) { return wxString::FromUTF8(LoadResourceString(id)); }
 
-struct ToolButton {
+// The pictures of the bars' buttons: the platform's art, or for the drawing tools an
+// icon in the data folder. The alignment bar's buttons show their texts.
+struct ButtonArt {
     int id;
-    const char* art; // wxArtProvider id; nullptr for a separator
+    const char* art;  // wxArtProvider id
+    const char* icon; // file in the data folder's tool icons
 };
-
-// The standard bar: the file and edit commands, then the drawing tools (below).
-constexpr ToolButton kStandardTools[] = {
-    {ID_FILE_NEW, wxART_NEW},   {ID_FILE_OPEN, wxART_FILE_OPEN}, {ID_FILE_SAVE, wxART_FILE_SAVE},
-    {0, nullptr},               {57635, wxART_CUT},              {57634, wxART_COPY},
-    {57637, wxART_PASTE},       {0, nullptr},                    {ID_EDIT_UNDO, wxART_UNDO},
-    {ID_EDIT_REDO, wxART_REDO}, {0, nullptr},                    {ID_FILE_PRINT, wxART_PRINT},
-    {0, nullptr},               {ID_APP_ABOUT, wxART_HELP},
-};
-
-// The drawing tools on the standard bar, each with its icon in the data folder. The
-// button of the current tool shows pressed (the tool commands' mark).
-struct DrawingTool {
-    int id;
-    const char* icon;
-};
-constexpr DrawingTool kDrawingTools[] = {
-    {32800, "select"}, {32802, "text"},    {32801, "barcode"}, {32803, "line"}, {32804, "rectangle"},
-    {32805, "picture"}, {32806, "data"},   {32810, "zoom"},    {32807, "bias"}, {32947, "rfid"},
+constexpr ButtonArt kButtonArt[] = {
+    {ID_FILE_NEW, wxART_NEW, nullptr},     {ID_FILE_OPEN, wxART_FILE_OPEN, nullptr},
+    {ID_FILE_SAVE, wxART_FILE_SAVE, nullptr}, {57635, wxART_CUT, nullptr},
+    {57634, wxART_COPY, nullptr},          {57637, wxART_PASTE, nullptr},
+    {ID_EDIT_UNDO, wxART_UNDO, nullptr},   {ID_EDIT_REDO, wxART_REDO, nullptr},
+    {ID_FILE_PRINT, wxART_PRINT, nullptr}, {ID_APP_ABOUT, wxART_HELP, nullptr},
+    {32800, nullptr, "select"},            {32802, nullptr, "text"},
+    {32801, nullptr, "barcode"},           {32803, nullptr, "line"},
+    {32804, nullptr, "rectangle"},         {32805, nullptr, "picture"},
+    {32806, nullptr, "data"},              {32810, nullptr, "zoom"},
+    {32807, nullptr, "bias"},              {32947, nullptr, "rfid"},
+    {32861, wxART_EXECUTABLE_FILE, nullptr}, {32901, wxART_GOTO_FIRST, nullptr},
+    {32902, wxART_GO_BACK, nullptr},       {32903, wxART_GO_FORWARD, nullptr},
+    {32904, wxART_GOTO_LAST, nullptr},     {32900, wxART_FIND, nullptr},
+    {32906, wxART_REFRESH, nullptr},
 };
 constexpr const char* kToolIconFolder = "bitmaps/tools/";
 constexpr int kToolIconSize = 16;
-
-// The database bar: set-up, the record buttons, find and refresh.
-constexpr ToolButton kDatabaseTools[] = {
-    {32861, wxART_EXECUTABLE_FILE}, {0, nullptr},          {32901, wxART_GOTO_FIRST},
-    {32902, wxART_GO_BACK},         {32903, wxART_GO_FORWARD}, {32904, wxART_GOTO_LAST},
-    {0, nullptr},                   {32900, wxART_FIND},   {32906, wxART_REFRESH},
-};
-
-// The alignment bar's commands (shown with their texts).
-constexpr int kAlignTools[] = {32836, 32837, 32838, 32839, 32845, 32846, 0,     32852, 32853,
-                               0,     32842, 32843, 32844, 0,     32840, 32841};
 
 // The commands the frame answers itself; every other button of the bars belongs to
 // the active view and is disabled while no document is open.
@@ -140,16 +130,6 @@ wxAuiToolBar* MakeBar(wxWindow* parent, int id, long orientation)
 void AddCommandTool(wxAuiToolBar* bar, int command, const wxBitmapBundle& bitmap, wxItemKind kind = wxITEM_NORMAL)
 {
     bar->AddTool(WxCommandId(command), wxString(), bitmap, wxString(), kind)->SetUserData(command);
-}
-
-void AddArtTools(wxAuiToolBar* bar, std::span<const ToolButton> tools)
-{
-    for (const ToolButton& tool : tools) {
-        if (!tool.art)
-            bar->AddSeparator();
-        else
-            AddCommandTool(bar, tool.id, wxArtProvider::GetBitmapBundle(tool.art, wxART_TOOLBAR, wxSize(16, 16)));
-    }
 }
 
 // Gives every button of a bar the texts of the pack in use: its label and tip (the
@@ -179,11 +159,71 @@ wxBitmapBundle ToolIcon(const char* name)
     return icon.IsOk() ? icon : wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR, size);
 }
 
-void AddDrawingTools(wxAuiToolBar* bar)
+wxBitmapBundle ButtonPicture(int command)
 {
-    bar->AddSeparator();
-    for (const DrawingTool& tool : kDrawingTools)
-        AddCommandTool(bar, tool.id, ToolIcon(tool.icon), wxITEM_CHECK);
+    for (const ButtonArt& art : kButtonArt) {
+        if (art.id != command)
+            continue;
+        if (art.icon)
+            return ToolIcon(art.icon);
+        return wxArtProvider::GetBitmapBundle(art.art, wxART_TOOLBAR, wxSize(kToolIconSize, kToolIconSize));
+    }
+    return wxBitmapBundle();
+}
+
+// The bar's buttons from their data; the buttons of marked commands (the drawing
+// tools) show pressed while their command is marked.
+void AddButtons(wxAuiToolBar* bar, std::span<const int> commands)
+{
+    for (const int command : commands) {
+        if (command == 0)
+            bar->AddSeparator();
+        else
+            AddCommandTool(bar, command, ButtonPicture(command), IsMarkedCommand(command) ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+}
+
+// The framework's message for a recent file that is gone; its catalogue translates it.
+constexpr const char* kRecentFileGone = "The file '%s' doesn't exist and couldn't be opened.\n"
+                                        "It has been removed from the most recently used files list.";
+
+bool IsRecentFileItem(const wxMenuItem* item)
+{
+    const int first = WxCommandId(ID_FILE_MRU_FILE1);
+    return item->GetId() >= first && item->GetId() < first + static_cast<int>(CRecentFileList::kDefaultSize);
+}
+
+// Lists the recent files in the bar's File menu, between the separator before Exit
+// and a separator of their own; none takes the entries and their separator away.
+void ShowRecentFiles(wxMenuBar* bar, const std::vector<wxString>& texts)
+{
+    if (!bar || bar->GetMenuCount() == 0)
+        return;
+    wxMenu* file = bar->GetMenu(0);
+    if (!file->FindItem(WxCommandId(ID_APP_EXIT)))
+        return;
+    const auto exitPosition = [file] {
+        std::size_t position = 0;
+        file->FindChildItem(WxCommandId(ID_APP_EXIT), &position);
+        return position;
+    };
+    bool listed = false;
+    for (std::size_t i = file->GetMenuItemCount(); i-- > 0;) {
+        if (IsRecentFileItem(file->FindItemByPosition(i))) {
+            file->Destroy(file->FindItemByPosition(i));
+            listed = true;
+        }
+    }
+    // The entries' own separator stands right before Exit, after the menu's own one.
+    if (listed && exitPosition() >= 2 && file->FindItemByPosition(exitPosition() - 1)->IsSeparator() &&
+        file->FindItemByPosition(exitPosition() - 2)->IsSeparator())
+        file->Destroy(file->FindItemByPosition(exitPosition() - 1));
+    if (texts.empty())
+        return;
+    const std::size_t at = exitPosition();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        file->Insert(at + i, WxCommandId(ID_FILE_MRU_FILE1) + static_cast<int>(i), texts[i]);
+    file->InsertSeparator(at + texts.size());
 }
 
 // Where the bars' layout is kept at exit.
@@ -229,6 +269,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(ID_HELP_FINDER));
     Bind(wxEVT_MENU, &CMainFrame::OnWindowMenu, this, WxCommandId(ID_WINDOW_FIRST_CHILD),
          WxCommandId(ID_WINDOW_FIRST_CHILD) + 0xFF);
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxCommandId(ID_FILE_MRU_FILE1),
+         WxCommandId(ID_FILE_MRU_FILE1) + static_cast<int>(CRecentFileList::kDefaultSize) - 1);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, WxCommandId(ID_APP_EXIT));
     for (const BarCommand& bar : kBarCommands) {
@@ -337,13 +379,12 @@ void CMainFrame::CreateStatusPanes()
 void CMainFrame::CreateToolBars()
 {
     auto* standard = MakeBar(this, ID_STANDARD_BAR, wxAUI_TB_HORIZONTAL);
-    AddArtTools(standard, kStandardTools);
-    AddDrawingTools(standard);
+    AddButtons(standard, StandardBarCommands());
     LabelBar(standard);
     m_aui.AddPane(standard, wxAuiPaneInfo().Name("standard").Caption(Text(IDS_BAR_STANDARD)).ToolbarPane().Top().Row(0).Position(0));
 
     auto* database = MakeBar(this, ID_DATABASE_BAR, wxAUI_TB_HORIZONTAL);
-    AddArtTools(database, kDatabaseTools);
+    AddButtons(database, DatabaseBarCommands());
     LabelBar(database);
     m_aui.AddPane(database, wxAuiPaneInfo().Name("database").Caption(Text(IDS_BAR_DATABASE)).ToolbarPane().Top().Row(0).Position(1));
 
@@ -354,12 +395,7 @@ void CMainFrame::CreateToolBars()
     }
 
     auto* align = MakeBar(this, ID_ALIGN_BAR, wxAUI_TB_VERTICAL | wxAUI_TB_TEXT);
-    for (const int id : kAlignTools) {
-        if (id == 0)
-            align->AddSeparator();
-        else
-            AddCommandTool(align, id, wxBitmapBundle());
-    }
+    AddButtons(align, AlignBarCommands());
     LabelBar(align);
     m_aui.AddPane(align, wxAuiPaneInfo().Name("align").Caption(Text(IDS_BAR_ALIGN)).ToolbarPane().Left());
 
@@ -402,7 +438,9 @@ void CMainFrame::OnBarLeave(wxMouseEvent& event)
 void CMainFrame::OnUpdateViewButton(wxUpdateUIEvent& event)
 {
     if (ActiveEditorView()) {
-        event.Skip();
+        // The document window answers first; a command it left unanswered keeps its
+        // menu item enabled, and so its button.
+        event.Enable(true);
         return;
     }
     event.Enable(false);
@@ -643,10 +681,15 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     for (wxDocument* doc : m_docManager->GetDocumentsVector())
         windows.push_back(doc);
     windows.push_back(m_docManager->GetCurrentDocument());
-    if (windows != m_listedWindows) {
+    const bool windowsChanged = windows != m_listedWindows;
+    if (windowsChanged) {
         m_listedWindows = windows;
         RefreshWindowMenu();
     }
+    // A new document window's File menu lists the recent files too.
+    if (const CRecentFileList* recent = RecentFilesOf(m_docManager);
+        recent && (windowsChanged || recent->Entries() != m_listedRecentFiles))
+        RefreshRecentFileMenus();
     UpdateUndoRedoTips();
     // Typing into the zoom field is not overwritten.
     const wxWindow* focus = FindFocus();
@@ -704,12 +747,16 @@ bool CMainFrame::SwitchUiLanguage(int row)
             ours->ReloadDocStrings();
     // The bars keep their items (the same ids in every language) and take the new
     // texts; replacing a bar under a shown document window is not safe in GTK.
+    // The menus are relabelled as the data builds them, without the recent files.
+    for (wxMenuBar* bar : MenuBars())
+        ShowRecentFiles(bar, {});
     RelabelMenuBar(GetMenuBar(), TrimMenuBar(FrameMenuBar()));
     for (wxDocument* doc : m_docManager->GetDocumentsVector())
         for (wxView* view : doc->GetViewsVector())
             if (auto* child = dynamic_cast<wxFrame*>(view->GetFrame()); child && child != this)
                 RelabelMenuBar(child->GetMenuBar(), TrimMenuBar(DocumentMenuBar()));
     RefreshWindowMenu();
+    RefreshRecentFileMenus();
     // The bars' buttons keep their pictures; their texts follow the language.
     for (const int id : {ID_STANDARD_BAR, ID_DATABASE_BAR, ID_ALIGN_BAR})
         if (auto* bar = dynamic_cast<wxAuiToolBar*>(FindWindow(WxCommandId(id)))) {
@@ -745,6 +792,52 @@ void CMainFrame::RefreshWindowMenu()
             }
         }
     }
+}
+
+std::vector<wxMenuBar*> CMainFrame::MenuBars() const
+{
+    std::vector<wxMenuBar*> bars;
+    if (GetMenuBar())
+        bars.push_back(GetMenuBar());
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* child = dynamic_cast<wxFrame*>(view->GetFrame()); child && child != this && child->GetMenuBar())
+                if (std::ranges::find(bars, child->GetMenuBar()) == bars.end())
+                    bars.push_back(child->GetMenuBar());
+    return bars;
+}
+
+void CMainFrame::RefreshRecentFileMenus()
+{
+    const CRecentFileList* recent = RecentFilesOf(m_docManager);
+    if (!recent)
+        return;
+    std::vector<wxString> texts;
+    for (std::size_t i = 0; i < recent->Entries().size(); ++i)
+        texts.push_back(wxString::FromUTF8(recent->MenuText(i)));
+    for (wxMenuBar* bar : MenuBars())
+        ShowRecentFiles(bar, texts);
+    m_listedRecentFiles = recent->Entries();
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event)
+{
+    CRecentFileList* recent = RecentFilesOf(m_docManager);
+    if (!recent)
+        return;
+    const auto index = static_cast<std::size_t>(event.GetId() - WxCommandId(ID_FILE_MRU_FILE1));
+    const auto choice =
+        recent->Choose(index, [](const std::string& path) { return wxFileName::FileExists(wxString::FromUTF8(path)); });
+    if (!choice)
+        return;
+    if (choice->gone) {
+        RefreshRecentFileMenus();
+        // The framework's message, from its catalogue in the program's language.
+        const wxString text = wxString::Format(wxGetTranslation(kRecentFileGone), wxString::FromUTF8(choice->path));
+        wxMessageBox(text, wxString::FromUTF8(std::string(kProgramName)), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(choice->path);
 }
 
 void CMainFrame::OnWindowMenu(wxCommandEvent& event)

@@ -88,7 +88,8 @@ private:
     void OnDocumentCommand(wxCommandEvent& event);
     void OnToggleBar(wxCommandEvent& event);
     void OnUpdateToggleBar(wxUpdateUIEvent& event);
-    // A bar button of the view's commands while no view answers: disabled.
+    // A bar button of the document window's commands that no view answered: disabled
+    // without a document window, else enabled as its menu item stays.
     void OnUpdateViewButton(wxUpdateUIEvent& event);
     // The prompt of the bar button under the pointer, on the message line.
     void OnBarMotion(wxMouseEvent& event);
@@ -103,6 +104,13 @@ private:
     void OnHelpWeb(wxCommandEvent& event);
     void OnHelpTopics(wxCommandEvent& event);
     void OnWindowMenu(wxCommandEvent& event);
+    // Choosing an entry of the recent-file list opens its file; a file that is gone
+    // leaves the list with the framework's message.
+    void OnRecentFile(wxCommandEvent& event);
+    // The File menus of the frame and of every document window list the recent files.
+    void RefreshRecentFileMenus();
+    // The menu bars of the frame and of the document windows.
+    std::vector<wxMenuBar*> MenuBars() const;
     void ApplyStatusLogic();
     // The undo and redo buttons' tips name the steps they would take.
     void UpdateUndoRedoTips();
@@ -114,6 +122,7 @@ private:
     std::unique_ptr<wxHtmlHelpController> m_help;
     wxString m_shownPrompt; // the bar button prompt on the message line, if any
     std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
+    std::vector<std::string> m_listedRecentFiles; // the recent files the File menus list
 };
 
 } // namespace glyph

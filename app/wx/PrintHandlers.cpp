@@ -106,15 +106,10 @@ void BindPrintCommands(wxEvtHandler& handler, CEditorView& view, std::function<w
         else
             print.OnFilePrint(command, command == ID_FILE_PRINT_DIRECT ? CGMApp::GetCommandLine().m_nQuantity : -1);
     };
+    // Their updates are the window's (BindViewCommands): Print is enabled whenever a
+    // document window is active.
     for (const int command : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
         handler.Bind(wxEVT_MENU, [run, command](wxCommandEvent&) { run(command); }, WxCommandId(command));
-    handler.Bind(
-        wxEVT_UPDATE_UI,
-        [&view](wxUpdateUIEvent& event) {
-            CGMDoc* doc = view.GetDocument();
-            event.Enable(doc != nullptr && CanPreviewDocument(*doc));
-        },
-        WxCommandId(ID_FILE_PRINT_PREVIEW));
 }
 
 } // namespace glyph

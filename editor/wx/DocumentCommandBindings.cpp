@@ -13,10 +13,8 @@ void BindDocumentCommands(wxEvtHandler& handler, CEditorView& view)
     for (const int id : DocumentCommandIds()) {
         if (FindViewCommand(id) != nullptr)
             continue; // the view's command table runs it
+        // The update is the window's (BindViewCommands).
         handler.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) { OnDocumentCommand(view, id); }, WxCommandId(id));
-        handler.Bind(
-            wxEVT_UPDATE_UI, [&view, id](wxUpdateUIEvent& event) { event.Enable(IsDocumentCommandEnabled(view, id)); },
-            WxCommandId(id));
     }
 }
 

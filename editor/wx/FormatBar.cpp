@@ -2,6 +2,7 @@
 
 #include "dialogs/wx/FontNameBox.h"
 #include "document/Document.h"
+#include "editor/MenuData.h"
 #include "services/AppOptions.h"
 
 #include <wx/dcmemory.h>
@@ -11,8 +12,8 @@ namespace glyph {
 
 namespace {
 
-// The buttons after the two combos, as data: command id, glyph drawn on the button
-// ("|" draws a separator), whether the view's update marks it.
+// How the buttons after the two combos look (their order is FormatBarCommands):
+// command id, glyph drawn on the button, whether the view's update marks it.
 struct FormatButton {
     int id;
     const char* glyph;
@@ -21,11 +22,20 @@ struct FormatButton {
 };
 constexpr FormatButton kButtons[] = {
     {32870, "B", "Bold", true},     {32871, "I", "Italic", true}, {32872, "U", "Underline", true},
-    {32878, "W", "White on black", true}, {32873, "A", "Colour"},  {0, "|", ""},
+    {32878, "W", "White on black", true}, {32873, "A", "Colour"},
     {32874, "<", "Left", true},     {32875, "=", "Centre", true}, {32876, ">", "Right", true},
-    {32877, "#", "Justify", true},  {0, "|", ""},                 {32830, "G", "Group"},
-    {32831, "g", "Ungroup"},        {0, "|", ""},                 {32769, "P", "Properties"},
+    {32877, "#", "Justify", true},  {32830, "G", "Group"},
+    {32831, "g", "Ungroup"},        {32769, "P", "Properties"},
 };
+constexpr FormatButton kPlainButton{0, "?", ""};
+
+const FormatButton& ButtonOf(int id)
+{
+    for (const FormatButton& button : kButtons)
+        if (button.id == id)
+            return button;
+    return kPlainButton;
+}
 constexpr int kButtonSize = 16;
 
 // A button picture: a letter for the text styles, lines for the alignments.
@@ -117,13 +127,14 @@ CFormatBar::CFormatBar(wxWindow* parent, int language)
 
 void CFormatBar::AddButtons()
 {
-    for (const FormatButton& button : kButtons) {
-        if (button.id == 0)
+    for (const int command : FormatBarCommands()) {
+        if (command == 0) {
             AddSeparator();
-        else
-            AddTool(FormatBarWxId(button.id), wxString::FromUTF8(button.tip), ButtonBitmap(button), wxNullBitmap,
-                    button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString::FromUTF8(button.tip), wxEmptyString,
-                    nullptr);
+            continue;
+        }
+        const FormatButton& button = ButtonOf(command);
+        AddTool(FormatBarWxId(command), wxString::FromUTF8(button.tip), ButtonBitmap(button), wxNullBitmap,
+                button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString::FromUTF8(button.tip), wxEmptyString, nullptr);
     }
 }
 

@@ -189,8 +189,10 @@ void CViewCanvas::OnKeyDown(wxKeyEvent& event)
     case WXK_DOWN: key = VK_DOWN; break;
     default: event.Skip(); return;
     }
-    if (m_view.OnKeyDown(key))
-        event.Skip();
+    // The view keeps every arrow key, moved or swallowed: handed on, GTK's own
+    // handling of an arrow moves the keyboard focus to the next window, and the next
+    // press would no longer reach the view.
+    m_view.OnKeyDown(key);
 }
 
 void CViewCanvas::OnContextMenu(wxContextMenuEvent& event)

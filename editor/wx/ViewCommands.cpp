@@ -7,6 +7,7 @@
 #include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "editor/ViewInput.h"
+#include "editor/WindowCommandUpdate.h"
 #include "editor/wx/CommandIds.h"
 
 #include <vector>
@@ -35,18 +36,29 @@ void BindTableRows(wxEvtHandler& handler, CEditorView& view)
         const int id = WxCommandId(row.id);
         if (!row.UpdateOnly())
             handler.Bind(wxEVT_MENU, [&view, &row](wxCommandEvent&) { RunViewCommand(row, ContextOf(view)); }, id);
+    }
+}
+
+// One update for each command the window decides, its menu item and its bar button
+// alike.
+void BindUpdates(wxEvtHandler& handler, CEditorView& view)
+{
+    for (const int command : WindowCommandIds())
         handler.Bind(
             wxEVT_UPDATE_UI,
-            [&view, &row](wxUpdateUIEvent& event) {
-                const ViewCommandState state = UpdateViewCommand(row, ContextOf(view));
-                event.Enable(state.enabled);
-                if (state.checked && event.IsCheckable())
-                    event.Check(*state.checked);
-                if (state.text)
-                    event.SetText(wxString::FromUTF8(*state.text));
+            [&view, command](wxUpdateUIEvent& event) {
+                const std::optional<ViewCommandState> state = UpdateWindowCommand(command, ContextOf(view));
+                if (!state) {
+                    event.Skip();
+                    return;
+                }
+                event.Enable(state->enabled);
+                if (state->checked && event.IsCheckable())
+                    event.Check(*state->checked);
+                if (state->text)
+                    event.SetText(wxString::FromUTF8(*state->text));
             },
-            id);
-    }
+            WxCommandId(command));
 }
 
 // A virtual key as wx key codes: the main keyboard's plus key is "=" unshifted and
@@ -78,25 +90,9 @@ void BindViewCommands(wxEvtHandler& handler, CEditorView& view)
                     redo ? history->Redo() : history->Undo();
             },
             id);
-        handler.Bind(
-            wxEVT_UPDATE_UI,
-            [&view, redo](wxUpdateUIEvent& event) {
-                const CCommandProcessor* history = HistoryOf(view);
-                event.Enable(history && (redo ? history->CanRedo() : history->CanUndo()));
-                if (history)
-                    event.SetText(wxString::FromUTF8(history->GetUndoRedoText(redo)));
-            },
-            id);
     }
 
     handler.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { view.SelectAll(); }, WxCommandId(ID_EDIT_SELECT_ALL));
-    handler.Bind(
-        wxEVT_UPDATE_UI,
-        [&view](wxUpdateUIEvent& event) {
-            const CGMDoc* doc = view.GetDocument();
-            event.Enable(doc && !doc->GetObjectList().empty());
-        },
-        WxCommandId(ID_EDIT_SELECT_ALL));
 
     for (const int id : ToolCommandIds()) {
         handler.Bind(
@@ -106,18 +102,9 @@ void BindViewCommands(wxEvtHandler& handler, CEditorView& view)
                     CDrawTool::SetCurrentShape(shape);
             },
             WxCommandId(id));
-        handler.Bind(
-            wxEVT_UPDATE_UI,
-            [&view, id](wxUpdateUIEvent& event) {
-                const ToolCommandState state =
-                    UpdateToolCommand(id, CDrawTool::GetCurrentShape(), view.Modes(), view.GetZoom());
-                event.Enable(state.enabled);
-                if (event.IsCheckable())
-                    event.Check(state.checked);
-            },
-            WxCommandId(id));
     }
     BindTableRows(handler, view);
+    BindUpdates(handler, view);
 }
 
 wxAcceleratorTable ViewAccelerators()

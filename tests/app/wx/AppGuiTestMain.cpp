@@ -39,11 +39,15 @@ int main(int argc, char** argv)
         std::filesystem::permissions(home / name, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
     }
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    // A test that starts this program again for the next run of the same user shares
+    // its settings folder with the runs it starts (GLYPH_TEST_CONFIG_HOME).
+    const char* shared = std::getenv("GLYPH_TEST_CONFIG_HOME");
+    const std::filesystem::path config = shared ? std::filesystem::path(shared) : home / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
-    glyph::CSettingsStore::Global().SetPath((home / "config" / "Glyphmill.ini").string());
+    glyph::CSettingsStore::Global().SetPath((config / "Glyphmill.ini").string());
     // The program's own language, whatever the machine's.
     glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
     glyph::LoadStartSettings(glyph::CSettingsStore::Global());

@@ -78,9 +78,14 @@ constexpr SkippedCommand kSkipped[] = {
     {ID_HELP_WEB, "hands an address to the desktop's web browser, a program outside the test"},
 };
 
-// The Window menu lists the open documents from this id on; choosing the one open
-// document activates the window that is active already.
-bool IsWindowEntry(int command) { return command >= ID_WINDOW_FIRST_CHILD && command < ID_WINDOW_FIRST_CHILD + 0x100; }
+// The Window menu lists the open documents from this id on, and the File menu the
+// recent files (here only the walked document's own file, when it was opened from
+// one): choosing either activates the window that is active already.
+bool IsWindowEntry(int command)
+{
+    return (command >= ID_WINDOW_FIRST_CHILD && command < ID_WINDOW_FIRST_CHILD + 0x100) ||
+           (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + 8);
+}
 
 const char* SkipReason(int command)
 {

@@ -1,6 +1,7 @@
 // Printing from the program's windows as a person does it, judged by what a private
 // scheduler's queues received: Ctrl+P, a quantity typed into the Print dialog and
-// Return on a driver-mode (PDF) queue and on a ZPL queue; the quick-print dialog;
+// Return on a driver-mode (PDF) queue and on a ZPL queue; the standard bar's Print
+// button clicked with the mouse; the quick-print dialog;
 // Print Preview from the File menu and from the Print dialog, with the preview's
 // picture read back from the screen and its Print button; File > Print Setup; Esc in
 // both print dialogs; a queue that refuses the job. Each path runs in the program's
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/choice.h>
 #include <wx/docview.h>
 #include <wx/prntbase.h>
@@ -388,6 +390,35 @@ TEST_P(PrintPathsWindowTest, PrintDialogSendsTheTypedQuantityToEitherQueue)
         EXPECT_EQ(doc->GetLabelFormat().m_nQuantity, 3);
         EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "3");
         Shot(&Frame(), Name(std::string("after_dialog_") + c.queue));
+    }
+}
+
+// The standard bar's Print button, clicked with the mouse, runs what File > Print runs:
+// the Print dialog, then the job on the document's own queue. It is enabled as soon as
+// the document window is, for a ZPL and a driver-mode document alike.
+TEST_P(PrintPathsWindowTest, StandardBarPrintButtonPrintsAsFilePrintDoes)
+{
+    for (const QueueCase& c : QueueCases()) {
+        SCOPED_TRACE(c.queue);
+        CGMDoc* doc = OpenLabel(c.queue, c.listener == &s_queues->zpl);
+        ASSERT_NE(doc, nullptr);
+        test::Settle(10);
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_STANDARD_BAR)));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->GetToolEnabled(WxCommandId(ID_FILE_PRINT))) << "the Print button is enabled";
+        Shot(&Frame(), Name(std::string("print_button_enabled_") + c.queue));
+        test::OnModal<CPrintDlgWnd> dialog(
+            [&](CPrintDlgWnd& window) { TypeQuantityAndReturn(window, Name(std::string("button_dialog_") + c.queue)); });
+        const wxRect rect = bar->GetToolRect(WxCommandId(ID_FILE_PRINT));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        test::Settle(3);
+        mouse.MouseClick();
+        test::Settle(10);
+        EXPECT_TRUE(dialog.Done()) << "the Print button opens the Print dialog";
+        c.judge(c.listener->WaitForJob(), 3);
+        test::Settle(10);
+        EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "3");
     }
 }
 
