@@ -26,6 +26,10 @@ namespace {
 constexpr int kMaxStoredCoordinate = 1000000; // 10 m in 0.01 mm
 // Text extents kept for reuse across objects and labels.
 constexpr std::size_t kMeasuredTextLimit = 8192;
+// A longer text is shaped in pieces of about this many bytes, so that shaping costs
+// a piece's worth of memory however long the text is, and stops once the pieces
+// measured are wider than any text is drawn.
+constexpr std::size_t kMeasuredPieceBytes = 16384;
 
 int ClampStoredCoordinate(int v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
 
@@ -44,6 +48,23 @@ CSize MeasureObjectText(const CGMDoc* doc, std::string_view text, const LOGFONT&
         // A printer-resident font spaces its characters by the object's spacing.
         const int extra = MulDiv(charSpacing, LabelDpi(doc).cx * 10, 25402);
         extent.cx += extra * static_cast<int>(Utf8CharCount(text));
+    }
+    return extent;
+}
+
+// A long text's extent, piece by piece: the widths add up, the height is the
+// tallest; past kMaxTextExtent the rest is not measured.
+CSize MeasureLongText(const CGMDoc* doc, std::string_view text, const LOGFONT& objectFont, int charSpacing)
+{
+    CSize extent;
+    for (std::size_t pos = 0; pos < text.size() && extent.cx <= kMaxTextExtent;) {
+        std::size_t end = std::min(text.size(), pos + kMeasuredPieceBytes);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end; // a character is never split
+        const CSize piece = MeasureObjectText(doc, text.substr(pos, end - pos), objectFont, charSpacing);
+        extent.cx += std::max(piece.cx, 0);
+        extent.cy = std::max(extent.cy, piece.cy);
+        pos = end;
     }
     return extent;
 }
@@ -253,6 +274,8 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     if (const auto extent = fonts.GetPrinterFontExtent(m_pDocument, text, objectFont);
         extent && extent->cx > 0 && extent->cy > 0)
         return *extent;
+    if (text.size() > kMeasuredPieceBytes)
+        return MeasureLongText(m_pDocument, text, objectFont, charSpacing);
     // A print job measures the same texts on label after label (fixed texts, the
     // field's rectangle and its layout): each shaped measurement is kept under all it
     // depends on, the font service's state for the document, the font record, the

@@ -81,6 +81,10 @@ inline constexpr int IDC_SIZENS = 32645;
 // Mouse key flag of MoveHandleTo: the Shift key is down.
 inline constexpr unsigned MK_SHIFT = 0x0004;
 
+// The longest extent in dots that a text is measured and drawn to: the largest side
+// of a picture. A text longer along or across its lines fits no picture and no page.
+inline constexpr int kMaxTextExtent = 32767;
+
 class CDrawObj : public CObject {
     GLYPH_DECLARE_SERIAL(CDrawObj)
 
@@ -152,6 +156,8 @@ public:
     // The document's printer changed.
     virtual void OnPrinterChanged(CGMDoc* /*doc*/) {}
     // Extent of a text in 0.01 mm for an object font record and character spacing.
+    // A text wider than kMaxTextExtent dots measures just past it: its width beyond
+    // that is never shaped.
     CSize MeasureText(std::string_view text, const LOGFONT& objectFont, int charSpacing) const;
     // The same in device units of the label's resolution.
     CSize MeasureTextRaw(std::string_view text, const LOGFONT& objectFont, int charSpacing) const;

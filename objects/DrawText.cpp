@@ -22,6 +22,10 @@ GLYPH_IMPLEMENT_SERIAL(CDrawText, &CDrawObj::classRecord, 0)
 
 namespace {
 
+// A multi-line text longer than this is first measured whole, a piece of this size
+// at a time, before it is laid out line by line.
+constexpr std::size_t kLayoutPieceBytes = 16384;
+
 // Below this size (0.01 point) a drag does not change a font.
 constexpr int kSmallestDraggedSize = 299;
 // Below this width scale a drag along the text does not change it.
@@ -146,9 +150,36 @@ int CDrawText::LayoutLines(std::string_view text, const LOGFONT& objectFont,
     CRect r = m_rect;
     r.NormalizeRect();
     const int limit = MmToDots(LineLength(r, m_nRotation), LabelDpi(m_pDocument).cx);
-    lines = LayoutTextLines(text, limit,
-                            [&](std::string_view s) { return MeasureTextRaw(s, objectFont, m_nCharSpacing); });
-    return 1;
+    // Lines past the longest extent are never laid out: a text that needs them fits
+    // no picture and no page.
+    const int lineHeight = std::max(MeasureTextRaw("ABC", objectFont, m_nCharSpacing).cy, 1);
+    const auto maxLines = static_cast<std::size_t>(kMaxTextExtent / lineHeight);
+    if (TooWideForLines(text, objectFont, limit, maxLines)) {
+        lines.assign(maxLines + 1, CTextLineData{});
+        return 0;
+    }
+    lines = LayoutTextLines(
+        text, limit, [&](std::string_view s) { return MeasureTextRaw(s, objectFont, m_nCharSpacing); }, maxLines);
+    return lines.size() > maxLines ? 0 : 1;
+}
+
+bool CDrawText::TooWideForLines(std::string_view text, const LOGFONT& objectFont, int limit,
+                                std::size_t maxLines) const
+{
+    if (text.size() <= kLayoutPieceBytes)
+        return false;
+    // No line is longer than the limit: a text wider than all the lines together
+    // needs more of them. Its width is measured piece by piece, as far as that room.
+    const std::int64_t room = std::int64_t{std::max(limit, 1)} * static_cast<std::int64_t>(maxLines + 1);
+    std::int64_t width = 0;
+    for (std::size_t pos = 0; pos < text.size() && width <= room;) {
+        std::size_t end = std::min(text.size(), pos + kLayoutPieceBytes);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        width += std::max(MeasureTextRaw(text.substr(pos, end - pos), objectFont, m_nCharSpacing).cx, 0);
+        pos = end;
+    }
+    return width > room;
 }
 
 int CDrawText::BuildPrintLayout(std::vector<CTextLineData>& lines, const CLabelNo* label, int clockMode)
@@ -394,14 +425,24 @@ void CDrawText::Draw(CDC& dc, IObjectView* view)
     Render(dc, view, place, GetDisplayText());
 }
 
+bool CDrawText::NoteTooLongToDraw(const CRect& device, std::string_view text)
+{
+    const bool arc = m_nTextMode == TEXTMODE_CIRCULAR && Utf8CharCount(text) > static_cast<std::size_t>(kMaxTextExtent);
+    m_bTooLongToDraw = arc || device.Width() > kMaxTextExtent || device.Height() > kMaxTextExtent;
+    return m_bTooLongToDraw;
+}
+
 void CDrawText::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, bool /*strokeThinLines*/, int clockMode)
 {
+    m_bTooLongToDraw = false;
     const std::string text = GetPrintText(label, clockMode);
     if (text.empty())
         return;
     Placement place;
     place.target = Target::Printer;
     place.rect = DeviceRectFor(&dc, text);
+    if (NoteTooLongToDraw(place.rect, text))
+        return;
     place.rect.OffsetRect(origin);
     place.layoutRect = place.rect;
     place.lineGap = MmToDevice(m_nLineGap, &dc, m_pDocument, (m_nRotation & 1) == 0);
@@ -414,10 +455,13 @@ void CDrawText::DrawForPrint(CDC& dc, const CLabelNo* label, CPoint origin, bool
 
 CMonoBitmap CDrawText::CreateMonoBitmap(const CLabelNo* label, int clockMode)
 {
+    m_bTooLongToDraw = false;
     const std::string text = GetPrintText(label, clockMode);
     if (text.empty())
         return {};
     const CRect device = DeviceRectFor(nullptr, text);
+    if (NoteTooLongToDraw(device, text))
+        return {};
     CDC dc = CDC::CreateMono(device.Width(), device.Height());
     if (!dc.IsValid())
         return {};

@@ -39,10 +39,15 @@ public:
     LOGFONT GetObjectFont() const { return GetObjectFont(m_nRotation * 900); }
     std::string GetFontFace() const override { return m_strFaceName; }
 
-    // The lines of the text for this object's line length, in label dots; returns 1.
+    // The lines of the text for this object's line length, in label dots; returns 1,
+    // or 0 when the lines would reach past kMaxTextExtent across: only the lines up
+    // to there and one more are laid out.
     int LayoutLines(std::string_view text, const LOGFONT& objectFont, std::vector<CTextLineData>& lines) const;
-    // The lines of one label's print text for a printer driver; returns 1.
+    // The lines of one label's print text for a printer driver; returns as LayoutLines.
     int BuildPrintLayout(std::vector<CTextLineData>& lines, const CLabelNo* label, int clockMode = 0);
+    // The last print or bitmap of the text was left empty because the text is longer
+    // than any picture or page holds (kMaxTextExtent dots along or across its lines).
+    bool WasTooLongToDraw() const { return m_bTooLongToDraw; }
     // The lines of the last multi-line fitting, in label dots.
     const std::vector<CTextLineData>& GetLines() const { return m_lines; }
 
@@ -105,7 +110,15 @@ private:
     void RenderLines(CDC& dc, IObjectView* view, const Placement& place, const std::vector<CTextLineData>& lines);
     void RenderArc(CDC& dc, IObjectView* view, const Placement& place, std::string_view text);
 
+    // Whether the text is wider than `maxLines` + 1 lines of that limit can hold (only
+    // a text too long to lay out cheaply is measured).
+    bool TooWideForLines(std::string_view text, const LOGFONT& objectFont, int limit, std::size_t maxLines) const;
+    // Whether a text of that device rectangle is too long to draw; notes the answer
+    // for WasTooLongToDraw.
+    bool NoteTooLongToDraw(const CRect& device, std::string_view text);
+
     std::vector<CTextLineData> m_lines;
+    bool m_bTooLongToDraw = false;
 };
 
 // Registers the text object's class with the archive, so that loaders can create it.

@@ -30,7 +30,8 @@ int ClampToInt(double v)
 
 } // namespace
 
-std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, const TextMeasure& measure)
+std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, const TextMeasure& measure,
+                                           std::size_t maxLines)
 {
     std::string clean;
     clean.reserve(text.size());
@@ -49,6 +50,8 @@ std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, con
     };
 
     for (std::size_t pos = 0; pos < clean.size();) {
+        if (lines.size() > maxLines)
+            return lines;
         if (clean[pos] == '\n') {
             ++pos;
             if (skipLineFeed) {

@@ -8,6 +8,7 @@
 
 #include "platform/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,8 +54,11 @@ using TextMeasure = std::function<CSize(std::string_view)>;
 // word wrapping; a character is never split). Carriage returns are dropped; a line
 // feed ends a line. A line that reaches the limit exactly ends there, and a line
 // feed right after it is skipped. A character wider than the limit goes alone on
-// its line. A text ending in a line feed has no empty last line.
-std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, const TextMeasure& measure);
+// its line. A text ending in a line feed has no empty last line. Layout stops once
+// it has made more than `maxLines` lines: a text that needs more answers the first
+// `maxLines` + 1.
+std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, const TextMeasure& measure,
+                                           std::size_t maxLines = SIZE_MAX);
 
 // The gap between lines of height `lineHeight` for a spacing (any other spacing: 0).
 int LineGap(int spacing, int customGap, int lineHeight);

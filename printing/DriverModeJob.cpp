@@ -225,8 +225,10 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
     }
     if (jobId)
         *jobId = queue.GetLastJobId();
-    result.outcome = PrintOutcome::done;
     result.labels = driver.GetTotalLabels();
+    // As a printer language's job: the labels went out without a text that was left
+    // off (the user was told why), and the job failed.
+    result.outcome = driver.HasLeftOutFields() ? PrintOutcome::failed : PrintOutcome::done;
     return result;
 }
 

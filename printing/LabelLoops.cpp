@@ -152,6 +152,8 @@ void CPrnProcessor::RenderGraphic(CPrinter& printer, CDrawObj& object, const CLa
                                   const std::string& name)
 {
     const CMonoBitmap bitmap = object.CreateMonoBitmap(&label);
+    if (object.m_nKind == OBJKIND_TEXT && static_cast<CDrawText&>(object).WasTooLongToDraw())
+        LeaveTooLongTextOut();
     if (bitmap.IsEmpty()) {
         // Nothing to place for this name until a later bitmap comes.
         m_missingGraphics.insert(name);
@@ -434,7 +436,11 @@ void CPrnProcessor::EmitTextObject(CPrinter& printer, CDrawText& text, const std
     if (text.m_nTextMode != TEXTMODE_MULTILINE)
         return; // circular text has no field of its own
     std::vector<CTextLineData> lines;
-    text.BuildPrintLayout(lines, &label);
+    if (text.BuildPrintLayout(lines, &label) == 0) {
+        // Its lines reach past any page: printing some of them would cut the text.
+        LeaveTooLongTextOut();
+        return;
+    }
     const int customGap = m_pDoc->MmToDevicePoint(CSize{0, text.m_nLineGap}, nullptr).cy;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const CTextLineData& line = lines[n];

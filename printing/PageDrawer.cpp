@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "objects/DrawObj.h"
+#include "objects/DrawText.h"
 #include "objects/LabelNo.h"
 #include "platform/gdi/DeviceContext.h"
 #include "services/AppOptions.h"
@@ -441,6 +442,8 @@ void CPageDrawer::DrawLabel(CDC& dc, const PageSlot& slot, int page, bool previe
         label.m_nIndex = slot.index;
         m_driver.GetLabelNo(&label);
         object->DrawForPrint(dc, &label, slot.origin, preview);
+        if (object->m_nKind == OBJKIND_TEXT && static_cast<const CDrawText&>(*object).WasTooLongToDraw())
+            m_driver.LeaveTooLongTextOut();
     }
 
     dc.SelectObject(CBrush::Hollow());

@@ -382,6 +382,15 @@ int CPrnProcessor::ChooseLayoutMode()
     return mode;
 }
 
+void CPrnProcessor::LeaveTooLongTextOut()
+{
+    LeaveFieldOut();
+    if (m_bTooLongTextTold)
+        return;
+    m_bTooLongTextTold = true;
+    UserInteraction().ShowMessage(MSG_TEXT_TOO_LONG, {kMaxTextExtent}, MessageButtons::ok, MessageIcon::warning);
+}
+
 bool CPrnProcessor::BeginPrint(bool real)
 {
     CLabelFormat& format = *m_pLabelFormat;
@@ -401,6 +410,7 @@ bool CPrnProcessor::BeginPrint(bool real)
     m_sizeLabel = format.GetLabelSize();
     m_jobResult = {};
     m_bFieldLeftOut = false;
+    m_bTooLongTextTold = false;
 
     m_objects.clear();
     m_bLeaveOutside = false;

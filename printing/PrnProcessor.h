@@ -75,6 +75,7 @@ inline constexpr int FORMCMD_AUTORUN = 20;
 inline constexpr int MSG_PRINTER_FAILED = 11006;        // the output did not reach the printer
 inline constexpr int MSG_OBJECT_OUTSIDE_LABEL = 11007;  // Yes/No: leave objects outside the label out
 inline constexpr int MSG_NO_RESOLUTION = 19136;         // "%1" document, "%2" x "%3" the resolution in dpi
+inline constexpr int MSG_TEXT_TOO_LONG = 19140;         // "%1" the longest extent: a text was left off
 
 // How a job ended.
 enum class PrintOutcome { done, cancelled, failed };
@@ -231,6 +232,9 @@ public:
     // A field of the job was left off its label because the language cannot carry its
     // data; the job then reports failure.
     bool HasLeftOutFields() const { return m_bFieldLeftOut; }
+    // A text too long to draw or lay out (CDrawText::WasTooLongToDraw) was left off:
+    // the job fails, and the first time in a job the user is told why.
+    void LeaveTooLongTextOut();
     // The graphic kept under that name; nullptr when none.
     const NameToBitmap* FindGraphic(std::string_view name) const;
 
@@ -314,6 +318,7 @@ private:
     std::set<std::string> m_missingGraphics; // names whose object rendered no bitmap
     PrintJobResult m_jobResult;
     bool m_bFieldLeftOut = false;
+    bool m_bTooLongTextTold = false;
     std::int64_t m_nLabelsNotPrinted = 0; // of the running batch
     int m_nPage = 0;
     // The print text EmitLabel read for the object it is emitting.

@@ -64,6 +64,17 @@ TEST(TextLayout, LinesBreakByCharacterAtTheLimit)
     }
 }
 
+// Layout stops one line past the most lines asked for, so that a caller learns that
+// the text needs more without laying all of it out; a text within them is whole.
+TEST(TextLayout, LayoutStopsOneLinePastTheMostLines)
+{
+    using Lines = std::vector<CTextLineData>;
+    const Lines all = {{"AB", 20, 12}, {"CD", 20, 12}, {"EF", 20, 12}, {"G", 10, 12}};
+    EXPECT_EQ(LayoutTextLines("ABCDEFG", 25, FixedMeasure, 4), all);
+    EXPECT_EQ(LayoutTextLines("ABCDEFG", 25, FixedMeasure, 2), Lines(all.begin(), all.begin() + 3));
+    EXPECT_EQ(LayoutTextLines("AB\nCD\nEF\nG", 100, FixedMeasure, 1), Lines(all.begin(), all.begin() + 2));
+}
+
 TEST(TextLayout, ArcAnglesSpreadOverTheSpanAndDodgeTheAxes)
 {
     struct Case {
