@@ -8,6 +8,7 @@
 #include "printing/PageDrawer.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "services/EscapeText.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 
@@ -50,6 +51,17 @@ PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FIL
     std::string missingPrinter;
     if (!OnOpenDocument(doc, path, &missingPrinter))
         return {PrintOutcome::failed, 0};
+    if (notices != nullptr && doc.GetRecordCount() == RECORDS_FAILED) {
+        // Labels without their data are waste: nothing is sent.
+        const DataSourceFailure& failure = doc.GetLoadFailure();
+        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED,
+                                     {EscapeControlCharacters(path), EscapeControlCharacters(failure.source),
+                                      EscapeControlCharacters(failure.reason)})
+                         .c_str());
+        std::fflush(notices);
+        return {PrintOutcome::failed, 0};
+    }
     CLabelFormat& format = doc.GetLabelFormat();
     if (const CGMPrn* printer = doc.FindPrinterRecord();
         notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
