@@ -8,6 +8,7 @@
 #include "document/TextFileRecords.h"
 #include "document/UserInteraction.h"
 #include "platform/FileUtil.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/spreadsheet/ExcelFile.h"
 #include "platform/spreadsheet/Workbook.h"
 #include "services/MessageText.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,26 +46,6 @@ void ClampCurrentRecord(CGMDoc& doc)
         current = 1;
 }
 
-// The value of the connection text's item with that key (case aside); empty when none.
-std::string ConnectionItem(std::string_view connection, std::string_view key)
-{
-    for (std::size_t pos = 0; pos < connection.size();) {
-        std::size_t end = connection.find(';', pos);
-        if (end == std::string_view::npos)
-            end = connection.size();
-        const std::string_view item = connection.substr(pos, end - pos);
-        pos = end + 1;
-        const std::size_t equals = item.find('=');
-        if (equals != key.size())
-            continue;
-        if (std::equal(key.begin(), key.end(), item.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-            }))
-            return std::string(item.substr(equals + 1));
-    }
-    return {};
-}
-
 // The data source of the settings as the user knows it: the ODBC data source (or
 // driver and database) and table, the text file, or the workbook and sheet. The
 // connection text itself is never named, since it can hold a password.
@@ -73,14 +53,14 @@ std::string DescribeSource(const CLabelFormat& format)
 {
     switch (format.m_nDataSourceKind) {
     case 0:
-        if (const std::string dsn = ConnectionItem(format.m_strConnection, "DSN"); !dsn.empty())
+        if (const std::string dsn = FindOdbcConnectItem(format.m_strConnection, "DSN"); !dsn.empty())
             return LoadMessageText(IDS_SOURCE_ODBC_DSN, {dsn, format.m_strTable});
         {
-            std::string database = ConnectionItem(format.m_strConnection, "DATABASE");
+            std::string database = FindOdbcConnectItem(format.m_strConnection, "DATABASE");
             if (database.empty())
-                database = ConnectionItem(format.m_strConnection, "DBQ");
+                database = FindOdbcConnectItem(format.m_strConnection, "DBQ");
             return LoadMessageText(IDS_SOURCE_ODBC_DRIVER,
-                                   {ConnectionItem(format.m_strConnection, "DRIVER"), database, format.m_strTable});
+                                   {FindOdbcConnectItem(format.m_strConnection, "DRIVER"), database, format.m_strTable});
         }
     case 1:
         return LoadMessageText(IDS_SOURCE_TEXT_FILE, {format.m_strDataFile});

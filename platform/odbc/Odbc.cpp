@@ -113,22 +113,13 @@ Diagnostic ReadDiagnostic(const Handle& handle)
     throw COdbcError(what, std::move(diagnostic.state), std::move(diagnostic.text));
 }
 
-// The text with every password value of the connection text (PWD, PASSWORD) masked.
+// The text with the password of the connection text (PWD, PASSWORD) masked.
 std::string MaskPasswords(std::string text, std::string_view connect)
 {
-    for (std::size_t pos = 0; pos < connect.size();) {
-        std::size_t end = connect.find(';', pos);
-        if (end == std::string_view::npos)
-            end = connect.size();
-        const std::string_view item = connect.substr(pos, end - pos);
-        pos = end + 1;
-        const std::size_t equals = item.find('=');
-        if (equals == std::string_view::npos || equals + 1 == item.size())
+    for (const char* key : {"PWD", "PASSWORD"}) {
+        const std::string value = FindOdbcConnectItem(connect, key);
+        if (value.empty())
             continue;
-        const std::string_view key = item.substr(0, equals);
-        if (!EqualNoCase(key, "PWD") && !EqualNoCase(key, "PASSWORD"))
-            continue;
-        const std::string_view value = item.substr(equals + 1);
         for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 3))
             text.replace(at, value.size(), "***");
     }
@@ -399,6 +390,21 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::string FindOdbcConnectItem(std::string_view connect, std::string_view key)
+{
+    for (std::size_t pos = 0; pos < connect.size();) {
+        std::size_t end = connect.find(';', pos);
+        if (end == std::string_view::npos)
+            end = connect.size();
+        const std::string_view item = connect.substr(pos, end - pos);
+        pos = end + 1;
+        const std::size_t equals = item.find('=');
+        if (equals != std::string_view::npos && EqualNoCase(item.substr(0, equals), key))
+            return std::string(item.substr(equals + 1));
+    }
+    return {};
 }
 
 bool IsSafeOdbcConnectString(std::string_view connect, const std::vector<std::string>& registeredDrivers)

@@ -108,6 +108,10 @@ public:
     static std::vector<Entry> Read(const COdbcConnection& connection, std::string_view table);
 };
 
+// The value of the first item "KEY=value" of a connection text (items separated by
+// ';') whose key is `key`, case aside; empty when there is none.
+std::string FindOdbcConnectItem(std::string_view connect, std::string_view key);
+
 // The connection texts a document may hand to the driver manager: the driver
 // manager loads every DRIVER value that is not a registered driver as a library and
 // follows FILEDSN and SAVEFILE to files, and drivers take further keys that load
