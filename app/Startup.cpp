@@ -14,10 +14,11 @@ namespace glyph {
 namespace {
 
 // Installs an interaction, a progress and the data-record layer (the printed
-// document reads its records) for its lifetime.
+// document reads its records) for its lifetime. A data source that does not open
+// asks nothing: the print reports it and ends.
 class ConsoleSession {
 public:
-    explicit ConsoleSession(std::FILE* console) : m_interaction(console), m_progress(console)
+    explicit ConsoleSession(std::FILE* console) : m_interaction(console), m_progress(console), m_data(false)
     {
         SetUserInteraction(&m_interaction);
         SetPrintProgress(&m_progress);

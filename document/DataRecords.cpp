@@ -8,15 +8,21 @@
 #include "document/TextFileRecords.h"
 #include "document/UserInteraction.h"
 #include "platform/FileUtil.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/spreadsheet/ExcelFile.h"
 #include "platform/spreadsheet/Workbook.h"
+#include "services/MessageText.h"
 #include "services/PathUtil.h"
 
+#include <algorithm>
 #include <atomic>
-#include <new>
-#include <stdexcept>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace glyph {
@@ -25,8 +31,11 @@ namespace {
 
 std::atomic<IDataSourceShell*> g_shell{nullptr};
 
-// A load that failed: the caller reports it.
-struct LoadFailure {};
+// A load that failed, with the reason the driver or the reader gave: the caller
+// reports it.
+struct LoadFailure {
+    std::string reason;
+};
 
 enum class Loaded { nothing, records };
 
@@ -37,14 +46,37 @@ void ClampCurrentRecord(CGMDoc& doc)
         current = 1;
 }
 
+// The data source of the settings as the user knows it: the ODBC data source (or
+// driver and database) and table, the text file, or the workbook and sheet. The
+// connection text itself is never named, since it can hold a password.
+std::string DescribeSource(const CLabelFormat& format)
+{
+    switch (format.m_nDataSourceKind) {
+    case 0:
+        if (const std::string dsn = FindOdbcConnectItem(format.m_strConnection, "DSN"); !dsn.empty())
+            return LoadMessageText(IDS_SOURCE_ODBC_DSN, {dsn, format.m_strTable});
+        {
+            std::string database = FindOdbcConnectItem(format.m_strConnection, "DATABASE");
+            if (database.empty())
+                database = FindOdbcConnectItem(format.m_strConnection, "DBQ");
+            return LoadMessageText(IDS_SOURCE_ODBC_DRIVER,
+                                   {FindOdbcConnectItem(format.m_strConnection, "DRIVER"), database, format.m_strTable});
+        }
+    case 1:
+        return LoadMessageText(IDS_SOURCE_TEXT_FILE, {format.m_strDataFile});
+    default:
+        return LoadMessageText(IDS_SOURCE_WORKBOOK, {format.m_strDataText1, format.m_strTable});
+    }
+}
+
 Loaded LoadOdbc(CGMDoc& doc)
 {
     CLabelFormat& format = doc.GetLabelFormat();
     std::unique_ptr<COdbcRecordSource> source;
     try {
         source = OpenOdbcRecords(format.m_strConnection, format.m_strTable);
-    } catch (const COdbcError&) {
-        throw LoadFailure{};
+    } catch (const COdbcError& e) {
+        throw LoadFailure{e.GetReason()};
     }
     if (!source)
         return Loaded::nothing;
@@ -58,11 +90,13 @@ Loaded LoadOdbc(CGMDoc& doc)
     return Loaded::records;
 }
 
-std::optional<std::string> ReadDataFile(const std::string& path)
+// The file's text, or why it cannot be read.
+std::optional<std::string> ReadDataFile(const std::string& path, std::string& reason)
 {
     try {
         return ReadWholeFileText(path, kMaxDataFileBytes);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        reason = e.GetReason();
         return std::nullopt;
     }
 }
@@ -72,12 +106,13 @@ Loaded LoadTextFile(CGMDoc& doc, IDocumentData& data)
     CLabelFormat& format = doc.GetLabelFormat();
     if (format.m_strDataFile.empty())
         return Loaded::nothing;
-    std::optional<std::string> bytes = ReadDataFile(format.m_strDataFile);
+    std::string reason, resolvedReason;
+    std::optional<std::string> bytes = ReadDataFile(format.m_strDataFile, reason);
     if (!bytes) {
         const std::string resolved = data.ResolveDataFilePath(doc, GetFileNameFromPath(format.m_strDataFile));
-        bytes = ReadDataFile(resolved);
+        bytes = ReadDataFile(resolved, resolvedReason);
         if (!bytes)
-            throw LoadFailure{};
+            throw LoadFailure{reason};
         format.m_strDataFile = resolved;
     }
     const TextFileFormat textFormat = TextFileFormat::Parse(format.m_strTextFormat);
@@ -102,12 +137,16 @@ Loaded LoadWorkbook(CGMDoc& doc, IDocumentData& data)
     CExcelFile excel;
     excel.SetFileName(format.m_strDataText1);
     if (!excel.Load()) {
+        const std::string reason = excel.GetLastError();
         const std::string resolved = data.ResolveDataFilePath(doc, GetFileNameFromPath(format.m_strDataText1));
         excel.SetFileName(resolved);
         if (!excel.Load())
-            throw LoadFailure{};
+            throw LoadFailure{reason};
         format.m_strDataText1 = resolved;
     }
+    // A sheet the workbook lacks is a source that does not open, as a missing table is.
+    if (std::vector<std::string> names; !excel.GetColumnNames(format.m_strTable, names))
+        throw LoadFailure{"the workbook has no sheet of that name"};
     const std::string firstLine = format.m_strDataText2.substr(0, format.m_strDataText2.find('\n'));
     int row = firstLine.empty() || firstLine == "0" ? 2 : 1;
     std::vector<std::vector<std::string>> rows;
@@ -181,6 +220,7 @@ void CDataRecords::LoadRecords(CGMDoc& doc, bool notify)
 {
     for (;;) {
         doc.CloseDataSource();
+        std::string reason;
         try {
             Loaded loaded = Loaded::nothing;
             switch (doc.GetLabelFormat().m_nDataSourceKind) {
@@ -199,15 +239,23 @@ void CDataRecords::LoadRecords(CGMDoc& doc, bool notify)
             if (loaded == Loaded::records)
                 doc.RefreshData(notify);
             return;
-        } catch (const LoadFailure&) {
+        } catch (const LoadFailure& e) {
+            reason = e.reason;
         } catch (const std::bad_alloc&) {
             // Records past the memory there is: the load fails like any other.
+            reason = std::strerror(ENOMEM);
         } catch (const std::length_error&) {
+            reason = std::strerror(ENOMEM);
         }
         doc.CloseDataSource();
         doc.SetRecordCount(RECORDS_FAILED);
-        const MessageAnswer answer =
-            UserInteraction().ShowMessage(MSG_OPEN_DATABASE_FAILED, {}, MessageButtons::retryCancel, MessageIcon::question);
+        DataSourceFailure failure{DescribeSource(doc.GetLabelFormat()), std::move(reason)};
+        doc.SetLoadFailure(failure);
+        if (!m_bAskOnFailure)
+            return;
+        const MessageAnswer answer = UserInteraction().ShowMessage(
+            MSG_OPEN_DATABASE_FAILED, {std::move(failure.source), std::move(failure.reason)}, MessageButtons::retryCancel,
+            MessageIcon::question);
         IDataSourceShell* shell = DataSourceShell();
         if (answer != MessageAnswer::retry || doc.GetViews().empty() || shell == nullptr || !shell->SubmitChangeDatabase(doc))
             return;

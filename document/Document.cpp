@@ -500,6 +500,7 @@ void CGMDoc::CloseDataSource()
 {
     m_dataSource.reset();
     m_nRecordCount = RECORDS_CLOSED;
+    m_loadFailure = {};
 }
 
 void CGMDoc::LoadRecords(bool notify)

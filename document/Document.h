@@ -42,6 +42,14 @@ public:
 inline constexpr int RECORDS_CLOSED = -1;
 inline constexpr int RECORDS_FAILED = -2;
 
+// Why the last load of a document's records failed: the source as the user names it
+// (a data source and table, a file and sheet; never a connection text) and the
+// reason the driver or the reader gave.
+struct DataSourceFailure {
+    std::string source;
+    std::string reason;
+};
+
 class CGMDoc {
 public:
     CGMDoc();
@@ -153,7 +161,11 @@ public:
     // The loaded records: the source and its count (RECORDS_FAILED after a failed load).
     void SetDataSource(std::unique_ptr<IDataRecordSource> source);
     void SetRecordCount(int count) { m_nRecordCount = count; }
+    // Closes the source; the count becomes RECORDS_CLOSED and the failure is forgotten.
     void CloseDataSource();
+    // The failure of the last load while the count is RECORDS_FAILED; empty texts otherwise.
+    const DataSourceFailure& GetLoadFailure() const { return m_loadFailure; }
+    void SetLoadFailure(DataSourceFailure failure) { m_loadFailure = std::move(failure); }
     // Loads the records of the data-source settings through the installed data layer.
     void LoadRecords(bool notify);
     int GetRecordCount() const { return m_nRecordCount; }
@@ -190,6 +202,7 @@ private:
     void ClampPrintSpeed(const CGMPrn& printer);
 
     int m_nRecordCount = RECORDS_CLOSED;
+    DataSourceFailure m_loadFailure;
     std::string m_strPathName;
     std::unique_ptr<CPrnProcessor> m_pPrinter;
     int m_nPrinterModel = 0;

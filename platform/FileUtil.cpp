@@ -22,13 +22,18 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kMaxTempBaseName = 200;
 constexpr int kTempNameAttempts = 100;
 
-std::string DescribeFailure(CFileException::Cause cause, int osError, const std::string& fileName)
+std::string DescribeReason(CFileException::Cause cause, int osError)
 {
     if (cause == CFileException::tooLarge)
-        return fileName + ": the file is too large";
+        return "the file is too large";
     if (cause == CFileException::invalidFile && osError == 0)
-        return fileName + ": not a regular file";
-    return fileName + ": " + std::strerror(osError);
+        return "not a regular file";
+    return std::strerror(osError);
+}
+
+std::string DescribeFailure(CFileException::Cause cause, int osError, const std::string& fileName)
+{
+    return fileName + ": " + DescribeReason(cause, osError);
 }
 
 [[noreturn]] void ThrowErrno(int osError, const std::string& fileName)
@@ -92,6 +97,8 @@ CFileException::CFileException(Cause cause, int osError, std::string fileName)
       m_fileName(std::move(fileName))
 {
 }
+
+std::string CFileException::GetReason() const { return DescribeReason(m_cause, m_osError); }
 
 CFileException::Cause CFileException::CauseFromErrno(int osError)
 {

@@ -35,6 +35,8 @@ public:
     Cause GetCause() const { return m_cause; }
     int GetOsError() const { return m_osError; }
     const std::string& GetFileName() const { return m_fileName; }
+    // What went wrong without the file's name ("No such file or directory").
+    std::string GetReason() const;
 
     static Cause CauseFromErrno(int osError);
 

@@ -56,6 +56,16 @@ PrintJobResult RunJob(const std::string& path, int quantity, std::FILE* notices)
         return {PrintOutcome::failed, 0};
     if (PrintProgress().IsAborted())
         return {PrintOutcome::cancelled, 0};
+    if (notices != nullptr && doc.GetRecordCount() == RECORDS_FAILED) {
+        // Labels without their data are waste: nothing is sent.
+        const DataSourceFailure& failure = doc.GetLoadFailure();
+        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED, {path, failure.source, failure.reason},
+                                     MessageMedium::terminal)
+                         .c_str());
+        std::fflush(notices);
+        return {PrintOutcome::failed, 0};
+    }
     CLabelFormat& format = doc.GetLabelFormat();
     if (const CGMPrn* printer = doc.FindPrinterRecord();
         notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {

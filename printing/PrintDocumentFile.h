@@ -13,14 +13,20 @@ namespace glyph {
 
 inline constexpr int IDS_PICTURE_FALLBACK = 19122; // "%1" the missing printer, "%2" the pictures' folder
 inline constexpr int IDS_SCHEDULER_SILENT = 19130; // "%1" the scheduler's address
+// "%1" the document, "%2" the data source, "%3" the reason.
+inline constexpr int IDS_DATA_SOURCE_NOT_OPENED = 19164;
 
 // Opens the document, sets its quantity unless `quantity` is -1, and runs the job
 // to the printer its label format names: a command language's stream, or in driver
 // mode the pages as a PDF. The outcome is failed when the document cannot be opened
 // or has nothing to print, or when the job fails.
-// When the document's printer is missing and the job goes to the built-in picture
-// printer instead, a notice that names both and the pictures' folder goes to
-// `notices` (when given) before the job runs.
+// `notices` is given by a print from the command line, where no one may have seen a
+// question. When the document's printer is missing and the job goes to the built-in
+// picture printer instead, a notice that names both and the pictures' folder goes
+// there before the job runs. When the document's data source did not open, nothing
+// is sent: one line there names the document, the source and the reason (control
+// characters escaped), and the outcome is failed. Without `notices` (a print the
+// shell asks for) the job runs as the document loaded.
 // A scheduler that does not answer in time, while the printers are listed or while
 // the job is sent, fails the print with message IDS_SCHEDULER_SILENT (the picture
 // printer does not stand in for printers that exist but did not answer); one that

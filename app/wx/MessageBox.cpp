@@ -3,6 +3,7 @@
 #include "services/MessageText.h"
 #include "services/Resources.h"
 
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 namespace glyph {
@@ -28,7 +29,8 @@ MessageAnswer ShowMessageBox(wxWindow* parent, int messageId, const std::vector<
     wxMessageDialog dialog(parent, wxString::FromUTF8(LoadMessageText(messageId, args, MessageMedium::window)),
                            wxString::FromUTF8(std::string(kProgramName)), style);
     if (buttons == MessageButtons::retryCancel)
-        dialog.SetOKCancelLabels(wxID_RETRY, wxID_CANCEL);
+        // Retry is no stock button of wx: its label comes from wx's own translations.
+        dialog.SetOKCancelLabels(wxGetTranslation("&Retry"), wxID_CANCEL);
     switch (dialog.ShowModal()) {
     case wxID_OK: return buttons == MessageButtons::retryCancel ? MessageAnswer::retry : MessageAnswer::ok;
     case wxID_YES: return MessageAnswer::yes;

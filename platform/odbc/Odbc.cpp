@@ -22,6 +22,10 @@ constexpr std::array<std::string_view, 11> kAllowedKeys{"DSN", "DRIVER", "DATABA
 // Longest text piece that one SQLGetData call hands back.
 constexpr SQLLEN kChunk = 4096;
 
+// Diagnostic records read after a failure, and the longest message kept of each.
+constexpr SQLSMALLINT kMaxDiagnosticRecords = 4;
+constexpr std::size_t kDiagnosticLength = 1024;
+
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -72,20 +76,55 @@ Handle MakeEnvironment()
     return env;
 }
 
-std::string SqlState(const Handle& handle)
+// The diagnostic records of a handle: the first one's state, and every record as
+// "SQLSTATE s: message" joined by "; ".
+struct Diagnostic {
+    std::string state;
+    std::string text;
+};
+
+Diagnostic ReadDiagnostic(const Handle& handle)
 {
+    Diagnostic diagnostic;
     if (!handle)
-        return {};
-    SQLCHAR state[6] = {};
-    SQLINTEGER native = 0;
-    SQLCHAR message[8];
-    SQLSMALLINT length = 0;
-    if (!Succeeded(SQLGetDiagRec(handle.type(), handle.get(), 1, state, &native, message, sizeof message, &length)))
-        return {};
-    return reinterpret_cast<const char*>(state);
+        return diagnostic;
+    for (SQLSMALLINT record = 1; record <= kMaxDiagnosticRecords; ++record) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[kDiagnosticLength];
+        SQLSMALLINT length = 0;
+        if (!Succeeded(SQLGetDiagRec(handle.type(), handle.get(), record, state, &native, message, sizeof message, &length)))
+            break;
+        std::string text(reinterpret_cast<const char*>(message),
+                         length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), sizeof message - 1));
+        text.erase(text.find_last_not_of(" \t\r\n") + 1);
+        if (record == 1)
+            diagnostic.state = reinterpret_cast<const char*>(state);
+        if (!diagnostic.text.empty())
+            diagnostic.text += "; ";
+        diagnostic.text += "SQLSTATE " + std::string(reinterpret_cast<const char*>(state)) + ": " + text;
+    }
+    return diagnostic;
 }
 
-[[noreturn]] void Fail(const std::string& what, const Handle& handle) { throw COdbcError(what, SqlState(handle)); }
+[[noreturn]] void Fail(const std::string& what, const Handle& handle)
+{
+    Diagnostic diagnostic = ReadDiagnostic(handle);
+    throw COdbcError(what, std::move(diagnostic.state), std::move(diagnostic.text));
+}
+
+// The text with the password of the connection text (PWD, PASSWORD) masked.
+std::string MaskPasswords(std::string text, std::string_view connect)
+{
+    for (const char* key : {"PWD", "PASSWORD"}) {
+        const std::string value = FindOdbcConnectItem(connect, key);
+        if (value.empty())
+            continue;
+        for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 3))
+            text.replace(at, value.size(), "***");
+    }
+    return text;
+}
 
 // Runs a call again while the driver reports that it is still executing.
 template <typename Call>
@@ -165,11 +204,13 @@ struct COdbcConnection::Handles {
     bool connected = false;
 };
 
-COdbcError::COdbcError(const std::string& what, std::string sqlState)
-    : std::runtime_error("ODBC error: " + what + (sqlState.empty() ? "" : " (" + sqlState + ")")),
-      m_sqlState(std::move(sqlState))
+COdbcError::COdbcError(const std::string& what, std::string sqlState, std::string diagnostic)
+    : std::runtime_error("ODBC error: " + what + (sqlState.empty() ? "" : " (" + sqlState + ")")), m_what(what),
+      m_sqlState(std::move(sqlState)), m_diagnostic(std::move(diagnostic))
 {
 }
+
+std::string COdbcError::GetReason() const { return m_diagnostic.empty() ? m_what : m_diagnostic; }
 
 std::vector<OdbcListEntry> ListOdbcDataSources() { return ListFromDriverManager(false); }
 std::vector<OdbcListEntry> ListOdbcDrivers() { return ListFromDriverManager(true); }
@@ -200,9 +241,9 @@ void COdbcConnection::Open(const std::string& connectString)
     std::fill(std::begin(out), std::end(out), SQLCHAR{0});
     std::fill(text.begin(), text.end(), '\0');
     if (!Succeeded(rc)) {
-        const std::string state = SqlState(m_handles->dbc);
+        Diagnostic diagnostic = ReadDiagnostic(m_handles->dbc);
         Close();
-        throw COdbcError("connect", state);
+        throw COdbcError("connect", std::move(diagnostic.state), MaskPasswords(std::move(diagnostic.text), connectString));
     }
     m_handles->connected = true;
 }
@@ -349,6 +390,21 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::string FindOdbcConnectItem(std::string_view connect, std::string_view key)
+{
+    for (std::size_t pos = 0; pos < connect.size();) {
+        std::size_t end = connect.find(';', pos);
+        if (end == std::string_view::npos)
+            end = connect.size();
+        const std::string_view item = connect.substr(pos, end - pos);
+        pos = end + 1;
+        const std::size_t equals = item.find('=');
+        if (equals != std::string_view::npos && EqualNoCase(item.substr(0, equals), key))
+            return std::string(item.substr(equals + 1));
+    }
+    return {};
 }
 
 bool IsSafeOdbcConnectString(std::string_view connect, const std::vector<std::string>& registeredDrivers)

@@ -2,7 +2,8 @@
 // read-only connection opened without any prompt, a whole table read into memory as
 // texts, the catalogue (tables and columns) and the driver manager's lists of data
 // sources and drivers. Nothing here reports to the user; failures are results or
-// COdbcError, whose text never carries a connection text or a password.
+// COdbcError, whose text never carries a connection text or a password (a password
+// that a driver repeats in its diagnostic is masked there).
 #pragma once
 
 #include <cstddef>
@@ -16,12 +17,18 @@ namespace glyph {
 
 class COdbcError : public std::runtime_error {
 public:
-    // `what` says which call failed; `sqlState` is the first diagnostic's state, if any.
-    COdbcError(const std::string& what, std::string sqlState);
+    // `what` says which call failed; `sqlState` is the first diagnostic's state, if
+    // any; `diagnostic` the driver's diagnostic records ("SQLSTATE s: message", joined
+    // by "; "), as the driver or the driver manager wrote them.
+    COdbcError(const std::string& what, std::string sqlState, std::string diagnostic = {});
     const std::string& GetSqlState() const { return m_sqlState; }
+    // Why it failed, for the user: the diagnostic records, else which call failed.
+    std::string GetReason() const;
 
 private:
+    std::string m_what;
     std::string m_sqlState;
+    std::string m_diagnostic;
 };
 
 // A data source or a driver as the driver manager lists it.
@@ -100,6 +107,10 @@ public:
     };
     static std::vector<Entry> Read(const COdbcConnection& connection, std::string_view table);
 };
+
+// The value of the first item "KEY=value" of a connection text (items separated by
+// ';') whose key is `key`, case aside; empty when there is none.
+std::string FindOdbcConnectItem(std::string_view connect, std::string_view key);
 
 // The connection texts a document may hand to the driver manager: the driver
 // manager loads every DRIVER value that is not a registered driver as a library and

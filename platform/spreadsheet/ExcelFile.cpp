@@ -28,9 +28,11 @@ bool CExcelFile::OpenWorkbook(const std::string& path)
     CloseWorkbook();
     try {
         m_workbook = ReadWorkbook(path);
-    } catch (const CWorkbookError&) {
+    } catch (const CWorkbookError& e) {
+        m_strLastError = e.what();
         return false;
     }
+    m_strLastError.clear();
     m_bOpen = true;
     return true;
 }

@@ -41,6 +41,8 @@ public:
     bool OpenWorkbook(const std::string& path);
     void CloseWorkbook();
     bool IsLoaded() const { return m_bLoaded; }
+    // Why the last OpenWorkbook failed (the reader's reason); empty after a success.
+    const std::string& GetLastError() const { return m_strLastError; }
 
     bool GetSheetNames(std::vector<std::string>& names) const;
     bool GetColumnNames(const std::string& sheet, std::vector<std::string>& names) const;
@@ -54,6 +56,7 @@ private:
     const CExcelSheetInfo* FindSheet(const std::string& name) const;
 
     std::string m_strPath;
+    std::string m_strLastError;
     bool m_bLoaded = false;
     std::vector<CExcelSheetInfo> m_sheets;
     WorkbookData m_workbook;

@@ -98,8 +98,8 @@ WorkbookData ReadWorkbook(const std::string& path)
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(path, kMaxWorkbookFileBytes);
-    } catch (const CFileException&) {
-        throw CWorkbookError("cannot read the workbook");
+    } catch (const CFileException& e) {
+        throw CWorkbookError(e.GetReason());
     }
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (view.starts_with(kZipSignature))

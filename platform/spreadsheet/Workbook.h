@@ -40,7 +40,8 @@ inline constexpr std::size_t kMaxWorkbookFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxWorkbookCells = 4'000'000;
 
 // Reads the workbook at the path. Raises CWorkbookError for a file that is missing,
-// too large, of another kind, damaged or over the limits.
+// too large, of another kind, damaged or over the limits; its text says which (for a
+// file that cannot be read, the system's reason, without the file's name).
 WorkbookData ReadWorkbook(const std::string& path);
 // The two readers: .xlsx from its bytes, .xls from its file.
 WorkbookData ReadXlsxWorkbook(std::string_view bytes);

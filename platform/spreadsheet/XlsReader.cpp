@@ -2,9 +2,12 @@
 // workbook's own date system; they go through the same date text as .xlsx dates.
 // Before FreeXL sees a file, its workbook stream is read here and every record
 // checked (FreeXL itself reads past its buffers on records longer than the format
-// allows, and sets aside room for the whole box of cells a sheet names). FreeXL reports Boolean and error cells as the integers they are stored
-// as, so those cells are taken from the workbook stream too: Booleans print as
-// "True"/"False" and errors as nothing, as in .xlsx workbooks.
+// allows, and sets aside room for the whole box of cells a sheet names). FreeXL
+// gives no value for a formula and reports Boolean and error cells as the integers
+// they are stored as, so those cells are taken from the workbook stream too: a
+// formula gives the result stored with it (a number, or a date where the cell's
+// format shows one; the text of the STRING record after it; a Boolean; an error),
+// Booleans print as "True"/"False" and errors as nothing, as in .xlsx workbooks.
 #include "platform/CodePage.h"
 #include "platform/FileUtil.h"
 #include "platform/spreadsheet/CellText.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -50,6 +54,11 @@ constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kDimension = 0x0200;
 constexpr std::uint16_t kMulRk = 0x00BD;
 constexpr std::uint16_t kMulBlank = 0x00BE;
+constexpr std::uint16_t kString = 0x0207;
+constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kDateMode = 0x0022;
+// Records that may stand between a FORMULA record and the STRING record of its result.
+constexpr std::uint16_t kFormulaParts[] = {0x04BC, 0x0221, 0x0236}; // SHRFMLA, ARRAY, TABLE
 // Records of one cell each, starting with its row and column.
 constexpr std::uint16_t kCellRecords[] = {kFormula, 0x00D6, 0x00FD, 0x0201, 0x0203, kLabel, kBoolErr, 0x027E};
 
@@ -74,6 +83,31 @@ std::optional<Record> RecordAt(std::string_view stream, std::size_t& pos)
     return record;
 }
 
+// Latin-1 bytes as UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | code >> 6);
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
+
+// `count` characters of a BIFF8 string, 8-bit Latin-1 or UTF-16LE by the flags;
+// fewer when the bytes end first.
+std::string CharactersAsUtf8(std::string_view bytes, std::size_t count, bool utf16)
+{
+    if (utf16)
+        return Utf16LeToUtf8(bytes.substr(0, std::min(count, bytes.size() / 2) * 2));
+    return Latin1ToUtf8(bytes.substr(0, count));
+}
+
 // A sheet name of a BOUNDSHEET record as UTF-8: BIFF8 stores it as 8-bit Latin-1 or
 // UTF-16LE, BIFF5 in the workbook's code page.
 std::string SheetName(std::string_view data, bool biff8)
@@ -85,30 +119,99 @@ std::string SheetName(std::string_view data, bool biff8)
         return FromCodePage(data.substr(7, count));
     if (data.size() < 8)
         return {};
-    const std::string_view chars = data.substr(8);
-    if (data[7] & 1)
-        return Utf16LeToUtf8(chars.substr(0, count * 2));
-    std::string name;
-    for (const char c : chars.substr(0, count)) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x80) {
-            name += c;
-        } else {
-            name += static_cast<char>(0xC0 | code >> 6);
-            name += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return name;
+    return CharactersAsUtf8(data.substr(8), count, data[7] & 1);
 }
 
-// The Boolean and error cells of the sheet whose BOF starts at `pos`: plain cells
-// and formula results. Cells of embedded charts are left alone.
-CellTexts BoolErrCells(std::string_view stream, std::size_t pos)
+// The text of a STRING record (the result of the formula before it) and of the
+// CONTINUE records that carry the rest of its characters, each of those starting
+// with flags of its own (BIFF8). BIFF5 stores the text in the workbook's code page.
+std::string StringRecordText(const std::vector<std::string_view>& parts, bool biff8)
 {
-    CellTexts cells;
+    const std::string_view first = parts.front();
+    if (first.size() < 2)
+        return {};
+    std::size_t left = LittleEndian16(first, 0);
+    if (!biff8)
+        return FromCodePage(first.substr(2, left));
+    std::string text;
+    for (std::size_t i = 0, at = 2; i < parts.size() && left > 0; ++i, at = 0) {
+        const std::string_view part = parts[i];
+        if (at >= part.size())
+            break;
+        const bool utf16 = part[at] & 1;
+        const std::string_view bytes = part.substr(at + 1);
+        const std::size_t taken = std::min(left, utf16 ? bytes.size() / 2 : bytes.size());
+        text += CharactersAsUtf8(bytes, taken, utf16);
+        left -= taken;
+    }
+    return text;
+}
+
+// What the workbook's globals tell about cell values: which cell formats (XF
+// records, by index) show dates, and the date system.
+struct CellFormats {
+    std::vector<bool> dateXfs;
+    bool date1904 = false;
+
+    bool IsDate(std::size_t xf) const { return xf < dateXfs.size() && dateXfs[xf]; }
+};
+
+CellFormats ReadCellFormats(std::string_view stream, bool biff8)
+{
+    CellFormats formats;
+    std::map<int, std::string> codes; // number format id -> format code
+    std::size_t pos = 0;
     int depth = 0;
     while (const std::optional<Record> record = RecordAt(stream, pos)) {
         const std::string_view data = record->data;
+        if (record->id == kBof && ++depth > 1)
+            break; // the globals end where the first sheet begins
+        if (record->id == kFormat && biff8 && data.size() >= 5)
+            codes[LittleEndian16(data, 0)] = CharactersAsUtf8(data.substr(5), LittleEndian16(data, 2), data[4] & 1);
+        else if (record->id == kFormat && !biff8 && data.size() >= 3)
+            codes[LittleEndian16(data, 0)] = FromCodePage(data.substr(3, static_cast<unsigned char>(data[2])));
+        else if (record->id == kXf && data.size() >= 4) {
+            const int format = LittleEndian16(data, 2);
+            const auto code = codes.find(format);
+            formats.dateXfs.push_back(IsDateNumberFormat(format, code == codes.end() ? std::string_view{} : code->second));
+        } else if (record->id == kDateMode && data.size() >= 2)
+            formats.date1904 = LittleEndian16(data, 0) == 1;
+        else if (record->id == kEof)
+            break;
+    }
+    return formats;
+}
+
+double LittleEndianDouble(std::string_view data, std::size_t at)
+{
+    const std::uint64_t bits = LittleEndian32(data, at) | static_cast<std::uint64_t>(LittleEndian32(data, at + 4)) << 32;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The cells of the sheet whose BOF starts at `pos` that FreeXL cannot give: plain
+// Boolean and error cells, and the results of formulas. Cells of embedded charts
+// are left alone.
+CellTexts StreamCells(std::string_view stream, std::size_t pos, bool biff8, const CellFormats& formats)
+{
+    CellTexts cells;
+    CellTexts::iterator pendingString = cells.end(); // a formula whose text comes in the next STRING record
+    int depth = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos)) {
+        const std::string_view data = record->data;
+        const bool formulaPart = std::find(std::begin(kFormulaParts), std::end(kFormulaParts), record->id) != std::end(kFormulaParts);
+        if (record->id == kString && depth == 1 && pendingString != cells.end()) {
+            std::vector<std::string_view> parts{data};
+            for (std::size_t next = pos; const std::optional<Record> more = RecordAt(stream, next); pos = next) {
+                if (more->id != kContinue)
+                    break;
+                parts.push_back(more->data);
+            }
+            pendingString->second = StringRecordText(parts, biff8);
+        }
+        if (!formulaPart)
+            pendingString = cells.end();
         if (record->id == kBof) {
             ++depth;
         } else if (record->id == kEof) {
@@ -116,12 +219,20 @@ CellTexts BoolErrCells(std::string_view stream, std::size_t pos)
                 break;
         } else if (depth == 1 && record->id == kBoolErr && data.size() >= 8) {
             cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = data[7] ? std::string{} : BoolCellText(data[6] != 0);
-        } else if (depth == 1 && record->id == kFormula && data.size() >= 14 && LittleEndian16(data, 12) == 0xFFFF) {
-            // A result that is no number: 1 a Boolean, 2 an error (strings come from FreeXL).
-            if (data[6] == 1)
-                cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = BoolCellText(data[8] != 0);
-            else if (data[6] == 2)
-                cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}] = std::string{};
+        } else if (depth == 1 && record->id == kFormula && data.size() >= 14) {
+            std::string& text = cells[{LittleEndian16(data, 0), LittleEndian16(data, 2)}];
+            if (LittleEndian16(data, 12) != 0xFFFF) {
+                const double value = LittleEndianDouble(data, 6);
+                text = formats.IsDate(LittleEndian16(data, 4)) ? DateCellText(value, formats.date1904) : NumberCellText(value);
+            } else if (data[6] == 0) {
+                // A text: the STRING record after the formula holds it.
+                text.clear();
+                pendingString = cells.find({LittleEndian16(data, 0), LittleEndian16(data, 2)});
+            } else if (data[6] == 1) {
+                text = BoolCellText(data[8] != 0);
+            } else {
+                text.clear(); // an error, or an empty text
+            }
         }
         if (depth <= 0)
             break;
@@ -279,10 +390,10 @@ bool WithinCellBudget(std::string_view stream)
     return rows <= kMaxWorkbookCells && columns <= kMaxWorkbookCells && rows * columns <= kMaxWorkbookCells / sheets;
 }
 
-// Checks the workbook stream of the file and reads its Boolean and error cells by
-// sheet name. None for a file that is no BIFF5 or BIFF8 workbook, whose records are
-// damaged or whose sheets are larger than the cell budget.
-std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::string& path)
+// Checks the workbook stream of the file and reads the cells FreeXL cannot give
+// (StreamCells) by sheet name. None for a file that is no BIFF5 or BIFF8 workbook,
+// whose records are damaged or whose sheets are larger than the cell budget.
+std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     try {
@@ -303,6 +414,7 @@ std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::stri
     const bool biff8 = LittleEndian16(bof->data, 0) == 0x0600;
     if (!StringsFitTheirRecords(*stream, biff8) || (biff8 && !SharedStringTablesFit(*stream)))
         return std::nullopt;
+    const CellFormats formats = ReadCellFormats(*stream, biff8);
     std::map<std::string, CellTexts> sheets;
     while (const std::optional<Record> record = RecordAt(*stream, pos)) {
         if (record->id == kEof)
@@ -311,7 +423,7 @@ std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::stri
             const std::size_t start = LittleEndian16(record->data, 0) | static_cast<std::size_t>(LittleEndian16(record->data, 2)) << 16;
             if (start >= stream->size())
                 return std::nullopt;
-            sheets[SheetName(record->data, biff8)] = BoolErrCells(*stream, start);
+            sheets[SheetName(record->data, biff8)] = StreamCells(*stream, start, biff8, formats);
         }
     }
     return sheets;
@@ -321,8 +433,8 @@ std::optional<std::map<std::string, CellTexts>> ReadBoolErrCells(const std::stri
 
 WorkbookData ReadXlsWorkbook(const std::string& path)
 {
-    const std::optional<std::map<std::string, CellTexts>> boolErr = ReadBoolErrCells(path);
-    if (!boolErr)
+    const std::optional<std::map<std::string, CellTexts>> streamCells = ReadStreamCells(path);
+    if (!streamCells)
         throw CWorkbookError("damaged workbook");
     XlsHandle xls;
     if (freexl_open(path.c_str(), &xls.handle) != FREEXL_OK)
@@ -346,8 +458,8 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
             throw CWorkbookError("too many cells");
         budget -= static_cast<std::size_t>(rows) * columns;
         static const CellTexts none;
-        const auto found = boolErr->find(sheetName);
-        const CellTexts& overrides = found == boolErr->end() ? none : found->second;
+        const auto found = streamCells->find(sheetName);
+        const CellTexts& overrides = found == streamCells->end() ? none : found->second;
         CSheetBuilder builder;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {

@@ -24,6 +24,7 @@
 #include "services/PrinterServices.h"
 #include "support/CupsFixture.h"
 #include "support/CupsRaster.h"
+#include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
 #include "platform/TestEnvironment.h"
@@ -52,72 +53,15 @@ extern char** environ;
 namespace glyph {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string errorText;
-};
+using RunResult = test::ChildResult;
+using Display = test::ChildDisplay;
 
-enum class Display { none, xvfb };
-
-// Runs the program with the arguments, without a display (or on an X server of its
-// own), its user folders in `home`; libcups of the child talks to the test's
-// scheduler (CUPS_SERVER). `extra` entries are added to (or replace) the environment.
+// Runs the program of this build with the arguments (ProgramChild.h); libcups of the
+// child talks to the test's scheduler (CUPS_SERVER).
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& home,
                      const std::vector<std::string>& extra = {}, Display display = Display::none)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "HOME="})
-            if (entry.rfind(drop, 0) == 0)
-                goto skip;
-        for (const std::string& added : extra)
-            if (entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0)
-                goto skip;
-        env.push_back(entry);
-    skip:;
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    env.push_back("XDG_DATA_HOME=" + home + "/data");
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
-    if (display == Display::xvfb)
-        args.insert(args.begin(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    RunResult result;
-    if (::pipe(pipeFds) != 0)
-        return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-            result.errorText.append(buffer, static_cast<std::size_t>(n));
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-    }
-    ::close(pipeFds[0]);
-    return result;
+    return test::RunChild(GLYPH_BUILD_DIR "/glyphmill", arguments, home, extra, display);
 }
 
 // The labels a ZPL stream orders: the sum of its ^PQ quantities.

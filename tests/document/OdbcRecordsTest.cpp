@@ -3,6 +3,7 @@
 #include "DataRecordsSupport.h"
 
 #include "document/OdbcRecords.h"
+#include "services/MessageText.h"
 #include "support/SqliteOdbc.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,70 @@ TEST_F(OdbcRecordsTest, PasswordsShowInNoMessageAndNoErrorOutput)
     for (const std::string& text : interaction.texts)
         EXPECT_EQ(text.find("Secret-PWD-4711"), std::string::npos);
     EXPECT_EQ(interaction.ids.size(), 2u);
+}
+
+// The question after a failed load names the source (never the connection text) and
+// carries the reason the driver or the reader gave; the document keeps both, also
+// for a data layer that asks nothing (a print without anyone to answer).
+TEST_F(OdbcRecordsTest, AFailedLoadTellsTheSourceAndTheReason)
+{
+    const std::string db = world.Path("labels.db");
+    const std::string book = std::string(GLYPH_TEST_FIXTURES) + "/workbooks/formulas.xls";
+    const auto text = [](int id, std::vector<MessageTextArg> args) { return LoadMessageText(id, args); };
+    const struct {
+        const char* name;
+        int kind;
+        std::string setting, table;
+        std::string source, reason; // the reason: a part of it
+    } cases[] = {
+        {"unknown data source", 0, "DSN=Nowhere;UID=u;PWD=Secret-PWD-4711", "items",
+         text(IDS_SOURCE_ODBC_DSN, {std::string("Nowhere"), std::string("items")}), "SQLSTATE IM002: "},
+        {"missing table", 0, "DSN=Labels", "parts", text(IDS_SOURCE_ODBC_DSN, {std::string("Labels"), std::string("parts")}),
+         "no such table: parts"},
+        {"missing table, driver without a data source", 0, "DRIVER=SQLite3;DATABASE=" + db, "parts",
+         text(IDS_SOURCE_ODBC_DRIVER, {std::string("SQLite3"), db, std::string("parts")}), "no such table: parts"},
+        {"refused connection text", 0, "DRIVER=/tmp/x.so;DATABASE=" + db, "items",
+         text(IDS_SOURCE_ODBC_DRIVER, {std::string("/tmp/x.so"), db, std::string("items")}), "connection text refused"},
+        {"missing text file", 1, world.Path("gone.csv"), "", text(IDS_SOURCE_TEXT_FILE, {world.Path("gone.csv")}),
+         "No such file or directory"},
+        {"missing workbook", 2, world.Path("gone.xls"), "Data",
+         text(IDS_SOURCE_WORKBOOK, {world.Path("gone.xls"), std::string("Data")}), "No such file or directory"},
+        {"a sheet the workbook lacks", 2, book, "Nosuch", text(IDS_SOURCE_WORKBOOK, {book, std::string("Nosuch")}),
+         "no sheet of that name"},
+    };
+    CDataRecords quiet(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Format().m_nDataSourceKind = c.kind;
+        data.Format().m_strDataFile = c.kind == 1 ? c.setting : std::string();
+        data.Format().m_strDataText1 = c.kind == 2 ? c.setting : std::string();
+        for (IDocumentData* layer : std::initializer_list<IDocumentData*>{&data.records, &quiet}) {
+            SetDocumentData(layer);
+            interaction.ids.clear();
+            interaction.texts.clear();
+            Load(c.kind == 0 ? c.setting : std::string(), c.table);
+            EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
+            const DataSourceFailure& failure = data.doc.GetLoadFailure();
+            EXPECT_EQ(failure.source, c.source);
+            EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
+            EXPECT_EQ(failure.reason.find("Secret-PWD-4711"), std::string::npos);
+            if (layer == &quiet) {
+                EXPECT_TRUE(interaction.ids.empty()) << "the quiet layer asks nothing";
+                continue;
+            }
+            EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
+            EXPECT_EQ(interaction.texts, (std::vector<std::string>{failure.source, failure.reason}));
+            EXPECT_NE(LoadMessageText(MSG_OPEN_DATABASE_FAILED, {failure.source, failure.reason}).find(failure.reason),
+                      std::string::npos)
+                << "the message shows the reason";
+        }
+        SetDocumentData(&data.records);
+    }
+    // A load that succeeds forgets the failure.
+    data.Format().m_nDataSourceKind = 0;
+    Load("DSN=Labels", "items");
+    EXPECT_EQ(data.doc.GetRecordCount(), 2);
+    EXPECT_TRUE(data.doc.GetLoadFailure().reason.empty());
 }
 
 } // namespace

@@ -55,7 +55,6 @@ TEST_F(SheetRecordsTest, RowsOfTheSheetBecomeRecords)
         {xlsx, "Data", "0", 2, 7, "", ""},              // past the last column
         {xlsx, "Offset", "0", 2, 1, "", "z"},           // the used range starts at C3
         {xlsx, "Empty", "0", 0, 0, "", ""},
-        {xlsx, "nosuch", "0", 0, 0, "", ""},
         {xls, "Data", "0", 2, 3, "2024/3/5", "1999/12/31"},
     };
     for (const auto& c : cases) {
@@ -75,6 +74,14 @@ TEST_F(SheetRecordsTest, AMovedWorkbookIsFoundNextToTheDocument)
     EXPECT_EQ(data.Format().m_strDataText1, (Folder() / "book.xlsx").string());
 
     Load("D:\\old\\place\\none.xlsx", "Data", "0");
+    EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
+    EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
+}
+
+// A sheet the workbook does not have fails the load, as a missing table does.
+TEST_F(SheetRecordsTest, ASheetTheWorkbookLacksFailsTheLoad)
+{
+    Load((Folder() / "book.xlsx").string(), "nosuch", "0");
     EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
     EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
 }

@@ -97,11 +97,13 @@ protected:
 
 TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
-    for (const char* name : {"book.xlsx", "mac.xlsx", "shared.xlsx", "book.xls", "mac.xls", "long.xls"}) {
-        const std::vector<JudgedSheet> judged = Judge(Path(name));
+    // formulas.xls: written by LibreOffice Calc, its formulas with their stored results.
+    for (const std::string& name : {Path("book.xlsx"), Path("mac.xlsx"), Path("shared.xlsx"), Path("book.xls"),
+                                   Path("mac.xls"), Path("long.xls"), kScripts + "formulas.xls"}) {
+        const std::vector<JudgedSheet> judged = Judge(name);
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
-        excel.SetFileName(Path(name));
+        excel.SetFileName(name);
         ASSERT_TRUE(excel.Load()) << name;
         std::vector<std::string> names;
         ASSERT_TRUE(excel.GetSheetNames(names));

@@ -57,6 +57,21 @@ CDrawText& DriverDocument::AddText(CRect rect, const char* face, int size, std::
     return *text;
 }
 
+CDrawText& DriverDocument::AddFieldText(CRect rect, const char* face, int size,
+                                        const std::vector<std::pair<std::string, int>>& fields)
+{
+    CDrawText& text = AddText(rect, face, size, "");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text.AddVariable(Constant("|"));
+        CVariable* field = doc.AddVariable(std::make_unique<CVariable>(VARKIND_DATABASE));
+        field->m_strName = "field" + std::to_string(i + 1);
+        field->m_strField = fields[i].first + "\n" + std::to_string(fields[i].second);
+        text.AddVariable(field);
+    }
+    return text;
+}
+
 CDrawBarcode& DriverDocument::AddBarcode(int symbology, CRect rect, std::string_view value)
 {
     auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(rect)));

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -36,6 +38,8 @@ public:
     CDrawBarcode& AddBarcode(int symbology, CRect rect, std::string_view value);
     // A decimal serial the printer can count, starting at the value.
     CDrawBarcode& AddSerialBarcode(int symbology, CRect rect, std::string_view start);
+    // A text of database fields (name, column) joined by "|".
+    CDrawText& AddFieldText(CRect rect, const char* face, int size, const std::vector<std::pair<std::string, int>>& fields);
     void AddBox(CRect rect, int border);
     void AddLine(CRect rect, int direction, int width);
 
