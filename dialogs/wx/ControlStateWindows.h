@@ -10,7 +10,9 @@
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,5 +118,21 @@ private:
     std::map<int, wxWindow*> m_windows;
     std::set<int> m_stateLabels;
 };
+
+// Lays the dialog out again after rows were shown or hidden: it grows, never shrinks,
+// to what its controls need at their natural sizes, and is held there, so that a row
+// that appears (the start record, the record count, the start page) never squeezes
+// the buttons below it.
+inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
+{
+    if (wxSizer* sizer = dialog.GetSizer()) {
+        const wxSize least = dialog.ClientToWindowSize(sizer->GetMinSize());
+        dialog.SetMinSize(least);
+        const wxSize size = dialog.GetSize();
+        if (size.x < least.x || size.y < least.y)
+            dialog.SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+    }
+    dialog.Layout();
+}
 
 } // namespace glyph

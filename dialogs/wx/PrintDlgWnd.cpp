@@ -206,7 +206,7 @@ wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
 void CPrintDlgWnd::OnSpin(int editId, int spinId, int step)
 {
     m_windows.Step(m_dlg, editId, spinId, step);
-    Layout();
+    LayoutKeepingRoom(*this);
 }
 
 void CPrintDlgWnd::ReadFromWindow()
@@ -217,7 +217,7 @@ void CPrintDlgWnd::ReadFromWindow()
 void CPrintDlgWnd::ShowState()
 {
     m_windows.Show(m_dlg);
-    Layout();
+    LayoutKeepingRoom(*this);
 }
 
 void CPrintDlgWnd::Finish(int result)

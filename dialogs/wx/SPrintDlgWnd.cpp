@@ -191,7 +191,7 @@ void CSPrintDlgWnd::OnDefault()
 void CSPrintDlgWnd::ShowState()
 {
     m_windows.Show(m_dlg);
-    Layout();
+    LayoutKeepingRoom(*this);
     if (const int id = m_dlg.GetFocusRequest(); id != 0) {
         m_dlg.ClearFocusRequest();
         if (wxWindow* window = Control(id)) {
