@@ -135,4 +135,26 @@ inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
     dialog.Layout();
 }
 
+// GTK gives some controls their final size only once the dialog is on the screen
+// (styled, its fonts resolved): then the dialog measures them again and grows where
+// they need more room than it had when it was built.
+inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
+{
+    dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        dialog.CallAfter([&dialog] {
+            const auto invalidate = [](wxWindow& window, const auto& self) -> void {
+                window.InvalidateBestSize();
+                for (wxWindow* child : window.GetChildren())
+                    if (!child->IsTopLevel())
+                        self(*child, self);
+            };
+            invalidate(dialog, invalidate);
+            LayoutKeepingRoom(dialog);
+        });
+    });
+}
+
 } // namespace glyph

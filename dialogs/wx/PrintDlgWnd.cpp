@@ -134,6 +134,7 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     ShowState();
     Fit();
     CentreOnParent();
+    KeepRoomWhenShown(*this);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
