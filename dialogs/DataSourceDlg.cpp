@@ -26,6 +26,7 @@ constexpr int IDS_DB_FILE = 13008;        // "库文件： %s"
 constexpr int IDS_FIELD_N = 13012;        // "字段 %d"
 constexpr int IDS_TEXT_FILTER = 14017;
 constexpr int IDS_SHEET_FILTER = 14202;
+constexpr int IDS_OPEN_FILE_TITLE = 61440; // the framework's "Open"
 constexpr int IDS_CHOOSE_DATABASE = 19003;
 constexpr int IDS_CHOOSE_FILE = 19004;
 // SQLGetInfo items.
@@ -202,6 +203,11 @@ void CDataTable::OnBrowseFile(const std::string& path)
 }
 
 std::string CDataTable::BrowseExtension() const { return m_nKind == DATASOURCE_SHEET ? ".xls" : ".txt"; }
+
+std::string CDataTable::BrowseTitle() const
+{
+    return LoadResourceString(IDS_OPEN_FILE_TITLE);
+}
 
 std::string CDataTable::BrowseFilter() const
 {

@@ -69,7 +69,9 @@ public:
     bool OnBrowseOdbc(const std::string& dataSource, const std::string& user, const std::string& password);
     // File browse: the chosen text file or workbook.
     void OnBrowseFile(const std::string& path);
-    // The file chooser's default extension, filter string and start path for the kind.
+    // The file chooser's title (the framework's "Open"), default extension, filter
+    // string and start path for the kind.
+    std::string BrowseTitle() const;
     std::string BrowseExtension() const;
     std::string BrowseFilter() const;
     std::string BrowsePath() const;

@@ -18,6 +18,8 @@ void CGMDocument::SyncNames()
         SetTitle(wxString::FromUTF8(m_doc->GetTitle()));
     if (!m_doc->GetPathName().empty())
         SetFilename(wxString::FromUTF8(m_doc->GetPathName()), true);
+    else
+        OnChangeFilename(true); // a new document's windows drop the framework's "unnamed1"
 }
 
 bool CGMDocument::OnNewDocument()

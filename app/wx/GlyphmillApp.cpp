@@ -37,6 +37,7 @@
 #include <glib-object.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -111,10 +112,16 @@ void CGMApp::DropInputMethodsOfOwnWindows()
 
 void ApplyWindowLanguage(int row)
 {
-    ApplyLanguageLocale(row);
     const std::string_view locale = GetLanguageEntry(row).m_locale;
+    const std::string language(locale.substr(0, locale.find('.')));
+    // GTK draws its own texts (the stock buttons of the sheets and dialogs, the file
+    // choosers, the message boxes) from its catalogue through gettext, which prefers
+    // LANGUAGE to the locale: a desktop in another language would have them speak it.
+    // Set before the locale, whose change makes gettext forget what it looked up.
+    setenv("LANGUAGE", language.c_str(), 1);
+    ApplyLanguageLocale(row);
     auto* translations = new wxTranslations; // wx owns the translations it uses
-    translations->SetLanguage(wxString::FromUTF8(std::string(locale.substr(0, locale.find('.')))));
+    translations->SetLanguage(wxString::FromUTF8(language));
     translations->AddStdCatalog();
     wxTranslations::Set(translations);
 }

@@ -77,7 +77,9 @@ private:
 
 // Applies a language row's locale (ApplyLanguageLocale) and gives wx's own texts
 // (the framework's save question, the print preview's buttons) in that language,
-// from wx's catalogue where the system has one.
+// from wx's catalogue where the system has one; GTK's own texts (stock buttons, file
+// choosers, message boxes) follow it from GTK's catalogue, whatever the desktop's
+// LANGUAGE.
 void ApplyWindowLanguage(int row);
 
 } // namespace glyph

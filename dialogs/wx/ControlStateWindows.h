@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DialogRoom.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

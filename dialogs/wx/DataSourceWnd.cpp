@@ -204,7 +204,7 @@ void CDataSourceWnd::OnBrowse()
         return;
     }
     const std::filesystem::path current = std::filesystem::path(m_dialog.BrowsePath());
-    wxFileDialog chooser(this, wxString(), ToWx(current.parent_path().string()), ToWx(current.filename().string()),
+    wxFileDialog chooser(this, ToWx(m_dialog.BrowseTitle()), ToWx(current.parent_path().string()), ToWx(current.filename().string()),
                          FileFilter(m_dialog.BrowseFilter()), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;

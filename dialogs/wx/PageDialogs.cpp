@@ -1,5 +1,6 @@
 #include "dialogs/wx/PageDialogs.h"
 
+#include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/PagePanel.h"
 #include "services/Resources.h"
 
@@ -135,7 +136,12 @@ CPageDialogWnd::CPageDialogWnd(wxWindow* parent, const std::string& caption, CCo
 {
     m_page.Create();
     m_page.OnSetActive();
-    m_panel = new CPagePanel(this, m_page, std::move(changed));
+    // A changed text (the chooser's label line) may need more room than it had.
+    m_panel = new CPagePanel(this, m_page, [this, changed = std::move(changed)] {
+        if (changed)
+            changed();
+        LayoutKeepingRoom(*this);
+    });
     m_panel->Build();
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_sizer->Add(m_panel, 1, wxEXPAND);
@@ -155,6 +161,7 @@ CPageDialogWnd::CPageDialogWnd(wxWindow* parent, const std::string& caption, CCo
     SetSizerAndFit(m_sizer);
     SetEscapeId(wxID_CANCEL);
     Centre();
+    KeepRoomWhenShown(*this);
 }
 
 void CPageDialogWnd::AddBand(wxWindow* band)

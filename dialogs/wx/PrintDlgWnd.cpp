@@ -134,6 +134,7 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     ShowState();
     Fit();
     CentreOnParent();
+    KeepRoomWhenShown(*this);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
@@ -206,7 +207,7 @@ wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
 void CPrintDlgWnd::OnSpin(int editId, int spinId, int step)
 {
     m_windows.Step(m_dlg, editId, spinId, step);
-    Layout();
+    LayoutKeepingRoom(*this);
 }
 
 void CPrintDlgWnd::ReadFromWindow()
@@ -217,7 +218,7 @@ void CPrintDlgWnd::ReadFromWindow()
 void CPrintDlgWnd::ShowState()
 {
     m_windows.Show(m_dlg);
-    Layout();
+    LayoutKeepingRoom(*this);
 }
 
 void CPrintDlgWnd::Finish(int result)

@@ -140,6 +140,7 @@ CSPrintDlgWnd::CSPrintDlgWnd(wxWindow* parent, CGMDoc& doc, ISPrintDlgServices& 
     ShowState();
     Fit();
     CentreOnParent();
+    KeepRoomWhenShown(*this);
     // The first box, else the quantity, else the copies takes the focus.
     for (int id : {IDC_SPRINT_BOX, IDC_SPRINT_QUANTITY, IDC_SPRINT_COPIES}) {
         if (m_dlg.Ctl(id).visible) {
@@ -191,7 +192,7 @@ void CSPrintDlgWnd::OnDefault()
 void CSPrintDlgWnd::ShowState()
 {
     m_windows.Show(m_dlg);
-    Layout();
+    LayoutKeepingRoom(*this);
     if (const int id = m_dlg.GetFocusRequest(); id != 0) {
         m_dlg.ClearFocusRequest();
         if (wxWindow* window = Control(id)) {

@@ -37,6 +37,7 @@
 #include "platform/Archive.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
+#include "support/ControlSizes.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -486,6 +487,7 @@ protected:
         const wxSize screen = wxGetDisplaySize();
         EXPECT_LE(window->GetSize().x, screen.x) << item.path << ": " << name;
         EXPECT_LE(window->GetSize().y, screen.y) << item.path << ": " << name;
+        test::ExpectControlsWhole(*window, item.path + ": " + name);
     }
 
     // Runs a command's activation with a watcher that photographs every modal dialog

@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
 #include "services/Resources.h"
+#include "support/ControlSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ void Shot(wxDialog& dialog, const std::string& name)
     test::Settle(5);
     const wxImage image = test::GrabWhole(&dialog);
     test::SaveArtefact(image, "labelsetup_" + name);
+    test::ExpectControlsWhole(dialog, name);
     const wxRect frame = dialog.GetScreenRect();
     EXPECT_LE(frame.GetRight(), 1280) << name;
     EXPECT_LE(frame.GetBottom(), 1024) << name;

@@ -22,6 +22,7 @@
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
+#include "support/ControlSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,7 @@ protected:
         EXPECT_LE(frame.height, 1024) << name;
         const wxImage image = test::Grab(window.get());
         test::SaveArtefact(image, "sheet_" + name);
+        test::ExpectControlsWhole(*window, name);
         long differing = 0;
         const unsigned char* p = image.GetData();
         for (long i = 1; i < static_cast<long>(image.GetWidth()) * image.GetHeight(); ++i)

@@ -9,6 +9,7 @@
 #include "editor/wx/GuiTestSupport.h"
 #include "printing/PrintingTestSupport.h"
 #include "printing/PrinterCatalog.h"
+#include "support/ControlSizes.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ TEST_F(PrintWindowTest, BothLayoutsOpenAndAClickPicksTheStartLabel)
     EXPECT_TRUE(command->Control(IDC_PRINT_TO_FILE)->IsShown());
     const int commandWidth = command->GetSize().x;
     test::SaveArtefact(test::GrabWhole(command), "print_dialog_command");
+    test::ExpectControlsWhole(*command, "print_dialog_command");
     command->Destroy();
 
     sheet.doc.GetLabelFormat().m_nPrinterLanguage = PL_WINDOWS;
@@ -86,6 +88,7 @@ TEST_F(PrintWindowTest, BothLayoutsOpenAndAClickPicksTheStartLabel)
     test::Settle(10);
     EXPECT_EQ(sheet.doc.GetLabelFormat().m_nStartPosition, 5);
     test::SaveArtefact(test::GrabWhole(driver), "print_dialog_driver");
+    test::ExpectControlsWhole(*driver, "print_dialog_driver");
     driver->Destroy();
 }
 
@@ -99,6 +102,7 @@ public:
         // Print is pressed once the dialog runs.
         dialog.CallAfter([&dialog] {
             test::SaveArtefact(test::GrabWhole(&dialog), "print_dialog_before_print");
+            test::ExpectControlsWhole(dialog, "print_dialog_before_print");
             wxCommandEvent click(wxEVT_BUTTON, IDC_PRINT_OK);
             click.SetEventObject(dialog.Control(IDC_PRINT_OK));
             dialog.Control(IDC_PRINT_OK)->GetEventHandler()->ProcessEvent(click);
@@ -141,6 +145,7 @@ TEST_F(PrintWindowTest, PrintSendsTheJobAndTheProgressCancelStopsIt)
         if (driver.batches.size() != 2 || !progress.StatusDialog())
             return;
         test::SaveArtefact(test::GrabWhole(progress.StatusDialog()), "print_progress");
+        test::ExpectControlsWhole(*progress.StatusDialog(), "print_progress");
         // A real click: the job lets only input and paint events run while it works.
         wxWindow* cancel = progress.StatusDialog()->FindWindow(wxID_CANCEL);
         wxUIActionSimulator mouse;

@@ -16,6 +16,7 @@
 #include "printing/CupsQueues.h"
 #include "printing/PrinterCatalog.h"
 #include "support/CupsFixture.h"
+#include "support/ControlSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,7 @@ void Screenshot(wxDialog& dialog, const std::string& name)
 {
     test::Settle(5);
     test::SaveArtefact(test::GrabWhole(&dialog), name);
+    test::ExpectControlsWhole(dialog, name);
 }
 
 TEST(PrinterSettingsWindow, LanguageSheetsOfQueuesDetectedAsPplaAndIpl)

@@ -17,6 +17,7 @@
 #include "editor/wx/GuiTestSupport.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrintingTestSupport.h"
+#include "support/ControlSizes.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,7 @@ TEST_F(SPrintWindowTest, TypingAndEnterWalkThroughThePagesToPrint)
     ASSERT_EQ(Focused(), IDC_SPRINT_BOX);
     EXPECT_EQ(Shown(IDC_SPRINT_PAGE), "[1/2]");
     test::SaveArtefact(test::GrabWhole(&dlg), "quick_print_rows");
+    test::ExpectControlsWhole(dlg, "quick_print_rows");
 
     Type("A1");
     EXPECT_EQ(Focused(), IDC_SPRINT_BOX + 1);
@@ -193,6 +195,7 @@ TEST_F(SPrintWindowTest, TypingAndEnterWalkThroughThePagesToPrint)
     EXPECT_EQ(Focused(), IDC_SPRINT_BOX);
     EXPECT_FALSE(dlg.Control(IDC_SPRINT_BOX + 1)->IsShown());
     test::SaveArtefact(test::GrabWhole(&dlg), "quick_print_page2");
+    test::ExpectControlsWhole(dlg, "quick_print_page2");
 
     Type("Z9");
     EXPECT_EQ(Focused(), IDC_SPRINT_QUANTITY);
@@ -230,6 +233,7 @@ TEST_F(SPrintWindowTest, RecordButtonsAndAdvancedWithOkAndCancel)
     EXPECT_EQ(Shown(IDC_SPRINT_RECORD), "数据库记录：[2/5]");
     EXPECT_EQ(static_cast<wxTextCtrl*>(dlg.Control(IDC_SPRINT_BOX))->GetValue(), "2");
     test::SaveArtefact(test::GrabWhole(&dlg), "quick_print_records");
+    test::ExpectControlsWhole(dlg, "quick_print_records");
 
     // Advanced: hide the copies and end with OK.
     bool sawSheet = false;
@@ -241,6 +245,7 @@ TEST_F(SPrintWindowTest, RecordButtonsAndAdvancedWithOkAndCancel)
         test::Settle(3);
         ShowLastPage(sheetWnd);
         test::SaveArtefact(test::GrabWhole(sheetWnd), "advanced_sheet_command_mode");
+        test::ExpectControlsWhole(*sheetWnd, "advanced_sheet_command_mode");
         Tick(sheetWnd, IDC_PS_QUERY + 2, true);
         Press(sheetWnd, wxID_OK);
     });
@@ -264,6 +269,7 @@ TEST_F(SPrintWindowTest, RecordButtonsAndAdvancedWithOkAndCancel)
     EXPECT_EQ(Format().GetProperty(LFPROP_OUTPUTOPTIONS), "1,0,1,0,0,0");
     EXPECT_TRUE(dlg.Control(IDC_SPRINT_FIND)->IsShown()) << "the query row is still there";
     test::SaveArtefact(test::GrabWhole(&dlg), "quick_print_after_advanced");
+    test::ExpectControlsWhole(dlg, "quick_print_after_advanced");
 }
 
 TEST_F(SPrintWindowTest, TheSheetShowsEachPageOfADriverModeFormat)
@@ -284,6 +290,7 @@ TEST_F(SPrintWindowTest, TheSheetShowsEachPageOfADriverModeFormat)
             test::Settle(3);
             titles.push_back(book->GetPageText(i).utf8_string());
             test::SaveArtefact(test::GrabWhole(sheetWnd), names[i]);
+            test::ExpectControlsWhole(*sheetWnd, names[i]);
         }
         book->SetSelection(0);
         Tick(sheetWnd, IDC_PN_PRINT, true);
@@ -345,6 +352,7 @@ TEST_F(SPrintWindowTest, ThePrintCommandRunsTheDialogUntilCancel)
             return;
         test::Settle(3);
         test::SaveArtefact(test::GrabWhole(dialog), "quick_print_modal");
+        test::ExpectControlsWhole(*dialog, "quick_print_modal");
         for (; confirmations < 2; ++confirmations) {
             dialog->Control(IDC_SPRINT_OK)->SetFocus();
             test::Settle(2);

@@ -1,0 +1,50 @@
+// Room for a dialog's controls: the dialog grows, never shrinks, to what its controls
+// need at their natural sizes when rows appear, texts change, or GTK gives controls
+// their final sizes once the dialog is on the screen.
+#pragma once
+
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+namespace glyph {
+
+// Lays the dialog out again after rows were shown or hidden: it grows, never shrinks,
+// to what its controls need at their natural sizes, and is held there, so that a row
+// that appears (the start record, the record count, the start page) never squeezes
+// the buttons below it.
+inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
+{
+    // Sizes wx measured before are measured again: texts and rows changed since.
+    const auto invalidate = [](wxWindow& window, const auto& self) -> void {
+        window.InvalidateBestSize();
+        for (wxWindow* child : window.GetChildren())
+            if (!child->IsTopLevel())
+                self(*child, self);
+    };
+    invalidate(dialog, invalidate);
+    if (wxSizer* sizer = dialog.GetSizer()) {
+        const wxSize least = dialog.ClientToWindowSize(sizer->GetMinSize());
+        dialog.SetMinSize(least);
+        const wxSize size = dialog.GetSize();
+        if (size.x < least.x || size.y < least.y)
+            dialog.SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+    }
+    dialog.Layout();
+}
+
+// GTK gives some controls their final size only once the dialog is on the screen
+// (styled, its fonts resolved): then the dialog measures them again and grows where
+// they need more room than it had when it was built.
+inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
+{
+    dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        dialog.CallAfter([&dialog] { LayoutKeepingRoom(dialog); });
+    });
+}
+
+} // namespace glyph
