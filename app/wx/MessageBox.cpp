@@ -3,10 +3,15 @@
 #include "services/MessageText.h"
 #include "services/Resources.h"
 
-#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 namespace glyph {
+
+namespace {
+// The Retry button's text: wx has no stock Retry button, and its catalogue has no
+// Chinese for one.
+constexpr int IDS_RETRY_BUTTON = 19165;
+} // namespace
 
 MessageAnswer ShowMessageBox(wxWindow* parent, int messageId, const std::vector<MessageArg>& args,
                              MessageButtons buttons, MessageIcon icon)
@@ -29,8 +34,7 @@ MessageAnswer ShowMessageBox(wxWindow* parent, int messageId, const std::vector<
     wxMessageDialog dialog(parent, wxString::FromUTF8(LoadMessageText(messageId, args, MessageMedium::window)),
                            wxString::FromUTF8(std::string(kProgramName)), style);
     if (buttons == MessageButtons::retryCancel)
-        // Retry is no stock button of wx: its label comes from wx's own translations.
-        dialog.SetOKCancelLabels(wxGetTranslation("&Retry"), wxID_CANCEL);
+        dialog.SetOKCancelLabels(wxString::FromUTF8(LoadResourceString(IDS_RETRY_BUTTON)), wxID_CANCEL);
     switch (dialog.ShowModal()) {
     case wxID_OK: return buttons == MessageButtons::retryCancel ? MessageAnswer::retry : MessageAnswer::ok;
     case wxID_YES: return MessageAnswer::yes;

@@ -51,7 +51,7 @@ TEST(DataSourceQuestionWindowTest, TheOpenDatabaseQuestionShowsTheSourceAndTheRe
 
     // GTK runs the message box itself (wx never shows it as one of its windows): it is
     // found among the running modal dialogs, read, and answered with Cancel.
-    std::string message;
+    std::string message, retryLabel;
     bool cancelShown = false, answered = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -61,6 +61,7 @@ TEST(DataSourceQuestionWindowTest, TheOpenDatabaseQuestionShowsTheSourceAndTheRe
                 test::Settle(20);
                 message = box->GetMessage().utf8_string() + "\n" + box->GetExtendedMessage().utf8_string();
                 cancelShown = (box->GetMessageDialogStyle() & wxCANCEL) != 0;
+                retryLabel = box->GetOKLabel().utf8_string();
                 test::SaveArtefact(test::GrabWhole(box), "data_source_open_failed");
                 answered = true;
                 test::RespondToChooser(*box, kGtkCancel);
@@ -73,6 +74,7 @@ TEST(DataSourceQuestionWindowTest, TheOpenDatabaseQuestionShowsTheSourceAndTheRe
     test::Settle();
     EXPECT_TRUE(answered) << "the question showed";
     EXPECT_TRUE(cancelShown);
+    EXPECT_EQ(retryLabel, "重试(_R)") << "the Retry button speaks the program's language (GTK marks the mnemonic with _)";
     EXPECT_NE(message.find(LoadMessageText(IDS_SOURCE_TEXT_FILE, {dataFile})), std::string::npos) << message;
     EXPECT_NE(message.find(reason), std::string::npos) << message;
 
