@@ -43,19 +43,24 @@ if command -v openbox >/dev/null; then
   openbox --sm-disable >"$dir/wm.log" 2>&1 &
   wmpid=$!
   # Wait until it manages windows: a window shown while it still starts up is never
-  # mapped. A probe window is shown until it appears in the manager's client list; a
-  # busy machine may take many seconds to get there.
+  # mapped. The manager has taken the screen once it names itself on the root window;
+  # it manages windows once a probe window shown after that appears in its client
+  # list. A busy machine may take many seconds to get there.
+  deadline=$((SECONDS + 120))
+  wait_for() {
+    until xprop -root "$1" 2>/dev/null | grep -q 'window id # 0x'; do
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        echo "with-display: the window manager did not start ($1):" >&2
+        cat "$dir/wm.log" >&2
+        exit 1
+      fi
+      sleep 0.05
+    done
+  }
+  wait_for _NET_SUPPORTING_WM_CHECK
   xmessage -timeout 120 probe >/dev/null 2>&1 &
   probe=$!
-  deadline=$((SECONDS + 120))
-  until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id # 0x'; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "with-display: the window manager did not start:" >&2
-      cat "$dir/wm.log" >&2
-      exit 1
-    fi
-    sleep 0.05
-  done
+  wait_for _NET_CLIENT_LIST
   kill "$probe" 2>/dev/null
   wait "$probe" 2>/dev/null
 fi

@@ -96,17 +96,26 @@ inline bool RunReady()
     return ran;
 }
 
-// Waits until every viewable top-level window has laid out and painted a whole frame
-// that began after this call, and the X server has drawn it.
+// Waits until every viewable top-level window of GTK (pop-up menus too) has laid out
+// and painted a whole frame that began after this call, and the X server has drawn it.
 inline void WaitForFrames()
 {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
     using Callback = void (*)(void*, void*);
     constexpr int kPaintPhase = 1 << 4; // GDK_FRAME_CLOCK_PHASE_PAINT
+    const auto toplevels = gtk::Find<List* (*)()>("gtk_window_list_toplevels");
+    const auto freeList = gtk::Find<void (*)(List*)>("g_list_free");
+    const auto widgetWindow = gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
+    const auto viewable = gtk::Find<int (*)(void*)>("gdk_window_is_viewable");
     const auto frameClock = gtk::Find<void* (*)(void*)>("gtk_widget_get_frame_clock");
     const auto requestPhase = gtk::Find<void (*)(void*, int)>("gdk_frame_clock_request_phase");
     const auto connect = gtk::Find<unsigned long (*)(void*, const char*, Callback, void*, void*, int)>("g_signal_connect_data");
     const auto disconnect = gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
-    if (!frameClock || !requestPhase || !connect || !disconnect)
+    if (!toplevels || !freeList || !widgetWindow || !viewable || !frameClock || !requestPhase || !connect || !disconnect)
         return;
     struct Watch {
         void* clock = nullptr;
@@ -114,11 +123,14 @@ inline void WaitForFrames()
         int painted = 0;
     };
     std::vector<Watch> watches;
-    watches.reserve(wxTopLevelWindows.size());
-    for (wxWindow* top : wxTopLevelWindows) {
-        if (!top->IsShown() || !gtk::Viewable(top))
-            continue;
-        void* clock = frameClock(top->GetHandle());
+    List* windows = toplevels();
+    std::size_t count = 0;
+    for (List* item = windows; item; item = item->next)
+        ++count;
+    watches.reserve(count); // the handlers hold pointers into it
+    for (List* item = windows; item; item = item->next) {
+        void* gdkWindow = widgetWindow(item->data);
+        void* clock = gdkWindow && viewable(gdkWindow) ? frameClock(item->data) : nullptr;
         if (!clock)
             continue;
         Watch& watch = watches.emplace_back();
@@ -128,6 +140,7 @@ inline void WaitForFrames()
                                 nullptr, 0);
         requestPhase(clock, kPaintPhase);
     }
+    freeList(windows);
     const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     const auto allPainted = [&watches] {
         for (const Watch& watch : watches)
