@@ -44,23 +44,29 @@ if command -v openbox >/dev/null; then
   wmpid=$!
   # Wait until it manages windows: a window shown while it still starts up is never
   # mapped. The manager has taken the screen once it names itself on the root window;
-  # it manages windows once a probe window shown after that appears in its client
-  # list. A busy machine may take many seconds to get there.
+  # it manages windows once a probe window appears in its client list. A probe shown
+  # while it was still starting may stay unmanaged: a new one is shown every two
+  # seconds. A busy machine may take many seconds to get there.
   deadline=$((SECONDS + 120))
-  wait_for() {
-    until xprop -root "$1" 2>/dev/null | grep -q 'window id # 0x'; do
-      if [ "$SECONDS" -ge "$deadline" ]; then
-        echo "with-display: the window manager did not start ($1):" >&2
-        cat "$dir/wm.log" >&2
-        exit 1
-      fi
+  probe=""
+  until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id # 0x'; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "with-display: the window manager did not start:" >&2
+      cat "$dir/wm.log" >&2
+      exit 1
+    fi
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; then
       sleep 0.05
-    done
-  }
-  wait_for _NET_SUPPORTING_WM_CHECK
-  xmessage -timeout 120 probe >/dev/null 2>&1 &
-  probe=$!
-  wait_for _NET_CLIENT_LIST
+      continue
+    fi
+    if [ -z "$probe" ] || [ "$SECONDS" -ge "$reprobe" ]; then
+      [ -n "$probe" ] && kill "$probe" 2>/dev/null && wait "$probe" 2>/dev/null
+      xmessage -timeout 120 probe >/dev/null 2>&1 &
+      probe=$!
+      reprobe=$((SECONDS + 2))
+    fi
+    sleep 0.05
+  done
   kill "$probe" 2>/dev/null
   wait "$probe" 2>/dev/null
 fi
