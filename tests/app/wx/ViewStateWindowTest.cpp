@@ -123,6 +123,7 @@ TEST_F(ViewStateWindowTest, AfterTheStockChooserTheViewShowsTheNewLabelAndWhatIs
     mouse.MouseMove(canvas->ClientToScreen(wxPoint(size.x / 3, size.y / 3)));
     test::Settle(2);
     mouse.MouseClick();
+    test::WaitFor([&] { return ViewOf(doc).GetDocument()->GetObjectList().size() == 1; });
     test::Settle(5);
     ASSERT_EQ(ViewOf(doc).GetDocument()->GetObjectList().size(), 1u);
     const wxImage drawn = ShotOfView(doc, "view_state_text_drawn");

@@ -156,19 +156,18 @@ inline void WaitForFrames()
     gtk::SyncDisplay();
 }
 
-// Lets wx and the window system finish what the test asked of them: the ready events
-// run, every viewable window lays out and paints a frame, and the X server has drawn
-// it. Work a round starts (a size event of a layout, a call after) gets another
-// round, up to `rounds`.
+// Lets wx and the window system finish what the test asked of them, `rounds` times:
+// the ready events run, every viewable window lays out and paints a frame, and the X
+// server has drawn it. Later rounds take the work earlier ones started (a size event
+// of a layout, a call after, input that another connection gave the X server).
 inline void Settle(int rounds = 10)
 {
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < 100 && RunReady(); ++i) {
         }
         WaitForFrames();
-        if (!RunReady())
-            break;
     }
+    RunReady();
 }
 
 // Waits until `done` holds, running the main loop meanwhile; false when it never did
