@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace glyph::vbs {
@@ -24,6 +25,10 @@ struct LimitClock {
     static time_point now() noexcept;
 };
 
+// A clock a host hands in place of LimitClock: a test drives one to decide a limit
+// exactly, whatever else the machine is doing.
+using LimitClockFn = std::function<LimitClock::time_point()>;
+
 namespace budget {
 
 // Bytes held by script values of this thread (may dip below zero for a value made on
@@ -35,10 +40,22 @@ inline thread_local std::int64_t t_limitBytes = INT64_MAX;
 inline thread_local std::size_t t_work = 0;
 // Characters or bytes of work between two looks at the clock: tens of microseconds.
 inline constexpr std::size_t kWorkPerClock = std::size_t{1} << 16;
-[[noreturn]] void OutOfMemory();
+// Whether a call is running on this thread.
+inline thread_local bool t_inCall = false;
+// Values that many more bytes would take the call past its budget: arrays the call
+// let go of and that still wait to be taken apart end first; 7 when that is not enough.
+void NeedRoom(std::size_t bytes);
 
 inline void Hold(std::size_t bytes) noexcept { t_heldBytes += static_cast<std::int64_t>(bytes); }
 inline void Release(std::size_t bytes) noexcept { t_heldBytes -= static_cast<std::int64_t>(bytes); }
+// Counts the work of letting go of values (freeing a large string or array takes as
+// long as making it). Nothing is refused while values end: the clock is read at the
+// next step or the next counted work, before the script does anything more.
+inline void AddReleaseWork(std::size_t units) noexcept { t_work += units; }
+// Whether enough work piled up since the clock was last read.
+inline bool ClockDue() noexcept { return t_work >= kWorkPerClock; }
+// The time of the running call's clock (LimitClock outside a call).
+LimitClock::time_point Now();
 
 } // namespace budget
 
@@ -46,10 +63,12 @@ inline void Release(std::size_t bytes) noexcept { t_heldBytes -= static_cast<std
 inline std::int64_t HeldBytes() noexcept { return budget::t_heldBytes; }
 
 // The budget of one call for as long as it runs; the budget before it (another
-// engine's call further out on this thread, or none) comes back when it ends.
+// engine's call further out on this thread, or none) comes back when it ends. The
+// deadline is read on `clock` when one is given (it must outlive the call), else on
+// LimitClock.
 class CallBudget {
 public:
-    CallBudget(std::size_t bytes, std::chrono::milliseconds time);
+    CallBudget(std::size_t bytes, std::chrono::milliseconds time, const LimitClockFn* clock = nullptr);
     ~CallBudget();
     CallBudget(const CallBudget&) = delete;
     CallBudget& operator=(const CallBudget&) = delete;
@@ -59,11 +78,14 @@ public:
 
 private:
     std::int64_t m_bytes;
+    bool m_inCall;
     LimitClock::time_point m_deadline;
+    const LimitClockFn* m_clock;
     std::size_t m_work;
 };
 
-// Ends the call (ERR_LIMIT) when it is past its deadline.
+// Takes apart a slice of the arrays the call let go of, then ends the call
+// (ERR_LIMIT) when it is past its deadline.
 void CheckClock();
 // Counts work done inside one step (characters copied or compared); the clock is read
 // once enough has piled up, so a slow step cannot run far past the deadline.
@@ -79,7 +101,7 @@ inline void CheckRoom(std::size_t bytes)
 {
     constexpr std::size_t kHuge = std::size_t{1} << 62;
     if (budget::t_heldBytes > budget::t_limitBytes - static_cast<std::int64_t>(bytes < kHuge ? bytes : kHuge))
-        budget::OutOfMemory();
+        budget::NeedRoom(bytes < kHuge ? bytes : kHuge);
     AddWork(bytes);
 }
 

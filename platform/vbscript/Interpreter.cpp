@@ -235,12 +235,13 @@ private:
     // Every statement, loop round and call is counted, and the clock read every few of
     // them. Whatever can make one step slow (allocating, copying, building or searching
     // text) counts its work and reads the clock itself, so the steps between two
-    // readings are short and a script stops close to its deadline.
+    // readings are short and a script stops close to its deadline. Letting go of large
+    // values counts too, and is followed by a reading at the next step.
     void Step()
     {
         if (++m_in.m_steps > m_in.m_limits.steps)
             Fatal(ERR_LIMIT);
-        if ((m_in.m_steps & (kStepsPerClock - 1)) == 0)
+        if ((m_in.m_steps & (kStepsPerClock - 1)) == 0 || budget::ClockDue())
             CheckClock();
     }
 
@@ -767,7 +768,7 @@ template <typename F> bool Interpreter::Guarded(F&& body, ScriptFailure* failure
     m_depth = 0;
     m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
     try {
-        const CallBudget budget(m_limits.memoryBytes, m_limits.time);
+        const CallBudget budget(m_limits.memoryBytes, m_limits.time, &m_limits.clock);
         body();
         return true;
     } catch (const ScriptError& error) {

@@ -27,6 +27,8 @@ struct ScriptLimits {
     std::int64_t steps = 20'000'000;
     // Wall-clock time of one call, not counting time spent in a message or input box.
     std::chrono::milliseconds time{5000};
+    // The clock `time` is read on; empty: the system's monotonic clock (LimitClock).
+    LimitClockFn clock;
     // Script procedure calls nested deeper raise 28 "Out of stack space".
     int callDepth = 400;
     // Bytes the script values (strings, arrays and their elements) may hold at once
@@ -94,8 +96,8 @@ public:
     template <typename F> auto Paused(F&& call)
     {
         struct Resume {
-            LimitClock::time_point start = LimitClock::now();
-            ~Resume() { CallBudget::ExtendDeadline(LimitClock::now() - start); }
+            LimitClock::time_point start = budget::Now();
+            ~Resume() { CallBudget::ExtendDeadline(budget::Now() - start); }
         } resume;
         return call();
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <limits>
 
 namespace glyph::vbs {
@@ -61,27 +62,59 @@ void Variant::MoveAssignPayload(Variant& other) noexcept
     TakePayload(taken);
 }
 
+namespace {
+
+// Arrays let go of while a call runs, waiting to be taken apart, linked through
+// nextToFree; the first is the one being taken apart.
+thread_local std::shared_ptr<Array> t_parked;
+
+} // namespace
+
 void Variant::ReleaseArray() noexcept
 {
     if (m_array.use_count() != 1) {
         m_array.~shared_ptr();
         return;
     }
-    // The last owner: the arrays that only this nest holds wait in a list linked
-    // through nextToFree; each is emptied of them before it ends.
-    std::shared_ptr<Array> waiting = std::move(m_array);
+    std::shared_ptr<Array> array = std::move(m_array);
     m_array.~shared_ptr();
-    while (waiting) {
-        const std::shared_ptr<Array> current = std::move(waiting);
-        waiting = std::move(current->nextToFree);
-        for (Variant& item : current->items) {
-            if (item.m_type != VType::Array)
-                continue;
-            std::shared_ptr<Array> inner = std::move(item.m_array);
-            if (inner.use_count() == 1) {
-                inner->nextToFree = std::move(waiting);
-                waiting = std::move(inner);
+    // A small array of short texts and numbers ends at once.
+    if (array->items.size() <= kSliceItems) {
+        std::size_t bytes = array->items.size() * sizeof(Variant);
+        for (const Variant& item : array->items)
+            bytes += item.m_type == VType::String ? item.StringBytes() : item.m_type == VType::Array ? kReleaseSliceBytes : 0;
+        if (bytes <= kReleaseSliceBytes)
+            return;
+    }
+    array->nextToFree = std::move(t_parked);
+    t_parked = std::move(array);
+    if (!budget::t_inCall)
+        ReleaseParkedArrays(SIZE_MAX);
+}
+
+void ReleaseParkedArrays(std::size_t bytes) noexcept
+{
+    std::size_t done = 0;
+    while (t_parked && done < bytes) {
+        Array& current = *t_parked;
+        // Elements end from the back; an array only this one holds waits its turn
+        // right after it, so a deep nest ends without recursion.
+        while (!current.items.empty() && done < bytes) {
+            Variant& last = current.items.back();
+            done += sizeof(Variant);
+            if (last.m_type == VType::String) {
+                done += last.StringBytes();
+            } else if (last.m_type == VType::Array && last.m_array.use_count() == 1) {
+                std::shared_ptr<Array> inner = std::move(last.m_array);
+                inner->nextToFree = std::move(current.nextToFree);
+                current.nextToFree = std::move(inner);
             }
+            current.items.pop_back();
+        }
+        if (current.items.empty()) {
+            const std::shared_ptr<Array> ended = std::move(t_parked);
+            t_parked = std::move(ended->nextToFree);
+            done += sizeof(Array) + ended->items.capacity() * sizeof(Variant);
         }
     }
 }
@@ -135,10 +168,18 @@ Array& Variant::MutableArray()
     if (m_type != VType::Array)
         Raise(ERR_TYPE_MISMATCH);
     if (m_array.use_count() > 1) {
-        CheckRoom(m_array->items.size() * sizeof(Variant));
+        const auto& items = m_array->items;
+        CheckRoom(items.size() * sizeof(Variant));
         auto copy = Array::New();
         copy->upper = m_array->upper;
-        copy->items = m_array->items;
+        copy->items.reserve(items.size());
+        for (std::size_t made = 0; made < items.size();) {
+            const std::size_t next = std::min(items.size(), made + kSliceItems);
+            copy->items.insert(copy->items.end(), items.begin() + static_cast<std::ptrdiff_t>(made),
+                               items.begin() + static_cast<std::ptrdiff_t>(next));
+            AddWork((next - made) * sizeof(Variant));
+            made = next;
+        }
         copy->fixed = m_array->fixed;
         copy->depth = m_array->depth;
         m_array = std::move(copy);
@@ -161,10 +202,16 @@ std::shared_ptr<Array> Array::Make(std::vector<std::int32_t> upper, bool fixed)
     CheckRoom(count * sizeof(Variant));
     auto array = New();
     array->upper = std::move(upper);
-    array->items.resize(count);
     array->fixed = fixed;
-    // Making the elements is work of its own: a step of large arrays reads the clock.
-    AddWork(count * sizeof(Variant));
+    // Making the elements is work of its own, a slice at a time: the system fills a
+    // large array's pages as they are first touched.
+    array->items.reserve(count);
+    for (std::size_t made = 0; made < count;) {
+        const std::size_t next = std::min(count, made + kSliceItems);
+        array->items.resize(next);
+        AddWork((next - made) * sizeof(Variant));
+        made = next;
+    }
     return array;
 }
 

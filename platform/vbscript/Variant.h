@@ -73,6 +73,16 @@ inline constexpr std::uint32_t kMaxArrayNesting = 1000;
 
 struct Array;
 
+// Elements made or copied between two looks at the clock, and the bytes of elements
+// and their strings let go of: a large array's pages are filled or given back as its
+// elements are, which takes long enough that a step of one array would run far past
+// the deadline.
+inline constexpr std::size_t kSliceItems = 4096;
+inline constexpr std::size_t kReleaseSliceBytes = std::size_t{256} << 10;
+// Takes apart arrays a running call let go of, about that many bytes of them; all of
+// them at the call's end.
+void ReleaseParkedArrays(std::size_t bytes) noexcept;
+
 // A value holds its number in place and only a String or an Array has a payload, so
 // numbers copy, move and end without touching a string or a shared pointer. A string
 // payload counts its bytes as held by script values (Budget.h) for as long as it
@@ -169,6 +179,7 @@ private:
     {
         if (m_type == VType::String) {
             budget::Release(StringBytes());
+            budget::AddReleaseWork(StringBytes());
             m_string.~basic_string();
         } else if (m_type == VType::Array) {
             ReleaseArray();
@@ -178,8 +189,11 @@ private:
     void MoveAssignPayload(Variant& other) noexcept;
     std::size_t StringBytes() const noexcept { return (m_string.capacity() + 1) * sizeof(char16_t); }
     // Lets go of the array payload; an array this value alone holds is taken apart
-    // with a work list, so a deep nest of arrays ends without recursion.
+    // with a work list, so a deep nest of arrays ends without recursion. While a call
+    // runs, a large array or one holding arrays waits for the call's next looks at the
+    // clock and is taken apart a slice at each.
     void ReleaseArray() noexcept;
+    friend void ReleaseParkedArrays(std::size_t bytes) noexcept;
     static const std::u16string& EmptyString();
     static const std::shared_ptr<Array>& NoArray();
 

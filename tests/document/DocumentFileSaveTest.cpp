@@ -110,7 +110,7 @@ enum class Seen { namedTemp, unnamedFile, childEnded };
 Seen WaitForTheNewFile(pid_t pid, const std::string& folder, const std::vector<std::string>& before)
 {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& name : FolderNames(folder))
             if (name.starts_with(".doc.gmd.tmp-") && std::find(before.begin(), before.end(), name) == before.end())
@@ -151,7 +151,9 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
 
     std::mt19937 random(14);
     int keptOld = 0, gotNew = 0, unnamedSeen = 0;
-    for (int round = 0; round < 20; ++round) {
+    // A round counts once its save was seen writing: on a busy machine a save may end
+    // before this process looks, and the round is made again.
+    for (int round = 0, attempt = 0; round < 20 && attempt < 200; ++attempt) {
         test::WriteBytes(target, oldBytes);
         const bool unnamed = round % 2 == 0;
         const std::vector<std::string> before = FolderNames(dir);
@@ -162,6 +164,12 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
             ::_exit(OnSaveDocument(doc, target) ? 0 : 1);
         }
         const Seen seen = WaitForTheNewFile(pid, dir, before);
+        if (seen == Seen::childEnded) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            continue;
+        }
+        ++round;
         unnamedSeen += seen == Seen::unnamedFile ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         ::kill(pid, SIGKILL);

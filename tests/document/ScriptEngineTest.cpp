@@ -7,6 +7,7 @@
 #include "document/Variable.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
+#include "support/LimitClocks.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,10 @@ TEST_F(ScriptEngineTest, VariableValuesReachTheScriptAsTheirExactText)
 
 TEST_F(ScriptEngineTest, RunawayScriptsEndAndTheEvaluationGoesOn)
 {
+    // A clock that moves a millisecond at each reading: a runaway call ends after 200
+    // readings, however busy the machine.
     limits.time = std::chrono::milliseconds(200);
+    limits.clock = test::DrivenClock(std::chrono::milliseconds(1)).Fn();
     SetScriptEngineFactory([this] { return std::make_unique<CScriptEngine>(limits); });
     const struct {
         const char* documentScript;
@@ -237,9 +241,7 @@ TEST_F(ScriptEngineTest, RunawayScriptsEndAndTheEvaluationGoesOn)
         doc.GetLabelFormat().SetProperty(LFPROP_SCRIPT, row.documentScript);
         CVariable* calc = AddVariable(doc, "Calc", row.variableScript, VARKIND_SCRIPT);
         calc->m_strValue = "stale";
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(doc.EvaluateScriptVariables(nullptr)) << row.documentScript;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.documentScript;
         EXPECT_EQ(calc->m_strValue, row.expected) << row.documentScript;
     }
 }
@@ -247,6 +249,7 @@ TEST_F(ScriptEngineTest, RunawayScriptsEndAndTheEvaluationGoesOn)
 TEST_F(ScriptEngineTest, AnEventOutOfMemoryGivesBackWhatTheScriptHeld)
 {
     limits.memoryBytes = std::size_t{8} << 20;
+    limits.clock = test::DrivenClock().Fn(); // stands still: only the budget ends the call
     auto engine = Engine("Function OnBeginLabel()\r\n For i = 1 To 100 : ReDim a(100000) : b = Array(a, b) : Next\r\n"
                          "End Function\r\nFunction OnEndLabel() : OnEndLabel = 1 : End Function\r\n");
     const std::int64_t held = vbs::HeldBytes();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,15 +151,25 @@ TEST(OutputPort, CancelEndsABlockedWrite)
     ASSERT_TRUE(pty.Ok());
     COutputPort port(Serial(pty.SlavePath()));
     ASSERT_EQ(port.Open(), PORTERR_OK);
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(200ms);
+    // Another thread cancels once the write is blocked (the port asks its pump each
+    // time it would wait). The time limit is ten minutes: only the cancel ends it.
+    std::promise<void> blocked;
+    std::thread canceller([&, waiting = blocked.get_future()] {
+        waiting.wait();
         port.Cancel();
     });
+    bool told = false;
+    const auto pump = [&] {
+        if (!told)
+            blocked.set_value();
+        told = true;
+        return true;
+    };
     const std::vector<std::uint8_t> bytes(1 << 20, 'x');
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WriteChunk(bytes, 20000), PORTERR_CANCELLED);
+    EXPECT_EQ(port.WriteChunk(bytes, 600000, pump), PORTERR_CANCELLED);
+    if (!told)
+        blocked.set_value();
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST(OutputPort, TimeLimitAndHangUpEndTheWrite)

@@ -2,6 +2,7 @@
 // its statements, the sandbox, the limits and the string-global setter.
 #include "platform/vbscript/Ast.h"
 #include "platform/vbscript/Interpreter.h"
+#include "support/LimitClocks.h"
 #include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace glyph::vbs {
 namespace {
@@ -272,8 +272,7 @@ TEST(VbScriptSandbox, NothingOutsideTheScriptIsReached)
 
 TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
 {
-    ScriptLimits limits;
-    limits.time = std::chrono::milliseconds(300);
+    using std::chrono_literals::operator""ms;
     const struct {
         const char* code;
         int number;
@@ -288,25 +287,29 @@ TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
         {"Dim a(100000, 100000)", ERR_OUT_OF_MEMORY},
     };
     for (const auto& row : rows) {
+        // Each row ends by its own limit alone: the loops on a clock that moves a
+        // millisecond each time it is read, with steps to spare; the stack and memory
+        // rows on a clock that stands still, so the time limit never decides them.
+        const bool timed = row.number == ERR_LIMIT;
+        test::DrivenClock clock(timed ? 1ms : 0ms);
+        ScriptLimits limits;
+        limits.time = 300ms;
+        limits.clock = clock.Fn();
+        limits.steps = timed ? INT64_MAX : limits.steps;
         Interpreter in({}, limits);
         ScriptFailure failure;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(in.AddCode(row.code, &failure)) << row.code;
         EXPECT_EQ(failure.number, row.number) << row.code;
-        // Ends, instead of running on: generous for a loaded machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << row.code;
+        // The call ends at the first reading past its deadline: the reading that set
+        // the deadline, 300 within it, and one past it.
+        if (timed) {
+            EXPECT_EQ(clock.Readings(), 302) << row.code;
+        }
     }
-    // The clock alone ends a loop the step budget would let run.
-    limits.steps = INT64_MAX;
-    limits.time = std::chrono::milliseconds(100);
-    Interpreter timed({}, limits);
-    const auto start = std::chrono::steady_clock::now();
-    ScriptFailure timeout;
-    EXPECT_FALSE(timed.AddCode("Do : Loop", &timeout));
-    EXPECT_EQ(timeout.number, ERR_LIMIT);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    // The step budget alone ends a loop well inside a generous clock.
-    limits.time = std::chrono::seconds(60);
+    // The step budget alone ends a loop on a clock that stands still.
+    test::DrivenClock stopped;
+    ScriptLimits limits;
+    limits.clock = stopped.Fn();
     limits.steps = 100000;
     Interpreter counted({}, limits);
     ScriptFailure failure;
@@ -318,6 +321,29 @@ TEST(VbScriptLimits, RunawayScriptsEndWithTheirErrors)
     Variant result;
     EXPECT_EQ(counted.Call("F", {}, result), Interpreter::CallResult::ok);
     EXPECT_EQ(ToUtf8(result), "42");
+}
+
+TEST(VbScriptLimits, TheSystemClockEndsARunawayCall)
+{
+    // The one test on the system's clock, with a bound a loaded machine keeps: it only
+    // shows that the limit reads that clock. How close to its limit a script stops is
+    // decided on clocks the tests drive.
+    ScriptLimits limits;
+    limits.steps = INT64_MAX;
+    limits.time = std::chrono::milliseconds(100);
+    Interpreter in({}, limits);
+    const auto start = std::chrono::steady_clock::now();
+    ScriptFailure failure;
+    EXPECT_FALSE(in.AddCode("Do : Loop", &failure));
+    EXPECT_EQ(failure.number, ERR_LIMIT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// Limits whose time limit never falls: the clock stands still.
+ScriptLimits WithoutTimeLimit(ScriptLimits limits = {})
+{
+    limits.clock = test::DrivenClock().Fn();
+    return limits;
 }
 
 // The bytes script values hold with no script running, once the built-in tables exist.
@@ -382,7 +408,7 @@ TEST(VbScriptLimits, OperatorChainsPastTheirBoundAreRefusedWhenParsed)
 
 TEST(VbScriptLimits, ValuesCountAgainstOneBudgetWhileTheyAreHeld)
 {
-    ScriptLimits limits;
+    ScriptLimits limits = WithoutTimeLimit();
     limits.memoryBytes = std::size_t{8} << 20;
     const std::int64_t held = HeldAtRest();
     const struct {
@@ -427,7 +453,7 @@ TEST(VbScriptLimits, ArraysOfArraysStopAtTheBudgetUnderAnAddressSpaceLimit)
         ::setrlimit(RLIMIT_AS, &address);
         std::int32_t result[4] = {};
         for (int run = 0; run < 2; ++run) {
-            Interpreter in;
+            Interpreter in({}, WithoutTimeLimit());
             ScriptFailure failure;
             in.AddCode("For i = 1 To 100 : ReDim a(1000000) : b = Array(a, b) : Next", &failure);
             result[run * 2] = failure.number;
@@ -454,8 +480,14 @@ TEST(VbScriptLimits, ArraysOfArraysStopAtTheBudgetUnderAnAddressSpaceLimit)
 
 TEST(VbScriptLimits, SlowStepsStopCloseToTheTimeLimit)
 {
+    // The limit is read on the thread's CPU time, which a busy machine does not
+    // stretch: between two readings and after the last one the script runs at most a
+    // tenth of its limit, so it stops within 10 % of it.
+    test::CpuClock clock;
     ScriptLimits limits;
     limits.time = std::chrono::milliseconds(500);
+    limits.clock = clock.Fn();
+    limits.steps = INT64_MAX;
     const char* rows[] = {
         // Steps of a few milliseconds each, which ran past the limit by a thousand steps.
         "Do : ReDim a(200000) : Loop",
@@ -464,29 +496,48 @@ TEST(VbScriptLimits, SlowStepsStopCloseToTheTimeLimit)
         // One search alone would compare for minutes.
         "s = String(1000000, \"a\") : t = String(200000, \"a\") & \"b\" : x = InStr(s, t)",
         "s = String(1000000, \"a\") : t = String(200000, \"a\") & \"b\" : x = InStrRev(s, t, -1, 1)",
+        // Making and letting go of the largest arrays: the system fills and frees their
+        // pages as their elements are made and end, a step that took a third of a second.
+        "Do : ReDim a(1000000) : Loop",
+        "s = \"twelve chars\" : Do : ReDim a(1000000) : For i = 0 To 1000000 : a(i) = s : Next : Loop",
+        "s = \"twelve chars\" : ReDim a(1000000) : For i = 0 To 1000000 : a(i) = s & \"\" : Next\n"
+        "Do : b = Empty : For k = 1 To 4 : ReDim Preserve a(1000000) : a(0) = k : b = Array(a, b) : Next : Loop",
+        "s = Space(1000000) : Do : ReDim a(200) : For i = 0 To 200 : a(i) = s & i : Next : Loop",
+        // A procedure's own large values end with the call.
+        "Function F() : ReDim a(1000000) : For i = 0 To 1000000 : a(i) = i & \" chars long\" : Next : F = a : Do : Loop : End Function\n"
+        "x = F()",
     };
     for (const char* code : rows) {
         Interpreter in({}, limits);
         ScriptFailure failure;
-        const auto start = std::chrono::steady_clock::now();
+        clock.Clear();
+        const auto start = test::CpuClock::ThreadTime();
         EXPECT_FALSE(in.AddCode(code, &failure)) << code;
-        const auto took = std::chrono::steady_clock::now() - start;
+        const auto end = test::CpuClock::ThreadTime();
         EXPECT_EQ(failure.number, ERR_LIMIT) << code;
-        EXPECT_LE(took, limits.time * 11 / 10) << code;
+        EXPECT_LE(end - start, limits.time * 11 / 10) << code;
+        EXPECT_LE(clock.LongestGap(end), limits.time / 10) << code;
     }
 }
 
 TEST(VbScriptLimits, TimeInDialogsIsNotCounted)
 {
+    // The clock moves a millisecond at each reading and ten seconds while the message
+    // box is up: the box answers, and the loop after it ends by the limit.
+    test::DrivenClock clock(std::chrono::milliseconds(1));
     ScriptLimits limits;
     limits.time = std::chrono::milliseconds(100);
+    limits.clock = clock.Fn();
     ScriptHostHooks hooks;
-    hooks.messageBox = [](const std::string&, int, const std::string&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    hooks.messageBox = [&clock](const std::string&, int, const std::string&) {
+        clock.Advance(std::chrono::seconds(10));
         return 4; // vbRetry
     };
     Interpreter in(hooks, limits);
-    EXPECT_TRUE(in.AddCode("r = MsgBox(\"slow reader\", vbRetryCancel)"));
+    ScriptFailure failure;
+    EXPECT_FALSE(in.AddCode("r = MsgBox(\"slow reader\", vbRetryCancel)\nDo : Loop", &failure));
+    EXPECT_EQ(failure.number, ERR_LIMIT);
+    EXPECT_EQ(failure.line, 1);
     EXPECT_EQ(ToUtf8(*in.GetGlobal("r")), "4");
 }
 

@@ -16,6 +16,7 @@
 #include "services/DevMode.h"
 #include "support/CupsFixture.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -431,7 +432,12 @@ TEST(DplPrinter, ASpoolerJobRestartsEveryEighthFormat)
     }
     EXPECT_EQ(formats, (std::vector<std::size_t>{7, 8, 5})) << "formats 1-7, 8-15, 16-20";
     EXPECT_EQ(joined, whole) << "the three jobs together are the job's bytes";
-    EXPECT_FALSE(printer.WaitForJob(std::chrono::milliseconds(300)).has_value()) << "no fourth job";
+    // No fourth job: the scheduler was given three (a wait for one more would only
+    // pass the quicker on a busy machine).
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "dpl", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 3) << "no fourth job";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PageDrawer.h"
 #include "services/AppOptions.h"
+#include "support/LimitClocks.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
 
@@ -38,7 +39,10 @@ protected:
     {
         m_wasEnabled = AppOptions().m_bEnableScript;
         AppOptions().m_bEnableScript = true;
+        // A clock that moves a millisecond at each reading: a runaway call ends after
+        // 200 readings, however busy the machine.
         limits.time = std::chrono::milliseconds(200);
+        limits.clock = test::DrivenClock(std::chrono::milliseconds(1)).Fn();
         SetScriptEngineFactory([this] { return std::make_unique<CScriptEngine>(limits); });
         CLabelFormat& format = doc.GetLabelFormat();
         format.m_nPrinterLanguage = PL_ZPL;
@@ -74,7 +78,6 @@ TEST_F(ScriptJob, AnEndlessLabelEventEndsOnEveryLabelAndTheJobGoesOn)
     doc.GetLabelFormat().SetProperty(LFPROP_SCRIPT,
                                      "Function OnBeginLabel()\r\n  Do : Loop\r\nEnd Function\r\n"
                                      "Function OnEndLabel() : Ends = Ends + 1 : End Function\r\n");
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(driver->BeginPrint(true));
     ASSERT_TRUE(driver->IsScriptActive());
     CMemoryPrinter sink(output);
@@ -82,7 +85,6 @@ TEST_F(ScriptJob, AnEndlessLabelEventEndsOnEveryLabelAndTheJobGoesOn)
     EXPECT_TRUE(driver->PrintLabelRun(sink));
     const std::vector<std::string> errors = driver->GetScriptEngine()->GetErrors();
     driver->EndPrint();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(driver->LabelsInBatches(), 3);
     // Every OnBeginLabel call stops at the limit where its loop stands; the labels print.
     const auto stopped = std::count(errors.begin(), errors.end(), vbs::ErrorText(vbs::ERR_LIMIT));

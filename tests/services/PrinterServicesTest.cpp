@@ -108,7 +108,9 @@ protected:
             execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
             _exit(127);
         }
-        for (int i = 0; i < 100 && !fs::exists(s_socket); ++i)
+        // The scheduler's socket appears once it listens: a busy machine takes long.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(s_socket) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         cupsSetServer(s_socket.c_str());
         const std::string lpadmin = "CUPS_SERVER=" + s_socket + " /usr/sbin/lpadmin -p GlyphQueue"

@@ -27,8 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
-constexpr auto kStartTimeout = std::chrono::seconds(15);
-constexpr auto kStopTimeout = std::chrono::seconds(10);
+// Limits only a scheduler that never starts or never ends reaches: on a busy machine
+// a start takes seconds.
+constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kStopTimeout = std::chrono::seconds(30);
 
 // A loopback socket bound to a port the system chose.
 int BindLoopback(int& port)

@@ -28,7 +28,7 @@ mkfifo "$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 number=""
-read -r -t 30 number <"$dir/display" || true
+read -r -t 120 number <"$dir/display" || true
 if [ -z "$number" ]; then
   echo "with-display: Xvfb did not start:" >&2
   cat "$dir/xvfb.log" >&2
@@ -43,11 +43,28 @@ if command -v openbox >/dev/null; then
   openbox --sm-disable >"$dir/wm.log" 2>&1 &
   wmpid=$!
   # Wait until it manages windows: a window shown while it still starts up is never
-  # mapped. A probe window is shown until it appears in the manager's client list.
-  xmessage -timeout 20 probe >/dev/null 2>&1 &
-  probe=$!
-  for _ in $(seq 1 200); do
-    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id # 0x' && break
+  # mapped. The manager has taken the screen once it names itself on the root window;
+  # it manages windows once a probe window appears in its client list. A probe shown
+  # while it was still starting may stay unmanaged: a new one is shown every two
+  # seconds. A busy machine may take many seconds to get there.
+  deadline=$((SECONDS + 120))
+  probe=""
+  until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id # 0x'; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "with-display: the window manager did not start:" >&2
+      cat "$dir/wm.log" >&2
+      exit 1
+    fi
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; then
+      sleep 0.05
+      continue
+    fi
+    if [ -z "$probe" ] || [ "$SECONDS" -ge "$reprobe" ]; then
+      [ -n "$probe" ] && kill "$probe" 2>/dev/null && wait "$probe" 2>/dev/null
+      xmessage -timeout 120 probe >/dev/null 2>&1 &
+      probe=$!
+      reprobe=$((SECONDS + 2))
+    fi
     sleep 0.05
   done
   kill "$probe" 2>/dev/null

@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         // New documents of the window tests start on the default stock; the tests of
         // the label-stock chooser install it themselves.
         glyph::GetShellHooks().chooseLabelStock = nullptr;
+        glyph::test::StillAnimations();
         // Each test starts without the start's splash window.
         if (glyph::CSplashWnd* splash = glyph::CSplashWnd::Current())
             splash->HideSplashScreen();
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
         // main window's status bar. A window manager raises and focuses the windows
         // an application opens after its user's input, not those opened before any.
         if (wxFrame* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame); frame && frame->GetStatusBar()) {
-            glyph::test::Settle(20);
+            glyph::test::WaitUntilMapped(frame);
             wxStatusBar* status = frame->GetStatusBar();
             wxUIActionSimulator mouse;
             mouse.MouseMove(status->ClientToScreen(wxPoint(status->GetSize().x / 2, status->GetSize().y / 2)));

@@ -53,6 +53,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -496,7 +497,7 @@ protected:
     {
         std::size_t shots = 0;
         wxDialog* acting = nullptr;
-        int ticksOnIt = 0;
+        std::chrono::steady_clock::time_point escPressed;
         bool busy = false;
         wxTimer watch;
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -510,7 +511,6 @@ protected:
             if (dialog != acting) {
                 // A new dialog: its picture, then Esc as a person presses it.
                 acting = dialog;
-                ticksOnIt = 0;
                 Photograph(dialog, ShotName(item.command, shots++), outcome, item);
                 // A save chooser proposes the document's name, as its window shows it.
                 if (auto* files = dynamic_cast<wxFileDialog*>(dialog);
@@ -523,7 +523,8 @@ protected:
                 pointer.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + 8);
                 test::Settle(3);
                 pointer.Char(WXK_ESCAPE);
-            } else if (++ticksOnIt == 40) {
+                escPressed = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - escPressed > test::kWaitLimit) {
                 ADD_FAILURE() << item.path << ": Esc does not close \"" << dialog->GetLabel().utf8_string() << "\"";
                 if (IsNativeDialog(dialog))
                     test::RespondToChooser(*dialog, -6);

@@ -493,8 +493,7 @@ TEST_P(PrintPathsWindowTest, PreviewShowsTheLabelAndItsPrintButtonPrints)
         Key(WXK_RETURN);
     });
     test::Press(*printButton->GetParent(), wxID_PREVIEW_PRINT);
-    for (int i = 0; i < 50 && !dialog.Done(); ++i)
-        test::Settle(2);
+    test::WaitFor([&] { return dialog.Done(); });
     EXPECT_TRUE(dialog.Done());
     EXPECT_EQ(PreviewFrame(), nullptr) << "the preview closed before printing";
     JudgePdf(s_queues->sheet.WaitForJob(), 1);

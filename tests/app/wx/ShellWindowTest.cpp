@@ -207,9 +207,8 @@ TEST_F(ShellWindowTest, SecondStartOpensItsFileHere)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
     int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-        test::Settle(1); // the server answers from this loop
+    // The server answers from this loop.
+    test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; });
     test::Settle();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -241,21 +240,23 @@ TEST_F(ShellWindowTest, AWindowedPrintShowsALoadFailureInAMessageBox)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
     wxImage shown;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = -1;
     bool ended = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        test::Settle(20);
+    // The box appears on this display; then its drawing ends (two grabs agree).
+    test::WaitFor([&] {
         ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (ended)
-            break;
-        shown = test::GrabScreen(origin, screen);
-        if (test::DifferentPixels(before, shown) > 1000) {
-            test::Settle(50); // let the box finish drawing
+        if (!ended)
             shown = test::GrabScreen(origin, screen);
-            break;
-        }
-    }
+        return ended || test::DifferentPixels(before, shown) > 1000;
+    });
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(1);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(previous, shown) == 0;
+    });
     EXPECT_FALSE(ended) << "the program waits for the box to be answered";
     test::SaveArtefact(shown, "app_windowed_print_load_failure");
     EXPECT_GT(test::DifferentPixels(before, shown), 1000) << "a window showed";

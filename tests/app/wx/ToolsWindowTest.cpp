@@ -77,20 +77,15 @@ public:
     {
         if (m_fired || !m_find())
             return;
-        // One more tick for the window to paint.
-        if (!m_seen) {
-            m_seen = true;
-            return;
-        }
         m_fired = true;
         Stop();
+        test::Settle(); // the window is painted
         m_onShown();
     }
 
 private:
     std::function<bool()> m_find;
     std::function<void()> m_onShown;
-    bool m_seen = false;
     bool m_fired = false;
 };
 
@@ -219,8 +214,7 @@ protected:
                              dialog->EndModal(wxID_CANCEL);
                          });
         action();
-        for (int i = 0; i < 100 && !cancel.Fired(); ++i)
-            test::Settle(1);
+        test::WaitFor([&] { return cancel.Fired(); });
         test::Settle(3);
         return cancel.Fired();
     }
@@ -268,8 +262,7 @@ TEST_P(ToolsWindowTest, ViewMenuMarksAndTogglesEachBar)
                             wxUIActionSimulator().Char(WXK_ESCAPE);
                         });
     wxUIActionSimulator().Char('v', wxMOD_ALT);
-    for (int i = 0; i < 60 && !closeMenu.Fired(); ++i)
-        test::Settle(1);
+    test::WaitFor([&] { return closeMenu.Fired(); });
     test::Settle(3);
     EXPECT_TRUE(closeMenu.Fired()) << "the View menu opened";
     child->Unbind(wxEVT_MENU_OPEN, seeOpen);
@@ -433,8 +426,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
         mouse.MouseMove(at);
         test::Settle(2);
         mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-        for (int i = 0; i < 100 && !closeMenu.Fired(); ++i)
-            test::Settle(1);
+        test::WaitFor([&] { return closeMenu.Fired(); });
         test::Settle(3);
         EXPECT_TRUE(closeMenu.Fired()) << step << ": the context menu was shown";
     };

@@ -123,6 +123,7 @@ TEST_F(ViewStateWindowTest, AfterTheStockChooserTheViewShowsTheNewLabelAndWhatIs
     mouse.MouseMove(canvas->ClientToScreen(wxPoint(size.x / 3, size.y / 3)));
     test::Settle(2);
     mouse.MouseClick();
+    test::WaitFor([&] { return ViewOf(doc).GetDocument()->GetObjectList().size() == 1; });
     test::Settle(5);
     ASSERT_EQ(ViewOf(doc).GetDocument()->GetObjectList().size(), 1u);
     const wxImage drawn = ShotOfView(doc, "view_state_text_drawn");
@@ -186,12 +187,10 @@ TEST_F(ViewStateWindowTest, SaveAsRenamesTheDocumentsTab)
 
     test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
         files.SetPath(path.string());
-        for (int round = 0; round < 300 && files.GetPath().utf8_string() != path.string(); ++round)
-            test::Settle(1);
+        test::WaitFor([&] { return files.GetPath().utf8_string() == path.string(); });
         test::RespondToChooser(files, -3); // accept
         // The save chooser checks the name before it answers.
-        for (int round = 0; round < 300 && files.IsModal(); ++round)
-            test::Settle(1);
+        test::WaitFor([&] { return !files.IsModal(); });
     });
     RunCommand(doc, ID_FILE_SAVE_AS);
     ASSERT_TRUE(chooser.Done());

@@ -118,8 +118,7 @@ void ShotOfChooser(wxFileDialog& files, const std::string& name)
 bool Select(wxFileDialog& files, const fs::path& path)
 {
     files.SetPath(path.string());
-    for (int round = 0; round < 300 && files.GetPath().utf8_string() != path.string(); ++round)
-        test::Settle(1);
+    test::WaitFor([&] { return files.GetPath().utf8_string() == path.string(); });
     return files.GetPath().utf8_string() == path.string();
 }
 
@@ -231,8 +230,7 @@ TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsTheP
     test::OnModal<CDataSourceWnd> drive([&](CDataSourceWnd& setup) {
         EXPECT_EQ(setup.Preview()->GetItemCount(), 1);
         test::OnModal<wxFileDialog> cancel([&](wxFileDialog& files) {
-            for (int round = 0; round < 300 && files.GetDirectory().utf8_string() != s_folder.string(); ++round)
-                test::Settle(1);
+            test::WaitFor([&] { return files.GetDirectory().utf8_string() == s_folder.string(); });
             EXPECT_EQ(files.GetDirectory().utf8_string(), s_folder.string()) << "the current file's folder";
             EXPECT_EQ(files.GetFilename().utf8_string(), "first.txt");
             EXPECT_NE(files.GetWildcard().Find("*.txt"), wxNOT_FOUND) << files.GetWildcard();

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
         return 0;
     }
     glyph::test::FailOnWxAssertions();
+    glyph::test::StillAnimations();
     int result = 0;
     {
         // The tests pump this loop themselves (see Settle).

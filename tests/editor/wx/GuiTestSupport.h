@@ -1,6 +1,8 @@
-// Helpers of the window tests: letting wx run until the screen is up to date, waiting
-// for a window to be mapped, and grabbing a window's pixels from the screen into the
-// build's test-artefacts folder.
+// Helpers of the window tests: letting wx and the window system finish what a test
+// asked of them, waiting for a window to be mapped and drawn, and grabbing a window's
+// pixels from the screen into the build's test-artefacts folder. Every wait is for a
+// state (no event left, a frame painted, the window viewable, the pixels drawn), with
+// a limit of seconds that only a fault ever reaches: a busy machine is slow, not wrong.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -15,30 +18,195 @@
 #include <dlfcn.h>
 #include <cstdio>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace glyph::test {
 
-// Runs pending events (paints, sizes, idle) for a while.
+// How long a wait gives the state it waits for.
+inline constexpr std::chrono::seconds kWaitLimit{30};
+
+namespace gtk {
+
+// A function of GDK, GTK or GLib, which the running program has loaded with wx.
+template <class Fn> Fn Find(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
+
+// Waits until the X server has done everything asked of it so far, drawing included;
+// the events it sent meanwhile are queued for the main loop.
+inline void SyncDisplay()
+{
+    const auto display = Find<void* (*)()>("gdk_display_get_default");
+    const auto sync = Find<void (*)(void*)>("gdk_display_sync");
+    if (display && sync && display())
+        sync(display());
+}
+
+// The GDK window of a wx window once it has one.
+inline void* GdkWindowOf(wxWindow* window)
+{
+    const auto widgetWindow = Find<void* (*)(void*)>("gtk_widget_get_window");
+    return widgetWindow && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+}
+
+inline bool Viewable(wxWindow* window)
+{
+    const auto viewable = Find<int (*)(void*)>("gdk_window_is_viewable");
+    void* gdkWindow = GdkWindowOf(window);
+    return gdkWindow && viewable && viewable(gdkWindow);
+}
+
+// Runs one turn of the main loop, waiting for its next event or timer at most `cap`:
+// the caller's own state check runs again at least that often.
+inline void Turn(std::chrono::milliseconds cap)
+{
+    using SourceFn = int (*)(void*);
+    const auto addTimeout = Find<unsigned (*)(unsigned, SourceFn, void*)>("g_timeout_add");
+    const auto removeSource = Find<int (*)(unsigned)>("g_source_remove");
+    if (!addTimeout || !removeSource) {
+        wxTheApp->Dispatch();
+        return;
+    }
+    bool fired = false;
+    const unsigned id = addTimeout(static_cast<unsigned>(cap.count()),
+                                   [](void* flag) {
+                                       *static_cast<bool*>(flag) = true;
+                                       return 0; // once
+                                   },
+                                   &fired);
+    wxTheApp->Dispatch();
+    if (!fired)
+        removeSource(id);
+}
+
+} // namespace gtk
+
+// Runs what wx and GTK have ready now: posted events, the main loop's ready sources
+// (X events, GTK's layout and paint), then an idle round. True when an event ran.
+inline bool RunReady()
+{
+    bool ran = wxTheApp->HasPendingEvents();
+    wxTheApp->ProcessPendingEvents();
+    for (int i = 0; i < 1000 && wxTheApp->Pending(); ++i) {
+        wxTheApp->Dispatch();
+        ran = true;
+    }
+    wxTheApp->ProcessIdle();
+    return ran;
+}
+
+// Waits until every viewable top-level window of GTK (pop-up menus too) has laid out
+// and painted a whole frame that began after this call, and the X server has drawn it.
+inline void WaitForFrames()
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using Callback = void (*)(void*, void*);
+    constexpr int kPaintPhase = 1 << 4; // GDK_FRAME_CLOCK_PHASE_PAINT
+    const auto toplevels = gtk::Find<List* (*)()>("gtk_window_list_toplevels");
+    const auto freeList = gtk::Find<void (*)(List*)>("g_list_free");
+    const auto widgetWindow = gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
+    const auto viewable = gtk::Find<int (*)(void*)>("gdk_window_is_viewable");
+    const auto frameClock = gtk::Find<void* (*)(void*)>("gtk_widget_get_frame_clock");
+    const auto requestPhase = gtk::Find<void (*)(void*, int)>("gdk_frame_clock_request_phase");
+    const auto connect = gtk::Find<unsigned long (*)(void*, const char*, Callback, void*, void*, int)>("g_signal_connect_data");
+    const auto disconnect = gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+    if (!toplevels || !freeList || !widgetWindow || !viewable || !frameClock || !requestPhase || !connect || !disconnect)
+        return;
+    struct Watch {
+        void* clock = nullptr;
+        unsigned long handler = 0;
+        int painted = 0;
+    };
+    std::vector<Watch> watches;
+    List* windows = toplevels();
+    std::size_t count = 0;
+    for (List* item = windows; item; item = item->next)
+        ++count;
+    watches.reserve(count); // the handlers hold pointers into it
+    for (List* item = windows; item; item = item->next) {
+        void* gdkWindow = widgetWindow(item->data);
+        void* clock = gdkWindow && viewable(gdkWindow) ? frameClock(item->data) : nullptr;
+        if (!clock)
+            continue;
+        Watch& watch = watches.emplace_back();
+        watch.clock = clock;
+        watch.handler = connect(clock, "after-paint",
+                                [](void*, void* painted) { ++*static_cast<int*>(painted); }, &watch.painted,
+                                nullptr, 0);
+        requestPhase(clock, kPaintPhase);
+    }
+    freeList(windows);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto allPainted = [&watches] {
+        for (const Watch& watch : watches)
+            if (watch.painted == 0)
+                return false;
+        return true;
+    };
+    while (!allPainted() && std::chrono::steady_clock::now() < deadline)
+        if (!RunReady())
+            gtk::Turn(std::chrono::milliseconds(50));
+    for (const Watch& watch : watches)
+        disconnect(watch.clock, watch.handler);
+    gtk::SyncDisplay();
+}
+
+// Lets wx and the window system finish what the test asked of them, `rounds` times:
+// the ready events run, every viewable window lays out and paints a frame, and the X
+// server has drawn it. Later rounds take the work earlier ones started (a size event
+// of a layout, a call after, input that another connection gave the X server).
 inline void Settle(int rounds = 10)
 {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(10);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 100 && RunReady(); ++i) {
+        }
+        WaitForFrames();
     }
+    RunReady();
+}
+
+// Waits until `done` holds, running the main loop meanwhile; false when it never did
+// within the wait limit.
+template <class Condition> bool WaitFor(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (!RunReady())
+            gtk::Turn(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// GTK's animations off: a control that fades from one state to the next would make
+// two grabs of one settled window differ.
+inline void StillAnimations()
+{
+    const auto settings = gtk::Find<void* (*)()>("gtk_settings_get_default");
+    const auto set = gtk::Find<void (*)(void*, const char*, ...)>("g_object_set");
+    if (settings && set && settings())
+        set(settings(), "gtk-enable-animations", 0, nullptr);
 }
 
 // The window's client area as it stands on the screen. GTK 3 cannot copy from a
 // window's wx context, so the pixels come from the X root window through GDK, whose
 // functions the running program has loaded with wx.
 inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size);
+inline void WaitUntilMapped(wxWindow* window);
 
+// The window's client area once its top-level window is on the screen and drawn.
 inline wxImage Grab(wxWindow* window)
 {
+    wxWeakRef<wxWindow> alive(window);
+    WaitUntilMapped(wxGetTopLevelParent(window));
+    if (!alive)
+        return wxImage();
     window->Update();
     return GrabScreen(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
 }
@@ -58,9 +226,8 @@ inline bool OneColour(const wxImage& image)
 // manager its place on the screen is the manager's, and other windows may lie over it.
 inline wxImage GrabTopLevel(wxWindow* window);
 
-// The whole window with its frame's bars (menu, tool and status bars). A window
-// manager maps a new top-level window a moment after the program shows it, so a
-// grab that finds the area still one colour waits for the window to appear.
+// The whole window with its frame's bars (menu, tool and status bars), once the
+// window manager has put it on the screen and it is drawn.
 inline wxImage GrabWhole(wxWindow* window)
 {
     const auto grab = [window] {
@@ -68,33 +235,30 @@ inline wxImage GrabWhole(wxWindow* window)
         return window->IsTopLevel() ? GrabTopLevel(window)
                                     : GrabScreen(window->GetScreenPosition(), window->GetSize());
     };
+    WaitUntilMapped(wxGetTopLevelParent(window));
     wxImage image = grab();
     // Events run while waiting: a window that closes itself meanwhile (a timer, a key)
     // ends the wait with what was grabbed.
     wxWeakRef<wxWindow> alive(window);
-    for (int attempt = 0; attempt < 40 && OneColour(image); ++attempt) {
+    WaitFor([&] {
+        if (!alive || !OneColour(image))
+            return true;
         Settle(1);
-        if (!alive)
-            break;
-        image = grab();
-    }
+        if (alive)
+            image = grab();
+        return false;
+    });
     return image;
 }
 
-// Waits until the window manager has put the window on the screen.
+// Waits until the window manager has put the window on the screen and it is drawn.
 inline void WaitUntilMapped(wxWindow* window)
 {
-    using WidgetWindowFn = void* (*)(void*);
-    using ViewableFn = int (*)(void*);
-    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto viewable = reinterpret_cast<ViewableFn>(dlsym(RTLD_DEFAULT, "gdk_window_is_viewable"));
-    for (int i = 0; i < 200 && widgetWindow && viewable; ++i) {
-        void* gdkWindow = window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
-        if (gdkWindow && viewable(gdkWindow))
-            break;
-        Settle(1);
-    }
-    Settle(5);
+    if (window == nullptr)
+        return;
+    wxWeakRef<wxWindow> alive(window);
+    WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
+    Settle();
 }
 
 // The pixels of a rectangle of a GDK window (the screen's root window, or a window's
