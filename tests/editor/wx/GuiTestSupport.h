@@ -27,6 +27,8 @@ namespace glyph::test {
 
 // How long a wait gives the state it waits for.
 inline constexpr std::chrono::seconds kWaitLimit{30};
+// How long a window may take to paint one frame that was asked of it.
+inline constexpr std::chrono::seconds kFrameWaitLimit{5};
 
 namespace gtk {
 
@@ -98,7 +100,9 @@ inline bool RunReady()
 
 // Waits until every viewable top-level window of GTK (pop-up menus too) has laid out
 // and painted a whole frame that began after this call, and the X server has drawn it.
-inline void WaitForFrames()
+// False when some window painted no frame within kFrameWaitLimit: a window whose frame
+// clock stands still (one held by a modal loop, a frozen one) is not waited for longer.
+inline bool WaitForFrames()
 {
     struct List {
         void* data;
@@ -116,7 +120,7 @@ inline void WaitForFrames()
     const auto connect = gtk::Find<unsigned long (*)(void*, const char*, Callback, void*, void*, int)>("g_signal_connect_data");
     const auto disconnect = gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
     if (!toplevels || !freeList || !widgetWindow || !viewable || !frameClock || !requestPhase || !connect || !disconnect)
-        return;
+        return true;
     struct Watch {
         void* clock = nullptr;
         unsigned long handler = 0;
@@ -141,7 +145,7 @@ inline void WaitForFrames()
         requestPhase(clock, kPaintPhase);
     }
     freeList(windows);
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
     const auto allPainted = [&watches] {
         for (const Watch& watch : watches)
             if (watch.painted == 0)
@@ -151,9 +155,11 @@ inline void WaitForFrames()
     while (!allPainted() && std::chrono::steady_clock::now() < deadline)
         if (!RunReady())
             gtk::Turn(std::chrono::milliseconds(50));
+    const bool painted = allPainted();
     for (const Watch& watch : watches)
         disconnect(watch.clock, watch.handler);
     gtk::SyncDisplay();
+    return painted;
 }
 
 // Lets wx and the window system finish what the test asked of them, `rounds` times:
@@ -162,10 +168,14 @@ inline void WaitForFrames()
 // of a layout, a call after, input that another connection gave the X server).
 inline void Settle(int rounds = 10)
 {
+    // Once a window has painted no frame in time, the later rounds only run what is
+    // ready: its clock will not move for them either.
+    bool frames = true;
     for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < 100 && RunReady(); ++i) {
         }
-        WaitForFrames();
+        if (frames)
+            frames = WaitForFrames();
     }
     RunReady();
 }
