@@ -403,14 +403,30 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
     std::vector<int> shownIds;
     std::map<int, bool> enabled;
     wxMenu* shownMenu = nullptr;
+    bool menuClosed = false;
     Canvas()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         event.Skip();
         if (!shownMenu)
             shownMenu = event.GetMenu();
     });
+    Canvas()->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        event.Skip();
+        menuClosed = true;
+    });
+    // GTK may open the menu before its grab takes the keyboard, and a key pressed in
+    // between goes to the window below: the key is pressed again while the menu stays.
+    wxTimer pressAgain;
+    int pendingKey = 0;
+    pressAgain.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (menuClosed)
+            pressAgain.Stop();
+        else
+            wxUIActionSimulator().Char(pendingKey);
+    });
     // Shows the menu at a point and leaves it with a key: Escape, or an item's mnemonic.
     const auto rightClick = [&](wxPoint at, const std::string& step, int key) {
         shownMenu = nullptr;
+        menuClosed = false;
         shownIds.clear();
         enabled.clear();
         WhenShown closeMenu([&] { return shownMenu != nullptr; },
@@ -420,13 +436,16 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
                                     enabled[item->GetId()] = item->IsEnabled();
                                 }
                                 ShotScreen(wxRect(at - wxPoint(20, 20), wxSize(420, 560)), step);
+                                pendingKey = key;
                                 wxUIActionSimulator().Char(key);
+                                pressAgain.Start(1000);
                             });
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
         test::Settle(2);
         mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-        test::WaitFor([&] { return closeMenu.Fired(); });
+        test::WaitFor([&] { return closeMenu.Fired() && menuClosed; });
+        pressAgain.Stop();
         test::Settle(3);
         EXPECT_TRUE(closeMenu.Fired()) << step << ": the context menu was shown";
     };
