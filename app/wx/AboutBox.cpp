@@ -23,7 +23,6 @@ constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDC_LINK = 2100;
 constexpr int IDS_ABOUT_CAPTION = 57664;
 constexpr const char* kPictureFile = "bitmaps/about.png";
-constexpr int kSplashMilliseconds = 1000;
 
 // Places of the texts and controls over the picture.
 const wxPoint kVersionAt(150, 200);
@@ -116,14 +115,14 @@ void CSplashWnd::EnableSplashScreen(bool enable) { g_splashEnabled = enable; }
 
 CSplashWnd* CSplashWnd::Current() { return g_splash; }
 
-void CSplashWnd::ShowSplashScreen(wxWindow* parent)
+void CSplashWnd::ShowSplashScreen(wxWindow* parent, std::chrono::milliseconds showFor)
 {
     if (!g_splashEnabled || g_splash)
         return;
     const wxBitmap bitmap = LoadAboutPicture();
     if (!bitmap.IsOk())
         return;
-    g_splash = new CSplashWnd(parent, bitmap); // wx owns top-level windows
+    g_splash = new CSplashWnd(parent, bitmap, showFor); // wx owns top-level windows
     // The size goes to the window manager with the window's first map, and again once
     // shown: without a manager GTK takes the size of an undecorated window only then,
     // and a manager that is asked for the size late keeps the window at one pixel.
@@ -136,7 +135,7 @@ void CSplashWnd::ShowSplashScreen(wxWindow* parent)
     g_splash->Update();
 }
 
-CSplashWnd::CSplashWnd(wxWindow* parent, const wxBitmap& bitmap)
+CSplashWnd::CSplashWnd(wxWindow* parent, const wxBitmap& bitmap, std::chrono::milliseconds showFor)
     : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, bitmap.GetSize(),
               wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE | wxSTAY_ON_TOP),
       m_bitmap(bitmap),
@@ -145,7 +144,7 @@ CSplashWnd::CSplashWnd(wxWindow* parent, const wxBitmap& bitmap)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HideSplashScreen(); });
-    m_timer.StartOnce(kSplashMilliseconds);
+    m_timer.StartOnce(static_cast<int>(showFor.count()));
 }
 
 CSplashWnd::~CSplashWnd()

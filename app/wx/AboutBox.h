@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <chrono>
+
 class wxGenericHyperlinkCtrl;
 class wxHyperlinkEvent;
 
@@ -34,8 +36,11 @@ class CSplashWnd : public wxFrame {
 public:
     // Allows or forbids the splash window (a start for embedding or automation).
     static void EnableSplashScreen(bool enable);
-    // Shows the splash window over the frame when allowed and none is up.
-    static void ShowSplashScreen(wxWindow* parent);
+    // How long the splash window stays when no key or button hides it first.
+    static constexpr std::chrono::milliseconds kShowTime{1000};
+    // Shows the splash window over the frame when allowed and none is up, for
+    // `showFor` at most.
+    static void ShowSplashScreen(wxWindow* parent, std::chrono::milliseconds showFor = kShowTime);
     // The splash window that is up, or none.
     static CSplashWnd* Current();
     // While a splash window is up, a key or button press hides it and is eaten.
@@ -44,7 +49,7 @@ public:
     void HideSplashScreen();
 
 private:
-    CSplashWnd(wxWindow* parent, const wxBitmap& bitmap);
+    CSplashWnd(wxWindow* parent, const wxBitmap& bitmap, std::chrono::milliseconds showFor);
     ~CSplashWnd() override;
     void OnPaint(wxPaintEvent& event);
 

@@ -158,7 +158,9 @@ TEST_F(ShellWindowTest, SplashGoesAtTheFirstKeyWhichDoesNotReachTheWindow)
     text->SetFocus();
     test::Settle();
     CSplashWnd::EnableSplashScreen(true);
-    CSplashWnd::ShowSplashScreen(&Frame());
+    // Shown until a key hides it: on a busy machine its second would pass before
+    // the picture is taken and the key is typed.
+    CSplashWnd::ShowSplashScreen(&Frame(), std::chrono::hours(1));
     test::Settle();
     ASSERT_NE(CSplashWnd::Current(), nullptr) << "the picture is in the data folder";
     Shot(CSplashWnd::Current(), "app_splash");

@@ -50,7 +50,8 @@ protected:
     {
         auto* window = new CPrintDlgWnd(nullptr, sheet.doc, services);
         window->Show();
-        test::Settle();
+        // Clicks find the controls where the window manager put the window.
+        test::WaitUntilMapped(window);
         return window;
     }
 

@@ -94,6 +94,9 @@ void ShowLastPage(CPageSheetWnd* sheet)
 // A real click in the middle of a control.
 void Click(wxWindow* control)
 {
+    // The window manager places a window once it is mapped: the control's place on
+    // the screen is known only then.
+    test::WaitUntilMapped(wxGetTopLevelParent(control));
     wxUIActionSimulator mouse;
     mouse.MouseMove(control->GetScreenRect().GetPosition() + control->GetSize() / 2);
     test::Settle(3);
@@ -146,7 +149,7 @@ protected:
         window = new CSPrintDlgWnd(nullptr, sheet.doc, services);
         services.parent = window;
         window->Show();
-        test::Settle();
+        test::WaitUntilMapped(window);
         for (int id : {IDC_SPRINT_BOX, IDC_SPRINT_QUANTITY}) {
             if (window->Control(id)->IsShown()) {
                 window->Control(id)->SetFocus();

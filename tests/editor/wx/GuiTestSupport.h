@@ -245,11 +245,13 @@ inline wxImage GrabWhole(wxWindow* window)
         return window->IsTopLevel() ? GrabTopLevel(window)
                                     : GrabScreen(window->GetScreenPosition(), window->GetSize());
     };
-    WaitUntilMapped(wxGetTopLevelParent(window));
-    wxImage image = grab();
     // Events run while waiting: a window that closes itself meanwhile (a timer, a key)
-    // ends the wait with what was grabbed.
+    // ends the wait with what was grabbed, or with no picture.
     wxWeakRef<wxWindow> alive(window);
+    WaitUntilMapped(wxGetTopLevelParent(window));
+    if (!alive)
+        return wxImage();
+    wxImage image = grab();
     WaitFor([&] {
         if (!alive || !OneColour(image))
             return true;
