@@ -11,8 +11,6 @@
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "services/MessageText.h"
-#include "support/RatioTiming.h"
-#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -181,43 +179,34 @@ TEST(DocumentFile, OpeningRaisesALaggingIdCounterPastTheStoredIds)
 }
 
 // Opening binds each object by its id and closing removes each object and unbinds
-// its variable: both grow in proportion to the objects.
-TEST(DocumentFile, OpeningAndClosingManyObjectsTakesLinearTime)
+// its variable. How the cost grows with the objects is measured by `make bench`
+// (BM_DocumentOpenClose_Growth).
+TEST(DocumentFile, ManyObjectsOpenAndCloseWithTheirBinding)
 {
-    if (test::kUnderAddressSanitizer)
-        GTEST_SKIP() << "the sanitizer's allocator bends the time ratio";
     DocumentFileEnvironment environment;
     MessageRecorder messages;
     TempFolder folder("many-objects");
-    const auto write = [&](int count) {
+    const std::string path = folder / "many.gmd";
+    {
         CGMDoc doc;
         CVariable* shared = doc.AddVariable(std::make_unique<CVariable>(std::string_view("1")));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < 200000; ++i)
             doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 100, 100)))->AddVariable(shared);
-        const std::string path = folder / (std::to_string(count) + ".gmd");
-        EXPECT_TRUE(OnSaveDocument(doc, path));
-        return path;
-    };
-    // Opens `documents` copies of the file, all held at once, then closes them: ten
-    // small documents take as much memory as one large one, so the caches favour
-    // neither size and the ratio shows how the work grows with the objects.
-    const auto openAndClose = [](const std::string& path, std::size_t count, int documents) {
-        std::vector<CGMDoc> docs(static_cast<std::size_t>(documents));
-        for (CGMDoc& doc : docs) {
-            ASSERT_TRUE(OnOpenDocument(doc, path));
-            ASSERT_EQ(count, doc.GetObjectList().size());
-            ASSERT_EQ(1u, doc.GetObjectList().back()->GetVariables().size());
-        }
-        for (CGMDoc& doc : docs) {
-            doc.DeleteContents();
-            EXPECT_TRUE(doc.GetVariableList().empty());
-        }
-    };
-    const std::string small = write(20000), large = write(200000);
-    const double smallSeconds = test::BestSeconds(5, [&] { openAndClose(small, 20000, 10); }) / 10;
-    const double largeSeconds = test::BestSeconds(5, [&] { openAndClose(large, 200000, 1); });
-    EXPECT_LE(largeSeconds, 15 * smallSeconds) << smallSeconds << " s for 20,000, " << largeSeconds << " s for 200,000";
-    RecordProperty("seconds for 20,000, 200,000", std::to_string(smallSeconds) + ", " + std::to_string(largeSeconds));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    CGMDoc doc;
+    ASSERT_TRUE(OnOpenDocument(doc, path));
+    ASSERT_EQ(doc.GetObjectList().size(), 200000u);
+    ASSERT_EQ(doc.GetVariableList().size(), 1u);
+    const CVariable* shared = doc.GetVariableList().front();
+    for (const auto& object : doc.GetObjectList()) {
+        ASSERT_EQ(object->GetVariables().size(), 1u);
+        ASSERT_EQ(object->GetVariables().front(), shared);
+    }
+    doc.DeleteContents();
+    EXPECT_TRUE(doc.GetObjectList().empty());
+    EXPECT_TRUE(doc.GetVariableList().empty());
+    EXPECT_TRUE(messages.Ids().empty());
 }
 
 // The file starts with the banner and its NUL; the label format carries the magic.

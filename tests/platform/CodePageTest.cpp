@@ -1,7 +1,5 @@
 #include "platform/CodePage.h"
 
-#include "support/RatioTiming.h"
-#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -53,31 +51,14 @@ TEST(CodePage, BadInputIsReplacedNotDropped)
         EXPECT_EQ(FromCodePage(c.in), c.out) << c.why;
 }
 
-TEST(CodePage, BadBytesDecodeInLinearTime)
+TEST(CodePage, AMegabyteOfBadBytesDecodesToReplacementCharacters)
 {
-    if (test::kUnderAddressSanitizer)
-        GTEST_SKIP() << "the sanitizer's allocator bends the time ratio";
-    // Bad bytes between characters: iconv stops at each one.
-    const auto text = [](std::size_t bytes) {
-        std::string s;
-        while (s.size() < bytes)
-            s += "\x80";
-        return s;
-    };
-    // Sixteen small texts, decoded one after the other, touch as much memory as the
-    // large one, so the caches favour neither size.
-    const std::vector<std::string> smalls(16, text(64 * 1024));
-    const std::string large = text(1024 * 1024);
-    EXPECT_EQ(FromCodePage(smalls[0]).substr(0, 6), "\uFFFD\uFFFD");
-    const double smallSeconds = test::BestSeconds(7, [&] {
-        for (const std::string& small : smalls)
-            FromCodePage(small);
-    }) / 16;
-    const double largeSeconds = test::BestSeconds(7, [&] { FromCodePage(large); });
-    // 16 times the bytes; a cost that grows with the square would take 256 times as long.
-    // The bound leaves room for a large text's cache misses on a busy machine.
-    EXPECT_LE(largeSeconds, 40 * smallSeconds) << smallSeconds << " s for 64 KB, " << largeSeconds << " s for 1 MB";
-    RecordProperty("seconds for 64 KB, 1 MB", std::to_string(smallSeconds) + ", " + std::to_string(largeSeconds));
+    // Bad bytes between characters: iconv stops at each one. How the cost grows with
+    // the bytes is measured by `make bench` (BM_CodePageBadBytes_Growth).
+    const std::string decoded = FromCodePage(std::string(1024 * 1024, '\x80') + "a");
+    ASSERT_EQ(decoded.size(), 1024 * 1024 * 3 + 1);
+    EXPECT_EQ(decoded.substr(0, 6), "\uFFFD\uFFFD");
+    EXPECT_EQ(decoded.substr(decoded.size() - 4), "\uFFFDa");
 }
 
 TEST(CodePage, CutNeverSplitsACharacter)
