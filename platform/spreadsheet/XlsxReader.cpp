@@ -123,6 +123,44 @@ struct WorkbookParts {
     std::string sharedStrings, styles;
 };
 
+// The name of an element or attribute less its namespace prefix.
+std::string_view LocalName(std::string_view name)
+{
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The first child element of that local name: writers may put the parts' elements
+// under any prefix ("x:workbook"), as the namespace, not the prefix, names them.
+pugi::xml_node Child(pugi::xml_node parent, std::string_view name)
+{
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == name)
+            return child;
+    return {};
+}
+
+// The child elements of that local name, in their order.
+std::vector<pugi::xml_node> Children(pugi::xml_node parent, std::string_view name)
+{
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == name)
+            found.push_back(child);
+    return found;
+}
+
+// A sheet's relation id: its prefixed "id" attribute ("r:id" in most writers).
+std::string_view RelationId(pugi::xml_node sheet)
+{
+    for (pugi::xml_attribute attribute : sheet.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name.find(':') != std::string_view::npos && LocalName(name) == "id")
+            return attribute.value();
+    }
+    return {};
+}
+
 WorkbookParts ReadWorkbookParts(zip_t* archive)
 {
     WorkbookParts parts;
@@ -132,10 +170,10 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
     if (!workbook.load_buffer(workbookText.data(), workbookText.size())
         || !relations.load_buffer(relationsText.data(), relationsText.size()))
         throw CWorkbookError("damaged workbook");
-    const pugi::xml_node root = workbook.child("workbook");
-    parts.date1904 = root.child("workbookPr").attribute("date1904").as_bool(false);
+    const pugi::xml_node root = Child(workbook, "workbook");
+    parts.date1904 = Child(root, "workbookPr").attribute("date1904").as_bool(false);
     std::map<std::string, std::string, std::less<>> targets;
-    for (pugi::xml_node relation : relations.child("Relationships").children("Relationship")) {
+    for (pugi::xml_node relation : Children(Child(relations, "Relationships"), "Relationship")) {
         const std::string path = PartPath(relation.attribute("Target").value());
         const std::string_view type = relation.attribute("Type").value();
         if (type.ends_with("/sharedStrings"))
@@ -144,19 +182,11 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
             parts.styles = path;
         targets[relation.attribute("Id").value()] = path;
     }
-    for (pugi::xml_node sheet : root.child("sheets").children("sheet")) {
-        const auto target = targets.find(std::string_view(sheet.attribute("r:id").value()));
+    for (pugi::xml_node sheet : Children(Child(root, "sheets"), "sheet")) {
+        const auto target = targets.find(RelationId(sheet));
         parts.sheets.emplace_back(sheet.attribute("name").value(), target != targets.end() ? target->second : "");
     }
     return parts;
-}
-
-// The name of an element less its namespace prefix.
-std::string_view LocalName(const XML_Char* name)
-{
-    const std::string_view full(name);
-    const std::size_t colon = full.rfind(':');
-    return colon == std::string_view::npos ? full : full.substr(colon + 1);
 }
 
 const XML_Char* Attribute(const XML_Char** attributes, std::string_view name)
