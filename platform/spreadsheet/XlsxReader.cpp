@@ -172,7 +172,11 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
         throw CWorkbookError("damaged workbook");
     const pugi::xml_node root = Child(workbook, "workbook");
     parts.date1904 = Child(root, "workbookPr").attribute("date1904").as_bool(false);
-    std::map<std::string, std::string, std::less<>> targets;
+    struct Target {
+        std::string path;
+        bool worksheet = false;
+    };
+    std::map<std::string, Target, std::less<>> targets;
     for (pugi::xml_node relation : Children(Child(relations, "Relationships"), "Relationship")) {
         const std::string path = PartPath(relation.attribute("Target").value());
         const std::string_view type = relation.attribute("Type").value();
@@ -180,11 +184,16 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
             parts.sharedStrings = path;
         else if (type.ends_with("/styles"))
             parts.styles = path;
-        targets[relation.attribute("Id").value()] = path;
+        targets[relation.attribute("Id").value()] = {path, type.ends_with("/worksheet")};
     }
+    // Chart sheets (and the other kinds of sheet) hold no cells: only worksheets are
+    // listed, as the spreadsheet's own worksheet list has them.
     for (pugi::xml_node sheet : Children(Child(root, "sheets"), "sheet")) {
         const auto target = targets.find(RelationId(sheet));
-        parts.sheets.emplace_back(sheet.attribute("name").value(), target != targets.end() ? target->second : "");
+        if (target == targets.end())
+            parts.sheets.emplace_back(sheet.attribute("name").value(), "");
+        else if (target->second.worksheet)
+            parts.sheets.emplace_back(sheet.attribute("name").value(), target->second.path);
     }
     return parts;
 }

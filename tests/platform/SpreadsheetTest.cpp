@@ -99,7 +99,8 @@ TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
     // formulas.xls: written by LibreOffice Calc, its formulas with their stored results.
     // prefixed*.xlsx: the parts' elements under a namespace prefix of their own.
-    for (const std::string& name : {Path("book.xlsx"), Path("mac.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
+    // charts.xlsx: a chart sheet, which is no worksheet, between two worksheets.
+    for (const std::string& name : {Path("book.xlsx"), Path("mac.xlsx"), Path("charts.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
                                    Path("prefixed-shared.xlsx"), Path("book.xls"), Path("mac.xls"), Path("long.xls"),
                                    kScripts + "formulas.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(name);
