@@ -390,10 +390,17 @@ bool WithinCellBudget(std::string_view stream)
     return rows <= kMaxWorkbookCells && columns <= kMaxWorkbookCells && rows * columns <= kMaxWorkbookCells / sheets;
 }
 
-// Checks the workbook stream of the file and reads the cells FreeXL cannot give
-// (StreamCells) by sheet name. None for a file that is no BIFF5 or BIFF8 workbook,
-// whose records are damaged or whose sheets are larger than the cell budget.
-std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::string& path)
+// A sheet as the workbook stream lists it: whether it is a worksheet (not a chart,
+// macro or dialog sheet) and the cells FreeXL cannot give.
+struct StreamSheet {
+    bool worksheet = true;
+    CellTexts cells;
+};
+
+// Checks the workbook stream of the file and reads its sheets (StreamCells) by name.
+// None for a file that is no BIFF5 or BIFF8 workbook, whose records are damaged or
+// whose sheets are larger than the cell budget.
+std::optional<std::map<std::string, StreamSheet>> ReadStreamCells(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     try {
@@ -415,7 +422,7 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
     if (!StringsFitTheirRecords(*stream, biff8) || (biff8 && !SharedStringTablesFit(*stream)))
         return std::nullopt;
     const CellFormats formats = ReadCellFormats(*stream, biff8);
-    std::map<std::string, CellTexts> sheets;
+    std::map<std::string, StreamSheet> sheets;
     while (const std::optional<Record> record = RecordAt(*stream, pos)) {
         if (record->id == kEof)
             break;
@@ -423,7 +430,9 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
             const std::size_t start = LittleEndian16(record->data, 0) | static_cast<std::size_t>(LittleEndian16(record->data, 2)) << 16;
             if (start >= stream->size())
                 return std::nullopt;
-            sheets[SheetName(record->data, biff8)] = StreamCells(*stream, start, biff8, formats);
+            // The sheet's kind is the record's sixth byte: 0 for a worksheet.
+            const bool worksheet = record->data.size() < 6 || record->data[5] == 0;
+            sheets[SheetName(record->data, biff8)] = {worksheet, StreamCells(*stream, start, biff8, formats)};
         }
     }
     return sheets;
@@ -433,7 +442,7 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
 
 WorkbookData ReadXlsWorkbook(const std::string& path)
 {
-    const std::optional<std::map<std::string, CellTexts>> streamCells = ReadStreamCells(path);
+    const std::optional<std::map<std::string, StreamSheet>> streamCells = ReadStreamCells(path);
     if (!streamCells)
         throw CWorkbookError("damaged workbook");
     XlsHandle xls;
@@ -446,10 +455,14 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
     std::size_t budget = kMaxWorkbookCells;
     for (unsigned int index = 0; index < sheetCount && index < 0xFFFF; ++index) {
         const char* name = nullptr;
-        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK
-            || freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK)
             throw CWorkbookError("damaged workbook");
         const std::string sheetName = name ? name : "";
+        const auto found = streamCells->find(sheetName);
+        if (found != streamCells->end() && !found->second.worksheet)
+            continue; // a chart, macro or dialog sheet: no worksheet, as the spreadsheet lists them
+        if (freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+            throw CWorkbookError("damaged workbook");
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
@@ -458,8 +471,7 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
             throw CWorkbookError("too many cells");
         budget -= static_cast<std::size_t>(rows) * columns;
         static const CellTexts none;
-        const auto found = streamCells->find(sheetName);
-        const CellTexts& overrides = found == streamCells->end() ? none : found->second;
+        const CellTexts& overrides = found == streamCells->end() ? none : found->second.cells;
         CSheetBuilder builder;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {

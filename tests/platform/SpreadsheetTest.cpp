@@ -99,10 +99,11 @@ TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
     // formulas.xls: written by LibreOffice Calc, its formulas with their stored results.
     // prefixed*.xlsx: the parts' elements under a namespace prefix of their own.
-    // charts.xlsx: a chart sheet, which is no worksheet, between two worksheets.
-    for (const std::string& name : {Path("book.xlsx"), Path("mac.xlsx"), Path("charts.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
-                                   Path("prefixed-shared.xlsx"), Path("book.xls"), Path("mac.xls"), Path("long.xls"),
-                                   kScripts + "formulas.xls"}) {
+    // charts.xls*: a chart sheet, which is no worksheet, beside worksheets.
+    for (const std::string& name :
+         {Path("book.xlsx"), Path("mac.xlsx"), Path("charts.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
+          Path("prefixed-shared.xlsx"), Path("book.xls"), Path("charts.xls"), Path("mac.xls"), Path("long.xls"),
+          kScripts + "formulas.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(name);
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
