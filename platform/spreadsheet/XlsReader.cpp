@@ -362,12 +362,22 @@ bool SharedStringTablesFit(std::string_view stream)
 }
 
 // True when the sheets' cell boxes stay within the workbook's cell budget. FreeXL
-// sets aside room for every cell of a sheet's box as it opens the file, so the box
-// is reckoned here first: the largest row and column any cell record or sheet
-// dimension names, for each of the workbook's sheets.
+// sets aside room for every cell of a sheet's box as it opens the file, so the boxes
+// are reckoned here first: each sheet's box reaches the largest row and column any of
+// its cell records or its dimensions name, and the boxes of all sheets together must
+// fit the budget. A sheet is everything from one outermost BOF record to the next
+// (a chart embedded in a sheet, BOF to EOF inside it, stays part of the sheet).
 bool WithinCellBudget(std::string_view stream)
 {
-    std::size_t rows = 0, columns = 0, substreams = 0;
+    std::size_t rows = 0, columns = 0, total = 0, depth = 0;
+    // Adds the box of the sheet read so far to the total; false past the budget.
+    const auto close = [&] {
+        if (rows > kMaxWorkbookCells || columns > kMaxWorkbookCells || rows * columns > kMaxWorkbookCells - total)
+            return false;
+        total += rows * columns;
+        rows = columns = 0;
+        return true;
+    };
     std::size_t pos = 0;
     while (const std::optional<Record> record = RecordAt(stream, pos)) {
         const std::string_view data = record->data;
@@ -375,19 +385,22 @@ bool WithinCellBudget(std::string_view stream)
             rows = std::max(rows, lastRow + 1);
             columns = std::max(columns, lastColumn + 1);
         };
-        if (record->id == kBof)
-            ++substreams;
-        else if (record->id == kDimension && data.size() >= 14) // BIFF8: rows in 32 bits, the ends exclusive
+        if (record->id == kBof) {
+            if (depth++ == 0 && !close())
+                return false;
+        } else if (record->id == kEof) {
+            depth -= depth > 0 ? 1 : 0;
+        } else if (record->id == kDimension && data.size() >= 14) { // BIFF8: rows in 32 bits, the ends exclusive
             take(LittleEndian32(data, 4), LittleEndian16(data, 10));
-        else if (record->id == kDimension && data.size() >= 10)
+        } else if (record->id == kDimension && data.size() >= 10) {
             take(LittleEndian16(data, 2), LittleEndian16(data, 6));
-        else if ((record->id == kMulRk || record->id == kMulBlank) && data.size() >= 6)
+        } else if ((record->id == kMulRk || record->id == kMulBlank) && data.size() >= 6) {
             take(LittleEndian16(data, 0), LittleEndian16(data, data.size() - 2));
-        else if (data.size() >= 4 && std::find(std::begin(kCellRecords), std::end(kCellRecords), record->id) != std::end(kCellRecords))
+        } else if (data.size() >= 4 && std::find(std::begin(kCellRecords), std::end(kCellRecords), record->id) != std::end(kCellRecords)) {
             take(LittleEndian16(data, 0), LittleEndian16(data, 2));
+        }
     }
-    const std::size_t sheets = std::max<std::size_t>(substreams, 2) - 1; // the first holds the workbook's globals
-    return rows <= kMaxWorkbookCells && columns <= kMaxWorkbookCells && rows * columns <= kMaxWorkbookCells / sheets;
+    return close();
 }
 
 // A sheet as the workbook stream lists it: whether it is a worksheet (not a chart,
@@ -398,8 +411,8 @@ struct StreamSheet {
 };
 
 // Checks the workbook stream of the file and reads its sheets (StreamCells) by name.
-// None for a file that is no BIFF5 or BIFF8 workbook, whose records are damaged or
-// whose sheets are larger than the cell budget.
+// None for a file that is no BIFF5 or BIFF8 workbook or whose records are damaged;
+// raises CWorkbookError for sheets larger than the cell budget.
 std::optional<std::map<std::string, StreamSheet>> ReadStreamCells(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
@@ -412,8 +425,10 @@ std::optional<std::map<std::string, StreamSheet>> ReadStreamCells(const std::str
     std::optional<std::string> stream = ReadCompoundStream(file, "Workbook");
     if (!stream)
         stream = ReadCompoundStream(file, "Book");
-    if (!stream || !RecordsAreWhole(*stream, 0) || !WithinCellBudget(*stream))
+    if (!stream || !RecordsAreWhole(*stream, 0))
         return std::nullopt;
+    if (!WithinCellBudget(*stream))
+        throw CWorkbookError("used range too large");
     std::size_t pos = 0;
     const std::optional<Record> bof = RecordAt(*stream, pos);
     if (!bof || bof->id != kBof || bof->data.size() < 2 || (LittleEndian16(bof->data, 0) != 0x0600 && LittleEndian16(bof->data, 0) != 0x0500))

@@ -100,10 +100,11 @@ TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
     // formulas.xls: written by LibreOffice Calc, its formulas with their stored results.
     // prefixed*.xlsx: the parts' elements under a namespace prefix of their own.
     // charts.xls*: a chart sheet, which is no worksheet, beside worksheets.
+    // sheets.xls: a long and a wide sheet, each inside the cell budget.
     for (const std::string& name :
          {Path("book.xlsx"), Path("mac.xlsx"), Path("charts.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
           Path("prefixed-shared.xlsx"), Path("book.xls"), Path("charts.xls"), Path("mac.xls"), Path("long.xls"),
-          kScripts + "formulas.xls"}) {
+          Path("sheets.xls"), kScripts + "formulas.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(name);
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
@@ -165,6 +166,14 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbooksFail)
         EXPECT_FALSE(excel.Load()) << name;
         EXPECT_FALSE(excel.IsLoaded()) << name;
     }
+}
+
+TEST_F(SpreadsheetTest, AnXlsSheetPastTheCellBudgetSaysSo)
+{
+    CExcelFile excel;
+    excel.SetFileName(Path("huge.xls"));
+    EXPECT_FALSE(excel.Load());
+    EXPECT_EQ(excel.GetLastError(), "used range too large");
 }
 
 // Hand-made sheet parts: a cell given twice keeps its last value and only that one
