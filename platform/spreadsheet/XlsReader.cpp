@@ -293,6 +293,18 @@ bool StringsFitTheirRecords(std::string_view stream, bool biff8)
     return true;
 }
 
+// True when every sheet dimensions record is as long as the format makes it (14
+// bytes in BIFF8, 10 in BIFF5). FreeXL reads a shorter one past its data, and a short
+// one after the sheet's first crashes it as it opens the file.
+bool DimensionsAreWhole(std::string_view stream, bool biff8)
+{
+    std::size_t pos = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos))
+        if (record->id == kDimension && record->data.size() < (biff8 ? 14u : 10u))
+            return false;
+    return true;
+}
+
 // True when the shared-string table (an SST record and the CONTINUE records after
 // it) reads within its records the way FreeXL walks it: each string's header whole in
 // one record; characters that run on into the next record finishing there; the
@@ -434,7 +446,8 @@ std::optional<std::map<std::string, StreamSheet>> ReadStreamCells(const std::str
     if (!bof || bof->id != kBof || bof->data.size() < 2 || (LittleEndian16(bof->data, 0) != 0x0600 && LittleEndian16(bof->data, 0) != 0x0500))
         return std::nullopt;
     const bool biff8 = LittleEndian16(bof->data, 0) == 0x0600;
-    if (!StringsFitTheirRecords(*stream, biff8) || (biff8 && !SharedStringTablesFit(*stream)))
+    if (!StringsFitTheirRecords(*stream, biff8) || !DimensionsAreWhole(*stream, biff8)
+        || (biff8 && !SharedStringTablesFit(*stream)))
         return std::nullopt;
     const CellFormats formats = ReadCellFormats(*stream, biff8);
     std::map<std::string, StreamSheet> sheets;
