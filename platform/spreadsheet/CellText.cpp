@@ -83,6 +83,67 @@ std::string IsoDateCellText(std::string_view iso)
     return FormatOleDate(days + (h * 3600.0 + mi * 60.0 + s) / 86400.0);
 }
 
+namespace {
+
+// The code unit of an "_xHHHH_" escape at `pos`, or -1 when none stands there.
+long EscapeAt(std::string_view text, std::size_t pos)
+{
+    if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_')
+        return -1;
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data() + pos + 2, text.data() + pos + 6, value, 16);
+    return error == std::errc{} && end == text.data() + pos + 6 ? static_cast<long>(value) : -1;
+}
+
+void AppendUtf8(std::string& out, unsigned long code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string UnescapeXlsxText(std::string text)
+{
+    if (text.find("_x") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const long unit = EscapeAt(text, pos);
+        if (unit < 0) {
+            out += text[pos++];
+        } else if (unit >= 0xD800 && unit < 0xDC00) {
+            const long low = EscapeAt(text, pos + 7);
+            if (low < 0xDC00 || low >= 0xE000) {
+                out += text[pos++]; // half a pair: the escape stays as it stands
+                continue;
+            }
+            AppendUtf8(out, 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10) + (static_cast<unsigned long>(low) - 0xDC00));
+            pos += 14;
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            out += text[pos++];
+        } else {
+            AppendUtf8(out, static_cast<unsigned long>(unit));
+            pos += 7;
+        }
+    }
+    return out;
+}
+
 bool IsDateNumberFormat(int id, std::string_view code)
 {
     if (code.empty())

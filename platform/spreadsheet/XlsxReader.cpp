@@ -367,7 +367,7 @@ private:
         m_text = nullptr;
         if (element == "si") {
             if (m_inItem)
-                strings.push_back(std::move(m_current));
+                strings.push_back(UnescapeXlsxText(std::move(m_current)));
             if (strings.size() >= kMaxWorkbookCells)
                 return StopForLimit();
             m_current.clear();
@@ -381,7 +381,7 @@ private:
     {
         m_text = nullptr;
         if (element == "si" && m_inItem) {
-            strings.push_back(std::move(m_current));
+            strings.push_back(UnescapeXlsxText(std::move(m_current)));
             m_inItem = false;
         } else if (m_inItem) {
             m_item.End(element);
@@ -548,7 +548,7 @@ private:
     std::optional<std::string> CellText()
     {
         switch (m_kind) {
-        case Kind::inlineText: return std::move(m_inlineText);
+        case Kind::inlineText: return UnescapeXlsxText(std::move(m_inlineText));
         case Kind::error: return std::string(); // an error shows as an empty cell
         default: break;
         }
@@ -559,7 +559,7 @@ private:
             const auto index = WholeNumber(m_value, static_cast<long>(m_strings.size()) - 1);
             return index ? m_strings[static_cast<std::size_t>(*index)] : std::string();
         }
-        case Kind::text: return std::move(m_value);
+        case Kind::text: return UnescapeXlsxText(std::move(m_value));
         case Kind::boolean: return BoolCellText(Number().value_or(0) != 0);
         case Kind::isoDate: return IsoDateCellText(m_value);
         default: break;

@@ -266,5 +266,20 @@ TEST(CellText, NumbersDatesAndFormats)
         EXPECT_EQ(IsDateNumberFormat(f.id, f.code), f.date) << f.id << " " << f.code;
 }
 
+TEST(CellText, XlsxEscapes)
+{
+    const struct {
+        const char* stored;
+        const char* text;
+    } cases[] = {
+        {"a_x000D_b", "a\rb"},
+        {"_x005F_x0041_", "_x0041_"},             // an escaped underscore keeps what follows literal
+        {"_x4E2D__xD83D__xDE00_", "中\xF0\x9F\x98\x80"}, // a surrogate pair is one character
+        {"_xD83D_ _xDE00_ _x12G4_ _x004", "_xD83D_ _xDE00_ _x12G4_ _x004"}, // halves and non-escapes stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeXlsxText(c.stored), c.text) << c.stored;
+}
+
 } // namespace
 } // namespace glyph::test
