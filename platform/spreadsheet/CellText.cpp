@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/CellText.h"
 
+#include "platform/CodePage.h"
 #include "platform/OleDate.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace glyph {
@@ -95,23 +97,15 @@ long EscapeAt(std::string_view text, std::size_t pos)
     return error == std::errc{} && end == text.data() + pos + 6 ? static_cast<long>(value) : -1;
 }
 
-void AppendUtf8(std::string& out, unsigned long code)
+// The code units as UTF-8.
+std::string UnitsAsUtf8(std::initializer_list<long> units)
 {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+    std::string bytes;
+    for (const long unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8 & 0xFF);
     }
+    return Utf16LeToUtf8(bytes);
 }
 
 } // namespace
@@ -132,12 +126,12 @@ std::string UnescapeXlsxText(std::string text)
                 out += text[pos++]; // half a pair: the escape stays as it stands
                 continue;
             }
-            AppendUtf8(out, 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10) + (static_cast<unsigned long>(low) - 0xDC00));
+            out += UnitsAsUtf8({unit, low});
             pos += 14;
         } else if (unit >= 0xDC00 && unit < 0xE000) {
             out += text[pos++];
         } else {
-            AppendUtf8(out, static_cast<unsigned long>(unit));
+            out += UnitsAsUtf8({unit});
             pos += 7;
         }
     }
