@@ -360,9 +360,12 @@ void CDataTable::ShowTextFileFields()
     ClearFields();
     if (m_nKind != DATASOURCE_TEXT || m_bFixedLength || m_settings.m_strDataFile.empty())
         return;
+    TextFileFormat format;
+    format.delimiterKind = m_nDelimiter == DELIMITER_OWN ? DELIMITER_OWN : m_nDelimiter;
+    format.ownDelimiter = CurrentDelimiter();
     CTextLines lines;
     try {
-        lines = CTextLines(ReadWholeFileText(m_settings.m_strDataFile, kMaxPreviewFileBytes));
+        lines = CTextLines(ReadWholeFileText(m_settings.m_strDataFile, kMaxPreviewFileBytes), format.QuotedFields());
     } catch (const CFileException&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -370,12 +373,8 @@ void CDataTable::ShowTextFileFields()
     }
     if (lines.empty())
         return;
-    const char delimiter = CurrentDelimiter();
-    const std::size_t fields = 1 + static_cast<std::size_t>(std::ranges::count(lines[0], delimiter));
-    TextFileFormat format;
-    format.delimiterKind = m_nDelimiter == DELIMITER_OWN ? DELIMITER_OWN : m_nDelimiter;
-    format.ownDelimiter = delimiter;
     CTextRecordSource source(std::move(lines), format);
+    const std::size_t fields = source.GetFieldCount(1);
     for (std::size_t i = 0; i < fields; ++i)
         AddField(m_bFirstRowNames ? MakeFieldName(source.GetFieldValue(1, {}, static_cast<int>(i)))
                                   : FormatResource(IDS_FIELD_N, {std::to_string(i + 1)}));

@@ -117,7 +117,7 @@ Loaded LoadTextFile(CGMDoc& doc, IDocumentData& data)
     }
     const TextFileFormat textFormat = TextFileFormat::Parse(format.m_strTextFormat);
     const bool empty = bytes->empty();
-    CTextLines lines(std::move(*bytes));
+    CTextLines lines(std::move(*bytes), textFormat.QuotedFields());
     if (empty) {
         doc.SetDataSource(std::make_unique<CTextRecordSource>(std::move(lines), textFormat));
         return Loaded::nothing;

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace glyph {
 
 namespace {
 
 constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+constexpr std::string_view kUtf16LeBom{"\xFF\xFE", 2};
+constexpr std::string_view kUtf16BeBom{"\xFE\xFF", 2};
 // Most pieces of one line kept between reads; a line may hold millions of delimiters.
 constexpr std::size_t kMaxKeptPieces = 1024;
 
@@ -35,6 +38,73 @@ std::string_view Trim(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
+    return text;
+}
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The file's bytes as UTF-8, by their byte-order mark (UTF-16 or UTF-8), else as
+// UTF-8 when they are valid UTF-8 and as GB18030 when not.
+void DecodeText(std::string& bytes)
+{
+    const std::string_view head = bytes;
+    if (head.starts_with(kUtf8Bom)) {
+        bytes.erase(0, kUtf8Bom.size());
+    } else if (head.starts_with(kUtf16LeBom)) {
+        bytes = Utf16LeToUtf8(head.substr(kUtf16LeBom.size()));
+    } else if (head.starts_with(kUtf16BeBom)) {
+        bytes.erase(0, kUtf16BeBom.size());
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        bytes = Utf16LeToUtf8(bytes);
+    } else if (!IsValidUtf8(bytes)) {
+        bytes = FromCodePage(bytes);
+    }
+}
+
+// Where the field that starts at `pos` ends: at the next delimiter, at the next line
+// break when `atBreaks`, or at the end of the text. A field whose first character
+// after blanks is a double quote is quoted up to its closing quote (a doubled quote
+// stays inside), and delimiters and line breaks inside the quotes do not end it.
+std::size_t QuotedFieldEnd(std::string_view text, std::size_t pos, char delimiter, bool atBreaks)
+{
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    if (pos < text.size() && text[pos] == '"') {
+        for (++pos; pos < text.size(); ++pos) {
+            if (text[pos] != '"')
+                continue;
+            if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                ++pos;
+                continue;
+            }
+            ++pos; // past the closing quote
+            break;
+        }
+    }
+    while (pos < text.size() && text[pos] != delimiter && !(atBreaks && IsLineBreak(text[pos])))
+        ++pos;
+    return pos;
+}
+
+// A quoted field's text: what stands between its quotes, a doubled quote read as one,
+// and what follows the closing quote as it stands. Other fields stay as they are.
+std::string Unquote(std::string_view field)
+{
+    if (!field.starts_with('"'))
+        return std::string(field);
+    std::string text;
+    for (std::size_t pos = 1; pos < field.size(); ++pos) {
+        if (field[pos] != '"') {
+            text += field[pos];
+        } else if (pos + 1 < field.size() && field[pos + 1] == '"') {
+            text += '"';
+            ++pos;
+        } else {
+            text += field.substr(pos + 1);
+            break;
+        }
+    }
     return text;
 }
 
@@ -69,24 +139,26 @@ char TextFileFormat::Delimiter() const
     }
 }
 
-CTextLines::CTextLines(std::string bytes)
+CTextLines::CTextLines(std::string bytes, bool quotedFields)
 {
-    if (bytes.starts_with(kUtf8Bom))
-        bytes.erase(0, kUtf8Bom.size());
-    else if (!IsValidUtf8(bytes))
-        bytes = FromCodePage(bytes);
+    DecodeText(bytes);
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("text file too large");
     m_text = std::move(bytes);
     const std::string_view text = m_text;
-    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (!text.empty() && text.back() != '\n')
-        ++lines;
-    m_starts.reserve(lines);
+    m_starts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0; start < text.size();) {
         m_starts.push_back(static_cast<std::uint32_t>(start));
-        const std::size_t end = text.find('\n', start);
-        start = end == std::string_view::npos ? text.size() : end + 1;
+        std::size_t end = start;
+        if (quotedFields) {
+            for (end = QuotedFieldEnd(text, start, ',', true); end < text.size() && text[end] == ',';)
+                end = QuotedFieldEnd(text, end + 1, ',', true);
+        } else {
+            end = text.find_first_of("\r\n", start);
+        }
+        if (end >= text.size())
+            break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
 }
 
@@ -94,10 +166,10 @@ std::string_view CTextLines::operator[](std::size_t index) const
 {
     const std::size_t at = m_first + index;
     const std::size_t start = m_starts[at];
-    const std::string_view text = m_text;
-    if (at + 1 == m_starts.size() && text.back() != '\n')
-        return text.substr(start); // the last line, without a line break
-    std::string_view line = text.substr(start, (at + 1 < m_starts.size() ? m_starts[at + 1] : text.size()) - start - 1);
+    std::string_view line = std::string_view(m_text).substr(start, (at + 1 < m_starts.size() ? m_starts[at + 1] : m_text.size()) - start);
+    // The line break that ends it: CR LF, LF or CR.
+    if (line.ends_with('\n'))
+        line.remove_suffix(1);
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     return line;
@@ -114,16 +186,31 @@ CTextRecordSource::CTextRecordSource(CTextLines lines, TextFileFormat format)
 {
 }
 
-std::string_view CTextRecordSource::Piece(int record, std::size_t column)
+bool CTextRecordSource::Cut(std::string_view& rest, std::string_view& piece) const
 {
     const char delimiter = m_format.Delimiter();
-    // Cuts the next piece off `rest`; false when it was the last one.
-    const auto cut = [delimiter](std::string_view& rest, std::string_view& piece) {
-        const std::size_t pos = rest.find(delimiter);
-        piece = rest.substr(0, pos);
-        rest = pos == std::string_view::npos ? std::string_view{} : rest.substr(pos + 1);
-        return pos != std::string_view::npos;
-    };
+    std::size_t pos = m_format.QuotedFields() ? QuotedFieldEnd(rest, 0, delimiter, false) : rest.find(delimiter);
+    if (pos >= rest.size())
+        pos = std::string_view::npos;
+    piece = rest.substr(0, pos);
+    rest = pos == std::string_view::npos ? std::string_view{} : rest.substr(pos + 1);
+    return pos != std::string_view::npos;
+}
+
+std::size_t CTextRecordSource::GetFieldCount(int record) const
+{
+    if (record < 1 || record > GetRecordCount())
+        return 0;
+    std::string_view rest = m_lines[static_cast<std::size_t>(record - 1)], piece;
+    std::size_t count = 1;
+    while (Cut(rest, piece))
+        ++count;
+    return count;
+}
+
+std::string_view CTextRecordSource::Piece(int record, std::size_t column)
+{
+    const auto cut = [this](std::string_view& rest, std::string_view& piece) { return Cut(rest, piece); };
     if (record != m_nSplitRecord) {
         m_nSplitRecord = record;
         m_pieces.clear();
@@ -152,10 +239,8 @@ std::string CTextRecordSource::GetFieldValue(int record, std::string_view, int c
 {
     if (m_format.fixedLength || record < 1 || record > GetRecordCount() || column < 0)
         return {};
-    std::string_view field = Trim(Piece(record, static_cast<std::size_t>(column)));
-    if (m_format.delimiterKind == 2 && field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        field = field.substr(1, field.size() - 2);
-    return std::string(field);
+    const std::string_view field = Trim(Piece(record, static_cast<std::size_t>(column)));
+    return m_format.QuotedFields() ? Unquote(field) : std::string(field);
 }
 
 } // namespace glyph

@@ -1,6 +1,7 @@
 // Records of a delimited text file: one line per record, split into fields when a
-// field is read. The file's bytes are UTF-8 when they start with a UTF-8 byte-order
-// mark or are valid UTF-8, else GB18030.
+// field is read. The file's bytes are UTF-16 when they start with a UTF-16
+// byte-order mark (little or big endian), UTF-8 when they start with a UTF-8 one or
+// are valid UTF-8, else GB18030.
 #pragma once
 
 #include "document/DataRecordSource.h"
@@ -21,17 +22,22 @@ struct TextFileFormat {
 
     static TextFileFormat Parse(std::string_view text);
     char Delimiter() const;
+    // Kind 2: a field that starts with a double quote (after blanks) runs to its
+    // closing quote, delimiters and line breaks inside it included, and "" in it is
+    // one quote.
+    bool QuotedFields() const { return !fixedLength && delimiterKind == 2; }
 };
 
-// The lines of a text file as UTF-8: CR before LF dropped, a final line break adds
-// no line. The text is kept whole and each line is the offset of its start, so a
+// The lines of a text file as UTF-8: a line ends at CR LF, LF or CR, and a final line
+// break adds no line. With quoted fields, a line break inside a quoted field belongs
+// to the line. The text is kept whole and each line is the offset of its start, so a
 // file costs its bytes and four more per line, however short its lines are.
 class CTextLines {
 public:
     CTextLines() = default;
     // Takes the file's bytes. Raises std::bad_alloc when memory runs out and
     // std::length_error for text past 4 GiB.
-    explicit CTextLines(std::string bytes);
+    explicit CTextLines(std::string bytes, bool quotedFields = false);
 
     std::size_t size() const { return m_starts.size() - m_first; }
     bool empty() const { return size() == 0; }
@@ -49,14 +55,18 @@ class CTextRecordSource final : public IDataRecordSource {
 public:
     CTextRecordSource(CTextLines lines, TextFileFormat format);
     int GetRecordCount() const override { return static_cast<int>(m_lines.size()); }
-    // The column-th piece of the record's line, blanks trimmed; quotes removed from
-    // a whole field for kind 2; empty for fixed-length files.
+    // The column-th piece of the record's line, blanks trimmed; for kind 2 a quoted
+    // field without its quotes, "" in it read as one quote; empty for fixed-length files.
     std::string GetFieldValue(int record, std::string_view fieldName, int column) override;
+    // The number of pieces of the record's line (1 for an empty line).
+    std::size_t GetFieldCount(int record) const;
     const CTextLines& GetTextLines() const { return m_lines; }
 
 private:
     // The column-th piece of the record's line (empty beyond the last delimiter).
     std::string_view Piece(int record, std::size_t column);
+    // Cuts the next piece off `rest`; false when it was the last one.
+    bool Cut(std::string_view& rest, std::string_view& piece) const;
 
     CTextLines m_lines;
     TextFileFormat m_format;

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/CellText.h"
 
+#include "platform/CodePage.h"
 #include "platform/OleDate.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace glyph {
@@ -81,6 +83,59 @@ std::string IsoDateCellText(std::string_view iso)
     if (h < 0 || h > 23 || mi < 0 || mi > 59 || !(s >= 0 && s < 61))
         return {};
     return FormatOleDate(days + (h * 3600.0 + mi * 60.0 + s) / 86400.0);
+}
+
+namespace {
+
+// The code unit of an "_xHHHH_" escape at `pos`, or -1 when none stands there.
+long EscapeAt(std::string_view text, std::size_t pos)
+{
+    if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_')
+        return -1;
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data() + pos + 2, text.data() + pos + 6, value, 16);
+    return error == std::errc{} && end == text.data() + pos + 6 ? static_cast<long>(value) : -1;
+}
+
+// The code units as UTF-8.
+std::string UnitsAsUtf8(std::initializer_list<long> units)
+{
+    std::string bytes;
+    for (const long unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8 & 0xFF);
+    }
+    return Utf16LeToUtf8(bytes);
+}
+
+} // namespace
+
+std::string UnescapeXlsxText(std::string text)
+{
+    if (text.find("_x") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const long unit = EscapeAt(text, pos);
+        if (unit < 0) {
+            out += text[pos++];
+        } else if (unit >= 0xD800 && unit < 0xDC00) {
+            const long low = EscapeAt(text, pos + 7);
+            if (low < 0xDC00 || low >= 0xE000) {
+                out += text[pos++]; // half a pair: the escape stays as it stands
+                continue;
+            }
+            out += UnitsAsUtf8({unit, low});
+            pos += 14;
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            out += text[pos++];
+        } else {
+            out += UnitsAsUtf8({unit});
+            pos += 7;
+        }
+    }
+    return out;
 }
 
 bool IsDateNumberFormat(int id, std::string_view code)

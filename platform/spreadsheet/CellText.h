@@ -21,6 +21,11 @@ std::string DateCellText(double serial, bool date1904);
 // FormatOleDate prints it; empty when the text is none of these.
 std::string IsoDateCellText(std::string_view iso);
 inline std::string BoolCellText(bool value) { return value ? "True" : "False"; }
+// The text of an .xlsx string with its escapes resolved: "_xHHHH_" (four hex digits)
+// stands for that UTF-16 code unit, so a CR is stored as "_x000D_" and a literal
+// "_x" as "_x005F_x". A code unit that is half a surrogate pair stays as it stands
+// unless its other half follows.
+std::string UnescapeXlsxText(std::string text);
 // True when a number format shows a date or time: the built-in ids for dates and
 // times, or a format code with day, month, year, hour or second parts outside
 // quoted texts and brackets.

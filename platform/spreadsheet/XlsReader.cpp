@@ -293,6 +293,18 @@ bool StringsFitTheirRecords(std::string_view stream, bool biff8)
     return true;
 }
 
+// True when every sheet dimensions record is as long as the format makes it (14
+// bytes in BIFF8, 10 in BIFF5). FreeXL reads a shorter one past its data, and a short
+// one after the sheet's first crashes it as it opens the file.
+bool DimensionsAreWhole(std::string_view stream, bool biff8)
+{
+    std::size_t pos = 0;
+    while (const std::optional<Record> record = RecordAt(stream, pos))
+        if (record->id == kDimension && record->data.size() < (biff8 ? 14u : 10u))
+            return false;
+    return true;
+}
+
 // True when the shared-string table (an SST record and the CONTINUE records after
 // it) reads within its records the way FreeXL walks it: each string's header whole in
 // one record; characters that run on into the next record finishing there; the
@@ -362,12 +374,22 @@ bool SharedStringTablesFit(std::string_view stream)
 }
 
 // True when the sheets' cell boxes stay within the workbook's cell budget. FreeXL
-// sets aside room for every cell of a sheet's box as it opens the file, so the box
-// is reckoned here first: the largest row and column any cell record or sheet
-// dimension names, for each of the workbook's sheets.
+// sets aside room for every cell of a sheet's box as it opens the file, so the boxes
+// are reckoned here first: each sheet's box reaches the largest row and column any of
+// its cell records or its dimensions name, and the boxes of all sheets together must
+// fit the budget. A sheet is everything from one outermost BOF record to the next
+// (a chart embedded in a sheet, BOF to EOF inside it, stays part of the sheet).
 bool WithinCellBudget(std::string_view stream)
 {
-    std::size_t rows = 0, columns = 0, substreams = 0;
+    std::size_t rows = 0, columns = 0, total = 0, depth = 0;
+    // Adds the box of the sheet read so far to the total; false past the budget.
+    const auto close = [&] {
+        if (rows > kMaxWorkbookCells || columns > kMaxWorkbookCells || rows * columns > kMaxWorkbookCells - total)
+            return false;
+        total += rows * columns;
+        rows = columns = 0;
+        return true;
+    };
     std::size_t pos = 0;
     while (const std::optional<Record> record = RecordAt(stream, pos)) {
         const std::string_view data = record->data;
@@ -375,25 +397,35 @@ bool WithinCellBudget(std::string_view stream)
             rows = std::max(rows, lastRow + 1);
             columns = std::max(columns, lastColumn + 1);
         };
-        if (record->id == kBof)
-            ++substreams;
-        else if (record->id == kDimension && data.size() >= 14) // BIFF8: rows in 32 bits, the ends exclusive
+        if (record->id == kBof) {
+            if (depth++ == 0 && !close())
+                return false;
+        } else if (record->id == kEof) {
+            depth -= depth > 0 ? 1 : 0;
+        } else if (record->id == kDimension && data.size() >= 14) { // BIFF8: rows in 32 bits, the ends exclusive
             take(LittleEndian32(data, 4), LittleEndian16(data, 10));
-        else if (record->id == kDimension && data.size() >= 10)
+        } else if (record->id == kDimension && data.size() >= 10) {
             take(LittleEndian16(data, 2), LittleEndian16(data, 6));
-        else if ((record->id == kMulRk || record->id == kMulBlank) && data.size() >= 6)
+        } else if ((record->id == kMulRk || record->id == kMulBlank) && data.size() >= 6) {
             take(LittleEndian16(data, 0), LittleEndian16(data, data.size() - 2));
-        else if (data.size() >= 4 && std::find(std::begin(kCellRecords), std::end(kCellRecords), record->id) != std::end(kCellRecords))
+        } else if (data.size() >= 4 && std::find(std::begin(kCellRecords), std::end(kCellRecords), record->id) != std::end(kCellRecords)) {
             take(LittleEndian16(data, 0), LittleEndian16(data, 2));
+        }
     }
-    const std::size_t sheets = std::max<std::size_t>(substreams, 2) - 1; // the first holds the workbook's globals
-    return rows <= kMaxWorkbookCells && columns <= kMaxWorkbookCells && rows * columns <= kMaxWorkbookCells / sheets;
+    return close();
 }
 
-// Checks the workbook stream of the file and reads the cells FreeXL cannot give
-// (StreamCells) by sheet name. None for a file that is no BIFF5 or BIFF8 workbook,
-// whose records are damaged or whose sheets are larger than the cell budget.
-std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::string& path)
+// A sheet as the workbook stream lists it: whether it is a worksheet (not a chart,
+// macro or dialog sheet) and the cells FreeXL cannot give.
+struct StreamSheet {
+    bool worksheet = true;
+    CellTexts cells;
+};
+
+// Checks the workbook stream of the file and reads its sheets (StreamCells) by name.
+// None for a file that is no BIFF5 or BIFF8 workbook or whose records are damaged;
+// raises CWorkbookError for sheets larger than the cell budget.
+std::optional<std::map<std::string, StreamSheet>> ReadStreamCells(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     try {
@@ -405,17 +437,20 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
     std::optional<std::string> stream = ReadCompoundStream(file, "Workbook");
     if (!stream)
         stream = ReadCompoundStream(file, "Book");
-    if (!stream || !RecordsAreWhole(*stream, 0) || !WithinCellBudget(*stream))
+    if (!stream || !RecordsAreWhole(*stream, 0))
         return std::nullopt;
+    if (!WithinCellBudget(*stream))
+        throw CWorkbookError("used range too large");
     std::size_t pos = 0;
     const std::optional<Record> bof = RecordAt(*stream, pos);
     if (!bof || bof->id != kBof || bof->data.size() < 2 || (LittleEndian16(bof->data, 0) != 0x0600 && LittleEndian16(bof->data, 0) != 0x0500))
         return std::nullopt;
     const bool biff8 = LittleEndian16(bof->data, 0) == 0x0600;
-    if (!StringsFitTheirRecords(*stream, biff8) || (biff8 && !SharedStringTablesFit(*stream)))
+    if (!StringsFitTheirRecords(*stream, biff8) || !DimensionsAreWhole(*stream, biff8)
+        || (biff8 && !SharedStringTablesFit(*stream)))
         return std::nullopt;
     const CellFormats formats = ReadCellFormats(*stream, biff8);
-    std::map<std::string, CellTexts> sheets;
+    std::map<std::string, StreamSheet> sheets;
     while (const std::optional<Record> record = RecordAt(*stream, pos)) {
         if (record->id == kEof)
             break;
@@ -423,7 +458,9 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
             const std::size_t start = LittleEndian16(record->data, 0) | static_cast<std::size_t>(LittleEndian16(record->data, 2)) << 16;
             if (start >= stream->size())
                 return std::nullopt;
-            sheets[SheetName(record->data, biff8)] = StreamCells(*stream, start, biff8, formats);
+            // The sheet's kind is the record's sixth byte: 0 for a worksheet.
+            const bool worksheet = record->data.size() < 6 || record->data[5] == 0;
+            sheets[SheetName(record->data, biff8)] = {worksheet, StreamCells(*stream, start, biff8, formats)};
         }
     }
     return sheets;
@@ -433,7 +470,7 @@ std::optional<std::map<std::string, CellTexts>> ReadStreamCells(const std::strin
 
 WorkbookData ReadXlsWorkbook(const std::string& path)
 {
-    const std::optional<std::map<std::string, CellTexts>> streamCells = ReadStreamCells(path);
+    const std::optional<std::map<std::string, StreamSheet>> streamCells = ReadStreamCells(path);
     if (!streamCells)
         throw CWorkbookError("damaged workbook");
     XlsHandle xls;
@@ -446,10 +483,14 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
     std::size_t budget = kMaxWorkbookCells;
     for (unsigned int index = 0; index < sheetCount && index < 0xFFFF; ++index) {
         const char* name = nullptr;
-        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK
-            || freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        if (freexl_get_worksheet_name(xls.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK)
             throw CWorkbookError("damaged workbook");
         const std::string sheetName = name ? name : "";
+        const auto found = streamCells->find(sheetName);
+        if (found != streamCells->end() && !found->second.worksheet)
+            continue; // a chart, macro or dialog sheet: no worksheet, as the spreadsheet lists them
+        if (freexl_select_active_worksheet(xls.handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+            throw CWorkbookError("damaged workbook");
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
@@ -458,8 +499,7 @@ WorkbookData ReadXlsWorkbook(const std::string& path)
             throw CWorkbookError("too many cells");
         budget -= static_cast<std::size_t>(rows) * columns;
         static const CellTexts none;
-        const auto found = streamCells->find(sheetName);
-        const CellTexts& overrides = found == streamCells->end() ? none : found->second;
+        const CellTexts& overrides = found == streamCells->end() ? none : found->second.cells;
         CSheetBuilder builder;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {

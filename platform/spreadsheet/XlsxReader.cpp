@@ -123,6 +123,44 @@ struct WorkbookParts {
     std::string sharedStrings, styles;
 };
 
+// The name of an element or attribute less its namespace prefix.
+std::string_view LocalName(std::string_view name)
+{
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The first child element of that local name: writers may put the parts' elements
+// under any prefix ("x:workbook"), as the namespace, not the prefix, names them.
+pugi::xml_node Child(pugi::xml_node parent, std::string_view name)
+{
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == name)
+            return child;
+    return {};
+}
+
+// The child elements of that local name, in their order.
+std::vector<pugi::xml_node> Children(pugi::xml_node parent, std::string_view name)
+{
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == name)
+            found.push_back(child);
+    return found;
+}
+
+// A sheet's relation id: its prefixed "id" attribute ("r:id" in most writers).
+std::string_view RelationId(pugi::xml_node sheet)
+{
+    for (pugi::xml_attribute attribute : sheet.attributes()) {
+        const std::string_view name = attribute.name();
+        if (name.find(':') != std::string_view::npos && LocalName(name) == "id")
+            return attribute.value();
+    }
+    return {};
+}
+
 WorkbookParts ReadWorkbookParts(zip_t* archive)
 {
     WorkbookParts parts;
@@ -132,31 +170,32 @@ WorkbookParts ReadWorkbookParts(zip_t* archive)
     if (!workbook.load_buffer(workbookText.data(), workbookText.size())
         || !relations.load_buffer(relationsText.data(), relationsText.size()))
         throw CWorkbookError("damaged workbook");
-    const pugi::xml_node root = workbook.child("workbook");
-    parts.date1904 = root.child("workbookPr").attribute("date1904").as_bool(false);
-    std::map<std::string, std::string, std::less<>> targets;
-    for (pugi::xml_node relation : relations.child("Relationships").children("Relationship")) {
+    const pugi::xml_node root = Child(workbook, "workbook");
+    parts.date1904 = Child(root, "workbookPr").attribute("date1904").as_bool(false);
+    struct Target {
+        std::string path;
+        bool worksheet = false;
+    };
+    std::map<std::string, Target, std::less<>> targets;
+    for (pugi::xml_node relation : Children(Child(relations, "Relationships"), "Relationship")) {
         const std::string path = PartPath(relation.attribute("Target").value());
         const std::string_view type = relation.attribute("Type").value();
         if (type.ends_with("/sharedStrings"))
             parts.sharedStrings = path;
         else if (type.ends_with("/styles"))
             parts.styles = path;
-        targets[relation.attribute("Id").value()] = path;
+        targets[relation.attribute("Id").value()] = {path, type.ends_with("/worksheet")};
     }
-    for (pugi::xml_node sheet : root.child("sheets").children("sheet")) {
-        const auto target = targets.find(std::string_view(sheet.attribute("r:id").value()));
-        parts.sheets.emplace_back(sheet.attribute("name").value(), target != targets.end() ? target->second : "");
+    // Chart sheets (and the other kinds of sheet) hold no cells: only worksheets are
+    // listed, as the spreadsheet's own worksheet list has them.
+    for (pugi::xml_node sheet : Children(Child(root, "sheets"), "sheet")) {
+        const auto target = targets.find(RelationId(sheet));
+        if (target == targets.end())
+            parts.sheets.emplace_back(sheet.attribute("name").value(), "");
+        else if (target->second.worksheet)
+            parts.sheets.emplace_back(sheet.attribute("name").value(), target->second.path);
     }
     return parts;
-}
-
-// The name of an element less its namespace prefix.
-std::string_view LocalName(const XML_Char* name)
-{
-    const std::string_view full(name);
-    const std::size_t colon = full.rfind(':');
-    return colon == std::string_view::npos ? full : full.substr(colon + 1);
 }
 
 const XML_Char* Attribute(const XML_Char** attributes, std::string_view name)
@@ -328,7 +367,7 @@ private:
         m_text = nullptr;
         if (element == "si") {
             if (m_inItem)
-                strings.push_back(std::move(m_current));
+                strings.push_back(UnescapeXlsxText(std::move(m_current)));
             if (strings.size() >= kMaxWorkbookCells)
                 return StopForLimit();
             m_current.clear();
@@ -342,7 +381,7 @@ private:
     {
         m_text = nullptr;
         if (element == "si" && m_inItem) {
-            strings.push_back(std::move(m_current));
+            strings.push_back(UnescapeXlsxText(std::move(m_current)));
             m_inItem = false;
         } else if (m_inItem) {
             m_item.End(element);
@@ -509,7 +548,7 @@ private:
     std::optional<std::string> CellText()
     {
         switch (m_kind) {
-        case Kind::inlineText: return std::move(m_inlineText);
+        case Kind::inlineText: return UnescapeXlsxText(std::move(m_inlineText));
         case Kind::error: return std::string(); // an error shows as an empty cell
         default: break;
         }
@@ -520,7 +559,7 @@ private:
             const auto index = WholeNumber(m_value, static_cast<long>(m_strings.size()) - 1);
             return index ? m_strings[static_cast<std::size_t>(*index)] : std::string();
         }
-        case Kind::text: return std::move(m_value);
+        case Kind::text: return UnescapeXlsxText(std::move(m_value));
         case Kind::boolean: return BoolCellText(Number().value_or(0) != 0);
         case Kind::isoDate: return IsoDateCellText(m_value);
         default: break;

@@ -4,6 +4,7 @@
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
 #include "support/ProcessStatus.h"
+#include "support/RunProgram.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,11 @@ TEST_F(TextFileRecordsTest, LinesBecomeRecords)
     EXPECT_TRUE(interaction.ids.empty());
 }
 
-TEST_F(TextFileRecordsTest, FieldsSplitAtEveryDelimiter)
+TEST_F(TextFileRecordsTest, FieldsSplitAtTheirDelimiters)
 {
-    Load(" a ,\"A,B\",\"x\", \"\" ,\"\n", "0\n1\n2\n,\n");
-    const char* expected[] = {"a", "\"A", "B\"", "x", "", "\"", ""};
+    // Kind 2: a quote opens a field after blanks only; one left open runs to the end.
+    Load(" a ,\"A,B\",\"x\", \"\" ,b\"c\",\"\n", "0\n1\n2\n,\n");
+    const char* expected[] = {"a", "A,B", "x", "", "b\"c\"", "", ""};
     for (int column = 0; column < 7; ++column)
         EXPECT_EQ(Field(1, column), expected[column]) << column;
 
@@ -97,6 +99,82 @@ TEST_F(TextFileRecordsTest, FieldsSplitAtEveryDelimiter)
     EXPECT_EQ(Field(1, 0), "\"x\"");
     EXPECT_EQ(Field(1, 1), "\"A");
     EXPECT_EQ(Field(1, -1), "");
+}
+
+// Text in the Basic Multilingual Plane as UTF-16 with its byte-order mark.
+std::string Utf16(std::string_view utf8, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+        unsigned code = length == 1 ? c : c & (length == 2 ? 0x1F : 0x0F);
+        for (int k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        const char high = static_cast<char>(code >> 8), low = static_cast<char>(code & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// The records of the file as Python's csv module reads them (fixtures/textfiles/judge.py).
+std::vector<std::vector<std::string>> JudgeRecords(const fs::path& file, int kind, char own)
+{
+    const std::optional<std::string> out = RunProgram({"/usr/bin/python3", std::string(GLYPH_TEST_FIXTURES) + "/textfiles/judge.py",
+                                                       file.string(), std::to_string(kind), std::string(1, own)});
+    std::vector<std::vector<std::string>> records;
+    if (!out)
+        return records;
+    std::string_view rest = *out;
+    while (!rest.empty()) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        std::vector<std::string>& fields = records.emplace_back();
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '\t')
+                fields.emplace_back();
+            else if (line[i] == '\\' && i + 1 < line.size())
+                fields.back() += line[++i] == 't' ? '\t' : line[i] == 'r' ? '\r' : line[i] == 'n' ? '\n' : line[i];
+            else
+                fields.back() += line[i];
+        }
+    }
+    return records;
+}
+
+// Line endings, byte-order marks and quoting, record by record and field by field as
+// Python's csv module reads the same file: quotes count only in kind 2 ("comma with
+// quoted fields"), where a quoted field keeps its delimiters, line breaks and doubled
+// quotes; every other kind splits at every delimiter.
+TEST_F(TextFileRecordsTest, RecordsReadAsPythonsCsvModuleReadsThem)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        int kind;
+        char own = ',';
+    } cases[] = {
+        {"a spreadsheet's CSV export", "名称,地址,备注\r\n\"Smith, John\",\"1 Main St\r\nApt 2\",\"say \"\"hi\"\"\"\r\n,,\r\n\r\n"
+                                     " plain , \"q\" ,x\r\n\"\"\"\",\"\",\"a\"\"\"\r\nlast,\"no end\"", 2},
+        {"LF endings after a UTF-8 byte-order mark", "\xEF\xBB\xBF\"甲\n乙\",1\n\"x\"y,\"\"\n", 2},
+        {"CR endings", "a,1\rb,2\r\rc,\"3,4\"\r", 0},
+        {"UTF-16 little endian, tabs", Utf16("甲\t1\r\n乙\t\t2\r\n", false), 1},
+        {"UTF-16 big endian, own delimiter", Utf16("x;y\ny;\"z\"\n丙;", true), 3, ';'},
+        {"UTF-16 little endian, quoted", Utf16("\"a,\r\nb\",c\r\nd", false), 2},
+    };
+    for (const auto& c : cases) {
+        Load(c.bytes, "0\n1\n" + std::to_string(c.kind) + "\n" + c.own + "\n");
+        const std::vector<std::vector<std::string>> judged = JudgeRecords(m_dir / "data.txt", c.kind, c.own);
+        ASSERT_FALSE(judged.empty()) << c.what << ": python3 reads the file";
+        EXPECT_EQ(data.doc.GetRecordCount(), static_cast<int>(judged.size())) << c.what;
+        for (std::size_t r = 0; r < judged.size(); ++r) {
+            const int record = static_cast<int>(r + 1);
+            for (std::size_t column = 0; column <= judged[r].size(); ++column)
+                EXPECT_EQ(Field(record, static_cast<int>(column)), column < judged[r].size() ? judged[r][column] : "")
+                    << c.what << ": record " << record << ", column " << column;
+        }
+    }
 }
 
 TEST_F(TextFileRecordsTest, NoRecordGivesAnEmptyField)

@@ -1,9 +1,9 @@
 // Text data files are whatever the user points the document at. The first byte of
 // an input chooses the description (fixed length, first line data, delimiter kind,
 // own delimiter); the rest are the file's bytes. Splitting into lines and reading
-// every field must neither crash nor hang, lines never hold a line feed, fields
-// never hold the delimiter (nor outer blanks, quotes aside), and a file without a
-// byte-order mark always reads as UTF-8.
+// every field must neither crash nor hang, lines never hold a line break and fields
+// never hold the delimiter (nor outer blanks, quotes aside) unless the kind quotes
+// fields, and a file without a byte-order mark always reads as UTF-8.
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
 
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     std::to_string(choice & 3) + "\n" + own + "\n";
     const TextFileFormat format = TextFileFormat::Parse(description);
 
-    CTextLines lines{std::string(bytes)};
+    CTextLines lines{std::string(bytes), format.QuotedFields()};
     const bool bom = bytes.starts_with("\xEF\xBB\xBF");
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find('\n') != std::string_view::npos || (!bom && !IsUtf8(lines[i])))
+        if ((!format.QuotedFields() && lines[i].find_first_of("\r\n") != std::string_view::npos) || (!bom && !IsUtf8(lines[i])))
             std::abort();
     }
     CTextRecordSource source(std::move(lines), format);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Kind 2 trims before it takes the quotes off, so only its other kinds are bare.
             if (format.delimiterKind != 2 && !field.empty() && (IsBlank(field.front()) || IsBlank(field.back())))
                 std::abort();
-            if (field.find(format.Delimiter()) != std::string::npos)
+            if (!format.QuotedFields() && field.find(format.Delimiter()) != std::string::npos)
                 std::abort();
         }
     }

@@ -98,8 +98,13 @@ protected:
 TEST_F(SpreadsheetTest, EveryCellReadsAsTheJudgeReadsIt)
 {
     // formulas.xls: written by LibreOffice Calc, its formulas with their stored results.
-    for (const std::string& name : {Path("book.xlsx"), Path("mac.xlsx"), Path("shared.xlsx"), Path("book.xls"),
-                                   Path("mac.xls"), Path("long.xls"), kScripts + "formulas.xls"}) {
+    // prefixed*.xlsx: the parts' elements under a namespace prefix of their own.
+    // charts.xls*: a chart sheet, which is no worksheet, beside worksheets.
+    // sheets.xls: a long and a wide sheet, each inside the cell budget.
+    for (const std::string& name :
+         {Path("book.xlsx"), Path("mac.xlsx"), Path("charts.xlsx"), Path("shared.xlsx"), Path("prefixed.xlsx"),
+          Path("prefixed-shared.xlsx"), Path("book.xls"), Path("charts.xls"), Path("mac.xls"), Path("long.xls"),
+          Path("sheets.xls"), kScripts + "formulas.xls"}) {
         const std::vector<JudgedSheet> judged = Judge(name);
         ASSERT_FALSE(judged.empty()) << name;
         CExcelFile excel;
@@ -161,6 +166,14 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbooksFail)
         EXPECT_FALSE(excel.Load()) << name;
         EXPECT_FALSE(excel.IsLoaded()) << name;
     }
+}
+
+TEST_F(SpreadsheetTest, AnXlsSheetPastTheCellBudgetSaysSo)
+{
+    CExcelFile excel;
+    excel.SetFileName(Path("huge.xls"));
+    EXPECT_FALSE(excel.Load());
+    EXPECT_EQ(excel.GetLastError(), "used range too large");
 }
 
 // Hand-made sheet parts: a cell given twice keeps its last value and only that one
@@ -251,6 +264,21 @@ TEST(CellText, NumbersDatesAndFormats)
                    {167, "[Red]0.0", false}, {168, "0;d", false}, {169, "\\d0", false}};
     for (const auto& f : formats)
         EXPECT_EQ(IsDateNumberFormat(f.id, f.code), f.date) << f.id << " " << f.code;
+}
+
+TEST(CellText, XlsxEscapes)
+{
+    const struct {
+        const char* stored;
+        const char* text;
+    } cases[] = {
+        {"a_x000D_b", "a\rb"},
+        {"_x005F_x0041_", "_x0041_"},             // an escaped underscore keeps what follows literal
+        {"_x4E2D__xD83D__xDE00_", "中\xF0\x9F\x98\x80"}, // a surrogate pair is one character
+        {"_xD83D_ _xDE00_ _x12G4_ _x004", "_xD83D_ _xDE00_ _x12G4_ _x004"}, // halves and non-escapes stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeXlsxText(c.stored), c.text) << c.stored;
 }
 
 } // namespace
