@@ -189,6 +189,11 @@ CMainFrame* CGMApp::CreateMainWindow()
     // from the command line does: the pages ask it what the printer offers.
     InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
+    // While another program was the active one it may have taken the clipboard over.
+    Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
+        event.Skip();
+        WxClipboard().ForgetOffers();
+    });
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
