@@ -10,6 +10,10 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
+#ifdef __WXGTK3__
+#include <glib-object.h>
+#endif
+
 namespace glyph {
 
 namespace {
@@ -56,6 +60,7 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
            wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_NONE);
+    UseClassicScrollBars();
     m_view.SetViewWindow(this);
     Bind(wxEVT_PAINT, &CViewCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CViewCanvas::OnSize, this);
@@ -72,6 +77,19 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     SyncWindow();
     m_view.SyncLabel();
     m_view.Geometry().UpdateScrollSizes();
+}
+
+void CViewCanvas::UseClassicScrollBars()
+{
+#ifdef __WXGTK3__
+    // The scroll bars stay on the screen beside the label, as the window asks. GTK's
+    // overlay scroll bars would instead fade in over the label whenever the scroll
+    // range or position changes (as each open and zoom does) and fade out again a
+    // second and a half later, repainting the whole view at every frame of the fade.
+    GObject* scrolled = G_OBJECT(GetHandle());
+    if (scrolled != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(scrolled), "overlay-scrolling"))
+        g_object_set(scrolled, "overlay-scrolling", FALSE, nullptr);
+#endif
 }
 
 void CViewCanvas::SyncWindow()
