@@ -168,10 +168,10 @@ void CSplashWnd::HideSplashScreen()
         g_splash = nullptr;
     wxWindow* parent = GetParent();
     Destroy();
-    if (parent) {
-        parent->Refresh();
+    // What the splash covered comes back as exposed parts of the main window, which
+    // are painted at once; the rest of the window stays as it is on the screen.
+    if (parent)
         parent->Update();
-    }
 }
 
 bool CSplashWnd::PreTranslateAppMessage(const wxEvent& event)
