@@ -127,12 +127,20 @@ void CSplashWnd::ShowSplashScreen(wxWindow* parent)
     // The size goes to the window manager with the window's first map, and again once
     // shown: without a manager GTK takes the size of an undecorated window only then,
     // and a manager that is asked for the size late keeps the window at one pixel.
+    // At start the main window shows after the command line's documents are open:
+    // over a parent not yet on the screen the splash is centred on the screen.
+    const auto centre = [parent] {
+        if (parent != nullptr && parent->IsShown())
+            g_splash->Centre();
+        else
+            g_splash->CentreOnScreen();
+    };
     g_splash->SetMinClientSize(bitmap.GetSize());
     g_splash->SetClientSize(bitmap.GetSize());
-    g_splash->Centre();
+    centre();
     g_splash->Show();
     g_splash->SetClientSize(bitmap.GetSize());
-    g_splash->Centre();
+    centre();
     g_splash->Update();
 }
 
