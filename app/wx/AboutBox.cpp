@@ -126,12 +126,20 @@ void CSplashWnd::ShowSplashScreen(wxWindow* parent, std::chrono::milliseconds sh
     // The size goes to the window manager with the window's first map, and again once
     // shown: without a manager GTK takes the size of an undecorated window only then,
     // and a manager that is asked for the size late keeps the window at one pixel.
+    // At start the main window shows after the command line's documents are open:
+    // over a parent not yet on the screen the splash is centred on the screen.
+    const auto centre = [parent] {
+        if (parent != nullptr && parent->IsShown())
+            g_splash->Centre();
+        else
+            g_splash->CentreOnScreen();
+    };
     g_splash->SetMinClientSize(bitmap.GetSize());
     g_splash->SetClientSize(bitmap.GetSize());
-    g_splash->Centre();
+    centre();
     g_splash->Show();
     g_splash->SetClientSize(bitmap.GetSize());
-    g_splash->Centre();
+    centre();
     g_splash->Update();
 }
 
@@ -167,10 +175,10 @@ void CSplashWnd::HideSplashScreen()
         g_splash = nullptr;
     wxWindow* parent = GetParent();
     Destroy();
-    if (parent) {
-        parent->Refresh();
+    // What the splash covered comes back as exposed parts of the main window, which
+    // are painted at once; the rest of the window stays as it is on the screen.
+    if (parent)
         parent->Update();
-    }
 }
 
 bool CSplashWnd::PreTranslateAppMessage(const wxEvent& event)

@@ -28,6 +28,7 @@
 #include "document/LabelStock.h"
 #include "services/Resources.h"
 
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -163,7 +164,11 @@ bool CGMApp::OnInit()
     SetDocumentDialogs(&m_documentDialogs);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
     CSplashWnd::ShowSplashScreen(m_frame);
-    return ProcessShellCommand();
+    const bool ok = ProcessShellCommand();
+    // The main window shows once the command line's documents are open: their views
+    // are laid out inside it before it is on the screen, and first painted there.
+    m_frame->Show(true);
+    return ok;
 }
 
 void CGMApp::OnFilePrintSetup()
@@ -189,14 +194,21 @@ CMainFrame* CGMApp::CreateMainWindow()
     // from the command line does: the pages ask it what the printer offers.
     InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
+    // While another program was the active one it may have taken the clipboard over.
+    Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
+        event.Skip();
+        WxClipboard().ForgetOffers();
+    });
     m_printers = CPrinterEnum();
     CheckPrintersInstalled(m_printers);
     ReloadApplicationLabelGroups();
     EnsureOcrBFont(OcrBFontFiles());
     m_frame->UpdateTitle();
 
+    // The window manager maximises the window some time after it is shown; laid out
+    // at the screen's work area from the start, the window keeps its size then.
+    m_frame->SetSize(wxDisplay().GetClientArea());
     m_frame->Maximize(true);
-    m_frame->Show(true);
     return m_frame;
 }
 
@@ -279,7 +291,9 @@ bool CGMApp::OpenDocumentFile(const std::string& path)
     }
     if (m_frame) {
         m_frame->RefreshWindowMenu();
-        m_frame->Raise();
+        // Raising a window shows it: at start the main window shows after the open.
+        if (m_frame->IsShown())
+            m_frame->Raise();
     }
     return opened;
 }

@@ -3,7 +3,9 @@
 // its main window is mapped and the process has used no CPU for 0.5 s. The moment
 // counted is the last one at which the process still used CPU (the quiet half second
 // is not counted). Each open is paired with an empty start (`glyphmill` alone) right
-// before it, since the machine may be shared.
+// before it, since the machine may be shared. The start's splash window stays up for
+// a second; hiding it repaints what it covered, and when that costs a clock tick of
+// CPU time the moment counted is the splash's end.
 //
 // `make bench` runs this under tests/support/with-display.sh (Xvfb and openbox).
 //

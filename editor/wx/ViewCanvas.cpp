@@ -10,6 +10,13 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
+#include <tuple>
+
+#ifdef __WXGTK3__
+#include <glib-object.h>
+#endif
+
 namespace glyph {
 
 namespace {
@@ -56,6 +63,7 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
            wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_NONE);
+    UseClassicScrollBars();
     m_view.SetViewWindow(this);
     Bind(wxEVT_PAINT, &CViewCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CViewCanvas::OnSize, this);
@@ -72,6 +80,19 @@ CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
     SyncWindow();
     m_view.SyncLabel();
     m_view.Geometry().UpdateScrollSizes();
+}
+
+void CViewCanvas::UseClassicScrollBars()
+{
+#ifdef __WXGTK3__
+    // The scroll bars stay on the screen beside the label, as the window asks. GTK's
+    // overlay scroll bars would instead fade in over the label whenever the scroll
+    // range or position changes (as each open and zoom does) and fade out again a
+    // second and a half later, repainting the whole view at every frame of the fade.
+    GObject* scrolled = G_OBJECT(GetHandle());
+    if (scrolled != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(scrolled), "overlay-scrolling"))
+        g_object_set(scrolled, "overlay-scrolling", FALSE, nullptr);
+#endif
 }
 
 void CViewCanvas::SyncWindow()
@@ -226,7 +247,21 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
         return;
     const CPoint scroll = g.GetScrollPos();
     const wxSize client = GetClientSize();
-    // The kept picture serves while the window keeps its size and scroll position.
+    // The kept picture serves while the window keeps its scroll position; a new size
+    // keeps what it shows where the two sizes overlap.
+    if (m_picture.IsValid() && m_pictureScroll == scroll &&
+        (m_picture.Width() != client.x || m_picture.Height() != client.y)) {
+        CDC resized = dc.CreateCompatibleDC(client.x, client.y);
+        if (resized.IsValid()) {
+            const wxSize kept(std::min(client.x, m_picture.Width()), std::min(client.y, m_picture.Height()));
+            resized.BitBlt(0, 0, kept.x, kept.y, m_picture, 0, 0, SRCCOPY);
+            m_picture = std::move(resized);
+            wxRegion uncovered(wxRect(wxPoint(0, 0), client));
+            uncovered.Subtract(wxRect(wxPoint(0, 0), kept));
+            m_stale.Union(uncovered);
+            m_stale.Intersect(wxRect(wxPoint(0, 0), client));
+        }
+    }
     if (!m_picture.IsValid() || m_picture.Width() != client.x || m_picture.Height() != client.y ||
         m_pictureScroll != scroll) {
         m_picture = dc.CreateCompatibleDC(client.x, client.y);
@@ -265,7 +300,16 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
 void CViewCanvas::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    const CViewGeometry& g = m_view.Geometry();
+    const auto mapping = [&g] { return std::tuple(g.GetZoom(), g.GetOrigin(), g.GetScrollPos(), g.GetDpi()); };
+    const auto before = mapping();
+    const wxRegion stale = m_stale;
     Relayout();
+    // A new size that leaves the label where it was on the screen (as the window
+    // manager's maximising after the first paint often does) leaves the kept picture
+    // right where it covers the client: only the rest is drawn.
+    if (mapping() == before)
+        m_stale = stale;
 }
 
 void CViewCanvas::Relayout()

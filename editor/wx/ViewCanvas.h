@@ -56,6 +56,7 @@ public:
 private:
     void SyncWindow();
     void UpdateScrollBars();
+    void UseClassicScrollBars();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnScroll(wxScrollWinEvent& event);

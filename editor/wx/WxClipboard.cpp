@@ -29,6 +29,7 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
 {
     if (InUse())
         return false;
+    m_offers.Forget();
     wxClipboardLocker locker;
     if (!locker)
         return false;
@@ -61,8 +62,10 @@ bool CWxClipboard::Offers(std::string_view format)
 {
     if (InUse())
         return false;
-    wxClipboardLocker locker;
-    return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
+    return m_offers.Offers(format, CClipboardOffers::Clock::now(), [format] {
+        wxClipboardLocker locker;
+        return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
+    });
 }
 
 CWxClipboard& WxClipboard()

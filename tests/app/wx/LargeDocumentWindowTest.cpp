@@ -1,7 +1,8 @@
 // A document of 20,000 objects opened as the desktop opens it (/dde) shows on the
 // screen exactly what the view's own drawing paints into memory for the same client
 // area: after the open, after a window laid over it went away (the toolkit's own
-// repaint) and after an object moved (the view's repaint of its area).
+// repaint), after the view shrank and grew back by a few pixels, and after an object
+// moved (the view's repaint of its area).
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace glyph {
 namespace {
@@ -155,6 +157,24 @@ TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterR
     test::Settle(5);
     cover->Destroy();
     ExpectDrawnRight(doc, "large_document_uncovered");
+
+    // At 100 % the label reaches past the view. The view a little smaller and back to
+    // its size, as the window manager's maximising after the first paint makes it:
+    // the label stays where it was on the screen, what the view showed stays where it
+    // still fits, and the strips it did not cover are drawn.
+    canvas->ZoomTo(ZOOM_PERCENT, nullptr, 100);
+    ExpectDrawnRight(doc, "large_document_zoomed");
+    const CViewGeometry& geometry = ViewOf(doc).Geometry();
+    const auto mapping = [&geometry] { return std::tuple(geometry.GetZoom(), geometry.GetOrigin(), geometry.GetScrollPos()); };
+    const auto zoomed = mapping();
+    const wxSize full = canvas->GetSize();
+    canvas->SetSize(full - wxSize(2, 6));
+    ExpectDrawnRight(doc, "large_document_shrunk");
+    canvas->GetParent()->SendSizeEvent();
+    test::Settle(5);
+    ASSERT_EQ(canvas->GetSize(), full);
+    EXPECT_EQ(mapping(), zoomed) << "the label stays where it was";
+    ExpectDrawnRight(doc, "large_document_grown");
 
     // An object moved by the program to the middle of the view's right quarter, off
     // the label: the view repaints its old and new places, and the rest stays as it
