@@ -385,12 +385,36 @@ void CDrawObj::CopyFrom(const CDrawObj& source)
 
 bool CDrawObj::IsEqual(const CDrawObj& other) const
 {
+    return IsEqualExceptProperties(other, {});
+}
+
+bool CDrawObj::IsEqualExceptProperties(const CDrawObj& other, std::span<const int> ids) const
+{
     if (&other == this)
         return true;
-    return m_nKind == other.m_nKind && m_dwFlags == other.m_dwFlags && m_rect == other.m_rect &&
-           m_pDocument == other.m_pDocument && m_nRotation == other.m_nRotation &&
-           m_bTransparent == other.m_bTransparent && m_strRemark == other.m_strRemark &&
-           m_nReserved == other.m_nReserved && m_properties == other.m_properties;
+    if (!(m_nKind == other.m_nKind && m_dwFlags == other.m_dwFlags && m_rect == other.m_rect &&
+          m_pDocument == other.m_pDocument && m_nRotation == other.m_nRotation &&
+          m_bTransparent == other.m_bTransparent && m_strRemark == other.m_strRemark &&
+          m_nReserved == other.m_nReserved))
+        return false;
+    if (ids.empty())
+        return m_properties == other.m_properties;
+    const auto counted = [ids](const std::pair<const int, std::string>& entry) {
+        return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
+    };
+    auto a = m_properties.begin(), b = other.m_properties.begin();
+    for (;;) {
+        while (a != m_properties.end() && !counted(*a))
+            ++a;
+        while (b != other.m_properties.end() && !counted(*b))
+            ++b;
+        if (a == m_properties.end() || b == other.m_properties.end())
+            return a == m_properties.end() && b == other.m_properties.end();
+        if (*a != *b)
+            return false;
+        ++a;
+        ++b;
+    }
 }
 
 } // namespace glyph

@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,6 +248,8 @@ protected:
     bool PrinterHasColours() const;
     // The document's printer draws rounded rectangles and ellipses.
     bool PrinterHasShapes() const;
+    // IsEqual of the common fields with the bags compared without the given ids.
+    bool IsEqualExceptProperties(const CDrawObj& other, std::span<const int> ids) const;
 
 private:
     // The object's last text measurement and its key: opening a document sizes each
