@@ -527,7 +527,8 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
     const CPictureBudget budget(picture_budget::kMaxDocumentPixels);
     doc.DeleteContents();
     try {
-        CArchive ar = CArchive::LoadFile(path);
+        // Read as it is parsed: the objects are built without the whole file in memory.
+        CArchive ar = CArchive::OpenFile(path);
         SerializeDocument(doc, ar);
     } catch (...) {
         ReportSaveLoadException(doc, path, std::current_exception(), false, IDP_FAILED_TO_OPEN_DOC);
