@@ -90,7 +90,7 @@ void CRuntimeClass::Register(const CRuntimeClass* cls)
 
 CArchive::CArchive() : m_mode(store) {}
 
-CArchive::CArchive(std::vector<std::uint8_t> bytes) : m_mode(load), m_bytes(std::move(bytes)), m_size(m_bytes.size())
+CArchive::CArchive(std::vector<std::uint8_t> bytes) : m_mode(load), m_bytes(std::move(bytes))
 {
     m_loadMap.push_back(nullptr); // index 0 is the null reference
     m_loadIsClass.push_back(false);
@@ -105,7 +105,7 @@ struct CArchive::FileSource {
 };
 
 CArchive::CArchive(std::unique_ptr<FileSource> file, std::size_t size)
-    : m_mode(load), m_size(size), m_file(std::move(file))
+    : m_mode(load), m_file(std::move(file)), m_fileSize(size)
 {
     m_loadMap.push_back(nullptr);
     m_loadIsClass.push_back(false);
@@ -138,6 +138,8 @@ std::vector<std::uint8_t> CArchive::TakeBytes()
     std::vector<std::uint8_t> bytes = std::move(m_bytes);
     m_bytes.clear();
     m_pos = 0;
+    m_file.reset();
+    m_fileSize = 0;
     return bytes;
 }
 
@@ -194,7 +196,7 @@ void CArchive::ReadFromFile(std::uint8_t* data, std::size_t size)
         }
         // The file is read in order: the next window begins where the last one ended.
         m_file->start = end;
-        m_bytes.resize(std::min(kFileWindowBytes, m_size - end));
+        m_bytes.resize(std::min(kFileWindowBytes, m_fileSize - end));
         std::size_t filled = 0;
         while (filled < m_bytes.size()) {
             const std::size_t got = ReadSome(m_file->fd, m_bytes.data() + filled, m_bytes.size() - filled, m_file->path);

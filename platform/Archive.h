@@ -95,7 +95,7 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::vector<std::uint8_t> TakeBytes();
     // Loading: bytes not yet read.
-    std::size_t Remaining() const { return m_size - m_pos; }
+    std::size_t Remaining() const { return (m_file ? m_fileSize : m_bytes.size()) - m_pos; }
     std::size_t Position() const { return m_pos; }
 
     // The document being stored or loaded; objects take their owner from it.
@@ -194,9 +194,9 @@ private:
     // window of the file that holds the position.
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
-    // Loading: the number of bytes the archive holds.
-    std::size_t m_size = 0;
+    // Loading from a file: the file and its size when it was opened.
     std::unique_ptr<FileSource> m_file;
+    std::size_t m_fileSize = 0;
 
     // One index map per archive; classes and objects share the numbering from 1.
     std::unordered_map<const void*, std::uint32_t> m_storeMap;
