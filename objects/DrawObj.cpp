@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace glyph {
 
@@ -297,15 +298,28 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     key.append(reinterpret_cast<const char*>(record), sizeof record);
     key.append(objectFont.lfFaceName);
     key.append(text);
-    if (m_lastMeasured.key == key)
-        return m_lastMeasured.extent;
-    const CSize* kept = measured.Find(key);
-    const CSize extent = kept ? *kept : MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
-    if (!kept)
-        measured.Insert(key, extent);
-    m_lastMeasured.key = key;
-    m_lastMeasured.extent = extent;
-    return extent;
+    LastMeasurement& last = m_lastMeasured;
+    if (last.key && *last.key == key)
+        return last.extent;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const bool again = hash == last.hash;
+    last.hash = hash;
+    if (const CSize* kept = measured.Find(key)) {
+        last.extent = *kept;
+        last.key.reset();
+        return last.extent;
+    }
+    last.extent = MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
+    measured.Insert(key, last.extent);
+    // Measured a second time after the shared cache let it go: keep the key.
+    if (again) {
+        if (!last.key)
+            last.key = std::make_unique<std::string>();
+        *last.key = key;
+    } else {
+        last.key.reset();
+    }
+    return last.extent;
 }
 
 CSize CDrawObj::MeasureText(std::string_view text, const LOGFONT& objectFont, int charSpacing) const
