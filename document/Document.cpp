@@ -398,7 +398,7 @@ bool CGMDoc::CreatePrinterDriver()
     return true;
 }
 
-void CGMDoc::OnPrinterChanged()
+void CGMDoc::OnPrinterChanged(bool thenRecalc)
 {
     if (m_fonts)
         m_fonts->RemovePrinterFonts();
@@ -418,8 +418,11 @@ void CGMDoc::OnPrinterChanged()
     }
     if (IDocumentShell* shell = DocumentShell())
         shell->SetFormatBarDocument(this);
-    for (const auto& object : m_objects)
+    for (const auto& object : m_objects) {
         object->OnPrinterChanged(this);
+        if (thenRecalc)
+            object->RecalcRect();
+    }
     for (const auto& shape : m_stockShapes)
         shape->OnPrinterChanged(this);
 }

@@ -145,8 +145,10 @@ public:
     // Replaces the driver with one for the current printer and language.
     bool CreatePrinterDriver();
     // Applies the printer named in the label format: model, driver, print speed,
-    // resident fonts, format bar, objects.
-    void OnPrinterChanged();
+    // resident fonts, format bar, objects. With `thenRecalc`, each object then
+    // recomputes its rectangle right after it has adapted to the printer, while what it
+    // measured is still in the measurement cache.
+    void OnPrinterChanged(bool thenRecalc = false);
     int GetPrinterModel() const { return m_nPrinterModel; }
     int GetMakerGroup() const { return m_nMakerGroup; }
 

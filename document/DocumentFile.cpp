@@ -527,7 +527,8 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
     const CPictureBudget budget(picture_budget::kMaxDocumentPixels);
     doc.DeleteContents();
     try {
-        CArchive ar = CArchive::LoadFile(path);
+        // Read as it is parsed: the objects are built without the whole file in memory.
+        CArchive ar = CArchive::OpenFile(path);
         SerializeDocument(doc, ar);
     } catch (...) {
         ReportSaveLoadException(doc, path, std::current_exception(), false, IDP_FAILED_TO_OPEN_DOC);
@@ -572,10 +573,10 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
     }
     // Resident fonts, model and the driver first: the objects then size themselves
     // with the printer's fonts in the catalogue, and a text is not shaped in a
-    // screen font only to be measured again in the printer's.
-    doc.OnPrinterChanged();
-    for (CDrawObj* object : doc.GetObjectList())
-        object->RecalcRect();
+    // screen font only to be measured again in the printer's. Each object recomputes
+    // its rectangle right after it adapted to the printer, so that its second
+    // measurement finds the first in the shared cache.
+    doc.OnPrinterChanged(true);
     if (!format.GetProperty(LFPROP_PASSWORD).empty())
         doc.SetLocked(true);
     return true;

@@ -214,7 +214,7 @@ private:
         std::string alphabet;
         std::string value;
     };
-    mutable SerialMemo m_serialMemo;
+    mutable std::unique_ptr<SerialMemo> m_serialMemo;
 };
 
 // Registers the serializable class by name for archive readers; loaders call it.

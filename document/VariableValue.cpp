@@ -112,7 +112,10 @@ std::string CVariable::GetSerialAt(const CLabelNo* label) const
     }
     const int repeat = std::max(m_nRepeat, 1);
     const std::int64_t steps = static_cast<std::int64_t>(index / repeat) * m_nStep;
-    SerialMemo& memo = m_serialMemo;
+    // Made on the first serial asked for: most variables are never serials.
+    if (!m_serialMemo)
+        m_serialMemo = std::make_unique<SerialMemo>();
+    SerialMemo& memo = *m_serialMemo;
     const bool ownAlphabet = m_nSerialBase == SERIALBASE_OWN;
     if (memo.valid && memo.steps == steps && memo.base == m_nSerialBase && memo.start == m_strValue &&
         (!ownAlphabet || memo.alphabet == m_strAlphabet))

@@ -24,6 +24,14 @@ namespace {
 
 constexpr int kDefaultModule = 1000;
 
+// The bag ids that carry the newer fields in the stored form. The fields hold the
+// values; a loaded object keeps no second copy of them in its bag.
+constexpr int kFieldPropertyIds[] = {OBJPROP_BC_EXTRA1,          OBJPROP_BC_EXTRA2,        OBJPROP_BC_EXTRA3,
+                                     OBJPROP_HANXIN_ECC,         OBJPROP_BC_EXTRA5,        OBJPROP_BC_TEXT,
+                                     OBJPROP_HANXIN_VERSION,     OBJPROP_ITF14_BEARER,     OBJPROP_ITF14_BEARER_WIDTH,
+                                     OBJPROP_ITF14_OPTION3,      OBJPROP_ITF14_CHECKDIGIT, OBJPROP_DATABAR_VARIANT,
+                                     OBJPROP_DATABAR_SEGMENTS,   OBJPROP_DATABAR_OPTION3,  OBJPROP_DATABAR_OPTION4};
+
 // ---- default readable fonts by printer language ----
 
 enum class SizeRule {
@@ -154,6 +162,8 @@ void CDrawBarcode::Serialize(CArchive& ar)
     m_nDataBarSegments = atLeastOne(OBJPROP_DATABAR_SEGMENTS, 1);
     m_nDataBarOption3 = atLeastOne(OBJPROP_DATABAR_OPTION3, 11);
     m_nDataBarOption4 = prop(OBJPROP_DATABAR_OPTION4);
+    for (int id : kFieldPropertyIds)
+        SetProperty(id, {});
 }
 
 // ---- copies ----
@@ -183,7 +193,9 @@ bool CDrawBarcode::IsEqual(const CDrawObj& other) const
     if (&other == this)
         return true;
     const auto* barcode = dynamic_cast<const CDrawBarcode*>(&other);
-    return barcode != nullptr && CDrawObj::IsEqual(other) &&
+    // The bags are compared without the ids of the newer fields: storing writes them
+    // into the bag and loading takes them out, and the fields themselves are compared.
+    return barcode != nullptr && IsEqualExceptProperties(other, kFieldPropertyIds) &&
            static_cast<const CBarcodeSettings&>(*this) == static_cast<const CBarcodeSettings&>(*barcode);
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace glyph {
 
@@ -297,15 +298,28 @@ CSize CDrawObj::MeasureTextRaw(std::string_view text, const LOGFONT& objectFont,
     key.append(reinterpret_cast<const char*>(record), sizeof record);
     key.append(objectFont.lfFaceName);
     key.append(text);
-    if (m_lastMeasured.key == key)
-        return m_lastMeasured.extent;
-    const CSize* kept = measured.Find(key);
-    const CSize extent = kept ? *kept : MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
-    if (!kept)
-        measured.Insert(key, extent);
-    m_lastMeasured.key = key;
-    m_lastMeasured.extent = extent;
-    return extent;
+    LastMeasurement& last = m_lastMeasured;
+    if (last.key && *last.key == key)
+        return last.extent;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const bool again = hash == last.hash;
+    last.hash = hash;
+    if (const CSize* kept = measured.Find(key)) {
+        last.extent = *kept;
+        last.key.reset();
+        return last.extent;
+    }
+    last.extent = MeasureObjectText(m_pDocument, text, objectFont, charSpacing);
+    measured.Insert(key, last.extent);
+    // Measured a second time after the shared cache let it go: keep the key.
+    if (again) {
+        if (!last.key)
+            last.key = std::make_unique<std::string>();
+        *last.key = key;
+    } else {
+        last.key.reset();
+    }
+    return last.extent;
 }
 
 CSize CDrawObj::MeasureText(std::string_view text, const LOGFONT& objectFont, int charSpacing) const
@@ -385,12 +399,36 @@ void CDrawObj::CopyFrom(const CDrawObj& source)
 
 bool CDrawObj::IsEqual(const CDrawObj& other) const
 {
+    return IsEqualExceptProperties(other, {});
+}
+
+bool CDrawObj::IsEqualExceptProperties(const CDrawObj& other, std::span<const int> ids) const
+{
     if (&other == this)
         return true;
-    return m_nKind == other.m_nKind && m_dwFlags == other.m_dwFlags && m_rect == other.m_rect &&
-           m_pDocument == other.m_pDocument && m_nRotation == other.m_nRotation &&
-           m_bTransparent == other.m_bTransparent && m_strRemark == other.m_strRemark &&
-           m_nReserved == other.m_nReserved && m_properties == other.m_properties;
+    if (!(m_nKind == other.m_nKind && m_dwFlags == other.m_dwFlags && m_rect == other.m_rect &&
+          m_pDocument == other.m_pDocument && m_nRotation == other.m_nRotation &&
+          m_bTransparent == other.m_bTransparent && m_strRemark == other.m_strRemark &&
+          m_nReserved == other.m_nReserved))
+        return false;
+    if (ids.empty())
+        return m_properties == other.m_properties;
+    const auto counted = [ids](const std::pair<const int, std::string>& entry) {
+        return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
+    };
+    auto a = m_properties.begin(), b = other.m_properties.begin();
+    for (;;) {
+        while (a != m_properties.end() && !counted(*a))
+            ++a;
+        while (b != other.m_properties.end() && !counted(*b))
+            ++b;
+        if (a == m_properties.end() || b == other.m_properties.end())
+            return a == m_properties.end() && b == other.m_properties.end();
+        if (*a != *b)
+            return false;
+        ++a;
+        ++b;
+    }
 }
 
 } // namespace glyph

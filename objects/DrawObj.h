@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,14 +248,18 @@ protected:
     bool PrinterHasColours() const;
     // The document's printer draws rounded rectangles and ellipses.
     bool PrinterHasShapes() const;
+    // IsEqual of the common fields with the bags compared without the given ids.
+    bool IsEqualExceptProperties(const CDrawObj& other, std::span<const int> ids) const;
 
 private:
-    // The object's last text measurement and its key: opening a document sizes each
-    // object twice (before and after the printer's fonts join), and a print job
-    // measures an object's fixed text on every label.
+    // The object's last text measurement: a print job measures an object's fixed text
+    // on every label, more texts than the shared cache keeps in a large document. The
+    // key is kept only once the same text was measured twice without the shared cache
+    // holding it, so that the texts of a document measured once cost no copy each.
     struct LastMeasurement {
-        std::string key;
+        std::size_t hash = 0;
         CSize extent;
+        std::unique_ptr<std::string> key; // the key of `extent`, when kept
     };
     mutable LastMeasurement m_lastMeasured;
 

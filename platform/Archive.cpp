@@ -20,6 +20,9 @@ constexpr std::uint32_t kMaxMapCount = 0x3FFFFFFE;
 // Class names are short identifiers; a longer one is not ours.
 constexpr std::uint16_t kMaxClassNameLength = 63;
 
+// A file archive reads the file in windows of this size.
+constexpr std::size_t kFileWindowBytes = std::size_t{1} << 20;
+
 // Length prefixes of strings and counts.
 constexpr std::uint8_t kByteLengthEscape = 0xFF;
 constexpr std::uint16_t kWideStringMarker = 0xFFFE;
@@ -93,9 +96,35 @@ CArchive::CArchive(std::vector<std::uint8_t> bytes) : m_mode(load), m_bytes(std:
     m_loadIsClass.push_back(false);
 }
 
+// An open file read through a window of kFileWindowBytes; the window starts at
+// `start` in the file and holds m_bytes.
+struct CArchive::FileSource {
+    FileDescriptor fd;
+    std::string path;
+    std::size_t start = 0;
+};
+
+CArchive::CArchive(std::unique_ptr<FileSource> file, std::size_t size)
+    : m_mode(load), m_file(std::move(file)), m_fileSize(size)
+{
+    m_loadMap.push_back(nullptr);
+    m_loadIsClass.push_back(false);
+}
+
+CArchive::~CArchive() = default;
+
 CArchive CArchive::LoadFile(const std::string& path, std::size_t maxBytes)
 {
     return CArchive(ReadWholeFile(path, maxBytes));
+}
+
+CArchive CArchive::OpenFile(const std::string& path, std::size_t maxBytes)
+{
+    auto file = std::make_unique<FileSource>();
+    std::uint64_t size = 0;
+    file->fd = OpenFileForReading(path, maxBytes, size);
+    file->path = path;
+    return CArchive(std::move(file), static_cast<std::size_t>(size));
 }
 
 void CArchive::StoreToFile(const std::string& path) const
@@ -109,6 +138,8 @@ std::vector<std::uint8_t> CArchive::TakeBytes()
     std::vector<std::uint8_t> bytes = std::move(m_bytes);
     m_bytes.clear();
     m_pos = 0;
+    m_file.reset();
+    m_fileSize = 0;
     return bytes;
 }
 
@@ -143,10 +174,39 @@ std::size_t CArchive::Read(void* data, std::size_t size)
 {
     CheckLoading();
     const std::size_t n = std::min(size, Remaining());
-    if (n > 0)
+    if (n > 0 && m_file)
+        ReadFromFile(static_cast<std::uint8_t*>(data), n);
+    else if (n > 0)
         std::memcpy(data, m_bytes.data() + m_pos, n);
     m_pos += n;
     return n;
+}
+
+void CArchive::ReadFromFile(std::uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t at = m_pos + done;
+        const std::size_t end = m_file->start + m_bytes.size();
+        if (at >= m_file->start && at < end) {
+            const std::size_t n = std::min(size - done, end - at);
+            std::memcpy(data + done, m_bytes.data() + (at - m_file->start), n);
+            done += n;
+            continue;
+        }
+        // The file is read in order: the next window begins where the last one ended.
+        m_file->start = end;
+        m_bytes.resize(std::min(kFileWindowBytes, m_fileSize - end));
+        std::size_t filled = 0;
+        while (filled < m_bytes.size()) {
+            const std::size_t got = ReadSome(m_file->fd, m_bytes.data() + filled, m_bytes.size() - filled, m_file->path);
+            if (got == 0) {
+                m_bytes.clear();
+                Fail(CArchiveException::endOfFile, "the file ended early");
+            }
+            filled += got;
+        }
+    }
 }
 
 void CArchive::ReadExact(void* data, std::size_t size)

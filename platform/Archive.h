@@ -75,10 +75,16 @@ public:
     static constexpr std::size_t kDefaultMaxFileBytes = std::size_t{256} << 20;
     // A loading archive over the whole file; raises CFileException (platform/FileUtil.h).
     static CArchive LoadFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
+    // A loading archive that reads the file piece by piece as it is read, so that the
+    // file's bytes are never held whole. Raises CFileException when the file cannot be
+    // opened or read; a file that is shorter than it was when opened ends the archive
+    // early (endOfFile).
+    static CArchive OpenFile(const std::string& path, std::size_t maxBytes = kDefaultMaxFileBytes);
     // Writes the stored bytes over the file atomically (WriteFileAtomically): a failed
     // write leaves the old file as it was. Raises CFileException.
     void StoreToFile(const std::string& path) const;
 
+    ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
@@ -89,7 +95,7 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::vector<std::uint8_t> TakeBytes();
     // Loading: bytes not yet read.
-    std::size_t Remaining() const { return m_bytes.size() - m_pos; }
+    std::size_t Remaining() const { return (m_file ? m_fileSize : m_bytes.size()) - m_pos; }
     std::size_t Position() const { return m_pos; }
 
     // The document being stored or loaded; objects take their owner from it.
@@ -178,9 +184,19 @@ private:
     const CRuntimeClass* ReadClassTag(std::uint32_t& objectIndex, bool& isBackReference,
                                       const CRuntimeClass* base);
 
+    struct FileSource;
+    CArchive(std::unique_ptr<FileSource> file, std::size_t size);
+    // Copies size bytes at the position from the file's window, refilling it.
+    void ReadFromFile(std::uint8_t* data, std::size_t size);
+
     Mode m_mode;
+    // Storing: the bytes written. Loading from memory: all the bytes; from a file: the
+    // window of the file that holds the position.
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
+    // Loading from a file: the file and its size when it was opened.
+    std::unique_ptr<FileSource> m_file;
+    std::size_t m_fileSize = 0;
 
     // One index map per archive; classes and objects share the numbering from 1.
     std::unordered_map<const void*, std::uint32_t> m_storeMap;

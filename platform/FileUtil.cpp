@@ -134,24 +134,13 @@ namespace {
 template <class Buffer>
 Buffer ReadWhole(const std::string& path, std::size_t maxBytes)
 {
-    // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.Get() < 0)
-        ThrowErrno(errno, path);
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        ThrowErrno(errno, path);
-    if (S_ISDIR(st.st_mode))
-        throw CFileException(CFileException::invalidFile, EISDIR, path);
-    if (!S_ISREG(st.st_mode))
-        throw CFileException(CFileException::invalidFile, 0, path);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        throw CFileException(CFileException::tooLarge, EFBIG, path);
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size);
 
     Buffer bytes;
     // One byte over the size, so that the read which finds the end needs no new
     // buffer: growing would copy the whole content once more.
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    bytes.reserve(static_cast<std::size_t>(size) + 1);
     // The file may grow while it is read: the cap holds for what is actually read,
     // and the buffer grows at most one byte past it (which shows the cap passed).
     const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
@@ -178,6 +167,36 @@ Buffer ReadWhole(const std::string& path, std::size_t maxBytes)
 }
 
 } // namespace
+
+FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size)
+{
+    // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0)
+        ThrowErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        throw CFileException(CFileException::invalidFile, EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw CFileException(CFileException::invalidFile, 0, path);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        throw CFileException(CFileException::tooLarge, EFBIG, path);
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+std::size_t ReadSome(const FileDescriptor& fd, void* data, std::size_t size, const std::string& path)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), data, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            ThrowErrno(errno, path);
+    }
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes)
 {

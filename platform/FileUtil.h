@@ -75,6 +75,13 @@ std::string RandomNameSuffix();
 // invalidFile for anything that is not a regular file.
 FileDescriptor OpenOwnFile(const std::string& path);
 
+// Opens a regular file for reading and gives its size. Raises CFileException as
+// ReadWholeFile does; tooLarge when the file holds more than maxBytes bytes.
+FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size);
+// Reads up to size bytes at the file's position (0 at its end), reading again after
+// an interrupted read; raises CFileException naming the path.
+std::size_t ReadSome(const FileDescriptor& fd, void* data, std::size_t size, const std::string& path);
+
 // The whole content of a regular file. Raises CFileException; tooLarge when the file
 // holds more than maxBytes bytes.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);

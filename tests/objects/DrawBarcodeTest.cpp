@@ -64,11 +64,12 @@ TEST(DrawBarcode, StoredFormAndItsProperties)
 {
     CDrawBarcode barcode(CRect(10, 20, 3000, 1500));
     FillDistinct(barcode);
+    barcode.SetProperty(OBJPROP_ANCHOR_H, "1");
     const std::vector<std::uint8_t> stored = Stored(barcode);
 
     // Storing leaves the newer fields in the bag, always present; 284 is text.
     const std::pair<int, const char*> properties[] = {
-        {279, "100"}, {280, "101"}, {281, "102"}, {282, "103"}, {283, "104"}, {288, "105"}, {303, "106"},
+        {OBJPROP_ANCHOR_H, "1"}, {279, "100"}, {280, "101"}, {281, "102"}, {282, "103"}, {283, "104"}, {288, "105"}, {303, "106"},
         {304, "107"}, {305, "108"}, {306, "109"}, {308, "110"}, {309, "111"}, {310, "112"}, {311, "113"},
         {284, "note"}};
     for (const auto& [id, text] : properties)
@@ -89,6 +90,13 @@ TEST(DrawBarcode, StoredFormAndItsProperties)
     EXPECT_EQ(left, 0u);
     EXPECT_TRUE(loaded->IsEqual(barcode));
     EXPECT_EQ(loaded->m_nKind, OBJKIND_BARCODE);
+    // The fields hold the newer values; the loaded bag keeps only the other ids, and
+    // the object stores the same bytes again.
+    EXPECT_EQ(loaded->Properties(), (std::map<int, std::string>{{OBJPROP_ANCHOR_H, "1"}}));
+    EXPECT_EQ(Stored(*loaded), stored);
+    // A bag that differs outside those ids still makes the objects differ.
+    loaded->SetProperty(OBJPROP_ANCHOR_V, "2");
+    EXPECT_FALSE(loaded->IsEqual(barcode));
 }
 
 TEST(DrawBarcode, OldFilesWithoutTheNewerPropertiesGetWorkingValues)

@@ -134,6 +134,37 @@ protected:
     CSize Abc() const { return Measure("ABC"); }
 };
 
+// An object remembers its last measurement; whatever it remembers, and however many
+// texts the shared cache has let go in between, it answers each text with that text's
+// own extent.
+TEST_F(DrawTextTest, RememberedMeasurementsAnswerOnlyForTheirOwnText)
+{
+    const LOGFONT font = text.GetObjectFont();
+    CDrawText fresh(CRect(0, 0, 100, 100));
+    fresh.m_pDocument = &doc;
+    const auto truth = [&](std::string_view s) {
+        // A new object each time: nothing remembered.
+        CDrawText once(CRect(0, 0, 100, 100));
+        once.m_pDocument = &doc;
+        return once.MeasureTextRaw(s, font, 0);
+    };
+    const std::string texts[] = {"Wide Wide Wide", "i", "Wide Wide Wide", "Wide Wide Wide", "i"};
+    const auto flood = [&] {
+        // More distinct texts than the shared cache keeps.
+        for (int i = 0; i < 9000; ++i)
+            fresh.MeasureTextRaw("x" + std::to_string(i), font, 0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& s : texts) {
+            EXPECT_EQ(text.MeasureTextRaw(s, font, 0), truth(s)) << s;
+            flood();
+        }
+        for (const std::string& s : texts)
+            EXPECT_EQ(text.MeasureTextRaw(s, font, 0), truth(s)) << s;
+    }
+    EXPECT_NE(truth("Wide Wide Wide"), truth("i"));
+}
+
 TEST_F(DrawTextTest, ANewTextIsASingleLeftAlignedBlackLineInTheLanguageDefaultFont)
 {
     const CDrawText fresh(CRect(0, 0, 100, 100));

@@ -294,5 +294,47 @@ TEST(FileUtil, ArchiveFileRoundTrip)
     EXPECT_THROW(CArchive::LoadFile(path, 3), CFileException);
 }
 
+// A file read piece by piece gives what the whole file gives, across the pieces'
+// edges, and a file cut short after it was opened ends the archive early.
+TEST(FileUtil, ArchiveReadFromTheFileAsItGoes)
+{
+    TempFolder dir;
+    const std::string path = dir / "big.gmd";
+    CArchive out;
+    // Several windows' worth of strings of varied lengths, so that items straddle
+    // every window edge, with one string longer than a window.
+    for (int i = 0; i < 60000; ++i)
+        out << std::string(static_cast<std::size_t>(i % 61), static_cast<char>('a' + i % 26)) << std::int32_t{i};
+    out << std::string(3'000'000, 'q') << std::int32_t{-1};
+    out.StoreToFile(path);
+
+    CArchive whole = CArchive::LoadFile(path);
+    CArchive streamed = CArchive::OpenFile(path);
+    EXPECT_EQ(streamed.Remaining(), whole.Remaining());
+    std::string a, b;
+    std::int32_t x = 0, y = 0;
+    while (whole.Remaining() > 0) {
+        whole >> a >> x;
+        streamed >> b >> y;
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(x, y);
+        ASSERT_EQ(streamed.Remaining(), whole.Remaining());
+    }
+    EXPECT_EQ(y, -1);
+    EXPECT_THROW(streamed >> y, CArchiveException);
+
+    CArchive cut = CArchive::OpenFile(path);
+    ASSERT_EQ(::truncate(path.c_str(), 2'000'000), 0);
+    try {
+        while (cut.Remaining() > 0)
+            cut >> a >> x;
+        ADD_FAILURE() << "read past the file's end";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
+    }
+    EXPECT_THROW(CArchive::OpenFile(dir / "missing.gmd"), CFileException);
+    EXPECT_THROW(CArchive::OpenFile(path, 3), CFileException);
+}
+
 } // namespace
 } // namespace glyph
