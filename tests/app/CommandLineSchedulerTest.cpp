@@ -13,6 +13,7 @@
 #include "printing/PrintDocumentFile.h"
 #include "services/MessageText.h"
 #include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
 #include "platform/TestEnvironment.h"
@@ -42,30 +43,13 @@ class Child {
 public:
     Child(const std::vector<std::string>& arguments, const std::string& home, const std::string& server)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            bool keep = true;
-            for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "HOME=",
-                                     "CUPS_SERVER=", "PRINTER=", "LPDEST="})
-                keep = keep && entry.rfind(drop, 0) != 0;
-            if (keep)
-                env.push_back(entry);
-        }
-        env.push_back("HOME=" + home);
-        env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-        env.push_back("XDG_DATA_HOME=" + home + "/data");
-        env.push_back("CUPS_SERVER=" + server);
-        std::vector<char*> envp;
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+        // The scheduler is the test's; no printer the user named elsewhere stands in.
+        std::vector<std::string> env =
+            test::ChildEnvironment(home, {"CUPS_SERVER=" + server}, {"PRINTER=", "LPDEST="});
+        const std::vector<char*> envp = test::ExecList(env);
         std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        const std::vector<char*> argv = test::ExecList(args);
 
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)

@@ -13,6 +13,7 @@
 #include "printing/PrnProcessor.h"
 #include "services/MessageText.h"
 #include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
 
 #include "platform/TestEnvironment.h"
 
@@ -43,28 +44,11 @@ struct RunResult {
 // `home`, its address space limited to `limitBytes` (set in the child before exec).
 RunResult RunLimited(const std::vector<std::string>& arguments, const std::string& home, rlim_t limitBytes)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool drop = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "HOME="})
-            drop = drop || entry.rfind(name, 0) == 0;
-        if (!drop)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    env.push_back("XDG_DATA_HOME=" + home + "/data");
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env = test::ChildEnvironment(home);
+    const std::vector<char*> envp = test::ExecList(env);
     std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = test::ExecList(args);
 
     RunResult result;
     int pipeFds[2];

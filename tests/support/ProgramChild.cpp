@@ -18,8 +18,8 @@ bool StartsWithName(const std::string& entry, const std::string& named)
 
 } // namespace
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& home,
-                     const std::vector<std::string>& extra, ChildDisplay display)
+std::vector<std::string> ChildEnvironment(const std::string& home, const std::vector<std::string>& extra,
+                                          const std::vector<std::string>& dropped)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -27,6 +27,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         bool drop = false;
         for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "HOME="})
             drop = drop || entry.rfind(name, 0) == 0;
+        for (const std::string& name : dropped)
+            drop = drop || StartsWithName(entry, name);
         for (const std::string& added : extra)
             drop = drop || StartsWithName(entry, added);
         if (!drop)
@@ -36,19 +38,29 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     env.push_back("HOME=" + home);
     env.push_back("XDG_CONFIG_HOME=" + home + "/config");
     env.push_back("XDG_DATA_HOME=" + home + "/data");
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    return env;
+}
+
+std::vector<char*> ExecList(std::vector<std::string>& strings)
+{
+    std::vector<char*> list;
+    for (std::string& entry : strings)
+        list.push_back(entry.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& home,
+                     const std::vector<std::string>& extra, ChildDisplay display)
+{
+    std::vector<std::string> env = ChildEnvironment(home, extra);
+    const std::vector<char*> envp = ExecList(env);
 
     std::vector<std::string> args{program};
     if (display == ChildDisplay::xvfb)
         args.insert(args.begin(), {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = ExecList(args);
 
     int pipeFds[2];
     ChildResult result;

@@ -15,6 +15,16 @@ struct ChildResult {
 
 enum class ChildDisplay { none, xvfb };
 
+// The environment of a child program: this process's without DISPLAY, WAYLAND_DISPLAY
+// and the variables named in `dropped` ("NAME="), with HOME, XDG_CONFIG_HOME and
+// XDG_DATA_HOME under `home`; `extra` entries ("NAME=value") are added to it or
+// replace what it holds.
+std::vector<std::string> ChildEnvironment(const std::string& home, const std::vector<std::string>& extra = {},
+                                          const std::vector<std::string>& dropped = {});
+
+// The strings as exec takes them: pointers into `strings`, ended by a null pointer.
+std::vector<char*> ExecList(std::vector<std::string>& strings);
+
 // The environment is this process's without DISPLAY and WAYLAND_DISPLAY, with HOME,
 // XDG_CONFIG_HOME and XDG_DATA_HOME under `home`; `extra` entries ("NAME=value")
 // are added to it or replace what it holds.
