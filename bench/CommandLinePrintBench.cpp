@@ -18,6 +18,7 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -32,8 +33,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -52,27 +51,10 @@ std::string ProgramPath()
 // display, with HOME in `home`. Answers the process id, or -1.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& home)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool drop = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="})
-            drop = drop || entry.rfind(name, 0) == 0;
-        if (!drop)
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    env.push_back("XDG_DATA_HOME=" + home + "/data");
-    std::vector<char*> envp;
-    for (std::string& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> env = test::ChildEnvironment(home);
+    const std::vector<char*> envp = test::ExecList(env);
     std::vector<std::string> args = arguments;
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = test::ExecList(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
