@@ -28,6 +28,16 @@ inline CViewCanvas* CanvasOf(wxDocument* doc)
     return nullptr;
 }
 
+// Closes every open document without asking to save it, and lets the windows settle.
+inline void CloseEveryDocument()
+{
+    for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
+        doc->Modify(false);
+        App().GetDocManager()->CloseDocument(doc, true);
+    }
+    Settle(3);
+}
+
 // A menu command of the document's window, as its menu sends it.
 inline void RunCommand(wxDocument* doc, int command)
 {

@@ -35,11 +35,7 @@ class ClipboardWindowTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
     }
     wxDocument* NewDocument()
     {

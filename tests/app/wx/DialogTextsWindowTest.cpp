@@ -179,11 +179,7 @@ protected:
     }
     void TearDown() override
     {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
         test::Settle(3);
         fs::remove_all(m_folder);

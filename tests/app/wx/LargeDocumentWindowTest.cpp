@@ -114,11 +114,7 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(s_folder); }
     void TearDown() override
     {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
     }
     // The screen against the view's drawing in memory; both kept as artefacts.
     static wxImage ExpectDrawnRight(wxDocument* doc, const std::string& name)

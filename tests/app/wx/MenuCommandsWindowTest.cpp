@@ -8,6 +8,7 @@
 // enabled command that leaves no trace (no dialog, no window, nothing changed in the
 // document, its history, its view, the bars or the clipboard) fail the test.
 #include "dialogs/wx/ModalDriver.h"
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/StartupServices.h"
@@ -139,8 +140,8 @@ bool MayBeQuiet(int command, Selected selected)
            });
 }
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
+using test::App;
+using test::Frame;
 
 // A menu item of a window's bar: its command, the texts on the way to it, its wx id.
 struct MenuCommand {
@@ -297,17 +298,8 @@ protected:
         std::filesystem::remove(DataFile());
         std::filesystem::remove(LabelFile());
         CloseWindows({});
-        CloseDocuments();
+        test::CloseEveryDocument();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-    }
-
-    static void CloseDocuments()
-    {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
         test::Settle(3);
     }
 
@@ -748,7 +740,7 @@ protected:
                     Frame().GetEventHandler()->ProcessEvent(toggle);
                 }
             CDrawTool::SetCurrentShape(SHAPE_SELECT);
-            CloseDocuments();
+            test::CloseEveryDocument();
         }
         std::printf("%s, %s:\n%s", title.c_str(), CaseName(GetParam()).c_str(), summary.c_str());
     }
@@ -768,7 +760,7 @@ TEST_P(MenuCommandsWindowTest, EveryCommandOfTheDocumentMenuBar)
     ASSERT_NE(Window(), nullptr);
     const std::vector<MenuCommand> commands = MenuCommands(Window()->GetMenuBar());
     ASSERT_GT(commands.size(), 50u);
-    CloseDocuments();
+    test::CloseEveryDocument();
     Walk(commands, true, [this](const MenuCommand& item, Outcome& outcome) { return ChooseInBar(Window(), item, outcome); },
          "the document's menu bar");
 }
@@ -785,7 +777,7 @@ TEST_P(MenuCommandsWindowTest, EveryCommandOfTheContextMenu)
         reinterpret_cast<ShellFn>(dlsym(RTLD_DEFAULT, "gtk_menu_shell_deactivate"))(shown.m_menu);
     });
     ASSERT_GT(commands.size(), 5u);
-    CloseDocuments();
+    test::CloseEveryDocument();
     m_walk = "context";
     Walk(commands, true, [this](const MenuCommand& item, Outcome& outcome) { return ChooseInContextMenu(item, outcome); },
          "the context menu");
@@ -801,7 +793,7 @@ TEST_P(MenuCommandsWindowTest, EveryShortcutTheMenusShow)
         if (item.keyCode != 0)
             commands.push_back(item);
     ASSERT_GT(commands.size(), 5u);
-    CloseDocuments();
+    test::CloseEveryDocument();
     m_walk = "keys";
     Walk(commands, true, [this](const MenuCommand& item, Outcome& outcome) { return PressShortcut(item, outcome); },
          "the menus' shortcuts");

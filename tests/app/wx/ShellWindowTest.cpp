@@ -1,6 +1,7 @@
 // The shell's windows in the program's application object: the status bar with and
 // without a document, a language switch with a document open, the splash window's
 // first key, the About box and a second start handing its file over.
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/ShellTexts.h"
@@ -44,19 +45,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
+using test::App;
+using test::Frame;
 
 // A document window with one rectangle on a 60 x 40 mm label.
 class ShellWindowTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
     }
     wxDocument* NewDocument()
     {

@@ -3,6 +3,7 @@
 // bar, the tool keys right after New, the label's context menu and double click, and
 // the bars' buttons without a document. Any wx assertion fails the test (the test
 // main's handler).
+#include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/GMDocument.h"
@@ -46,8 +47,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
-CMainFrame& Frame() { return *App().GetMainFrame(); }
+using test::App;
+using test::Frame;
 
 // The drawing tools' commands and the shapes they make current.
 struct ToolCase {
@@ -127,11 +128,7 @@ protected:
     }
     void TearDown() override
     {
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
         test::Settle(3);
         fs::remove_all(m_folder);

@@ -52,11 +52,7 @@ protected:
     void TearDown() override
     {
         GetShellHooks().chooseLabelStock = nullptr;
-        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
-            doc->Modify(false);
-            App().GetDocManager()->CloseDocument(doc, true);
-        }
-        test::Settle(3);
+        test::CloseEveryDocument();
     }
     // New, with the real label-stock chooser closed by OK on its first stock.
     wxDocument* NewDocumentThroughTheChooser()
