@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 extern char** environ;
 
@@ -51,6 +53,40 @@ int BindLoopback(int& port)
     }
     port = ntohs(address.sin_port);
     return fd;
+}
+
+// Whether every socket listening on the loopback port belongs to the process: a port
+// given up for a scheduler to bind may be taken meanwhile by another test's scheduler,
+// which would then answer in its place.
+bool OwnsLoopbackListener(pid_t pid, int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    std::vector<std::string> inodes;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        const std::size_t colon = local.find(':');
+        if (state == "0A" && colon != std::string::npos
+            && std::stoi(local.substr(colon + 1), nullptr, 16) == port)
+            inodes.push_back("socket:[" + inode + "]");
+    }
+    if (inodes.empty())
+        return false;
+    std::vector<std::string> owned;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (!linkError)
+            owned.push_back(target.string());
+    }
+    for (const std::string& inode : inodes)
+        if (std::find(owned.begin(), owned.end(), inode) == owned.end())
+            return false;
+    return true;
 }
 
 std::optional<std::string> GetEnv(const char* name)
@@ -168,7 +204,19 @@ bool CupsScheduler::Start()
         m_error = "no folder for the scheduler";
         return false;
     }
-    // Take a free port and give it up for the scheduler to bind.
+    // Take a free port and give it up for the scheduler to bind. Another test may take
+    // the same port meanwhile: the scheduler then starts again on another one.
+    for (int attempt = 1;; ++attempt) {
+        if (StartOnFreePort())
+            return true;
+        if (!m_portTaken || attempt == 5)
+            return false;
+    }
+}
+
+bool CupsScheduler::StartOnFreePort()
+{
+    m_portTaken = false;
     const int probe = BindLoopback(m_port);
     if (probe < 0) {
         m_error = "no free loopback port";
@@ -201,6 +249,12 @@ bool CupsScheduler::Start()
         return false;
     }
     if (!WaitUntilAnswering()) {
+        Stop();
+        return false;
+    }
+    if (!OwnsLoopbackListener(m_pid, m_port)) {
+        m_portTaken = true;
+        m_error = "another program took the scheduler's port " + std::to_string(m_port);
         Stop();
         return false;
     }

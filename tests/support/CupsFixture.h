@@ -73,6 +73,7 @@ public:
 private:
     bool WriteConfiguration();
     bool WaitUntilAnswering();
+    bool StartOnFreePort();
     void PointClientsAtScheduler();
     void RestoreClients();
 
@@ -81,6 +82,7 @@ private:
     std::string m_default;
     int m_port = 0;
     pid_t m_pid = -1;
+    bool m_portTaken = false;
     std::string m_error;
     std::optional<std::string> m_savedServerEnv;
     std::optional<std::string> m_savedPrinterEnv;
