@@ -203,10 +203,9 @@ bool CVariable::UsesPrinterClock(CDrawObj* object, int clockMode) const
 
 std::string CVariable::ComputeClockValue(CDrawObj* object, int clockMode, bool isDate)
 {
-    // Dates move by whole days only; times by the full offset.
-    const std::time_t offset = isDate ? static_cast<std::time_t>(m_nOffset / kSecondsPerDay) * kSecondsPerDay
-                                      : static_cast<std::time_t>(m_nOffset);
-    const std::time_t t = CurrentTime() + offset;
+    // Dates move by whole calendar days only; times by the full offset in elapsed time.
+    const std::time_t now = CurrentTime();
+    const std::time_t t = isDate ? AddLocalDays(now, m_nOffset / kSecondsPerDay) : now + m_nOffset;
     std::string text;
     if (UsesPrinterClock(object, clockMode)) {
         const CPrnProcessor* driver = m_pDoc->GetPrinterDriver();
