@@ -2,6 +2,7 @@
 // arithmetic with Python's integers (fixtures/variables/serial_judge.py), across the
 // alphabets, widths, wrap-arounds and 64-bit step counts, and the next job's start
 // after the data change that follows a print.
+#include "document/Document.h"
 #include "document/SerialNumber.h"
 #include "document/Variable.h"
 
@@ -161,6 +162,56 @@ TEST(SerialJudge, TheNextJobStartsWhereThisOneEnded)
     AdvanceAfterJob(*serial, 3, 1);
     PrintJob(*serial, 3, 1, printed);
     EXPECT_EQ(printed, (std::vector<std::string>{"0001", "0001", "0002", "0002", "0002", "0003"}));
+}
+
+// A printer that counts a serial itself prints rows of `columns` labels; each row's
+// fields start at the values of the job's first labels, every row is printed
+// `repeat` times (GetPrinterRepeat) and the counter then adds the step
+// (GetPrinterStep) to each field. Those labels must show what the program computes
+// for the same labels, or a job sent to such a printer repeats or skips serials.
+TEST(SerialJudge, APrinterCountedSerialShowsWhatTheProgramComputes)
+{
+    const struct {
+        int mode, quantity, copies, columns, repeat, step;
+    } jobs[] = {
+        {SERIALMODE_LABELS, 6, 1, 1, 1, 1},  {SERIALMODE_LABELS, 6, 2, 1, 1, 1},
+        {SERIALMODE_LABELS, 6, 2, 2, 1, 1},  {SERIALMODE_LABELS, 8, 1, 4, 1, 3},
+        {SERIALMODE_LABELS, 6, 2, 1, 3, 1},  {SERIALMODE_LABELS, 6, 1, 2, 2, -1},
+        {SERIALMODE_PRINTED, 1, 6, 1, 1, 1}, {SERIALMODE_PRINTED, 1, 6, 1, 2, 1},
+        {SERIALMODE_PRINTED, 1, 8, 2, 1, 1}, {SERIALMODE_PRINTED, 1, 8, 2, 2, 5},
+        {SERIALMODE_PRINTED, 1, 12, 3, 1, 1}, {SERIALMODE_PRINTED, 1, 12, 2, 4, -2},
+    };
+    for (const auto& job : jobs) {
+        CGMDoc doc;
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_nQuantity = job.quantity;
+        format.m_nCopies = job.copies;
+        format.m_nColumns = job.columns;
+        CVariable& serial = *doc.AddVariable(std::make_unique<CVariable>(VARKIND_SERIAL));
+        serial.m_strValue = "5000";
+        serial.m_nSerialMode = job.mode;
+        serial.m_nRepeat = job.repeat;
+        serial.m_nStep = job.step;
+        const int repeat = serial.GetPrinterRepeat();
+        const std::string name = "mode " + std::to_string(job.mode) + ", " + std::to_string(job.quantity) + " x " +
+                                 std::to_string(job.copies) + " copies, " + std::to_string(job.columns) +
+                                 " columns, repeat " + std::to_string(job.repeat);
+        if (repeat < 1)
+            continue; // the program computes every label itself
+        const int step = serial.GetPrinterStep(repeat);
+        const auto programValue = [&](int index) {
+            const CLabelNo label = Label(index, index / job.copies);
+            return std::stoi(serial.GetSerialAt(&label));
+        };
+        // The labels of the whole sets of rows, which the printer counts.
+        const int perSet = job.columns * repeat;
+        const int counted = job.quantity * job.copies / perSet * perSet;
+        for (int index = 0; index < counted; ++index) {
+            const int row = index / job.columns;
+            const int printed = programValue(index % job.columns) + row / repeat * step;
+            EXPECT_EQ(printed, programValue(index)) << name << ": label " << index;
+        }
+    }
 }
 
 } // namespace

@@ -317,6 +317,37 @@ TEST_F(DrawObjInDocument, DataVariability)
     EXPECT_EQ(1, object.m_nPrinterRepeat);
     object.RemoveVariable(printedSerial);
     object.RemoveVariable(database);
+
+    // In a one-label job a serial counting printed labels goes to the printer only
+    // as a decimal serial at the end of the data, repeated as the serial repeats.
+    printedSerial->m_nRepeat = 2;
+    letters->m_nSerialMode = SERIALMODE_PRINTED;
+    const struct {
+        const char* name;
+        std::vector<CVariable*> bound;
+        int variability;
+    } oneLabel[] = {
+        {"printed labels, repeat 2", {printedSerial}, VARIABILITY_PRINTER_SERIAL},
+        {"printed labels in letters", {letters}, VARIABILITY_PER_LABEL},
+        {"printed labels before a constant", {printedSerial, constant}, VARIABILITY_PER_LABEL},
+    };
+    for (const auto& c : oneLabel) {
+        CDrawObj one;
+        one.m_pDocument = &doc;
+        for (CVariable* v : c.bound)
+            one.AddVariable(v);
+        EXPECT_EQ(c.variability, one.GetDataVariability()) << c.name;
+        for (CVariable* v : c.bound)
+            one.RemoveVariable(v);
+    }
+    EXPECT_EQ(2, [&] {
+        CDrawObj one;
+        one.m_pDocument = &doc;
+        one.AddVariable(printedSerial);
+        one.GetDataVariability();
+        one.RemoveVariable(printedSerial);
+        return one.m_nPrinterRepeat;
+    }()) << "the printer prints each value on as many labels as the serial repeats";
     for (CVariable* v : {serial, constant, printedSerial, letters, database})
         keeper.RemoveVariable(v);
 }
