@@ -238,7 +238,7 @@ int CDrawObj::GetDataVariability()
                 continue;
             }
             // The printer counts only a decimal serial that ends the data alone, and
-            // only when its rows can show the program's values (a repeat of its own).
+            // only with a repeat that whole rows of labels can keep.
             if (result != VARIABILITY_FIXED || i + 1 != m_variables.size() ||
                 variable->m_nSerialBase != SERIALBASE_DECIMAL) {
                 result = VARIABILITY_PER_LABEL;
