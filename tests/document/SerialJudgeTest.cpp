@@ -20,7 +20,6 @@
 namespace glyph {
 namespace {
 
-using test::RunProgram;
 
 struct SerialCase {
     std::string alphabet;
@@ -36,17 +35,7 @@ std::vector<std::string> Judge(const std::vector<SerialCase>& cases)
         args.push_back(c.value);
         args.push_back(std::to_string(c.steps));
     }
-    const std::optional<std::string> out = RunProgram(args);
-    std::vector<std::string> lines;
-    if (!out)
-        return lines;
-    std::string_view rest = *out;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        lines.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    return lines;
+    return test::RunProgramLines(std::move(args));
 }
 
 TEST(SerialJudge, StepsInEveryAlphabetUpToTheEdgesOf64Bits)

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 namespace glyph {
@@ -79,18 +78,16 @@ TEST(TextRules, DecimalsAgreeWithPythonsDecimalRounding)
             args.push_back(value);
             args.push_back(std::to_string(decimals));
         }
-    const std::optional<std::string> out = test::RunProgram(args);
-    ASSERT_TRUE(out) << "python3 judges the rounding";
+    const std::vector<std::string> judged = test::RunProgramLines(args);
+    ASSERT_EQ(judged.size(), cases.size()) << "python3 judges the rounding";
     const auto withoutLeadingZeros = [](std::string text) {
         while (text.size() > 1 && text[0] == '0' && text[1] != '.')
             text.erase(0, 1);
         return text.starts_with('.') ? "0" + text : text;
     };
-    std::string_view rest = *out;
-    for (const auto& [value, decimals] : cases) {
-        const std::string judged(rest.substr(0, rest.find('\n')));
-        rest.remove_prefix(std::min(rest.size(), judged.size() + 1));
-        EXPECT_EQ(withoutLeadingZeros(RoundDecimalText(value, decimals)), judged) << value << " to " << decimals;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [value, decimals] = cases[i];
+        EXPECT_EQ(withoutLeadingZeros(RoundDecimalText(value, decimals)), judged[i]) << value << " to " << decimals;
     }
 }
 

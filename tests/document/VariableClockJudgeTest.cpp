@@ -18,7 +18,6 @@ namespace glyph {
 namespace {
 
 using test::FixedClock;
-using test::RunProgram;
 
 struct ClockCase {
     const char* zone;
@@ -50,17 +49,7 @@ std::vector<std::string> Judge(const std::vector<ClockCase>& cases)
     for (const ClockCase& c : cases)
         args.push_back(std::string(c.zone) + "|" + std::to_string(c.now) + "|" + std::to_string(c.offset) + "|" +
                        (c.kind == VARKIND_DATE ? "D" : "T") + "|" + std::to_string(c.format) + "|" + c.language);
-    const std::optional<std::string> out = RunProgram(args);
-    std::vector<std::string> lines;
-    if (!out)
-        return lines;
-    std::string_view rest = *out;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        lines.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    return lines;
+    return test::RunProgramLines(std::move(args));
 }
 
 void ExpectJudged(const std::vector<ClockCase>& cases)

@@ -322,32 +322,20 @@ TEST_F(DrawObjInDocument, DataVariability)
     // as a decimal serial at the end of the data, repeated as the serial repeats.
     printedSerial->m_nRepeat = 2;
     letters->m_nSerialMode = SERIALMODE_PRINTED;
-    const struct {
-        const char* name;
-        std::vector<CVariable*> bound;
-        int variability;
-    } oneLabel[] = {
-        {"printed labels, repeat 2", {printedSerial}, VARIABILITY_PRINTER_SERIAL},
-        {"printed labels in letters", {letters}, VARIABILITY_PER_LABEL},
-        {"printed labels before a constant", {printedSerial, constant}, VARIABILITY_PER_LABEL},
-    };
-    for (const auto& c : oneLabel) {
+    // The variability and printer repeat of an object bound to these variables.
+    const auto judge = [&](std::vector<CVariable*> bound) {
         CDrawObj one;
         one.m_pDocument = &doc;
-        for (CVariable* v : c.bound)
+        for (CVariable* v : bound)
             one.AddVariable(v);
-        EXPECT_EQ(c.variability, one.GetDataVariability()) << c.name;
-        for (CVariable* v : c.bound)
+        const std::pair<int, int> answer{one.GetDataVariability(), one.m_nPrinterRepeat};
+        for (CVariable* v : bound)
             one.RemoveVariable(v);
-    }
-    EXPECT_EQ(2, [&] {
-        CDrawObj one;
-        one.m_pDocument = &doc;
-        one.AddVariable(printedSerial);
-        one.GetDataVariability();
-        one.RemoveVariable(printedSerial);
-        return one.m_nPrinterRepeat;
-    }()) << "the printer prints each value on as many labels as the serial repeats";
+        return answer;
+    };
+    EXPECT_EQ(judge({printedSerial}), std::make_pair(VARIABILITY_PRINTER_SERIAL, 2)) << "each value on two labels";
+    EXPECT_EQ(judge({letters}).first, VARIABILITY_PER_LABEL) << "printed labels in letters";
+    EXPECT_EQ(judge({printedSerial, constant}).first, VARIABILITY_PER_LABEL) << "printed labels before a constant";
     for (CVariable* v : {serial, constant, printedSerial, letters, database})
         keeper.RemoveVariable(v);
 }
