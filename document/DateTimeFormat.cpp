@@ -120,6 +120,18 @@ void SetClockSource(std::function<std::time_t()> source)
     g_clock = std::move(source);
 }
 
+std::time_t AddLocalDays(std::time_t t, int days)
+{
+    if (days == 0)
+        return t;
+    std::tm tm = LocalTime(t);
+    tm.tm_mday += days;
+    tm.tm_isdst = -1; // whatever the clocks say on that day
+    const std::time_t moved = std::mktime(&tm);
+    // mktime answers -1 for a time it cannot represent: count days of 24 hours then.
+    return moved == static_cast<std::time_t>(-1) ? t + static_cast<std::time_t>(days) * 86400 : moved;
+}
+
 std::string DateFormatString(int index) { return FormatString(IDS_DATE_FORMAT_BASE, kDateFormats, index); }
 
 std::string TimeFormatString(int index) { return FormatString(IDS_TIME_FORMAT_BASE, kTimeFormats, index); }

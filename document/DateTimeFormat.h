@@ -32,6 +32,12 @@ void SetClockSource(std::function<std::time_t()> source);
 std::string DateFormatString(int index);
 std::string TimeFormatString(int index);
 
+// The time `days` calendar days after t (before it for negative days): the same
+// local clock time on that day, so a change of the clocks in between (a day of 23
+// or 25 hours) never moves the date one day too far or too short. A clock time that
+// day lacks (a change at midnight) moves on to the next time that exists.
+std::time_t AddLocalDays(std::time_t t, int days);
+
 // The text cut before its first line feed, unless the line feed comes first.
 std::string CutBeforeLineFeed(std::string_view text);
 

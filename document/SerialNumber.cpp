@@ -81,21 +81,23 @@ std::string StepCharacters(std::string_view value, const Digits& digits, Charact
     if (tailStart == result.size())
         return std::string(value);
 
-    const auto radix = static_cast<std::int64_t>(digits.size());
+    const auto radix = static_cast<std::uint64_t>(digits.size());
+    // The step count's magnitude as an unsigned number: the most negative count has
+    // no positive counterpart in 64 bits.
+    std::uint64_t k = steps > 0 ? static_cast<std::uint64_t>(steps) : 0 - static_cast<std::uint64_t>(steps);
     std::vector<typename Characters::value_type> grown; // digits put before the value, nearest first
     std::size_t pos = result.size();
     if (steps > 0) {
-        std::int64_t k = steps;
-        std::int64_t carry = 0;
+        std::uint64_t carry = 0;
         while (k > 0 || carry > 0) {
             if (pos > tailStart) {
                 --pos;
-                const std::int64_t sum = digits.DigitOf(result[pos]) + k % radix + carry;
+                const std::uint64_t sum = static_cast<std::uint64_t>(digits.DigitOf(result[pos])) + k % radix + carry;
                 result[pos] = digits[static_cast<std::size_t>(sum % radix)];
                 carry = sum / radix;
             } else if (tailStart == 0) {
                 // The whole value counts: it grows at the front.
-                const std::int64_t sum = k % radix + carry;
+                const std::uint64_t sum = k % radix + carry;
                 grown.push_back(digits[static_cast<std::size_t>(sum % radix)]);
                 carry = sum / radix;
             } else {
@@ -104,15 +106,13 @@ std::string StepCharacters(std::string_view value, const Digits& digits, Charact
             k /= radix;
         }
     } else {
-        // -steps cannot overflow: callers' step counts stay far inside int64.
-        std::int64_t k = -steps;
-        std::int64_t borrow = 0;
+        std::uint64_t borrow = 0;
         while (pos > tailStart && (k > 0 || borrow > 0)) {
             --pos;
-            std::int64_t digit = digits.DigitOf(result[pos]) - k % radix - borrow;
-            borrow = digit < 0 ? 1 : 0;
-            if (digit < 0)
-                digit += radix;
+            const auto current = static_cast<std::uint64_t>(digits.DigitOf(result[pos]));
+            const std::uint64_t taken = k % radix + borrow;
+            borrow = current < taken ? 1 : 0;
+            const std::uint64_t digit = current + borrow * radix - taken;
             result[pos] = digits[static_cast<std::size_t>(digit)];
             k /= radix;
         }

@@ -177,7 +177,9 @@ std::string RoundDecimalText(std::string_view value, int decimals)
     }
     if (n == 0 && !text.empty() && text.back() == '.')
         text.pop_back();
-    return text;
+    // A number below one half without an integer part (".4") rounds to nothing but
+    // its dot: it is 0.
+    return text.empty() ? "0" : text;
 }
 
 std::string IntegerPartText(std::string_view value)

@@ -43,6 +43,17 @@ RunFigures FiguresOf(const CGMDoc* doc)
     return figures;
 }
 
+// Printed labels in a row that show one value of a serial: in a job of one label that
+// counts printed labels each printed label counts, so only the repeat shares a
+// value; otherwise the copies of a label share it too.
+std::int64_t LabelsPerValue(const CVariable& serial, const RunFigures& run)
+{
+    const std::int64_t repeat = std::max(serial.m_nRepeat, 1);
+    if (serial.m_nSerialMode == SERIALMODE_PRINTED && run.quantity == 1)
+        return repeat;
+    return static_cast<std::int64_t>(run.copies) * repeat;
+}
+
 } // namespace
 
 std::string CVariable::GetDisplayValue(CDrawObj* object, int clockMode)
@@ -135,9 +146,7 @@ void CVariable::AdvanceSerial(const CLabelNo* label) { m_strValue = GetSerialAt(
 int CVariable::GetPrinterRepeat() const
 {
     const RunFigures run = FiguresOf(m_pDoc);
-    if (m_nSerialMode == SERIALMODE_PRINTED && run.quantity == 1)
-        return 1;
-    const std::int64_t labels = static_cast<std::int64_t>(run.copies) * std::max(m_nRepeat, 1);
+    const std::int64_t labels = LabelsPerValue(*this, run);
     if (labels < 1)
         return 0; // no copies: nothing for the printer to count
     if (labels % run.columns == 0)
@@ -150,10 +159,8 @@ int CVariable::GetPrinterRepeat() const
 int CVariable::GetPrinterStep(int n) const
 {
     const RunFigures run = FiguresOf(m_pDoc);
-    if (m_nSerialMode == SERIALMODE_PRINTED && run.quantity == 1)
-        return m_nStep;
     // Copies of 0 or less from a file must not divide by zero: count as one label.
-    const std::int64_t labels = std::max<std::int64_t>(static_cast<std::int64_t>(run.copies) * std::max(m_nRepeat, 1), 1);
+    const std::int64_t labels = std::max<std::int64_t>(LabelsPerValue(*this, run), 1);
     // Columns x step x n can pass even 64 bits with values from a file: saturate.
     std::int64_t product = 0;
     if (__builtin_mul_overflow(std::int64_t{run.columns} * m_nStep, std::int64_t{n}, &product))
@@ -203,10 +210,9 @@ bool CVariable::UsesPrinterClock(CDrawObj* object, int clockMode) const
 
 std::string CVariable::ComputeClockValue(CDrawObj* object, int clockMode, bool isDate)
 {
-    // Dates move by whole days only; times by the full offset.
-    const std::time_t offset = isDate ? static_cast<std::time_t>(m_nOffset / kSecondsPerDay) * kSecondsPerDay
-                                      : static_cast<std::time_t>(m_nOffset);
-    const std::time_t t = CurrentTime() + offset;
+    // Dates move by whole calendar days only; times by the full offset in elapsed time.
+    const std::time_t now = CurrentTime();
+    const std::time_t t = isDate ? AddLocalDays(now, m_nOffset / kSecondsPerDay) : now + m_nOffset;
     std::string text;
     if (UsesPrinterClock(object, clockMode)) {
         const CPrnProcessor* driver = m_pDoc->GetPrinterDriver();

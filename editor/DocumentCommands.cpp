@@ -471,7 +471,7 @@ bool CChangeDataAfterPrintCommand::Execute()
         start = std::clamp(start + m_nQuantity, 1, count);
         m_bMovedStart = true;
     }
-    UpdateVariables(m_nTotalLabels, m_nQuantity);
+    UpdateVariables(m_nTotalLabels, m_nQuantity, false);
     return true;
 }
 
@@ -484,28 +484,48 @@ bool CChangeDataAfterPrintCommand::Unexecute()
         int& start = doc->GetLabelFormat().m_nStartRecord;
         start = std::max(start - m_nQuantity, 1);
     }
-    UpdateVariables(-m_nTotalLabels, -m_nQuantity);
+    UpdateVariables(-m_nTotalLabels, -m_nQuantity, true);
     return true;
 }
 
-void CChangeDataAfterPrintCommand::UpdateVariables(int index, int label)
+void CChangeDataAfterPrintCommand::RemapVariablePositions(const std::vector<int>& newPositions)
+{
+    for (SerialNote& note : m_serials)
+        note.m_nVariable = Remap(note.m_nVariable, newPositions);
+}
+
+void CChangeDataAfterPrintCommand::UpdateVariables(int index, int label, bool undo)
 {
     CGMDoc& doc = *GetDocument();
     CLabelNo counters;
     counters.m_nIndex = index;
     counters.m_nLabel = label;
     counters.m_nCopy = 0;
+    std::vector<SerialNote> notes;
     std::vector<CDrawObj*> objects;
-    for (CVariable* variable : doc.GetVariableList()) {
-        if (variable->m_nKind == VARKIND_SERIAL)
-            variable->AdvanceSerial(&counters);
-        else if (variable->m_nKind == VARKIND_DATABASE)
+    const std::vector<CVariable*> variables = doc.GetVariableList();
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        CVariable* variable = variables[i];
+        if (variable->m_nKind == VARKIND_SERIAL) {
+            const int position = static_cast<int>(i);
+            const auto note = std::find_if(m_serials.begin(), m_serials.end(),
+                                           [&](const SerialNote& n) { return n.m_nVariable == position; });
+            if (undo && note != m_serials.end() && note->m_strAfter == variable->m_strValue) {
+                variable->m_strValue = note->m_strBefore;
+            } else {
+                std::string before = variable->m_strValue;
+                variable->AdvanceSerial(&counters);
+                notes.push_back({position, std::move(before), variable->m_strValue});
+            }
+        } else if (variable->m_nKind == VARKIND_DATABASE)
             variable->RefreshDatabaseValue();
         else
             continue;
         for (CDrawObj* object : variable->GetBoundObjects())
             AddOnce(objects, object);
     }
+    if (!undo)
+        m_serials = std::move(notes);
     NotifyObjects(doc, std::move(objects));
 }
 

@@ -189,15 +189,25 @@ public:
 
     bool Execute() override;
     bool Unexecute() override;
+    void RemapVariablePositions(const std::vector<int>& newPositions) override;
 
 private:
-    // Serial numbers advance by the counters; database values re-read; the bound
-    // objects are told.
-    void UpdateVariables(int index, int label);
+    // Serial numbers advance by the counters (undo: back to their values before the
+    // job); database values re-read; the bound objects are told.
+    void UpdateVariables(int index, int label, bool undo);
+
+    // A serial's value before and after the job, by its place in the variable list:
+    // counting back could not undo a value that wrapped or grew a digit.
+    struct SerialNote {
+        int m_nVariable = -1;
+        std::string m_strBefore;
+        std::string m_strAfter;
+    };
 
     int m_nQuantity;
     int m_nTotalLabels;
     bool m_bMovedStart = false; // execute moved the start record
+    std::vector<SerialNote> m_serials;
 };
 
 // Op 111: the order of the prompted variables, never in the history.

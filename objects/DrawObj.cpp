@@ -233,24 +233,21 @@ int CDrawObj::GetDataVariability()
         CVariable* variable = m_variables[i];
         switch (variable->m_nKind) {
         case VARKIND_SERIAL: {
-            int repeat = 1;
-            if (variable->m_nSerialMode == SERIALMODE_PRINTED) {
-                if (quantity != 1) {
-                    result = VARIABILITY_LABEL_COUNT_SERIAL;
-                    continue;
-                }
-            } else {
-                // The printer counts only a decimal serial that ends the data alone.
-                if (result != VARIABILITY_FIXED || i + 1 != m_variables.size() ||
-                    variable->m_nSerialBase != SERIALBASE_DECIMAL) {
-                    result = VARIABILITY_PER_LABEL;
-                    continue;
-                }
-                repeat = variable->GetPrinterRepeat();
-                if (repeat < 1) {
-                    result = VARIABILITY_PER_LABEL;
-                    continue;
-                }
+            if (variable->m_nSerialMode == SERIALMODE_PRINTED && quantity != 1) {
+                result = VARIABILITY_LABEL_COUNT_SERIAL;
+                continue;
+            }
+            // The printer counts only a decimal serial that ends the data alone, and
+            // only with a repeat that whole rows of labels can keep.
+            if (result != VARIABILITY_FIXED || i + 1 != m_variables.size() ||
+                variable->m_nSerialBase != SERIALBASE_DECIMAL) {
+                result = VARIABILITY_PER_LABEL;
+                continue;
+            }
+            const int repeat = variable->GetPrinterRepeat();
+            if (repeat < 1) {
+                result = VARIABILITY_PER_LABEL;
+                continue;
             }
             m_nPrinterRepeat = repeat;
             result = VARIABILITY_PRINTER_SERIAL;

@@ -36,6 +36,9 @@ packages=(
   unixodbc-dev odbcinst libsqliteodbc libzip-dev libpugixml-dev libexpat1-dev libfreexl-dev
   # workbooks made and read back by the data-source tests
   python3-openpyxl python3-xlwt python3-xlrd
+  # the time zones in which the date and time tests judge the values (Python's
+  # zoneinfo, GNU date and the C library read the same database)
+  tzdata python3 coreutils
   # the database servers and drivers of the data-source tests: a PostgreSQL server
   # with psqlODBC, and the SQLite shell that makes the SQLite ODBC driver's databases
   postgresql odbc-postgresql sqlite3

@@ -243,9 +243,31 @@ Variant DatePart(Interpreter&, const Args& a)
     else if (interval == u"w")
         result = WeekdayFrom(p.weekday, firstDay);
     else if (interval == u"ww") {
-        // Weeks from the one holding 1 January.
-        const DateParts jan1 = SplitDate(SerialDay(p.year, 1, 1));
-        result = (DayOfYear(p) - 1 + (WeekdayFrom(jan1.weekday, firstDay) - 1)) / 7 + 1;
+        const std::int32_t firstWeek = a.Has(3) ? ToLong(a[3]) : 1;
+        if (firstWeek < 0 || firstWeek > 3)
+            Raise(ERR_INVALID_CALL);
+        if (firstWeek <= 1) {
+            // Weeks from the one holding 1 January.
+            const DateParts jan1 = SplitDate(SerialDay(p.year, 1, 1));
+            result = (DayOfYear(p) - 1 + (WeekdayFrom(jan1.weekday, firstDay) - 1)) / 7 + 1;
+        } else {
+            // Week 1 is the first with four days of the year (2) or the first whole
+            // week (3): days before it are in the last week of the year before, days
+            // from next year's week 1 on in week 1.
+            const auto weekOne = [&](std::int64_t year) {
+                const double jan1 = SerialDay(year, 1, 1);
+                const int before = WeekdayFrom(SplitDate(jan1).weekday, firstDay) - 1;
+                const bool counts = firstWeek == 2 ? before <= 3 : before == 0;
+                return jan1 - before + (counts ? 0 : 7);
+            };
+            const double day = SerialDay(p.year, p.month, p.day);
+            double start = weekOne(p.year);
+            if (day < start)
+                start = weekOne(p.year - 1);
+            else if (day >= weekOne(p.year + 1))
+                start = weekOne(p.year + 1);
+            result = static_cast<std::int64_t>(std::floor((day - start) / 7)) + 1;
+        }
     } else if (interval == u"h")
         result = p.hour;
     else if (interval == u"n")

@@ -1,4 +1,4 @@
-// Pins the variables' clock and the local time zone (UTC) for one test.
+// Pins the variables' clock and the local time zone (UTC unless named) for one test.
 #pragma once
 
 #include "document/DateTimeFormat.h"
@@ -11,12 +11,11 @@ namespace glyph::test {
 
 class FixedClock {
 public:
-    explicit FixedClock(std::time_t now)
+    explicit FixedClock(std::time_t now, const char* zone = "UTC")
     {
         if (const char* tz = std::getenv("TZ"))
             m_oldTz = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
+        SetZone(zone);
         Set(now);
     }
     ~FixedClock()
@@ -34,6 +33,12 @@ public:
     void Set(std::time_t now)
     {
         SetClockSource([now] { return now; });
+    }
+    // A zone of the system's time-zone database, e.g. "Europe/Berlin".
+    void SetZone(const char* zone)
+    {
+        setenv("TZ", zone, 1);
+        tzset();
     }
 
 private:

@@ -2,8 +2,11 @@
 
 #include "document/Variable.h"
 #include "platform/CodePage.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -58,6 +61,34 @@ TEST(TextRules, DecimalsAndIntegerPart)
     EXPECT_EQ(IntegerPartText(".5"), "0");
     EXPECT_EQ(IntegerPartText(""), "0");
     EXPECT_EQ(IntegerPartText("x.5"), "x.5");
+}
+
+// Keep mode 2 against Python's decimal module rounding half up
+// (fixtures/variables/decimal_judge.py). The rule keeps the text's own leading zeros
+// and a bare leading dot, so both answers are compared without them.
+TEST(TextRules, DecimalsAgreeWithPythonsDecimalRounding)
+{
+    const char* values[] = {"9.96", "12.5", "12.4", ".4", ".5", ".05", "0.995", "0.994", "99.5", "999.95", "007.25",
+                            "12", "5.", "0", "1.45", "1.55", "2.675", "123456789012345678901.5", "0.00049"};
+    std::vector<std::string> args{"/usr/bin/python3", std::string(GLYPH_TEST_FIXTURES) + "/variables/decimal_judge.py"};
+    std::vector<std::pair<std::string, int>> cases;
+    for (const char* value : values)
+        for (int decimals : {0, 1, 2, 3}) {
+            cases.emplace_back(value, decimals);
+            args.push_back(value);
+            args.push_back(std::to_string(decimals));
+        }
+    const std::vector<std::string> judged = test::RunProgramLines(args);
+    ASSERT_EQ(judged.size(), cases.size()) << "python3 judges the rounding";
+    const auto withoutLeadingZeros = [](std::string text) {
+        while (text.size() > 1 && text[0] == '0' && text[1] != '.')
+            text.erase(0, 1);
+        return text.starts_with('.') ? "0" + text : text;
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [value, decimals] = cases[i];
+        EXPECT_EQ(withoutLeadingZeros(RoundDecimalText(value, decimals)), judged[i]) << value << " to " << decimals;
+    }
 }
 
 // Lengths count bytes of the stored code page: each of these Chinese characters

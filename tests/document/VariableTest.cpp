@@ -384,7 +384,8 @@ TEST(VariableSerial, PrinterCounting)
         {5, 1, 4, 1, 0, 1, 12},
         {5, 2, 3, 1, 0, 0, 4},
         {5, 2, 1, 2, 0, 4, 0},
-        {1, 3, 2, 1, 1, 1, 3},  // one printed-label serial: the printer counts each label
+        {1, 3, 2, 1, 1, 1, 6},  // one label, printed labels counted: a row of two shows two values
+        {1, 4, 2, 2, 1, 1, 3},  // ...with repeat 2 a row of two shares one value
         {5, 0, 2, 1, 0, 0, 6},  // no copies: nothing to count, and no division by zero
         {5, 2, 0, 1, 0, 2, 1},  // columns below 1 count as 1
     };

@@ -351,6 +351,37 @@ TEST_F(DocumentCommandsTest, DataAfterPrintAdvancesSerialsByTheLabelsSentAndSubm
     EXPECT_EQ(serial->m_strValue, "05");
 }
 
+// Undo gives back the very values the print changed: counting back cannot undo a
+// serial that wrapped or grew a digit.
+TEST_F(DocumentCommandsTest, DataAfterPrintUndoGivesBackTheSerialsItChanged)
+{
+    const struct {
+        const char* start;
+        int step;
+        const char* after;
+    } cases[] = {
+        {"9999", 1, "10000"}, // grew a digit
+        {"0000", -1, "9999"}, // wrapped below zero
+        {"A-99", 1, "A-00"},  // wrapped behind a prefix
+        {"0041", 1, "0042"},
+    };
+    doc.GetLabelFormat().m_dwPrintFlags = PRINTFLAG_UPDATE_DATA;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        CDrawText* text = AddText(doc, {1000, 1000}, c.start);
+        CVariable* serial = text->GetVariables().front();
+        serial->m_nKind = VARKIND_SERIAL;
+        serial->m_nStep = c.step;
+        ASSERT_TRUE(SubmitDataAfterPrint(view, 1, 1));
+        EXPECT_EQ(serial->m_strValue, c.after);
+        History().Undo();
+        EXPECT_EQ(serial->m_strValue, c.start);
+        EXPECT_EQ(text->GetDisplayText(), c.start);
+        History().Redo();
+        EXPECT_EQ(serial->m_strValue, c.after);
+    }
+}
+
 // ---- op 111 ----
 
 TEST_F(DocumentCommandsTest, PromptOrderStaysOutOfTheHistoryButMarksTheDocumentModified)

@@ -317,6 +317,25 @@ TEST_F(DrawObjInDocument, DataVariability)
     EXPECT_EQ(1, object.m_nPrinterRepeat);
     object.RemoveVariable(printedSerial);
     object.RemoveVariable(database);
+
+    // In a one-label job a serial counting printed labels goes to the printer only
+    // as a decimal serial at the end of the data, repeated as the serial repeats.
+    printedSerial->m_nRepeat = 2;
+    letters->m_nSerialMode = SERIALMODE_PRINTED;
+    // The variability and printer repeat of an object bound to these variables.
+    const auto judge = [&](std::vector<CVariable*> bound) {
+        CDrawObj one;
+        one.m_pDocument = &doc;
+        for (CVariable* v : bound)
+            one.AddVariable(v);
+        const std::pair<int, int> answer{one.GetDataVariability(), one.m_nPrinterRepeat};
+        for (CVariable* v : bound)
+            one.RemoveVariable(v);
+        return answer;
+    };
+    EXPECT_EQ(judge({printedSerial}), std::make_pair(VARIABILITY_PRINTER_SERIAL, 2)) << "each value on two labels";
+    EXPECT_EQ(judge({letters}).first, VARIABILITY_PER_LABEL) << "printed labels in letters";
+    EXPECT_EQ(judge({printedSerial, constant}).first, VARIABILITY_PER_LABEL) << "printed labels before a constant";
     for (CVariable* v : {serial, constant, printedSerial, letters, database})
         keeper.RemoveVariable(v);
 }

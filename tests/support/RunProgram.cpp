@@ -41,4 +41,19 @@ std::optional<std::string> RunProgram(std::vector<std::string> args)
     return out;
 }
 
+std::vector<std::string> RunProgramLines(std::vector<std::string> args)
+{
+    const std::optional<std::string> out = RunProgram(std::move(args));
+    std::vector<std::string> lines;
+    if (!out)
+        return lines;
+    std::string_view rest = *out;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return lines;
+}
+
 } // namespace glyph::test
