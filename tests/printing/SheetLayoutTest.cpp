@@ -64,6 +64,8 @@ constexpr Sheet kLetter30{{21590, 27940}, 1, 10, 3, {6668, 2540}, 0, 318, 476, 1
 constexpr Sheet kA4Across{{29700, 21000}, 2, 2, 3, {9000, 9500}, 500, 450, 700, 600, {-100, 150}};
 // 4 x 6 labels of 45 x 40 mm in blocks of 3 x 3 (partial blocks at the far side).
 constexpr Sheet kBlocks{{21000, 29700}, 1, 6, 4, {4500, 4000}, 200, 200, 800, 1000, {0, 0}, 3, 3, 500, 500};
+// 4 x 7 labels of 45 x 35 mm in blocks of 3 x 2: partial blocks on both sides.
+constexpr Sheet kUnevenBlocks{{21000, 29700}, 1, 7, 4, {4500, 3500}, 200, 200, 800, 1000, {0, 0}, 3, 2, 500, 400};
 constexpr Sheet kBlocksAnyOrder{{21000, 29700}, 1, 6, 4, {4500, 4000}, 200, 200, 800, 1000, {0, 0}, 3, 3, 500, 500,
                                 false};
 
@@ -293,6 +295,8 @@ TEST_F(SheetLayout, EveryLabelLandsOnItsPlaceOfTheSheet)
         {"blocks down then across from the bottom right", kBlocks, {20, 1, 4, 1, 2}},
         {"blocks from the top right with copies", kBlocks, {9, 2, 5, 0, 1}},
         {"blocks that only space the labels", kBlocksAnyOrder, {24, 1, 0, 1, 3}},
+        {"uneven blocks across then down from the bottom left", kUnevenBlocks, {27, 1, 2, 0, 3}},
+        {"uneven blocks down then across from the top right", kUnevenBlocks, {28, 1, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         Setup(c.sheet, c.job);
