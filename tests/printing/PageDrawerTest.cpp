@@ -83,6 +83,29 @@ TEST_F(PageDrawerTest, LabelsFillTheSheetFromTheStartPosition)
     EXPECT_EQ(drawer.GetStartPosition(), 1);
 }
 
+TEST_F(PageDrawerTest, AHugeGridCostsOnlyTheLabelsOfTheJob)
+{
+    // A grid of more positions than an int counts, as a damaged document or a typo
+    // in the label setup gives it: the page holds the job's 3 labels and is written.
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
+    doc.GetLabelFormat().m_nRows = 50000;
+    doc.GetLabelFormat().m_nColumns = 50000;
+    doc.GetLabelFormat().m_nStartPosition = 7;
+    Start(3);
+    const CDC dc = MonoPage();
+    std::vector<std::pair<int, int>> printed;
+    for (const PageSlot& slot : drawer.GetPrintedSlots(dc, 1))
+        printed.emplace_back(slot.position, slot.index);
+    EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{7, 0}, {8, 1}, {9, 2}}));
+    const std::string path = (std::filesystem::temp_directory_path() / "glyph-huge-grid.pdf").string();
+    bool cancelled = false;
+    EXPECT_TRUE(WriteDriverModePdf(doc, driver, path, cancelled));
+    const auto info = test::ReadPdfInfo(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+}
+
 TEST_F(PageDrawerTest, ScriptRowAndColumnFollowTheFillingOrder)
 {
     doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
