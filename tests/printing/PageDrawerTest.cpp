@@ -11,6 +11,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "printing/DriverModeJob.h"
 #include "printing/GDIPrinter.h"
+#include "printing/PrintableArea.h"
 #include "support/BitmapText.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
@@ -104,6 +105,40 @@ TEST_F(PageDrawerTest, AHugeGridCostsOnlyTheLabelsOfTheJob)
     std::filesystem::remove(path);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->pages, 1);
+}
+
+TEST_F(PageDrawerTest, TheInkOfAPageIsOnThePositionsTheJobFills)
+{
+    // What the printable-area check weighs: the object on every position that some
+    // page of the job fills, each once.
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
+    struct Case {
+        int start;
+        int labels;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {3, 2, {3, 4}},
+        {6, 3, {6, 7, 0}},
+        {3, 10, {3, 4, 5, 6, 7, 0, 1, 2}},
+        {0, 20, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        doc.GetLabelFormat().m_nStartPosition = c.start;
+        Start(c.labels);
+        std::vector<CRect> expected;
+        for (const int q : c.positions) {
+            const CPoint at = doc.GetLabelFormat().GetLabelOrigin(q);
+            expected.emplace_back(at.x, at.y, at.x + 500, at.y + 500);
+        }
+        EXPECT_EQ(InkOnPage(doc, driver), expected) << "start " << c.start << ", " << c.labels << " labels";
+        driver.EndPrint();
+    }
+    // A huge grid: the 3 labels of the job.
+    doc.GetLabelFormat().m_nRows = doc.GetLabelFormat().m_nColumns = 50000;
+    doc.GetLabelFormat().m_nStartPosition = 0;
+    Start(3);
+    EXPECT_EQ(InkOnPage(doc, driver).size(), 3u);
 }
 
 TEST_F(PageDrawerTest, ScriptRowAndColumnFollowTheFillingOrder)
