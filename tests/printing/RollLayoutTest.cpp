@@ -7,9 +7,12 @@
 // direction), each label as many times as its copies, the last row holding only the
 // labels left: none missing, none twice.
 #include "ZplRenderJudge.h"
+#include "PrintingTestSupport.h"
 #include "ZplTestSupport.h"
 
 #include "document/LabelFormat.h"
+#include "document/LabelSubRecords.h"
+#include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
@@ -38,6 +41,7 @@ struct RollCase {
     int copies;
     int direction = 0; // 1: right to left
     int left = 0;      // left margin, 0.01 mm
+    bool printerCounts = false; // the printer counts the serial (^SN)
 };
 
 // The rows of labels the printer feeds, left to right, "-" for an empty place.
@@ -59,6 +63,63 @@ std::vector<std::string> ExpectedRows(const RollCase& c)
     return rows;
 }
 
+// The rows of labels a printer feeds for the stream, as the outside renderer draws
+// each label format and zxing reads each column of it, "-" for an empty place. A
+// format feeds its ^PQ quantity of rows; a serial the printer counts (^SN start,
+// increment) steps by its increment after every ^PQ replicates rows.
+std::vector<std::string> FedRows(const std::string& stream, const CLabelFormat& f)
+{
+    const int columns = std::max(1, f.m_nColumns);
+    const int left = f.m_rectMargins.left;
+    const int pitch = Dots(f.m_sizeLabel.cx + f.m_nColumnGap);
+    const int width = left + columns * f.m_sizeLabel.cx + (columns - 1) * f.m_nColumnGap;
+    const test::ZplRendering drawn = test::RenderZpl(stream, width / 100.0, f.m_sizeLabel.cy / 100.0, kDpi);
+    EXPECT_TRUE(drawn.ok) << drawn.error;
+    std::vector<std::string> rows;
+    std::size_t n = 0;
+    static const std::regex format(R"(\^XA(.*?)\^PQ(\d+),\d+,(\d+))");
+    static const std::regex serial(R"(\^FO(\d+),\d+[^]*?\^SN[^,]*,(-?\d+),)");
+    for (auto it = std::sregex_iterator(stream.begin(), stream.end(), format); it != std::sregex_iterator(); ++it) {
+        if (n >= drawn.labels.size()) {
+            ADD_FAILURE() << "a label format the renderer did not draw";
+            break;
+        }
+        // The increment of the serial in each place.
+        std::vector<int> step(static_cast<std::size_t>(columns), 0);
+        const std::string fields = (*it)[1];
+        for (auto field = std::sregex_iterator(fields.begin(), fields.end(), serial); field != std::sregex_iterator();
+             ++field) {
+            const int place = (std::stoi((*field)[1]) - Dots(left)) / pitch;
+            if (place >= 0 && place < columns)
+                step[static_cast<std::size_t>(place)] = std::stoi((*field)[2]);
+        }
+        std::vector<std::string> first;
+        for (int place = 0; place < columns; ++place) {
+            const CRect area(Dots(left) + place * pitch + Dots(kSymbol.left) - 8, Dots(kSymbol.top) - 8,
+                             Dots(left) + place * pitch + Dots(kSymbol.right) + 8, Dots(kSymbol.bottom) + 8);
+            const test::ZXingResult read = test::DecodeWithZXing(
+                test::CutOut(drawn.labels[n], area.left, area.top, area.Width(), area.Height()),
+                {.formats = ZXing::BarcodeFormat::Code128});
+            first.push_back(read.valid ? read.text : std::string("-"));
+        }
+        const int feeds = std::stoi((*it)[2]);
+        const int replicates = std::max(1, std::stoi((*it)[3]));
+        for (int k = 0; k < feeds; ++k) {
+            std::string row;
+            for (int place = 0; place < columns; ++place) {
+                std::string text = first[static_cast<std::size_t>(place)];
+                if (text != "-" && step[static_cast<std::size_t>(place)] != 0)
+                    text = std::to_string(std::stoi(text) + k / replicates * step[static_cast<std::size_t>(place)]);
+                row += (row.empty() ? "" : " ") + text;
+            }
+            rows.push_back(row);
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, drawn.labels.size()) << "every drawn label is a format of the stream";
+    return rows;
+}
+
 TEST(RollLayout, EveryLabelOfTheRollInItsColumnAndRow)
 {
     const RollCase cases[] = {
@@ -69,6 +130,11 @@ TEST(RollLayout, EveryLabelOfTheRollInItsColumnAndRow)
         {"4 across, copies of two rows per label", 4, 2, 8},
         {"3 across right to left, the last row one label", 3, 4, 1, 1},
         {"2 across right to left with copies", 2, 3, 3, 1},
+        {"the printer counts: 3 across, the last row one label", 3, 7, 1, 0, 0, true},
+        {"the printer counts: copies side by side", 2, 5, 2, 0, 0, true},
+        {"the printer counts: 4 across, two labels a row", 4, 3, 2, 0, 250, true},
+        {"the printer counts: copies of two rows", 2, 3, 4, 0, 0, true},
+        {"the printer counts right to left", 3, 5, 1, 1, 0, true},
     };
     for (const RollCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -77,37 +143,59 @@ TEST(RollLayout, EveryLabelOfTheRollInItsColumnAndRow)
         f.m_nDirection = c.direction;
         f.m_rectMargins.left = c.left;
         CDrawBarcode& barcode = job.AddSerialBarcode(SYM_CODE128, kSymbol, "1001");
-        // An interpretation line the program draws: each label is a label of its own.
-        barcode.m_nTextPosition = BCTEXT_BELOW;
-        barcode.m_strFaceName = "Liberation Sans";
-        barcode.OnPrinterChanged(&job.doc);
-        const std::string stream = job.Print(c.quantity, c.copies);
-
-        const int pitch = Dots(f.m_sizeLabel.cx + f.m_nColumnGap);
-        const int width = c.left + c.columns * f.m_sizeLabel.cx + (c.columns - 1) * f.m_nColumnGap;
-        const test::ZplRendering drawn = test::RenderZpl(stream, width / 100.0, f.m_sizeLabel.cy / 100.0, kDpi);
-        ASSERT_TRUE(drawn.ok) << drawn.error;
-        // The rows each format feeds.
-        std::vector<int> feeds;
-        static const std::regex quantity(R"(\^PQ(\d+))");
-        for (auto it = std::sregex_iterator(stream.begin(), stream.end(), quantity); it != std::sregex_iterator(); ++it)
-            feeds.push_back(std::stoi((*it)[1]));
-        ASSERT_EQ(feeds.size(), drawn.labels.size()) << stream;
-
-        std::vector<std::string> rows;
-        for (std::size_t n = 0; n < drawn.labels.size(); ++n) {
-            std::string row;
-            for (int place = 0; place < c.columns; ++place) {
-                const CRect area(Dots(c.left) + place * pitch + Dots(kSymbol.left) - 8, Dots(kSymbol.top) - 8,
-                                 Dots(c.left) + place * pitch + Dots(kSymbol.right) + 8, Dots(kSymbol.bottom) + 8);
-                const test::ZXingResult read = test::DecodeWithZXing(
-                    test::CutOut(drawn.labels[n], area.left, area.top, area.Width(), area.Height()),
-                    {.formats = ZXing::BarcodeFormat::Code128});
-                row += (row.empty() ? "" : " ") + (read.valid ? read.text : std::string("-"));
-            }
-            rows.insert(rows.end(), static_cast<std::size_t>(feeds[n]), row);
+        if (!c.printerCounts) {
+            // An interpretation line the program draws: each label is a label of its own.
+            barcode.m_nTextPosition = BCTEXT_BELOW;
+            barcode.m_strFaceName = "Liberation Sans";
+            barcode.OnPrinterChanged(&job.doc);
         }
-        EXPECT_EQ(rows, ExpectedRows(c)) << stream;
+        const std::string stream = job.Print(c.quantity, c.copies);
+        EXPECT_EQ(stream.find("^SN") != std::string::npos, c.printerCounts) << stream;
+        EXPECT_EQ(FedRows(stream, f), ExpectedRows(c)) << stream;
+    }
+}
+
+TEST(RollLayout, RecordsFromTheStartRecordWithTheirOwnCopies)
+{
+    const std::vector<std::pair<std::string, std::string>> records = {
+        {"R01", "2"}, {"R02", "0"}, {"R03", "3"}, {"R04", "1"}, {"R05", "5"}, {"R06", "1"}};
+    struct Case {
+        const char* why;
+        int columns;
+        int startRecord;
+        int quantity;
+        int direction;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"2 across: a record's rows, then a row across two records", 2, 2, 4, 0,
+         {"R03 R03", "R03 R04", "R05 R05", "R05 R05", "R05 -"}},
+        {"3 across from record 1, the last row part full", 3, 1, 4, 0, {"R01 R01 R03", "R03 R03 R04"}},
+        {"4 across right to left", 4, 3, 10, 1, {"R04 R03 R03 R03", "R05 R05 R05 R05", "- - R06 R05"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::ZplDocument job(c.columns);
+        CLabelFormat& f = job.doc.GetLabelFormat();
+        f.m_nDirection = c.direction;
+        f.m_nStartRecord = c.startRecord;
+        CDataCopiesInfo copies;
+        copies.m_bCopiesFromField = 1;
+        copies.m_strFieldName = "count";
+        copies.m_nFieldIndex = 1;
+        f.SetProperty(LFPROP_DATACOPIES, copies.ToText());
+        job.doc.SetDataSource(std::make_unique<test::NamedRecords>(records));
+        job.doc.SetRecordCount(static_cast<int>(records.size()));
+        auto* barcode = static_cast<CDrawBarcode*>(job.doc.AddObject(std::make_unique<CDrawBarcode>(kSymbol)));
+        barcode->m_nSymbology = SYM_CODE128;
+        barcode->m_nTextPosition = 0;
+        CVariable* field = job.doc.AddVariable(std::make_unique<CVariable>(VARKIND_DATABASE));
+        field->m_strName = "name";
+        field->m_strField = "name\n0";
+        barcode->AddVariable(field);
+        barcode->OnPrinterChanged(&job.doc);
+        const std::string stream = job.Print(c.quantity);
+        EXPECT_EQ(FedRows(stream, f), c.rows) << stream;
     }
 }
 

@@ -143,23 +143,6 @@ CRect LabelRect(const Sheet& s, const Job& j, CPoint cell)
     return {x, y, x + s.label.cx, y + s.label.cy};
 }
 
-// Records of two fields: a name (column 0) and a number of labels (column 1).
-class NamedRecords : public IDataRecordSource {
-public:
-    explicit NamedRecords(std::vector<std::pair<std::string, std::string>> rows) : m_rows(std::move(rows)) {}
-    int GetRecordCount() const override { return static_cast<int>(m_rows.size()); }
-    std::string GetFieldValue(int record, std::string_view, int column) override
-    {
-        if (record < 1 || record > GetRecordCount())
-            return {};
-        const auto& row = m_rows[static_cast<std::size_t>(record - 1)];
-        return column == 1 ? row.second : row.first;
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_rows;
-};
-
 // The labels of a job as text: p<page>(<column>,<row>)=<text>, in page order.
 std::string Describe(const std::map<std::tuple<int, int, int>, std::string>& m)
 {
@@ -315,7 +298,7 @@ TEST_F(SheetLayout, RecordsFromTheStartRecordWithTheirOwnCopies)
     serial->m_strField = "name\n0";
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"R01", "2"}, {"R02", "0"}, {"R03", "3"}, {"R04", "1"}, {"R05", "2"}, {"R06", "1"}, {"R07", "4"}};
-    doc.SetDataSource(std::make_unique<NamedRecords>(rows));
+    doc.SetDataSource(std::make_unique<test::NamedRecords>(rows));
     doc.SetRecordCount(static_cast<int>(rows.size()));
     struct Case {
         const char* why;
