@@ -45,6 +45,17 @@ void ReadPresetLine(std::string_view rawLine, bool isUserFile, LABELGROUP& group
         group.Add(preset);
 }
 
+// The second line of a preset with background shapes: items of numbers joined by
+// '|' ("kind,left,top,right,bottom|..."), no '=' and no comment.
+bool IsShapesLine(std::string_view line)
+{
+    if (line.empty() || line.front() == ';' || line.find('=') != std::string_view::npos)
+        return false;
+    return std::all_of(line.begin(), line.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == ',' || c == '|' || c == '-' || c == '.' || c == ' ';
+    });
+}
+
 } // namespace
 
 std::vector<LABELGROUP>& ApplicationLabelGroups()
@@ -96,14 +107,28 @@ bool ReadLabelStockFile(const std::string& path, LABELGROUP& group)
     if (isUserFile)
         group.m_strName = LoadResourceString(IDS_LABELGROUP_USER);
     const std::string text = FromCodePage(bytes);
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = text.find('\n', start);
-        ReadPresetLine(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start),
-                       isUserFile, group);
+        lines.push_back(TrimBlanks(
+            std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos)
             break;
         start = end + 1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A preset with background shapes is written as two lines: the shapes follow
+        // on a line of their own, which holds no '='.
+        const auto equals = lines[i].find('=');
+        const bool preset = !lines[i].empty() && lines[i].front() != ';' && equals != std::string::npos
+                         && (isUserFile || Upper(TrimBlanks(lines[i].substr(0, equals))) != "[NAME]");
+        if (preset && i + 1 < lines.size() && IsShapesLine(lines[i + 1])) {
+            ReadPresetLine(lines[i] + '\n' + lines[i + 1], isUserFile, group);
+            ++i;
+            continue;
+        }
+        ReadPresetLine(lines[i], isUserFile, group);
     }
     return !group.m_sheets.empty() || !group.m_rolls.empty();
 }

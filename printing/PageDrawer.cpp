@@ -272,31 +272,49 @@ int CPageDrawer::GetPageCount() const
     return ClampToInt(std::max<std::int64_t>(1, (labels + perPage - 1) / perPage));
 }
 
+PageSlot CPageDrawer::MakeSlot(const CDC& dc, int page, int position) const
+{
+    const int columns = AtLeastOne(m_format.m_nColumns);
+    const int rows = AtLeastOne(m_format.m_nRows);
+    const std::int64_t index =
+        (std::int64_t{page} - 1) * m_format.GetLabelsPerPage() - GetStartPosition() + position;
+    PageSlot slot;
+    slot.position = position;
+    slot.index = ClampToInt(index);
+    slot.printed = index >= 0 && index < m_driver.GetTotalLabels();
+    slot.origin = m_format.GetLabelOriginOnDevice(dc, position);
+    if (m_format.m_nDirection == 1) {
+        slot.column = position / rows + 1;
+        slot.row = position % rows + 1;
+    } else {
+        slot.row = position / columns + 1;
+        slot.column = position % columns + 1;
+    }
+    return slot;
+}
+
 std::vector<PageSlot> CPageDrawer::GetSlots(const CDC& dc, int page) const
 {
     const int perPage = m_format.GetLabelsPerPage();
-    const int columns = AtLeastOne(m_format.m_nColumns);
-    const int rows = AtLeastOne(m_format.m_nRows);
-    const int total = m_driver.GetTotalLabels();
-    const std::int64_t first = (std::int64_t{page} - 1) * perPage - GetStartPosition();
     std::vector<PageSlot> slots;
     slots.reserve(static_cast<std::size_t>(perPage));
-    for (int q = 0; q < perPage; ++q) {
-        PageSlot slot;
-        slot.position = q;
-        const std::int64_t index = first + q;
-        slot.index = ClampToInt(index);
-        slot.printed = index >= 0 && index < total;
-        slot.origin = m_format.GetLabelOriginOnDevice(dc, q);
-        if (m_format.m_nDirection == 1) {
-            slot.column = q / rows + 1;
-            slot.row = q % rows + 1;
-        } else {
-            slot.row = q / columns + 1;
-            slot.column = q % columns + 1;
-        }
-        slots.push_back(slot);
-    }
+    for (int q = 0; q < perPage; ++q)
+        slots.push_back(MakeSlot(dc, page, q));
+    return slots;
+}
+
+std::vector<PageSlot> CPageDrawer::GetPrintedSlots(const CDC& dc, int page) const
+{
+    // Only the positions that hold labels of the job: a sheet of a huge grid with a
+    // few labels costs those labels, not its every position.
+    const std::int64_t perPage = m_format.GetLabelsPerPage();
+    const std::int64_t first = (std::int64_t{page} - 1) * perPage - GetStartPosition();
+    const std::int64_t from = std::clamp<std::int64_t>(-first, 0, perPage);
+    const std::int64_t to = std::clamp<std::int64_t>(std::int64_t{m_driver.GetTotalLabels()} - first, from, perPage);
+    std::vector<PageSlot> slots;
+    slots.reserve(static_cast<std::size_t>(to - from));
+    for (std::int64_t q = from; q < to; ++q)
+        slots.push_back(MakeSlot(dc, page, static_cast<int>(q)));
     return slots;
 }
 
@@ -524,9 +542,8 @@ void CPageDrawer::DrawPageNumber(CDC& dc, int page)
 
 void CPageDrawer::DrawPage(CDC& dc, int page, bool preview)
 {
-    for (const PageSlot& slot : GetSlots(dc, page))
-        if (slot.printed)
-            DrawLabel(dc, slot, page, preview);
+    for (const PageSlot& slot : GetPrintedSlots(dc, page))
+        DrawLabel(dc, slot, page, preview);
     dc.SelectObject(CBrush::Hollow());
     dc.SelectObject(CPen{});
     for (const PageMark& mark : GetBlockMarks(dc))

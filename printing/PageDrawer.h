@@ -53,6 +53,8 @@ public:
     int GetStartPosition() const;
     // The positions of page `page` (1-based) with their labels.
     std::vector<PageSlot> GetSlots(const CDC& dc, int page) const;
+    // Only those of them that hold a label of the job, in position order.
+    std::vector<PageSlot> GetPrintedSlots(const CDC& dc, int page) const;
     // Marks of the labels and of the blocks, normalised as the marks record says.
     std::vector<PageMark> GetLabelMarks(const CDC& dc, const PageSlot& slot) const;
     std::vector<PageMark> GetBlockMarks(const CDC& dc) const;
@@ -61,6 +63,7 @@ public:
     void DrawPage(CDC& dc, int page, bool preview);
 
 private:
+    PageSlot MakeSlot(const CDC& dc, int page, int position) const;
     void DrawLabel(CDC& dc, const PageSlot& slot, int page, bool preview);
     void DrawPageNumber(CDC& dc, int page);
 

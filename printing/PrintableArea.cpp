@@ -243,16 +243,19 @@ std::vector<CRect> InkOnPage(CGMDoc& doc, CPrnProcessor& driver)
     const int start = CPageDrawer(doc, driver).GetStartPosition();
     const long long last = static_cast<long long>(start) + std::max(0, driver.GetTotalLabels());
     std::vector<CRect> ink;
-    for (int position = 0; position < perPage; ++position) {
-        const bool filled = (position >= start && position < last) || position < last - perPage;
-        if (!filled)
-            continue;
-        const CPoint origin = format.GetLabelOrigin(position);
-        for (CRect rect : onLabel) {
-            rect.OffsetRect(origin.x, origin.y);
-            ink.push_back(rect);
+    const auto fill = [&](long long from, long long to) {
+        for (long long position = from; position < to; ++position) {
+            const CPoint origin = format.GetLabelOrigin(static_cast<int>(position));
+            for (CRect rect : onLabel) {
+                rect.OffsetRect(origin.x, origin.y);
+                ink.push_back(rect);
+            }
         }
-    }
+    };
+    // Only the filled positions are visited, so a huge grid costs the job's labels:
+    // from the start position, and those before it that a later page fills.
+    fill(start, std::min<long long>(last, perPage));
+    fill(0, std::min<long long>(last - perPage, start));
     // What lies beyond the page is not drawn at all.
     const CRect page(0, 0, format.m_sizePage.cx, format.m_sizePage.cy);
     std::vector<CRect> onPage;

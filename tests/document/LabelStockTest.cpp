@@ -92,7 +92,8 @@ TEST(LabelStock, UserPresetsRoundTripAndAFailedSaveKeepsTheOldFile)
     LABELGROUP user;
     user.m_strName = LoadResourceString(IDS_LABELGROUP_USER);
     PREDEFINELABEL sheet, roll, named;
-    ASSERT_TRUE(sheet.FromText("我的标签=0,9,210,297,100,70,2,4,2,2,4,5.5,1"));
+    // Its background shapes make a second line in the file and come back with it.
+    ASSERT_TRUE(sheet.FromText("我的标签=0,9,210,297,100,70,2,4,2,2,4,5.5,1\n4,0,0,1000,0|5,100,100,900,600"));
     ASSERT_TRUE(roll.FromText("Roll=1,80,50,1,2,3,1"));
     ASSERT_TRUE(named.FromText("[NAME]=1,40,25,1,2,3,1"));
     user.Add(sheet);
@@ -113,6 +114,7 @@ TEST(LabelStock, UserPresetsRoundTripAndAFailedSaveKeepsTheOldFile)
     ASSERT_EQ(back.m_sheets.size(), 1u);
     ASSERT_EQ(back.m_rolls.size(), 2u) << "[NAME] in user.lft is a preset";
     EXPECT_EQ(back.m_sheets[0], sheet);
+    EXPECT_EQ(back.m_sheets[0].m_strShapes, "4,0,0,1000,0|5,100,100,900,600");
     EXPECT_EQ(back.m_rolls[1].m_strName, "[NAME]");
 
     // Writing fails half-way (a file-size limit below the new file's size): the old

@@ -11,6 +11,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "printing/DriverModeJob.h"
 #include "printing/GDIPrinter.h"
+#include "printing/PrintableArea.h"
 #include "support/BitmapText.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
@@ -81,6 +82,63 @@ TEST_F(PageDrawerTest, LabelsFillTheSheetFromTheStartPosition)
     // A sheet of 0 rows or columns counts one.
     doc.GetLabelFormat().m_nRows = 0;
     EXPECT_EQ(drawer.GetStartPosition(), 1);
+}
+
+TEST_F(PageDrawerTest, AHugeGridCostsOnlyTheLabelsOfTheJob)
+{
+    // A grid of more positions than an int counts, as a damaged document or a typo
+    // in the label setup gives it: the page holds the job's 3 labels and is written.
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
+    doc.GetLabelFormat().m_nRows = 50000;
+    doc.GetLabelFormat().m_nColumns = 50000;
+    doc.GetLabelFormat().m_nStartPosition = 7;
+    Start(3);
+    const CDC dc = MonoPage();
+    std::vector<std::pair<int, int>> printed;
+    for (const PageSlot& slot : drawer.GetPrintedSlots(dc, 1))
+        printed.emplace_back(slot.position, slot.index);
+    EXPECT_EQ(printed, (std::vector<std::pair<int, int>>{{7, 0}, {8, 1}, {9, 2}}));
+    const std::string path = (std::filesystem::temp_directory_path() / "glyph-huge-grid.pdf").string();
+    bool cancelled = false;
+    EXPECT_TRUE(WriteDriverModePdf(doc, driver, path, cancelled));
+    const auto info = test::ReadPdfInfo(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pages, 1);
+}
+
+TEST_F(PageDrawerTest, TheInkOfAPageIsOnThePositionsTheJobFills)
+{
+    // What the printable-area check weighs: the object on every position that some
+    // page of the job fills, each once.
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)));
+    struct Case {
+        int start;
+        int labels;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {3, 2, {3, 4}},
+        {6, 3, {6, 7, 0}},
+        {3, 10, {3, 4, 5, 6, 7, 0, 1, 2}},
+        {0, 20, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        doc.GetLabelFormat().m_nStartPosition = c.start;
+        Start(c.labels);
+        std::vector<CRect> expected;
+        for (const int q : c.positions) {
+            const CPoint at = doc.GetLabelFormat().GetLabelOrigin(q);
+            expected.emplace_back(at.x, at.y, at.x + 500, at.y + 500);
+        }
+        EXPECT_EQ(InkOnPage(doc, driver), expected) << "start " << c.start << ", " << c.labels << " labels";
+        driver.EndPrint();
+    }
+    // A huge grid: the 3 labels of the job.
+    doc.GetLabelFormat().m_nRows = doc.GetLabelFormat().m_nColumns = 50000;
+    doc.GetLabelFormat().m_nStartPosition = 0;
+    Start(3);
+    EXPECT_EQ(InkOnPage(doc, driver).size(), 3u);
 }
 
 TEST_F(PageDrawerTest, ScriptRowAndColumnFollowTheFillingOrder)

@@ -242,6 +242,23 @@ private:
     std::vector<std::string> m_counts;
 };
 
+// Records of two fields: a name (column 0) and a number of labels (column 1).
+class NamedRecords : public IDataRecordSource {
+public:
+    explicit NamedRecords(std::vector<std::pair<std::string, std::string>> rows) : m_rows(std::move(rows)) {}
+    int GetRecordCount() const override { return static_cast<int>(m_rows.size()); }
+    std::string GetFieldValue(int record, std::string_view, int column) override
+    {
+        if (record < 1 || record > GetRecordCount())
+            return {};
+        const auto& row = m_rows[static_cast<std::size_t>(record - 1)];
+        return column == 1 ? row.second : row.first;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_rows;
+};
+
 // Installs a progress and an interaction for one test.
 class ScopedPrintServices {
 public:

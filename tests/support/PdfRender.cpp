@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -133,6 +134,26 @@ std::optional<std::string> ReadPdfBytesText(const std::string& bytes)
     if (file.path.empty())
         return std::nullopt;
     return RunProgram({"pdftotext", "-layout", file.path, "-"});
+}
+
+std::optional<std::vector<PdfWord>> ReadPdfWords(const std::string& path)
+{
+    const auto html = RunProgram({"pdftotext", "-bbox", path, "-"});
+    if (!html)
+        return std::nullopt;
+    static const std::regex item(
+        R"re(<page\b|<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = std::sregex_iterator(html->begin(), html->end(), item); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (!m[1].matched) {
+            ++page;
+            continue;
+        }
+        words.push_back({page, m[5].str(), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return words;
 }
 
 } // namespace glyph::test

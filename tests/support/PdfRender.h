@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyph::test {
 
@@ -28,6 +29,20 @@ CMonoBitmap RenderPdfBytes(const std::string& bytes, int page, int dpi);
 std::optional<PdfInfo> ReadPdfBytesInfo(const std::string& bytes);
 // The text poppler finds on every page (pdftotext); nothing when it cannot read them.
 std::optional<std::string> ReadPdfBytesText(const std::string& bytes);
+
+// One word poppler reads on a page (pdftotext -bbox): its page (from 1), its text
+// and its box in points from the page's top-left corner.
+struct PdfWord {
+    int page = 0;
+    std::string text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+
+// Every word of the file, page by page; nothing when poppler cannot read it.
+std::optional<std::vector<PdfWord>> ReadPdfWords(const std::string& path);
 
 // The rectangle of a rendered page at (x0, y0), as its own bitmap (one label of a
 // sheet, say); dots outside the page stay white.
