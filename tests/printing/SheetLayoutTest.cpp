@@ -20,6 +20,7 @@
 #include "support/PdfRender.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -200,7 +201,9 @@ protected:
     {
         CGDIPrinter driver{doc};
         EXPECT_TRUE(driver.BeginPrint(true));
-        const std::string path = (std::filesystem::temp_directory_path() / "glyph-sheet-layout.pdf").string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("glyph-sheet-layout-" + std::to_string(::getpid()) + ".pdf"))
+                                     .string();
         bool cancelled = false;
         EXPECT_TRUE(WriteDriverModePdf(doc, driver, path, cancelled));
         driver.EndPrint();
