@@ -218,6 +218,41 @@ TEST(ZplPrinter, ScalableFontMovesByItsCellPerRotation)
     }
 }
 
+// The printer prints nothing past ^PW: the print width must reach the right edge of
+// the last column, wherever the left margin and the fine offset put the columns.
+TEST(ZplPrinter, ThePrintWidthReachesTheLastColumnsRightEdge)
+{
+    struct Case {
+        int columns, leftMargin, offsetX;
+    };
+    const Case cases[] = {{1, 0, 0}, {1, 300, 0}, {2, 100, 0}, {3, 250, 40}, {2, 0, -80}};
+    for (const Case& c : cases) {
+        ZplDocument job(c.columns);
+        CLabelFormat& format = job.doc.GetLabelFormat();
+        format.m_rectMargins.left = c.leftMargin;
+        format.m_ptOffset.x = c.offsetX;
+        job.AddBox(CRect(0, 0, format.m_sizeLabel.cx, 800), 20);
+        const std::string stream = job.Print(c.columns);
+        int width = -1;
+        int rightEdge = 0;
+        int x = 0;
+        for (const std::string& command : test::ZplCommands(stream)) {
+            if (command.starts_with("^PW"))
+                width = std::stoi(command.substr(3));
+            else if (command.starts_with("^FO"))
+                x = std::stoi(command.substr(3));
+            else if (command.starts_with("^GB"))
+                rightEdge = std::max(rightEdge, x + std::stoi(command.substr(3)));
+        }
+        const std::string name = std::to_string(c.columns) + " columns, margin " + std::to_string(c.leftMargin) +
+                                 ", offset " + std::to_string(c.offsetX);
+        EXPECT_GE(width, rightEdge) << name << "\n" << stream;
+        if (c.offsetX >= 0) {
+            EXPECT_EQ(width, rightEdge) << name << ": no wider than the labels reach";
+        }
+    }
+}
+
 TEST(ZplPrinter, DataThatHoldsCommandCharactersStaysInItsField)
 {
     ZplDocument job;
