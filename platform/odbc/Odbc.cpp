@@ -373,7 +373,16 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
     Handle stmt(SQL_HANDLE_STMT, connection.GetHandles().dbc.get());
     if (!stmt)
         return entries;
-    std::string tableText(table);
+    // The table argument of the catalogue call is a pattern, where '_' and '%' match
+    // any character: written with the driver's escape, and the answer kept to the
+    // table itself, so that "my_t" does not bring the columns of "myXt" too.
+    const std::string escape = connection.GetOdbcInfoString(SQL_SEARCH_PATTERN_ESCAPE);
+    std::string tableText;
+    for (const char c : table) {
+        if (!escape.empty() && (c == '_' || c == '%' || c == escape.front()))
+            tableText += escape;
+        tableText += c;
+    }
     const SQLRETURN rc = UntilDone([&] {
         return SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(tableText.data()),
                           static_cast<SQLSMALLINT>(tableText.size()), nullptr, 0);
@@ -383,6 +392,8 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
     while (Succeeded(UntilDone([&] { return SQLFetch(stmt.get()); }))) {
         Entry entry;
         entry.table = ColumnText(stmt, 3);
+        if (!entry.table.empty() && entry.table != table)
+            continue;
         entry.name = MakeFieldName(ColumnText(stmt, 4));
         entry.dataType = std::atoi(ColumnText(stmt, 5).c_str());
         entry.typeName = ColumnText(stmt, 6);

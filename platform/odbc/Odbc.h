@@ -97,7 +97,8 @@ public:
     static std::vector<Entry> Read(const COdbcConnection& connection, std::string_view types);
 };
 
-// Column names come in the form field lists use (line breaks as blanks).
+// The columns of the table of that exact name, in the catalogue's order; column
+// names come in the form field lists use (line breaks as blanks).
 class CColumns {
 public:
     struct Entry {
