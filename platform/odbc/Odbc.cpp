@@ -19,6 +19,10 @@ namespace {
 constexpr std::array<std::string_view, 11> kAllowedKeys{"DSN", "DRIVER", "DATABASE", "SERVER", "PORT", "DBQ",
                                                         "DefaultDir", "DriverId", "FIL", "UID", "PWD"};
 
+// Seconds a driver may take to connect and log in: a server that accepts the
+// connection and then does not answer fails the load instead of holding it.
+constexpr SQLULEN kLoginTimeoutSeconds = 10;
+
 // Longest text piece that one SQLGetData call hands back.
 constexpr SQLLEN kChunk = 4096;
 
@@ -229,6 +233,7 @@ void COdbcConnection::Open(const std::string& connectString)
     if (!m_handles->dbc)
         Fail("no connection handle", m_handles->env);
     SQLSetConnectAttr(m_handles->dbc.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLSetConnectAttr(m_handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
     if (connectString.size() > 0x7FFF)
         throw COdbcError("connection text too long", {});
     std::string text = connectString;

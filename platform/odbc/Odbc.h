@@ -61,9 +61,10 @@ public:
     COdbcConnection(const COdbcConnection&) = delete;
     COdbcConnection& operator=(const COdbcConnection&) = delete;
 
-    // Connects read-only, never letting the driver prompt. Raises COdbcError when
-    // the driver manager or the driver refuses. The caller checks the text first
-    // (CheckOdbcConnectString).
+    // Connects read-only, never letting the driver prompt, within the driver's
+    // login timeout (10 seconds). Raises COdbcError when the driver manager or the
+    // driver refuses or the server does not answer in time. The caller checks the
+    // text first (IsSafeOdbcConnectString).
     void Open(const std::string& connectString);
     bool IsOpen() const;
     void Close();

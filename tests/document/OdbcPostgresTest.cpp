@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,28 @@ TEST_F(OdbcPostgresTest, AServerThatStopsFailsTheReloadWithItsReason)
     EXPECT_EQ(data.doc.GetRecordCount(), 2);
     EXPECT_EQ(Field(1, "name", 0), "Bolt");
     data.doc.RemoveView(&view);
+}
+
+// A server that takes the connection and then does not answer (its main process
+// stopped): the load fails after the login timeout with the driver's reason,
+// instead of holding the program.
+TEST_F(OdbcPostgresTest, AServerThatDoesNotAnswerTheLoginFailsTheLoad)
+{
+    Sql("CREATE TABLE items(name text); INSERT INTO items VALUES ('Bolt');");
+    int pid = 0;
+    std::ifstream(pg.Folder() + "/data/postmaster.pid") >> pid;
+    ASSERT_GT(pid, 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    Load("items");
+    EXPECT_EQ(data.doc.GetRecordCount(), RECORDS_FAILED);
+    EXPECT_NE(data.doc.GetLoadFailure().reason.find("SQLSTATE 08001"), std::string::npos)
+        << data.doc.GetLoadFailure().reason;
+    EXPECT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
 }
 
 // 100,000 rows: every record as psql returns the same query, the variables' record
