@@ -300,7 +300,7 @@ std::string COdbcConnection::QuoteIdentifier(std::string_view name) const
     return quoted;
 }
 
-OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxBytes) const
+OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxBytes, std::size_t maxRows) const
 {
     if (!IsOpen())
         throw COdbcError("not connected", {});
@@ -328,7 +328,7 @@ OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxByt
         result.columns.push_back({reinterpret_cast<const char*>(name), type});
     }
     std::size_t budget = maxBytes;
-    for (;;) {
+    while (result.rows.size() < maxRows) {
         const SQLRETURN rc = UntilDone([&] { return SQLFetch(stmt.get()); });
         if (rc == SQL_NO_DATA)
             break;

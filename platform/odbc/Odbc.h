@@ -76,9 +76,11 @@ public:
     // inside. Raises COdbcError when the driver quotes nothing and the name is not a
     // plain identifier.
     std::string QuoteIdentifier(std::string_view name) const;
-    // Every column of every row of the table, read as texts. Raises COdbcError on a
-    // driver error and when the texts pass maxBytes in all.
-    OdbcResult ReadTable(std::string_view table, std::size_t maxBytes) const;
+    // Every column of the table's rows, at most maxRows of them from the first, read
+    // as texts. Raises COdbcError on a driver error and when the texts pass maxBytes
+    // in all.
+    OdbcResult ReadTable(std::string_view table, std::size_t maxBytes,
+                         std::size_t maxRows = static_cast<std::size_t>(-1)) const;
 
     struct Handles;
     const Handles& GetHandles() const { return *m_handles; }
