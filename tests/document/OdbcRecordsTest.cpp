@@ -147,6 +147,20 @@ TEST_F(OdbcRecordsTest, CatalogueAndTheDriverManagersLists)
     connection.Close();
     EXPECT_FALSE(connection.IsOpen());
     EXPECT_TRUE(CTables::Read(connection, "").empty());
+
+    // The columns of a table whose name holds the catalogue's pattern characters
+    // are that table's own.
+    const std::string db = world.Path("catalogue.db");
+    ASSERT_EQ(std::system(("/usr/bin/sqlite3 " + db + " 'CREATE TABLE my_t(a); CREATE TABLE myXt(b);"
+                           " CREATE TABLE \"p%\"(c); CREATE TABLE pq(d);'").c_str()),
+              0);
+    connection.Open("DRIVER=SQLite3;DATABASE=" + db);
+    for (const auto& [table, column] : {std::pair{"my_t", "a"}, std::pair{"p%", "c"}}) {
+        columns.clear();
+        for (const CColumns::Entry& entry : CColumns::Read(connection, table))
+            columns.push_back(entry.name);
+        EXPECT_EQ(columns, std::vector<std::string>{column}) << table;
+    }
 }
 
 TEST_F(OdbcRecordsTest, CurrentRecordIsClampedOnLoad)
