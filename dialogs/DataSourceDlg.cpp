@@ -317,7 +317,7 @@ void CDataTable::ShowTableFields(const std::string& table)
         try {
             for (const CColumns::Entry& column : CColumns::Read(*m_database, table))
                 AddField(column.name);
-            const OdbcResult result = m_database->ReadTable(table, 64u << 20);
+            const OdbcResult result = m_database->ReadTable(table, 64u << 20, static_cast<std::size_t>(kPreviewRows));
             for (std::size_t r = 0; r < result.rows.size() && r < kPreviewRows; ++r) {
                 std::vector<std::string> row;
                 for (std::size_t c = 0; c < result.rows[r].size(); ++c) {

@@ -33,11 +33,18 @@ COdbcRecordSource::COdbcRecordSource(OdbcResult result) : m_result(std::move(res
         column.name = MakeFieldName(std::move(column.name));
 }
 
-std::string COdbcRecordSource::GetFieldValue(int record, std::string_view fieldName, int)
+std::string COdbcRecordSource::GetFieldValue(int record, std::string_view fieldName, int column)
 {
     if (record < 1 || record > GetRecordCount())
         return {};
-    const auto it = std::find_if(m_result.columns.begin(), m_result.columns.end(),
+    // The field is the column of that name. Two columns can bear one name (a line
+    // break and a blank read alike in field names): the stored column tells them
+    // apart when it names the field, and the first of the name serves otherwise
+    // (a field list older than the table's columns).
+    auto it = column >= 0 && static_cast<std::size_t>(column) < m_result.columns.size()
+                      && m_result.columns[static_cast<std::size_t>(column)].name == fieldName
+                  ? m_result.columns.begin() + column
+                  : std::find_if(m_result.columns.begin(), m_result.columns.end(),
                                  [&](const OdbcColumn& c) { return c.name == fieldName; });
     if (it == m_result.columns.end())
         return {};

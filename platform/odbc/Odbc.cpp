@@ -19,6 +19,10 @@ namespace {
 constexpr std::array<std::string_view, 11> kAllowedKeys{"DSN", "DRIVER", "DATABASE", "SERVER", "PORT", "DBQ",
                                                         "DefaultDir", "DriverId", "FIL", "UID", "PWD"};
 
+// Seconds a driver may take to connect and log in: a server that accepts the
+// connection and then does not answer fails the load instead of holding it.
+constexpr SQLULEN kLoginTimeoutSeconds = 10;
+
 // Longest text piece that one SQLGetData call hands back.
 constexpr SQLLEN kChunk = 4096;
 
@@ -229,6 +233,7 @@ void COdbcConnection::Open(const std::string& connectString)
     if (!m_handles->dbc)
         Fail("no connection handle", m_handles->env);
     SQLSetConnectAttr(m_handles->dbc.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLSetConnectAttr(m_handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
     if (connectString.size() > 0x7FFF)
         throw COdbcError("connection text too long", {});
     std::string text = connectString;
@@ -295,7 +300,7 @@ std::string COdbcConnection::QuoteIdentifier(std::string_view name) const
     return quoted;
 }
 
-OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxBytes) const
+OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxBytes, std::size_t maxRows) const
 {
     if (!IsOpen())
         throw COdbcError("not connected", {});
@@ -323,7 +328,7 @@ OdbcResult COdbcConnection::ReadTable(std::string_view table, std::size_t maxByt
         result.columns.push_back({reinterpret_cast<const char*>(name), type});
     }
     std::size_t budget = maxBytes;
-    for (;;) {
+    while (result.rows.size() < maxRows) {
         const SQLRETURN rc = UntilDone([&] { return SQLFetch(stmt.get()); });
         if (rc == SQL_NO_DATA)
             break;
@@ -373,7 +378,16 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
     Handle stmt(SQL_HANDLE_STMT, connection.GetHandles().dbc.get());
     if (!stmt)
         return entries;
-    std::string tableText(table);
+    // The table argument of the catalogue call is a pattern, where '_' and '%' match
+    // any character: written with the driver's escape, and the answer kept to the
+    // table itself, so that "my_t" does not bring the columns of "myXt" too.
+    const std::string escape = connection.GetOdbcInfoString(SQL_SEARCH_PATTERN_ESCAPE);
+    std::string tableText;
+    for (const char c : table) {
+        if (!escape.empty() && (c == '_' || c == '%' || c == escape.front()))
+            tableText += escape;
+        tableText += c;
+    }
     const SQLRETURN rc = UntilDone([&] {
         return SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(tableText.data()),
                           static_cast<SQLSMALLINT>(tableText.size()), nullptr, 0);
@@ -383,6 +397,8 @@ std::vector<CColumns::Entry> CColumns::Read(const COdbcConnection& connection, s
     while (Succeeded(UntilDone([&] { return SQLFetch(stmt.get()); }))) {
         Entry entry;
         entry.table = ColumnText(stmt, 3);
+        if (!entry.table.empty() && entry.table != table)
+            continue;
         entry.name = MakeFieldName(ColumnText(stmt, 4));
         entry.dataType = std::atoi(ColumnText(stmt, 5).c_str());
         entry.typeName = ColumnText(stmt, 6);

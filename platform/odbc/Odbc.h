@@ -61,9 +61,10 @@ public:
     COdbcConnection(const COdbcConnection&) = delete;
     COdbcConnection& operator=(const COdbcConnection&) = delete;
 
-    // Connects read-only, never letting the driver prompt. Raises COdbcError when
-    // the driver manager or the driver refuses. The caller checks the text first
-    // (CheckOdbcConnectString).
+    // Connects read-only, never letting the driver prompt, within the driver's
+    // login timeout (10 seconds). Raises COdbcError when the driver manager or the
+    // driver refuses or the server does not answer in time. The caller checks the
+    // text first (IsSafeOdbcConnectString).
     void Open(const std::string& connectString);
     bool IsOpen() const;
     void Close();
@@ -75,9 +76,11 @@ public:
     // inside. Raises COdbcError when the driver quotes nothing and the name is not a
     // plain identifier.
     std::string QuoteIdentifier(std::string_view name) const;
-    // Every column of every row of the table, read as texts. Raises COdbcError on a
-    // driver error and when the texts pass maxBytes in all.
-    OdbcResult ReadTable(std::string_view table, std::size_t maxBytes) const;
+    // Every column of the table's rows, at most maxRows of them from the first, read
+    // as texts. Raises COdbcError on a driver error and when the texts pass maxBytes
+    // in all.
+    OdbcResult ReadTable(std::string_view table, std::size_t maxBytes,
+                         std::size_t maxRows = static_cast<std::size_t>(-1)) const;
 
     struct Handles;
     const Handles& GetHandles() const { return *m_handles; }
@@ -97,7 +100,8 @@ public:
     static std::vector<Entry> Read(const COdbcConnection& connection, std::string_view types);
 };
 
-// Column names come in the form field lists use (line breaks as blanks).
+// The columns of the table of that exact name, in the catalogue's order; column
+// names come in the form field lists use (line breaks as blanks).
 class CColumns {
 public:
     struct Entry {

@@ -29,13 +29,21 @@ constexpr double k1904Offset = 1462.0;
 
 std::string TrimDecimalText(std::string_view text)
 {
-    if (text.find('.') == std::string_view::npos)
+    // Only a plain decimal number: an optional sign, digits and one point. A number
+    // with an exponent ("1.5e+20"), a currency amount ("$1,234.50") or any other text
+    // would lose digits of its own.
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    if (point == std::string_view::npos || digits.size() < 2 || digits.find('.', point + 1) != std::string_view::npos
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
         return std::string(text);
     while (!text.empty() && text.back() == '0')
         text.remove_suffix(1);
     if (!text.empty() && text.back() == '.')
         text.remove_suffix(1);
-    if (text.empty() || text == "-0")
+    if (text.empty() || text == "-0" || text == "-" || text == "+")
         return "0";
     return std::string(text);
 }

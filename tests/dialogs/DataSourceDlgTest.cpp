@@ -243,6 +243,26 @@ TEST_F(OdbcDataTable, ABrowsedSourceListsItsTablesFieldsAndTenRows)
         EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
 }
 
+// A table larger than the preview may hold in memory (70,000 rows of 1 KB) still
+// shows its first ten rows: the preview reads no further.
+TEST_F(OdbcDataTable, ALargeTableShowsItsFirstTenRows)
+{
+    const std::string db = Files::Get().Path("large.db");
+    ASSERT_EQ(std::system(("/usr/bin/sqlite3 " + db + " \"CREATE TABLE large(n INTEGER, t TEXT);"
+                           " INSERT INTO large SELECT value, hex(zeroblob(512)) FROM generate_series(1, 70000);\"").c_str()),
+              0);
+    DATASOURCESETTINGS settings;
+    settings.m_nKind = DATASOURCE_ODBC;
+    settings.m_strConnection = "DRIVER=SQLite3;DATABASE=" + db + ";";
+    settings.m_strTable = "large";
+    CDataTable dialog(settings);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.m_fieldNames, (std::vector<std::string>{"n", "t"}));
+    ASSERT_EQ(dialog.m_previewRows.size(), 10u);
+    EXPECT_EQ(dialog.m_previewRows[9][0], "10");
+    EXPECT_EQ(dialog.m_previewRows[9][1], std::string(1024, '0'));
+}
+
 TEST_F(OdbcDataTable, TheStoredSourceAndTableOpenWithTheDialog)
 {
     DATASOURCESETTINGS settings;

@@ -4,7 +4,7 @@
 
 #include "document/OdbcRecords.h"
 #include "services/MessageText.h"
-#include "support/SqliteOdbc.h"
+#include "OdbcWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 namespace glyph::test {
@@ -21,50 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The driver manager reads its files once per process: one folder serves every test.
-class OdbcWorld {
-public:
-    static OdbcWorld& Get()
-    {
-        static OdbcWorld world;
-        return world;
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    bool HasDriver() const { return HasSqliteOdbcDriver(); }
-
-private:
-    OdbcWorld() : m_dir(fs::temp_directory_path() / ("glyph-odbc-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        RegisterSqliteOdbc(m_dir, {{"Labels", Path("labels.db")}, {"Missing", Path("missing.db")}});
-        // A library whose loading leaves a marker file: nothing a document holds may load it.
-        Write("marker.c", "#include <stdio.h>\n__attribute__((constructor)) static void mark(void) {"
-                          " FILE* f = fopen(\"" + Path("LOADED") + "\", \"w\"); if (f) fclose(f); }\n"
-                          "int sqlite3_extension_init(void* a, char** b, const void* c) { (void)a; (void)b; (void)c; return 0; }\n");
-        std::system(("cc -shared -fPIC -o " + Path("libmarker.so") + " " + Path("marker.c")).c_str());
-        Write("evil.dsn", "[ODBC]\nDRIVER=" + Path("libmarker.so") + "\n");
-        Write("make.sql", "CREATE TABLE items(name TEXT, price REAL, qty INTEGER);\n"
-                          "INSERT INTO items VALUES('甲乙', 2.50, 100), ('丙', 4.0, 7);\n"
-                          "CREATE TABLE \"we]ird\"\"name\"(a TEXT);\nINSERT INTO \"we]ird\"\"name\" VALUES('found');\n"
-                          "CREATE VIEW cheap AS SELECT name FROM items WHERE price < 3;\n"
-                          "CREATE TABLE empty(a TEXT);\n"
-                          "CREATE TABLE broken(\"two\nlines\" TEXT, b TEXT);\nINSERT INTO broken VALUES('x', 'y');\n"
-                          "CREATE VIEW evil AS SELECT load_extension('" + Path("libmarker.so") + "') AS x;\n");
-        std::system(("sqlite3 " + Path("labels.db") + " < " + Path("make.sql")).c_str());
-    }
-    ~OdbcWorld() { fs::remove_all(m_dir); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(m_dir / name) << text; }
-
-    fs::path m_dir;
-};
-
 class OdbcRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!world.HasDriver())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        ASSERT_EQ(OdbcWorld::MissingPackage(), "") << "a package the ODBC tests need is not installed";
         data.Format().m_nDataSourceKind = 0;
     }
     void Load(const std::string& connection, const std::string& table)
@@ -92,6 +54,46 @@ TEST_F(OdbcRecordsTest, ReadsTheTableThroughADataSourceAndBuildsTheFieldList)
     EXPECT_EQ(Field(1, "nosuch"), "");
     EXPECT_EQ(Field(3, "name"), "");
     EXPECT_TRUE(interaction.ids.empty());
+}
+
+// Field texts are what the sqlite3 program prints for the same table: numbers with
+// an exponent keep it whole, texts of any length and plane come through uncut.
+TEST_F(OdbcRecordsTest, FieldTextsAreWhatSqlitePrints)
+{
+    const std::string db = world.Path("values.db");
+    const std::string sql =
+        "CREATE TABLE v(r REAL, d DECIMAL(10,3), i INTEGER, t TEXT, b BOOLEAN);"
+        "INSERT INTO v VALUES (1.5e20, 2.500, 9223372036854775807, '中文𝄞', 1),"
+        " (1e-10, '1.10', -9223372036854775808, 'x' || replace(hex(zeroblob(50000)), '00', '中𝄞'), 0),"
+        " (0.1, 'abc.0', NULL, NULL, NULL), (-2.5e-10, 3, 0, '', 1);";
+    ASSERT_EQ(std::system(("/usr/bin/sqlite3 " + db + " \"" + sql + "\"").c_str()), 0);
+    std::string printed;
+    if (FILE* out = ::popen(("/usr/bin/sqlite3 -ascii " + db + " 'SELECT * FROM v'").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+            printed.append(buffer, got);
+        ::pclose(out);
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t start = 0, end; (end = printed.find('\x1e', start)) != std::string::npos; start = end + 1) {
+        rows.emplace_back();
+        const std::string row = printed.substr(start, end - start);
+        std::size_t from = 0;
+        for (std::size_t at; (at = row.find('\x1f', from)) != std::string::npos; from = at + 1)
+            rows.back().push_back(row.substr(from, at - from));
+        rows.back().push_back(row.substr(from));
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    Load("DRIVER=SQLite3;DATABASE=" + db, "v");
+    ASSERT_EQ(data.doc.GetRecordCount(), 4);
+    const char* names[] = {"r", "d", "i", "t", "b"};
+    for (int record = 1; record <= 4; ++record)
+        for (int column = 0; column < 5; ++column) {
+            const std::string& expected = rows[static_cast<std::size_t>(record - 1)][static_cast<std::size_t>(column)];
+            const std::string got = data.doc.GetFieldValue(record, names[column], column);
+            EXPECT_TRUE(got == expected) << "record " << record << " " << names[column] << ": got " << got.substr(0, 40)
+                                         << ", sqlite3 printed " << expected.substr(0, 40);
+        }
 }
 
 TEST_F(OdbcRecordsTest, TablesViewsAndDriverConnectionTexts)
@@ -125,7 +127,7 @@ TEST_F(OdbcRecordsTest, CatalogueAndTheDriverManagersLists)
             list.push_back(entry.name);
         return list;
     };
-    EXPECT_EQ(names(ListOdbcDrivers()), std::vector<std::string>{"SQLite3"});
+    EXPECT_EQ(names(ListOdbcDrivers()), (std::vector<std::string>{"SQLite3", kPsqlOdbcName}));
     EXPECT_EQ(names(ListOdbcDataSources()), (std::vector<std::string>{"Labels", "Missing"}));
 
     COdbcConnection connection;
@@ -145,6 +147,20 @@ TEST_F(OdbcRecordsTest, CatalogueAndTheDriverManagersLists)
     connection.Close();
     EXPECT_FALSE(connection.IsOpen());
     EXPECT_TRUE(CTables::Read(connection, "").empty());
+
+    // The columns of a table whose name holds the catalogue's pattern characters
+    // are that table's own.
+    const std::string db = world.Path("catalogue.db");
+    ASSERT_EQ(std::system(("/usr/bin/sqlite3 " + db + " 'CREATE TABLE my_t(a); CREATE TABLE myXt(b);"
+                           " CREATE TABLE \"p%\"(c); CREATE TABLE pq(d);'").c_str()),
+              0);
+    connection.Open("DRIVER=SQLite3;DATABASE=" + db);
+    for (const auto& [table, column] : {std::pair{"my_t", "a"}, std::pair{"p%", "c"}}) {
+        columns.clear();
+        for (const CColumns::Entry& entry : CColumns::Read(connection, table))
+            columns.push_back(entry.name);
+        EXPECT_EQ(columns, std::vector<std::string>{column}) << table;
+    }
 }
 
 TEST_F(OdbcRecordsTest, CurrentRecordIsClampedOnLoad)

@@ -178,4 +178,37 @@ bool PostgresServer::RunSql(const std::string& sql, const std::string& database)
                    true, {std::string("PGPASSWORD=") + kPostgresPassword});
 }
 
+bool PostgresServer::Query(const std::string& sql, std::vector<std::vector<std::string>>& rows,
+                           const std::string& database)
+{
+    // Fields and rows are separated by the ASCII unit and record separators, which
+    // no test value holds.
+    const std::string script = m_folder + "/query.sql";
+    const std::string output = m_folder + "/query.out";
+    std::ofstream(script) << sql;
+    std::ofstream{output};
+    ::chown(script.c_str(), m_uid, m_gid);
+    ::chown(output.c_str(), m_uid, m_gid);
+    if (!RunTool("psql", {"-X", "-q", "-A", "-t", "-F", "\x1f", "-R", "\x1e", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1",
+                          "-p", std::to_string(m_port), "-U", kPostgresUser, "-d", database, "-f", script, "-o", output},
+                 true, {std::string("PGPASSWORD=") + kPostgresPassword}))
+        return false;
+    rows.clear();
+    std::string text = ReadText(output);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (text.empty())
+        return true;
+    std::istringstream records(text);
+    for (std::string record; std::getline(records, record, '\x1e');) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t end; (end = record.find('\x1f', start)) != std::string::npos; start = end + 1)
+            fields.push_back(record.substr(start, end - start));
+        fields.push_back(record.substr(start));
+        rows.push_back(std::move(fields));
+    }
+    return true;
+}
+
 } // namespace glyph::test

@@ -38,6 +38,11 @@ public:
     void Stop();
     // Runs the SQL text with psql in the database; false, with ErrorText, when psql fails.
     bool RunSql(const std::string& sql, const std::string& database = "postgres");
+    // Runs one query with psql and gives its rows as psql prints them unaligned (NULL
+    // as an empty text), each row's fields in order; false, with ErrorText, when
+    // psql fails.
+    bool Query(const std::string& sql, std::vector<std::vector<std::string>>& rows,
+               const std::string& database = "postgres");
 
     int Port() const { return m_port; }
     const std::string& Folder() const { return m_folder; }
