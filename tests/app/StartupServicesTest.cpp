@@ -21,7 +21,7 @@ TEST(StartupServices, OcrBFontAddedWhenFontconfigLacksIt)
 {
     const std::string fontFile = "/usr/share/fonts/opentype/ocr-b/OCRB.otf";
     if (!std::filesystem::exists(fontFile))
-        GTEST_SKIP() << "fonts-ocr-b is not installed";
+        FAIL() << "the package fonts-ocr-b is not installed";
     test::TempFolder folder;
     std::filesystem::create_directory(folder / "fonts");
     std::filesystem::create_directory(folder / "cache");

@@ -211,7 +211,7 @@ protected:
     {
         Files::Get();
         if (!HasSqliteOdbcDriver())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+            FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
     }
 };
 

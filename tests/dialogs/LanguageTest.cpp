@@ -128,7 +128,7 @@ TEST_F(LanguagePackChoice, SwitchWhileRunning)
 TEST(Language, NumbersStayLocaleFreeUnderAGermanLocale)
 {
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+        FAIL() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh makes it)";
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(ApplyLanguageLocale(4), "de_DE.UTF-8");
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");

@@ -158,7 +158,7 @@ TEST(LabelPrnProtSetPage, InstalledPrinterStoresItsNameWithThePortOfTheQueue)
     cups.AddQueue({.name = "Office", .deviceUri = "socket://bob:secret@127.0.0.1:9100"});
     cups.AddQueue({.name = "Shipping", .deviceUri = "socket://127.0.0.1:9101"});
     if (!cups.Start())
-        GTEST_SKIP() << "no private CUPS scheduler: " << cups.ErrorText();
+        FAIL() << "no private CUPS scheduler: " << cups.ErrorText();
     std::vector<std::string> names;
     EnumPrinterNames(names);
 

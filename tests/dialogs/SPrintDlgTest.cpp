@@ -272,7 +272,7 @@ TEST_F(SPrintDlgTest, HiddenQuantityAndCopiesLeaveTheLabelFormatAlone)
 TEST_F(SPrintDlgTest, TheQueryRowByRecordNumber)
 {
     if (!OpenPeople(0))
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
     CSPrintDlg& dlg = Open();
     ASSERT_EQ(dlg.Notes().size(), 1u);
     EXPECT_EQ(dlg.Ctl(IDC_SPRINT_CAPTION).text, "记录号：");
@@ -302,7 +302,7 @@ TEST_F(SPrintDlgTest, TheQueryRowByRecordNumber)
 TEST_F(SPrintDlgTest, TheQueryRowByFieldValue)
 {
     if (!OpenPeople(1))
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
     AddPrompts(1);
     CSPrintDlg& dlg = Open();
     EXPECT_EQ(dlg.Ctl(IDC_SPRINT_CAPTION).text, "查找记录[code]：");
@@ -327,7 +327,7 @@ TEST_F(SPrintDlgTest, TheQueryRowByFieldValue)
 TEST_F(SPrintDlgTest, RecordButtons)
 {
     if (!OpenPeople(1))
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
     AddPrompts(9);
     CSPrintDlg& dlg = Open();
     const int refreshes = statusBar.refreshes;

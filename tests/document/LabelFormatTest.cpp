@@ -704,7 +704,7 @@ TEST(OutputPort, SpoolerPrinterUsedAsAPort)
     test::CupsScheduler cups;
     cups.AddQueue({.name = "Office", .deviceUri = "socket://bob:secret@127.0.0.1:9100"});
     if (!cups.Start())
-        GTEST_SKIP() << "no private CUPS scheduler: " << cups.ErrorText();
+        FAIL() << "no private CUPS scheduler: " << cups.ErrorText();
 
     CLabelFormat format;
     format.SetProperty(LFPROP_PORTSETTINGS, "262144,9600,8,0,0,0,0,0,0");

@@ -89,7 +89,7 @@ TEST_F(GdiPdf, WritesTextAndDrawsOcrBAsOutlines)
     EXPECT_NE(bytes.find("%%EOF", bytes.size() - 8), std::string::npos);
 
     if (!HavePoppler())
-        GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is needed to read the file back";
+        FAIL() << "poppler-utils (pdftotext, pdftoppm) is needed to read the file back";
     const fs::path txt = m_dir / "label.txt";
     ASSERT_EQ(std::system(("pdftotext '" + pdf.string() + "' '" + txt.string() + "'").c_str()), 0);
     const std::string text = ReadFile(txt);
@@ -124,7 +124,7 @@ TEST_F(GdiPdf, FramesOfEveryPenWidthHaveTheirEdgesOnWholeDots)
         EXPECT_TRUE(dc.Close());
     }
     if (!HavePoppler())
-        GTEST_SKIP() << "poppler-utils (pdftoppm) is needed to read the file back";
+        FAIL() << "poppler-utils (pdftoppm) is needed to read the file back";
     const CMonoBitmap page = test::RenderPdfPage(pdf.string(), 1, kDpi);
     ASSERT_FALSE(page.IsEmpty());
     for (std::size_t i = 0; i < std::size(widths); ++i) {

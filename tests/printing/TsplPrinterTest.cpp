@@ -310,7 +310,7 @@ TEST(TsplHeader, NumbersIgnoreADecimalCommaLocale)
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old != nullptr ? old : "C";
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no decimal-comma locale installed";
+        FAIL() << "no decimal-comma locale installed (scripts/install-deps.sh makes de_DE.UTF-8)";
     DriverDocument job(PL_TSPL, kDpi);
     job.doc.GetLabelFormat().m_nDplSensor = 2;
     job.AddText(CRect(200, 200, 3000, 800), kFont, 900, "x");

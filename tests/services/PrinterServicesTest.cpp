@@ -133,7 +133,7 @@ protected:
     void SetUp() override
     {
         if (!s_ready)
-            GTEST_SKIP() << "no private CUPS scheduler could be started";
+            FAIL() << "no private CUPS scheduler could be started (package cups-daemon)";
     }
 
     static inline std::string s_folder;

@@ -164,7 +164,7 @@ bool DataSourceChoosers::s_made = true;
 TEST_F(DataSourceChoosers, OdbcChooserListsTheSourcesAndThePasswordStaysOutOfSight)
 {
     if (!test::HasSqliteOdbcDriver())
-        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
     ASSERT_TRUE(s_made) << "sqlite3 made the databases";
     DATASOURCESETTINGS settings;
     settings.m_nKind = DATASOURCE_ODBC;
