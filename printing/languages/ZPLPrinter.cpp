@@ -110,17 +110,19 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
     }
     if (s[ZPLS_REPRINT] == 0 || s[ZPLS_REPRINT] == 1)
         out += s[ZPLS_REPRINT] == 0 ? "^JZY" : "^JZN";
-    // The print width is the labels' width, and reaches the right edge of the last
-    // column where the left margin and the fine offset move the columns right
-    // (ApplyLabelOrigin): the printer prints nothing past ^PW.
+    // The print width is the labels' width. Where the left margin and the fine offset
+    // move the columns right (ApplyLabelOrigin), it reaches the right edge of the
+    // last column as its fields are placed: the printer prints nothing past ^PW.
     const int columns = std::max(f.m_nColumns, 1);
     const long long labels = static_cast<long long>(columns) * f.m_sizeLabel.cx +
                              static_cast<long long>(columns - 1) * f.m_nColumnGap;
-    CPoint lastColumn{0, 0};
-    ApplyLabelOrigin(lastColumn, columns - 1);
-    const long long lastEdge = static_cast<long long>(lastColumn.x) + MmToDots(f.m_sizeLabel.cx, f.m_nDpiX);
-    const int width = MmToDots(static_cast<int>(std::clamp<long long>(labels, INT_MIN, INT_MAX)), f.m_nDpiX);
-    AppendCommand(out, "^PW%d", static_cast<int>(std::clamp<long long>(std::max<long long>(width, lastEdge), INT_MIN, INT_MAX)));
+    long long width = MmToDots(static_cast<int>(std::clamp<long long>(labels, INT_MIN, INT_MAX)), f.m_nDpiX);
+    if (static_cast<long long>(f.m_ptOffset.x) + f.m_rectMargins.left > 0) {
+        CPoint lastColumn{0, 0};
+        ApplyLabelOrigin(lastColumn, columns - 1);
+        width = std::max(width, static_cast<long long>(lastColumn.x) + MmToDots(f.m_sizeLabel.cx, f.m_nDpiX));
+    }
+    AppendCommand(out, "^PW%d", static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)));
     if (s[ZPLS_WRITE_TRACKING] == 0) {
         if (s[ZPLS_TRACKING] == 0)
             AppendCommand(out, "^MNN^LL%d", MmToDots(f.m_sizeLabel.cy + f.m_nRowGap, f.m_nDpiX));
