@@ -204,8 +204,8 @@ bool CupsScheduler::Start()
         m_error = "no folder for the scheduler";
         return false;
     }
-    // Take a free port and give it up for the scheduler to bind. Another test may take
-    // the same port meanwhile: the scheduler then starts again on another one.
+    // Claim a free port for the scheduler to bind. A program other than the tests may
+    // take it meanwhile: the scheduler then starts again on another one.
     for (int attempt = 1;; ++attempt) {
         if (StartOnFreePort())
             return true;
@@ -217,12 +217,12 @@ bool CupsScheduler::Start()
 bool CupsScheduler::StartOnFreePort()
 {
     m_portTaken = false;
-    const int probe = BindLoopback(m_port);
-    if (probe < 0) {
+    m_claim = PortClaim::Take();
+    m_port = m_claim.Port();
+    if (m_port == 0) {
         m_error = "no free loopback port";
         return false;
     }
-    close(probe);
     if (!WriteConfiguration()) {
         m_error = "cannot write the scheduler's configuration in " + m_folder.string();
         return false;
@@ -331,6 +331,7 @@ void CupsScheduler::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     m_pid = -1;
+    m_claim = PortClaim();
 }
 
 RawJobListener::RawJobListener()

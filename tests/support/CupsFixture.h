@@ -19,6 +19,8 @@
 // catch.
 #pragma once
 
+#include "support/PortClaim.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -83,6 +85,7 @@ private:
     int m_port = 0;
     pid_t m_pid = -1;
     bool m_portTaken = false;
+    PortClaim m_claim;
     std::string m_error;
     std::optional<std::string> m_savedServerEnv;
     std::optional<std::string> m_savedPrinterEnv;

@@ -39,23 +39,6 @@ std::string ReadText(const std::string& path)
 
 } // namespace
 
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 PostgresServer::PostgresServer()
 {
     std::string pattern = (fs::temp_directory_path() / "glyphmill-pg-XXXXXX").string();
@@ -152,7 +135,8 @@ bool PostgresServer::Start()
         m_initialised = true;
     }
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
-        m_port = FreeLoopbackPort();
+        m_claim = PortClaim::Take();
+        m_port = m_claim.Port();
         std::ofstream(m_data + "/postgresql.auto.conf") << kServerSettings << "port = " << m_port << "\n";
         m_running = RunTool("pg_ctl", {"-D", m_data, "-l", m_folder + "/server.log", "-w", "-t", "60", "-s", "start"}, true);
         if (!m_running)

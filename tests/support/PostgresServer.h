@@ -10,6 +10,8 @@
 //   ... connect to 127.0.0.1:pg.Port() as kPostgresUser with kPostgresPassword
 #pragma once
 
+#include "support/PortClaim.h"
+
 #include <string>
 #include <vector>
 
@@ -20,9 +22,6 @@ inline constexpr const char* kPostgresUser = "glyph";
 inline constexpr const char* kPostgresPassword = "Pg-Secret-7c41";
 // The psqlODBC driver of Debian's odbc-postgresql.
 inline constexpr const char* kPsqlOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
-
-// A loopback TCP port that nothing listened on when asked.
-int FreeLoopbackPort();
 
 class PostgresServer {
 public:
@@ -55,6 +54,7 @@ private:
     std::string m_folder;
     std::string m_data;
     int m_port = 0;
+    PortClaim m_claim;
     bool m_initialised = false;
     bool m_running = false;
     unsigned m_uid = 0, m_gid = 0;
