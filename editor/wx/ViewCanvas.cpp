@@ -247,26 +247,29 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
         return;
     const CPoint scroll = g.GetScrollPos();
     const wxSize client = GetClientSize();
+    const wxRect whole(wxPoint(0, 0), client);
     // The kept picture serves while the window keeps its scroll position; a new size
-    // keeps what it shows where the two sizes overlap.
+    // keeps what it shows where the two sizes overlap, unless all of it is stale.
     if (m_picture.IsValid() && m_pictureScroll == scroll &&
-        (m_picture.Width() != client.x || m_picture.Height() != client.y)) {
+        (m_picture.Width() != client.x || m_picture.Height() != client.y) && m_stale.Contains(whole) != wxInRegion) {
         CDC resized = dc.CreateCompatibleDC(client.x, client.y);
         if (resized.IsValid()) {
             const wxSize kept(std::min(client.x, m_picture.Width()), std::min(client.y, m_picture.Height()));
             resized.BitBlt(0, 0, kept.x, kept.y, m_picture, 0, 0, SRCCOPY);
             m_picture = std::move(resized);
-            wxRegion uncovered(wxRect(wxPoint(0, 0), client));
+            wxRegion uncovered(whole);
             uncovered.Subtract(wxRect(wxPoint(0, 0), kept));
             m_stale.Union(uncovered);
-            m_stale.Intersect(wxRect(wxPoint(0, 0), client));
+            m_stale.Intersect(whole);
         }
     }
+    bool fresh = false;
     if (!m_picture.IsValid() || m_picture.Width() != client.x || m_picture.Height() != client.y ||
         m_pictureScroll != scroll) {
         m_picture = dc.CreateCompatibleDC(client.x, client.y);
         m_pictureScroll = scroll;
-        m_stale = wxRegion(wxRect(wxPoint(0, 0), client));
+        m_stale = wxRegion(whole);
+        fresh = true;
     }
     // What is stale in the damaged box is drawn in memory and put into the picture:
     // the objects' raster operations then work on pixels in memory instead of
@@ -274,7 +277,20 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
     wxRegion redraw(m_stale);
     redraw.Intersect(box);
     const wxRect part = redraw.GetBox();
-    if (m_picture.IsValid() && !part.IsEmpty()) {
+    if (m_picture.IsValid() && part == whole) {
+        // The whole picture is drawn again (the first paint, a new zoom): straight
+        // into a new picture, as into a new memory context of a part, without a
+        // second one of the window's size to draw in and copy over.
+        if (!fresh)
+            m_picture = dc.CreateCompatibleDC(client.x, client.y);
+        if (m_picture.IsValid()) {
+            m_picture.SetWindowOrg({scroll.x, scroll.y});
+            m_view.Paint(m_picture, CRect(scroll.x, scroll.y, scroll.x + client.x, scroll.y + client.y),
+                         AppOptions().m_nUnit, RulerCornerStrip());
+            m_picture.SetWindowOrg({0, 0});
+            m_stale.Clear();
+        }
+    } else if (m_picture.IsValid() && !part.IsEmpty()) {
         CDC image = dc.CreateCompatibleDC(part.width, part.height);
         if (image.IsValid()) {
             const CRect clip(part.x + scroll.x, part.y + scroll.y, part.x + part.width + scroll.x,
