@@ -271,8 +271,13 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
     const CPoint scroll = g.GetScrollPos();
     const wxSize client = GetClientSize();
     const wxRect whole(wxPoint(0, 0), client);
+    // The kept picture is used again while it is big enough, not far too big, and of
+    // the screen's resolution.
     const bool roomy = m_picture.IsValid() && m_picture.Width() >= client.x && m_picture.Height() >= client.y &&
-                       m_picture.Width() <= client.x + 2 * kPictureSpare && m_picture.Height() <= client.y + 2 * kPictureSpare;
+                       m_picture.Width() <= client.x + 2 * kPictureSpare &&
+                       m_picture.Height() <= client.y + 2 * kPictureSpare &&
+                       m_picture.GetDeviceCaps(LOGPIXELSX) == dc.GetDeviceCaps(LOGPIXELSX) &&
+                       m_picture.GetDeviceCaps(LOGPIXELSY) == dc.GetDeviceCaps(LOGPIXELSY);
     // The kept picture serves while the window keeps its scroll position; a new size
     // keeps what it shows where the two sizes overlap, unless all of it is stale.
     if (m_picture.IsValid() && m_pictureScroll == scroll && m_pictureSize != client &&
