@@ -176,13 +176,17 @@ std::string WithoutDefaultApplications(const std::string& mimeApps)
     return EditDefaults(mimeApps, [](const std::string& old) { return IsOurs(old) ? std::string() : old; });
 }
 
-bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath)
+bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath, MimeRefresh refresh)
 {
     bool changed = false;
     const std::string mimeFolder = folders.dataHome + "/mime";
     bool ok = WriteIfDifferent(mimeFolder + "/packages/glyphmill.xml", MimeInfoText(), changed);
-    if (ok && (changed || !Exists(mimeFolder + "/mime.cache")))
-        ok = Run({"update-mime-database", mimeFolder});
+    if (ok && (changed || !Exists(mimeFolder + "/mime.cache"))) {
+        // Detached, the refresh runs in a session of its own (setsid forks it and ends
+        // at once), so the program neither waits for it nor has to collect it.
+        ok = refresh == MimeRefresh::wait ? Run({"update-mime-database", mimeFolder})
+                                          : Run({"setsid", "-f", "update-mime-database", mimeFolder});
+    }
     ok = ok && WriteIfDifferent(folders.dataHome + "/applications/" + kDesktopFileName, DesktopEntryText(programPath),
                                 changed);
     const std::string listPath = folders.configHome + "/mimeapps.list";

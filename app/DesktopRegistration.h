@@ -35,9 +35,16 @@ std::string WithDefaultApplications(const std::string& mimeApps);
 // mimeapps.list without the program as a default.
 std::string WithoutDefaultApplications(const std::string& mimeApps);
 
+// How the MIME database is refreshed: waited for, or left to run on its own (a
+// start with windows does not wait for it; a refresh that did not finish runs again
+// at the next start, since the database's cache is then missing).
+enum class MimeRefresh { wait, detached };
+
 // Writes the files that differ and refreshes the user's MIME database when its
-// description changed. True when every step succeeded.
-bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath);
+// description changed. True when every step succeeded (a detached refresh counts
+// once it started).
+bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath,
+                          MimeRefresh refresh = MimeRefresh::wait);
 // Removes the program's files and defaults.
 bool UnregisterDesktopTypes(const RegistrationFolders& folders);
 

@@ -25,7 +25,7 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 } // namespace
 
-CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers)
+bool CheckPrintersInstalled(CPrinterEnum& printers)
 {
     printers.Refresh();
     if (printers.GetCount() == 0) {
@@ -33,7 +33,7 @@ CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers)
         printers.m_bNoPrinterInstalled = true;
         printers.AddPlaceholderPrinter();
     }
-    return printers.GetDefaultPrinter();
+    return true;
 }
 
 bool IsOcrBFontAvailable()

@@ -7,15 +7,16 @@
 
 namespace glyph {
 
-class CGMPrn;
 class CLabelFormat;
 class CPrinterEnum;
 
 inline constexpr int MSG_NO_PRINTER_INSTALLED = 11011;
 
 // Refreshes the catalogue; when it then holds no printer at all, shows message 11011,
-// sets its no-printer flag and adds the placeholder printer. The default entry.
-CGMPrn* CheckPrintersInstalled(CPrinterEnum& printers);
+// sets its no-printer flag and adds the placeholder printer. Always true: the start
+// goes on. The default entry is asked of the catalogue where it is needed (a second
+// question to the print system at every start otherwise).
+bool CheckPrintersInstalled(CPrinterEnum& printers);
 
 // True when fontconfig offers the face "OCR-B 10 Pitch BT" (through the program's
 // fontconfig file, the OCR B family).

@@ -188,7 +188,8 @@ CMainFrame* CGMApp::CreateMainWindow()
     m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
     SetTopWindow(m_frame);
 
-    RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath());
+    // The desktop's MIME database is refreshed alongside: nothing here needs it.
+    RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath(), MimeRefresh::detached);
     SetApplicationPrinters(&m_printers);
     // Documents opened in the windows get the driver of their printer, as a print
     // from the command line does: the pages ask it what the printer offers.

@@ -24,6 +24,11 @@ namespace {
 // Pixels per scroll-bar arrow step and per wheel notch.
 constexpr int kLineStep = 20;
 
+// The room the kept picture has beyond the client on the right and at the bottom: the
+// window manager's adjustments of a window just shown (a maximised window losing its
+// borders) then find the picture big enough.
+constexpr int kPictureSpare = 32;
+
 const CDC* RulerCornerStrip()
 {
     static const std::optional<CDC> strip = LoadRulerCorner();
@@ -234,6 +239,24 @@ void CViewCanvas::Refresh(bool eraseBackground, const wxRect* rect)
     wxWindow::Refresh(eraseBackground, rect);
 }
 
+CDC CViewCanvas::NewPicture(const CDC& dc, wxSize client)
+{
+    return dc.CreateCompatibleDC(client.x + kPictureSpare, client.y + kPictureSpare);
+}
+
+void CViewCanvas::ResetPictureState()
+{
+    m_picture.SelectObject(CPen());
+    m_picture.SelectObject(CBrush());
+    m_picture.SelectObject(CFont());
+    m_picture.SetBkMode(OPAQUE);
+    m_picture.SetBkColor(kWhite);
+    m_picture.SetTextColor(kBlack);
+    m_picture.SetViewportOrg({0, 0});
+    m_picture.SetWindowOrg({0, 0});
+    m_picture.MoveTo(0, 0);
+}
+
 void CViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
@@ -247,26 +270,42 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
         return;
     const CPoint scroll = g.GetScrollPos();
     const wxSize client = GetClientSize();
+    const wxRect whole(wxPoint(0, 0), client);
+    // The kept picture is used again while it is big enough, not far too big, and of
+    // the screen's resolution.
+    const bool roomy = m_picture.IsValid() && m_picture.Width() >= client.x && m_picture.Height() >= client.y &&
+                       m_picture.Width() <= client.x + 2 * kPictureSpare &&
+                       m_picture.Height() <= client.y + 2 * kPictureSpare &&
+                       m_picture.GetDeviceCaps(LOGPIXELSX) == dc.GetDeviceCaps(LOGPIXELSX) &&
+                       m_picture.GetDeviceCaps(LOGPIXELSY) == dc.GetDeviceCaps(LOGPIXELSY);
     // The kept picture serves while the window keeps its scroll position; a new size
-    // keeps what it shows where the two sizes overlap.
-    if (m_picture.IsValid() && m_pictureScroll == scroll &&
-        (m_picture.Width() != client.x || m_picture.Height() != client.y)) {
-        CDC resized = dc.CreateCompatibleDC(client.x, client.y);
-        if (resized.IsValid()) {
-            const wxSize kept(std::min(client.x, m_picture.Width()), std::min(client.y, m_picture.Height()));
-            resized.BitBlt(0, 0, kept.x, kept.y, m_picture, 0, 0, SRCCOPY);
-            m_picture = std::move(resized);
-            wxRegion uncovered(wxRect(wxPoint(0, 0), client));
+    // keeps what it shows where the two sizes overlap, unless all of it is stale.
+    if (m_picture.IsValid() && m_pictureScroll == scroll && m_pictureSize != client &&
+        m_stale.Contains(whole) != wxInRegion) {
+        const wxSize kept(std::min(client.x, m_pictureSize.x), std::min(client.y, m_pictureSize.y));
+        bool keeps = roomy;
+        if (!keeps) {
+            CDC resized = NewPicture(dc, client);
+            if (resized.IsValid()) {
+                resized.BitBlt(0, 0, kept.x, kept.y, m_picture, 0, 0, SRCCOPY);
+                m_picture = std::move(resized);
+                keeps = true;
+            }
+        }
+        if (keeps) {
+            m_pictureSize = client;
+            wxRegion uncovered(whole);
             uncovered.Subtract(wxRect(wxPoint(0, 0), kept));
             m_stale.Union(uncovered);
-            m_stale.Intersect(wxRect(wxPoint(0, 0), client));
+            m_stale.Intersect(whole);
         }
     }
-    if (!m_picture.IsValid() || m_picture.Width() != client.x || m_picture.Height() != client.y ||
-        m_pictureScroll != scroll) {
-        m_picture = dc.CreateCompatibleDC(client.x, client.y);
+    if (!m_picture.IsValid() || m_pictureScroll != scroll || m_pictureSize != client) {
+        if (!roomy)
+            m_picture = NewPicture(dc, client);
         m_pictureScroll = scroll;
-        m_stale = wxRegion(wxRect(wxPoint(0, 0), client));
+        m_pictureSize = client;
+        m_stale = wxRegion(whole);
     }
     // What is stale in the damaged box is drawn in memory and put into the picture:
     // the objects' raster operations then work on pixels in memory instead of
@@ -274,7 +313,17 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
     wxRegion redraw(m_stale);
     redraw.Intersect(box);
     const wxRect part = redraw.GetBox();
-    if (m_picture.IsValid() && !part.IsEmpty()) {
+    if (m_picture.IsValid() && part == whole) {
+        // The whole client is drawn again (the first paint, a new zoom): straight into
+        // the picture, in the state of a new memory context, without a second picture
+        // of the window's size to draw in and copy over.
+        ResetPictureState();
+        m_picture.SetWindowOrg({scroll.x, scroll.y});
+        m_view.Paint(m_picture, CRect(scroll.x, scroll.y, scroll.x + client.x, scroll.y + client.y),
+                     AppOptions().m_nUnit, RulerCornerStrip());
+        m_picture.SetWindowOrg({0, 0});
+        m_stale.Clear();
+    } else if (m_picture.IsValid() && !part.IsEmpty()) {
         CDC image = dc.CreateCompatibleDC(part.width, part.height);
         if (image.IsValid()) {
             const CRect clip(part.x + scroll.x, part.y + scroll.y, part.x + part.width + scroll.x,

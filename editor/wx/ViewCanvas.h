@@ -57,6 +57,10 @@ private:
     void SyncWindow();
     void UpdateScrollBars();
     void UseClassicScrollBars();
+    // A picture for the client, with room to spare.
+    static CDC NewPicture(const CDC& dc, wxSize client);
+    // The picture's pens, brush, font, colours and origins as a new memory context has them.
+    void ResetPictureState();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnScroll(wxScrollWinEvent& event);
@@ -73,9 +77,11 @@ private:
     std::function<void(wxPoint)> m_onContextMenu;
     int m_nCursor = -1;
     std::string m_tip;
-    // The picture last painted, of the client's size at a scroll position, and the
+    // The picture last painted at a scroll position, for a client of m_pictureSize;
+    // it has room to spare, so that a window that grows a little keeps it. And the
     // part of the client drawn since then.
     CDC m_picture;
+    wxSize m_pictureSize;
     CPoint m_pictureScroll;
     wxRegion m_stale;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace glyph {
 namespace {
@@ -109,6 +110,38 @@ TEST(DesktopRegistration, GioSeesTheTypesAndTheDefaults)
     // A folder that cannot be written: silent failure.
     std::ofstream(home / "file") << "x";
     EXPECT_FALSE(RegisterDesktopTypes({home / "file/data", home / "file/config"}, "/usr/bin/glyphmill"));
+}
+
+// A start with windows leaves the MIME database's refresh running on its own: the
+// database still comes to know the types, and a start that finds its cache missing
+// (a refresh that never finished) runs it again.
+TEST(DesktopRegistration, DetachedRefreshStillUpdatesTheDatabase)
+{
+    test::TempFolder home;
+    const RegistrationFolders folders{home / "data", home / "config"};
+    test::ScopedEnv homeEnv("HOME", home.Path());
+    test::ScopedEnv dataHome("XDG_DATA_HOME", folders.dataHome);
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", folders.configHome);
+    test::ScopedEnv dataDirs("XDG_DATA_DIRS", home / "system");
+    const std::string cache = folders.dataHome + "/mime/mime.cache";
+    // The database's version file is the refresh's last step.
+    const std::string version = folders.dataHome + "/mime/version";
+    const auto waitForCache = [&] {
+        for (int i = 0; i < 3000 && !std::filesystem::exists(version); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(cache);
+    };
+
+    ASSERT_TRUE(RegisterDesktopTypes(folders, "/usr/bin/glyphmill", MimeRefresh::detached));
+    ASSERT_TRUE(waitForCache()) << "the detached refresh wrote the database";
+    std::ofstream(home / "label.gmd") << "x";
+    EXPECT_NE(Output("gio info -a standard::content-type '" + (home / "label.gmd") + "'").find(kDocumentMimeType),
+              std::string::npos);
+
+    std::filesystem::remove(cache);
+    std::filesystem::remove(version);
+    ASSERT_TRUE(RegisterDesktopTypes(folders, "/usr/bin/glyphmill", MimeRefresh::detached));
+    EXPECT_TRUE(waitForCache()) << "a missing cache is made again";
 }
 
 } // namespace

@@ -52,9 +52,9 @@ TEST(StartupServices, NoPrinterAtAllShowsTheMessageAndAddsThePlaceholder)
     } recorder;
     SetUserInteraction(&recorder);
     CPrinterEnum printers;
-    const CGMPrn* printer = CheckPrintersInstalled(printers);
+    EXPECT_TRUE(CheckPrintersInstalled(printers));
     SetUserInteraction(nullptr);
-    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(printers.GetDefaultPrinter(), nullptr);
     // The built-in printers are always there, so the message never shows.
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_FALSE(printers.m_bNoPrinterInstalled);
