@@ -1,5 +1,7 @@
 #include "services/SharedText.h"
 
+#include "platform/Archive.h"
+
 #include <ostream>
 
 namespace glyph {
@@ -61,5 +63,15 @@ void SharedText::Release() noexcept
 }
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
+
+CArchive& operator<<(CArchive& ar, const SharedText& text) { return ar << text.str(); }
+
+CArchive& operator>>(CArchive& ar, SharedText& text)
+{
+    std::string read;
+    ar >> read;
+    text = read;
+    return ar;
+}
 
 } // namespace glyph

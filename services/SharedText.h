@@ -14,6 +14,8 @@
 
 namespace glyph {
 
+class CArchive;
+
 class SharedText {
 public:
     SharedText() noexcept = default;
@@ -61,5 +63,8 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const SharedText& text);
+// Stored as the archive's strings; a text read that equals the one held keeps it shared.
+CArchive& operator<<(CArchive& ar, const SharedText& text);
+CArchive& operator>>(CArchive& ar, SharedText& text);
 
 } // namespace glyph
