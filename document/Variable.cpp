@@ -51,14 +51,6 @@ const SharedPropertyBag& SampleScriptBag()
     return bag;
 }
 
-// A stored text read into a shared one: the text it held already stays shared.
-void ReadText(CArchive& ar, SharedText& text)
-{
-    std::string read;
-    ar >> read;
-    text = read;
-}
-
 } // namespace
 
 void RegisterVariableClass() { CRuntimeClass::Register(&CVariable::classRecord); }
@@ -227,16 +219,14 @@ void CVariable::Serialize(CArchive& ar)
         ar << m_strName << m_strValue;
         for (int v : {m_nSerialBase, m_nStep, m_nRepeat, m_nSerialMode})
             WriteInt(ar, v);
-        for (const SharedText* text : {&m_strAlphabet, &m_strReserved1, &m_strReserved2, &m_strField})
-            ar << text->str();
+        ar << m_strAlphabet << m_strReserved1 << m_strReserved2 << m_strField;
         WriteInt(ar, m_nFormat);
         WriteInt(ar, m_nOffset);
-        for (const SharedText* text : {&m_strReserved3, &m_strPrompt, &m_strReserved4})
-            ar << text->str();
+        ar << m_strReserved3 << m_strPrompt << m_strReserved4;
         for (int v : {m_nTextFlags, m_nMinLength, m_nPadSide, m_nPadChar, m_nMaxLength, m_nCutSide, m_nReserved,
                       m_nDropLeft, m_nDropRight, m_nKeepMode, m_nKeepCount, m_nAllowedSet})
             WriteInt(ar, v);
-        ar << m_strAllowedChars.str();
+        ar << m_strAllowedChars;
         WriteInt(ar, m_nIllegalAction);
         WriteInt(ar, m_nReplaceChar);
         m_properties.Store(ar);
@@ -248,16 +238,14 @@ void CVariable::Serialize(CArchive& ar)
     ar >> m_strName >> m_strValue;
     for (int* v : {&m_nSerialBase, &m_nStep, &m_nRepeat, &m_nSerialMode})
         *v = ReadInt(ar);
-    for (SharedText* text : {&m_strAlphabet, &m_strReserved1, &m_strReserved2, &m_strField})
-        ReadText(ar, *text);
+    ar >> m_strAlphabet >> m_strReserved1 >> m_strReserved2 >> m_strField;
     m_nFormat = ReadInt(ar);
     m_nOffset = ReadInt(ar);
-    for (SharedText* text : {&m_strReserved3, &m_strPrompt, &m_strReserved4})
-        ReadText(ar, *text);
+    ar >> m_strReserved3 >> m_strPrompt >> m_strReserved4;
     for (int* v : {&m_nTextFlags, &m_nMinLength, &m_nPadSide, &m_nPadChar, &m_nMaxLength, &m_nCutSide, &m_nReserved,
                    &m_nDropLeft, &m_nDropRight, &m_nKeepMode, &m_nKeepCount, &m_nAllowedSet})
         *v = ReadInt(ar);
-    ReadText(ar, m_strAllowedChars);
+    ar >> m_strAllowedChars;
     m_nIllegalAction = ReadInt(ar);
     m_nReplaceChar = ReadInt(ar);
     // Items are merged into the bag: the sample script stays unless the file has one,
