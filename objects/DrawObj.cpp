@@ -150,6 +150,11 @@ void CDrawObj::Serialize(CArchive& ar)
         m_properties.Store(ar);
         return;
     }
+    LoadBase(ar, {}, {});
+}
+
+void CDrawObj::LoadBase(CArchive& ar, std::span<const int> fieldIds, std::span<std::string> fieldTexts)
+{
     m_pDocument = ar.m_pDocument;
     m_nId = ReadInt(ar);
     // The class decides the kind, not the stored field: code that trusts the kind
@@ -169,7 +174,7 @@ void CDrawObj::Serialize(CArchive& ar)
     m_nReserved = ReadInt(ar);
     // Items are merged into the bag, as SetProperty would: an empty text ("270=")
     // removes the id, so the bag never holds an empty string.
-    m_properties.Merge(ar);
+    m_properties.Merge(ar, fieldIds, fieldTexts);
 }
 
 // ---- data text ----

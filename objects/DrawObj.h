@@ -137,6 +137,10 @@ public:
 
     // ---- the virtual interface ----
     void Serialize(CArchive& ar) override;
+    // Loading: the base's part, with the bag's entries of `fieldIds` handed to
+    // `fieldTexts` (in the same order, "" for none) instead of the bag, for a kind
+    // that keeps them in fields of its own.
+    void LoadBase(CArchive& ar, std::span<const int> fieldIds, std::span<std::string> fieldTexts);
 
     // Character template: each '?' takes the next data character; other template
     // characters are copied; once the data is used up the rest of the template is

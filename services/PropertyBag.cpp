@@ -146,6 +146,20 @@ void SharedPropertyBag::Merge(CArchive& ar)
     ReadItems(ar, [this](int id, std::string&& text) { Set(id, text); });
 }
 
+void SharedPropertyBag::Merge(CArchive& ar, std::span<const int> divertIds, std::span<std::string> diverted)
+{
+    const std::size_t count = std::min(divertIds.size(), diverted.size());
+    for (std::size_t k = 0; k < count; ++k)
+        diverted[k] = Set(divertIds[k], {});
+    ReadItems(ar, [&](int id, std::string&& text) {
+        const auto it = std::find(divertIds.begin(), divertIds.begin() + count, id);
+        if (it != divertIds.begin() + count)
+            diverted[static_cast<std::size_t>(it - divertIds.begin())] = std::move(text);
+        else
+            Set(id, text);
+    });
+}
+
 bool operator==(const SharedPropertyBag& a, const SharedPropertyBag& b)
 {
     if (a.m_entries == b.m_entries)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ public:
     void Store(CArchive& ar) const;
     // As MergeBagItems.
     void Merge(CArchive& ar);
+    // As Merge, but the entries of the ids `divertIds` end in `diverted` (one text per
+    // id, in the same order; "" for none) instead of the bag: a record that keeps
+    // those ids in fields of its own reads them without a bag entry made and dropped
+    // for each. The bag's own entries of those ids are moved there first.
+    void Merge(CArchive& ar, std::span<const int> divertIds, std::span<std::string> diverted);
 
     // The same ids with the same texts.
     friend bool operator==(const SharedPropertyBag& a, const SharedPropertyBag& b);

@@ -1,6 +1,7 @@
 #include "services/PropertyBag.h"
 
 #include "platform/Archive.h"
+#include "services/PrivateBase64.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,42 @@ TEST(SharedPropertyBag, StoresAndReadsAsTheMapForm)
         mergedBag.Merge(inBag);
         EXPECT_EQ(mergedBag.ToMap(), mergedMap);
         EXPECT_EQ(mergedBag, BagOf(mergedMap));
+    }
+}
+
+// Items of diverted ids end where a plain merge followed by taking those ids out of
+// the bag would put them, the last item of an id winning and an empty one clearing.
+TEST(SharedPropertyBag, DivertedIdsReadAsAMergeThenTakingThemOut)
+{
+    const int ids[] = {279, 311};
+    const PropertyMap before = {{279, "5"}, {7, "x"}};
+    const std::vector<std::vector<std::string>> itemLists = {
+        {},
+        {"279=1", "300=a", "279=", "311=9", "311=7"},
+        {"311=2", "279=3", "7="},
+    };
+    for (const auto& items : itemLists) {
+        CArchive out;
+        out.WriteCount(static_cast<std::uint32_t>(items.size()));
+        for (const std::string& item : items)
+            out.WriteByteString(EncodePrivateText(item));
+        const std::vector<std::uint8_t> bytes = out.TakeBytes();
+
+        PropertyMap expected = before;
+        CArchive plain(bytes);
+        MergeBagItems(plain, expected);
+        std::vector<std::string> expectedTexts;
+        for (int id : ids) {
+            expectedTexts.push_back(GetBagProperty(expected, id));
+            expected.erase(id);
+        }
+
+        SharedPropertyBag bag = BagOf(before);
+        std::vector<std::string> texts(std::size(ids));
+        CArchive in(bytes);
+        bag.Merge(in, ids, texts);
+        EXPECT_EQ(texts, expectedTexts) << items.size();
+        EXPECT_EQ(bag.ToMap(), expected) << items.size();
     }
 }
 
