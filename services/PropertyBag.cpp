@@ -6,6 +6,8 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <utility>
 
 namespace glyph {
@@ -20,23 +22,46 @@ void StoreItem(CArchive& ar, int id, std::string_view text)
     ar.WriteByteString(EncodePrivateText(item));
 }
 
+// Stored items repeat from record to record (every variable stores the sample
+// script, every barcode the same newer fields): the items read last keep what their
+// stored bytes decoded to, so that a repeated item is not decoded again.
+class ItemMemo {
+public:
+    struct Item {
+        std::string stored;
+        int id = 0;
+        std::string text;
+    };
+    // The slot for the stored bytes: it holds their decoding when its `stored` equals them.
+    Item& Slot(std::string_view stored)
+    {
+        return m_slots[std::hash<std::string_view>{}(stored) % m_slots.size()];
+    }
+
+private:
+    std::array<Item, 64> m_slots;
+};
+
 // Each item is "id=text", scrambled, in code-page bytes; an item without '=' goes
 // under id 0. `put` takes each id and text in stored order.
 template <class Put>
 void ReadItems(CArchive& ar, Put&& put)
 {
+    thread_local ItemMemo memo;
+    thread_local std::string stored;
     const std::uint32_t count = ar.ReadCount();
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::string item = DecodePrivateBase64(ar.ReadByteString());
-        FromCodePageInPlace(item);
-        const auto eq = item.find('=');
-        if (eq == std::string::npos) {
-            put(0, std::move(item));
-            continue;
+        ar.ReadByteString(stored);
+        ItemMemo::Item& slot = memo.Slot(stored);
+        if (slot.stored != stored) {
+            std::string item = DecodePrivateBase64(stored);
+            FromCodePageInPlace(item);
+            const auto eq = item.find('=');
+            slot.stored = stored;
+            slot.id = eq == std::string::npos ? 0 : AtoI(std::string_view(item).substr(0, eq));
+            slot.text = eq == std::string::npos ? std::move(item) : item.substr(eq + 1);
         }
-        const int id = AtoI(std::string_view(item).substr(0, eq));
-        item.erase(0, eq + 1);
-        put(id, std::move(item));
+        put(slot.id, std::string_view(slot.text));
     }
 }
 
@@ -68,11 +93,11 @@ void StoreBagItems(CArchive& ar, const PropertyMap& bag)
 void MergeBagItems(CArchive& ar, PropertyMap& bag)
 {
     // An empty text removes.
-    ReadItems(ar, [&bag](int id, std::string&& text) {
+    ReadItems(ar, [&bag](int id, std::string_view text) {
         if (text.empty())
             bag.erase(id);
         else
-            bag.insert_or_assign(id, std::move(text));
+            bag.insert_or_assign(id, std::string(text));
     });
 }
 
@@ -143,7 +168,7 @@ void SharedPropertyBag::Store(CArchive& ar) const
 
 void SharedPropertyBag::Merge(CArchive& ar)
 {
-    ReadItems(ar, [this](int id, std::string&& text) { Set(id, text); });
+    ReadItems(ar, [this](int id, std::string_view text) { Set(id, text); });
 }
 
 void SharedPropertyBag::Merge(CArchive& ar, std::span<const int> divertIds, std::span<std::string> diverted)
@@ -151,10 +176,10 @@ void SharedPropertyBag::Merge(CArchive& ar, std::span<const int> divertIds, std:
     const std::size_t count = std::min(divertIds.size(), diverted.size());
     for (std::size_t k = 0; k < count; ++k)
         diverted[k] = Set(divertIds[k], {});
-    ReadItems(ar, [&](int id, std::string&& text) {
+    ReadItems(ar, [&](int id, std::string_view text) {
         const auto it = std::find(divertIds.begin(), divertIds.begin() + count, id);
         if (it != divertIds.begin() + count)
-            diverted[static_cast<std::size_t>(it - divertIds.begin())] = std::move(text);
+            diverted[static_cast<std::size_t>(it - divertIds.begin())] = text;
         else
             Set(id, text);
     });
