@@ -36,30 +36,36 @@ T* FindFirst(const std::vector<std::pair<int, T*>>& byId, int id)
     return it != byId.end() && it->first == id ? it->second : nullptr;
 }
 
-// Sorts by id; of pairs sharing an id, the first given stays first.
+// Sorts by id; of pairs sharing an id, the first given stays first. A list in id
+// order already (as files store it) is left as it is, without the sort's buffer.
 template <class T>
 void SortById(std::vector<std::pair<int, T*>>& byId)
 {
-    std::stable_sort(byId.begin(), byId.end(),
-                     [](const std::pair<int, T*>& a, const std::pair<int, T*>& b) { return a.first < b.first; });
+    const auto byFirst = [](const std::pair<int, T*>& a, const std::pair<int, T*>& b) { return a.first < b.first; };
+    if (!std::is_sorted(byId.begin(), byId.end(), byFirst))
+        std::stable_sort(byId.begin(), byId.end(), byFirst);
 }
 
-// The objects of one list by id, one flat sorted list, so that a document of many
-// objects binds in n log n time and little memory; of objects sharing an id (a
-// damaged file), the first in the list is found.
+// The objects of one list by id: the list's pointers in id order, so that a
+// document of many objects binds in n log n time and little memory; of objects
+// sharing an id (a damaged file), the first in the list is found.
 class ObjectIndex {
 public:
-    explicit ObjectIndex(std::span<CDrawObj* const> objects)
+    explicit ObjectIndex(std::span<CDrawObj* const> objects) : m_sorted(objects.begin(), objects.end())
     {
-        m_byId.reserve(objects.size());
-        for (CDrawObj* object : objects)
-            m_byId.emplace_back(object->m_nId, object);
-        SortById(m_byId);
+        const auto byId = [](const CDrawObj* a, const CDrawObj* b) { return a->m_nId < b->m_nId; };
+        if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byId))
+            std::stable_sort(m_sorted.begin(), m_sorted.end(), byId);
     }
-    CDrawObj* Find(int id) const { return FindFirst(m_byId, id); }
+    CDrawObj* Find(int id) const
+    {
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                                         [](const CDrawObj* object, int key) { return object->m_nId < key; });
+        return it != m_sorted.end() && (*it)->m_nId == id ? *it : nullptr;
+    }
 
 private:
-    std::vector<std::pair<int, CDrawObj*>> m_byId;
+    std::vector<CDrawObj*> m_sorted;
 };
 
 std::vector<CDrawObj*> MemberList(const CDrawGroup& group)
