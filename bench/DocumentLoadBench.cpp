@@ -7,6 +7,10 @@
 // BM_DocumentOpen_Peak: the same open in a child process; counter "peak_ratio" =
 // (the child's peak resident size - the peak of a child that does nothing, the
 // program's base) / the file's size (the target is 3 or less).
+//
+// GLYPH_BENCH_LOAD_DOCUMENT=path makes the document at that path (only when it is
+// missing) and keeps it, so that a profiler can run the child alone on it:
+//   GLYPH_BENCH_OPEN_ONLY=path heaptrack glyphbench --benchmark_filter=BM_DocumentOpen_Child
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/FontsEnum.h"
@@ -36,14 +40,21 @@ using namespace glyph;
 
 constexpr int kObjects = 200000;
 
+// A document path given by the environment: made when missing, never removed.
+const char* KeptDocumentPath() { return std::getenv("GLYPH_BENCH_LOAD_DOCUMENT"); }
+
 // The document file, made once per run.
 const std::string& DocumentPath()
 {
     static const std::string path = [] {
         RegisterCatalogFontService();
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("glyph-bench-load-" + std::to_string(::getpid()) + ".gmd"))
-                                     .string();
+        const char* kept = KeptDocumentPath();
+        if (kept != nullptr && std::filesystem::exists(kept))
+            return std::string(kept);
+        const std::string file = kept != nullptr ? std::string(kept)
+                                                 : (std::filesystem::temp_directory_path() /
+                                                    ("glyph-bench-load-" + std::to_string(::getpid()) + ".gmd"))
+                                                       .string();
         CGMDoc doc;
         CLabelFormat& format = doc.GetLabelFormat();
         format.m_sizeLabel = {10000, 10000};
@@ -72,7 +83,11 @@ const std::string& DocumentPath()
 }
 
 struct FileRemover {
-    ~FileRemover() { std::remove(DocumentPath().c_str()); }
+    ~FileRemover()
+    {
+        if (KeptDocumentPath() == nullptr)
+            std::remove(DocumentPath().c_str());
+    }
 };
 
 std::size_t ReadWhole(const std::string& path)

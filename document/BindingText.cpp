@@ -5,6 +5,7 @@
 #include "objects/DrawObj.h"
 #include "platform/Archive.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 #include <vector>
@@ -26,24 +27,45 @@ int ParseId(std::string_view text)
     return value;
 }
 
-// The objects of one list by id, so that a document of many objects binds in linear
-// time; of objects sharing an id (a damaged file), the first in the list is found.
+// Of a sorted list of (id, item) pairs, the first item with the id, or nullptr.
+template <class T>
+T* FindFirst(const std::vector<std::pair<int, T*>>& byId, int id)
+{
+    const auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                                     [](const std::pair<int, T*>& entry, int key) { return entry.first < key; });
+    return it != byId.end() && it->first == id ? it->second : nullptr;
+}
+
+// Sorts by id; of pairs sharing an id, the first given stays first. A list in id
+// order already (as files store it) is left as it is, without the sort's buffer.
+template <class T>
+void SortById(std::vector<std::pair<int, T*>>& byId)
+{
+    const auto byFirst = [](const std::pair<int, T*>& a, const std::pair<int, T*>& b) { return a.first < b.first; };
+    if (!std::is_sorted(byId.begin(), byId.end(), byFirst))
+        std::stable_sort(byId.begin(), byId.end(), byFirst);
+}
+
+// The objects of one list by id: the list's pointers in id order, so that a
+// document of many objects binds in n log n time and little memory; of objects
+// sharing an id (a damaged file), the first in the list is found.
 class ObjectIndex {
 public:
-    explicit ObjectIndex(std::span<CDrawObj* const> objects)
+    explicit ObjectIndex(std::span<CDrawObj* const> objects) : m_sorted(objects.begin(), objects.end())
     {
-        m_byId.reserve(objects.size());
-        for (CDrawObj* object : objects)
-            m_byId.try_emplace(object->m_nId, object);
+        const auto byId = [](const CDrawObj* a, const CDrawObj* b) { return a->m_nId < b->m_nId; };
+        if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byId))
+            std::stable_sort(m_sorted.begin(), m_sorted.end(), byId);
     }
     CDrawObj* Find(int id) const
     {
-        const auto it = m_byId.find(id);
-        return it == m_byId.end() ? nullptr : it->second;
+        const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), id,
+                                         [](const CDrawObj* object, int key) { return object->m_nId < key; });
+        return it != m_sorted.end() && (*it)->m_nId == id ? *it : nullptr;
     }
 
 private:
-    std::unordered_map<int, CDrawObj*> m_byId;
+    std::vector<CDrawObj*> m_sorted;
 };
 
 std::vector<CDrawObj*> MemberList(const CDrawGroup& group)
@@ -97,7 +119,7 @@ std::size_t FindClosingMarker(std::string_view text, std::string_view id, std::s
 // however often a damaged text names the group.
 class Binder {
 public:
-    explicit Binder(const std::map<int, CVariable*>& variables) : m_variables(variables) {}
+    explicit Binder(const VariableIndex& variables) : m_variables(variables) {}
 
     void Parse(std::string_view text, const ObjectIndex& objects, int depth)
     {
@@ -148,8 +170,8 @@ private:
             // A group has no bound data of its own.
             if (object == nullptr || dynamic_cast<CDrawGroup*>(object) != nullptr)
                 continue;
-            if (const auto it = m_variables.find(id); it != m_variables.end())
-                object->AddVariable(it->second);
+            if (CVariable* variable = m_variables.Find(id))
+                object->AddVariable(variable);
         }
     }
 
@@ -161,11 +183,20 @@ private:
         return it->second;
     }
 
-    const std::map<int, CVariable*>& m_variables;
+    const VariableIndex& m_variables;
     std::unordered_map<const CDrawGroup*, ObjectIndex> m_memberIndexes;
 };
 
 } // namespace
+
+VariableIndex::VariableIndex(const std::map<int, CVariable*>& byId) : m_byId(byId.begin(), byId.end()) {}
+
+VariableIndex::VariableIndex(std::vector<std::pair<int, CVariable*>> entries) : m_byId(std::move(entries))
+{
+    SortById(m_byId);
+}
+
+CVariable* VariableIndex::Find(int id) const { return FindFirst(m_byId, id); }
 
 std::string BuildBindingText(std::span<CDrawObj* const> objects)
 {
@@ -175,7 +206,7 @@ std::string BuildBindingText(std::span<CDrawObj* const> objects)
 }
 
 void ParseBindingText(std::string_view text, std::span<CDrawObj* const> objects,
-                      const std::map<int, CVariable*>& variables)
+                      const VariableIndex& variables)
 {
     if (text.empty() || text.front() != ':')
         return;

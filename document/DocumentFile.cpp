@@ -199,11 +199,15 @@ void LoadDocument(CGMDoc& doc, CArchive& ar)
 
     std::string binding;
     ar >> binding;
-    std::map<int, CVariable*> byId;
-    for (const auto& variable : loaded.variables)
-        byId.emplace(variable->m_nId, variable.get());
-    const std::vector<CDrawObj*> objects = loaded.ObjectList();
-    ParseBindingText(binding, objects, byId);
+    {
+        std::vector<std::pair<int, CVariable*>> byId;
+        byId.reserve(loaded.variables.size());
+        for (const auto& variable : loaded.variables)
+            byId.emplace_back(variable->m_nId, variable.get());
+        const std::vector<CDrawObj*> objects = loaded.ObjectList();
+        ParseBindingText(binding, objects, VariableIndex(std::move(byId)));
+    }
+    binding = std::string();
 
     // Embedded items: this program makes none; another count is read as far as the
     // classes it names are known, which they are not.

@@ -18,10 +18,37 @@ GLYPH_IMPLEMENT_SERIAL(CVariable, nullptr, 0)
 
 namespace {
 
-std::string DefaultPrompt()
+// The default texts, one string each for every variable that holds them.
+const SharedText& DefaultPrompt()
 {
-    std::string prompt = LoadResourceString(IDS_DEFAULT_PROMPT);
-    return prompt.empty() ? std::string("输入数据：") : prompt;
+    // Per thread, and made again when the language's text changed.
+    thread_local SharedText prompt;
+    const std::string text = LoadResourceString(IDS_DEFAULT_PROMPT);
+    prompt = text.empty() ? std::string_view("输入数据：") : std::string_view(text);
+    return prompt;
+}
+
+const SharedText& DefaultAlphabet()
+{
+    static const SharedText alphabet("0123456789");
+    return alphabet;
+}
+
+const SharedText& DefaultAllowedChars()
+{
+    static const SharedText allowed("1234567890");
+    return allowed;
+}
+
+// A bag with the sample script only.
+const SharedPropertyBag& SampleScriptBag()
+{
+    static const SharedPropertyBag bag = [] {
+        SharedPropertyBag made;
+        made.Set(VARPROP_SCRIPT, kSampleScript);
+        return made;
+    }();
+    return bag;
 }
 
 } // namespace
@@ -61,7 +88,7 @@ void CVariable::ResetToDefaults()
     m_nStep = 1;
     m_nRepeat = 1;
     m_nSerialMode = SERIALMODE_LABELS;
-    m_strAlphabet = "0123456789";
+    m_strAlphabet = DefaultAlphabet();
     m_strReserved1.clear();
     m_strReserved2.clear();
     m_strField.clear();
@@ -82,11 +109,10 @@ void CVariable::ResetToDefaults()
     m_nKeepMode = 0;
     m_nKeepCount = 1;
     m_nAllowedSet = 0;
-    m_strAllowedChars = "1234567890";
+    m_strAllowedChars = DefaultAllowedChars();
     m_nIllegalAction = 0;
     m_nReplaceChar = '0';
-    m_properties.clear();
-    m_properties[VARPROP_SCRIPT] = std::string(kSampleScript);
+    m_properties = SampleScriptBag();
 }
 
 void CVariable::Assign(const CVariable& from)
@@ -181,9 +207,9 @@ bool CVariable::IsPrompted() const
     return m_nKind == VARKIND_KEYBOARD || (m_nKind == VARKIND_SERIAL && (m_nTextFlags & VARFLAG_PROMPTSTART));
 }
 
-std::string CVariable::GetProperty(int id) const { return GetBagProperty(m_properties, id); }
+std::string CVariable::GetProperty(int id) const { return m_properties.Get(id); }
 
-std::string CVariable::SetProperty(int id, std::string_view value) { return SetBagProperty(m_properties, id, value); }
+std::string CVariable::SetProperty(int id, std::string_view value) { return m_properties.Set(id, value); }
 
 void CVariable::Serialize(CArchive& ar)
 {
@@ -203,7 +229,7 @@ void CVariable::Serialize(CArchive& ar)
         ar << m_strAllowedChars;
         WriteInt(ar, m_nIllegalAction);
         WriteInt(ar, m_nReplaceChar);
-        StoreBagItems(ar, m_properties);
+        m_properties.Store(ar);
         return;
     }
 
@@ -222,8 +248,9 @@ void CVariable::Serialize(CArchive& ar)
     ar >> m_strAllowedChars;
     m_nIllegalAction = ReadInt(ar);
     m_nReplaceChar = ReadInt(ar);
-    // Items are merged into the bag: the sample script stays unless the file has one.
-    MergeBagItems(ar, m_properties);
+    // Items are merged into the bag: the sample script stays unless the file has one,
+    // and a stored sample script keeps the one string every variable shares.
+    m_properties.Merge(ar);
     m_pDoc = ar.m_pDocument;
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/Archive.h"
+#include "services/PropertyBag.h"
+#include "services/SharedText.h"
 
 #include <cstdint>
 #include <ctime>
@@ -120,7 +122,10 @@ public:
     std::string GetProperty(int id) const;
     // Answers the previous value; an empty value removes the entry.
     std::string SetProperty(int id, std::string_view value);
-    const std::map<int, std::string>& Properties() const { return m_properties; }
+    // The bag's entries, copied out.
+    PropertyMap Properties() const { return m_properties.ToMap(); }
+    // The script text as held (shared with every variable that holds the same).
+    const SharedText* ScriptText() const { return m_properties.Find(VARPROP_SCRIPT); }
 
     CGMDoc* GetDocument() const { return m_pDoc; }
     void SetDocument(CGMDoc* doc) { m_pDoc = doc; }
@@ -158,7 +163,8 @@ public:
     bool EvaluateScript(const std::vector<CVariable*>* variables);
     std::string ApplyTextRules(std::string_view value) const;
 
-    // Fields, in stored order.
+    // Fields, in stored order. The texts that most variables leave empty or at their
+    // default are SharedText: a pointer each, the defaults shared by every variable.
     int m_nId = 0;
     int m_nKind = VARKIND_CONSTANT;
     std::string m_strName;
@@ -167,15 +173,15 @@ public:
     int m_nStep = 1;
     int m_nRepeat = 1;
     int m_nSerialMode = SERIALMODE_LABELS;
-    std::string m_strAlphabet;
-    std::string m_strReserved1;
-    std::string m_strReserved2;
-    std::string m_strField;        // "%s\n%d": field name, column index
+    SharedText m_strAlphabet;
+    SharedText m_strReserved1;
+    SharedText m_strReserved2;
+    SharedText m_strField;         // "%s\n%d": field name, column index
     int m_nFormat = 0;
     int m_nOffset = 0;             // seconds
-    std::string m_strReserved3;
-    std::string m_strPrompt;
-    std::string m_strReserved4;
+    SharedText m_strReserved3;
+    SharedText m_strPrompt;
+    SharedText m_strReserved4;
     int m_nTextFlags = 0;
     int m_nMinLength = 1;
     int m_nPadSide = 0;            // 0 left, 1 right
@@ -188,7 +194,7 @@ public:
     int m_nKeepMode = 0;           // 0 left part, 1 right part, 2 decimals, 3 integer part
     int m_nKeepCount = 1;
     int m_nAllowedSet = 0;
-    std::string m_strAllowedChars;
+    SharedText m_strAllowedChars;
     int m_nIllegalAction = 0;
     int m_nReplaceChar = '0';
 
@@ -202,7 +208,7 @@ private:
     std::vector<CDrawObj*> m_boundObjects;   // not owned, not stored
     CGMDoc* m_pDoc = nullptr;                // not stored
     bool m_bResizingObjects = false;         // StoreClockValue is telling the objects
-    std::map<int, std::string> m_properties;
+    SharedPropertyBag m_properties;
 
     // The last serial computed and what it was computed from: every object that
     // shows the serial asks for it, several times per printed label.

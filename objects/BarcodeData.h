@@ -12,6 +12,7 @@
 
 #include "barcode/Symbology.h"
 #include "platform/Geometry.h"
+#include "services/SharedText.h"
 
 #include <string>
 #include <string_view>
@@ -76,7 +77,7 @@ struct CBarcodeSettings {
     int m_nTextGap = 0;          // between symbol and readable line
     int m_nTextOffsetX = 0;      // kept for the barcode page; the layout ignores it
     int m_bUseTemplate = 0;
-    std::string m_strTemplate;
+    SharedText m_strTemplate;    // most barcodes have none
     std::string m_strFaceName;   // empty: no readable line of the object's own
     int m_nFontStyle = 0;
     int m_nCharSet = 1;
@@ -109,7 +110,7 @@ struct CBarcodeSettings {
     int m_nReserved10 = 0;
     int m_nHanXinEcc = 0;        // level - 1
     int m_nReserved11 = 0;
-    std::string m_strReserved;
+    SharedText m_strReserved;
     int m_nHanXinVersion = 0;    // 1-84, 0 automatic
     int m_nItf14Bearer = 1;
     int m_nItf14BearerWidth = 5;

@@ -125,7 +125,9 @@ void CDrawBarcode::Serialize(CArchive& ar)
         return;
     }
 
-    CDrawObj::Serialize(ar);
+    // The newer fields' items go straight to their fields, not through the bag.
+    std::array<std::string, std::size(kFieldPropertyIds)> fieldTexts;
+    LoadBase(ar, kFieldPropertyIds, fieldTexts);
     for (int* field : {&m_nSymbology, &m_nModuleWidth, &m_nCharSpacing, &m_nReserved1, &m_nReserved2, &m_nRatio,
                        &m_nReduction, &m_nHeight, &m_nTextPosition, &m_nTextAlign, &m_nReserved3, &m_nTextGap,
                        &m_nTextOffsetX, &m_bUseTemplate})
@@ -142,7 +144,11 @@ void CDrawBarcode::Serialize(CArchive& ar)
         *field = ReadInt(ar);
 
     // An absent property reads as 0; files older than a field get working values.
-    const auto prop = [this](int id) { return AtoI(GetProperty(id)); };
+    const auto text = [&fieldTexts](int id) -> const std::string& {
+        const auto at = std::find(std::begin(kFieldPropertyIds), std::end(kFieldPropertyIds), id);
+        return fieldTexts[static_cast<std::size_t>(at - std::begin(kFieldPropertyIds))];
+    };
+    const auto prop = [&text](int id) { return AtoI(text(id)); };
     const auto atLeastOne = [&](int id, int fallback) {
         const int v = prop(id);
         return v < 1 ? fallback : v;
@@ -152,7 +158,7 @@ void CDrawBarcode::Serialize(CArchive& ar)
     m_nReserved10 = prop(OBJPROP_BC_EXTRA3);
     m_nHanXinEcc = prop(OBJPROP_HANXIN_ECC);
     m_nReserved11 = prop(OBJPROP_BC_EXTRA5);
-    m_strReserved = GetProperty(OBJPROP_BC_TEXT);
+    m_strReserved = text(OBJPROP_BC_TEXT);
     m_nHanXinVersion = prop(OBJPROP_HANXIN_VERSION);
     m_nItf14Bearer = prop(OBJPROP_ITF14_BEARER);
     m_nItf14BearerWidth = atLeastOne(OBJPROP_ITF14_BEARER_WIDTH, 4);
@@ -162,8 +168,6 @@ void CDrawBarcode::Serialize(CArchive& ar)
     m_nDataBarSegments = atLeastOne(OBJPROP_DATABAR_SEGMENTS, 1);
     m_nDataBarOption3 = atLeastOne(OBJPROP_DATABAR_OPTION3, 11);
     m_nDataBarOption4 = prop(OBJPROP_DATABAR_OPTION4);
-    for (int id : kFieldPropertyIds)
-        SetProperty(id, {});
 }
 
 // ---- copies ----

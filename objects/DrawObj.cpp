@@ -104,9 +104,9 @@ bool CDrawObj::HasSingleInputVariable() const
     return m_variables.size() == 1 && m_variables.front()->IsPrompted();
 }
 
-std::string CDrawObj::GetProperty(int id) const { return GetBagProperty(m_properties, id); }
+std::string CDrawObj::GetProperty(int id) const { return m_properties.Get(id); }
 
-std::string CDrawObj::SetProperty(int id, std::string_view text) { return SetBagProperty(m_properties, id, text); }
+std::string CDrawObj::SetProperty(int id, std::string_view text) { return m_properties.Set(id, text); }
 
 int CDrawObj::SetPropertyInt(int id, int value)
 {
@@ -147,9 +147,14 @@ void CDrawObj::Serialize(CArchive& ar)
         WriteInt(ar, m_bTransparent);
         ar << m_strRemark;
         WriteInt(ar, m_nReserved);
-        StoreBagItems(ar, m_properties);
+        m_properties.Store(ar);
         return;
     }
+    LoadBase(ar, {}, {});
+}
+
+void CDrawObj::LoadBase(CArchive& ar, std::span<const int> fieldIds, std::span<std::string> fieldTexts)
+{
     m_pDocument = ar.m_pDocument;
     m_nId = ReadInt(ar);
     // The class decides the kind, not the stored field: code that trusts the kind
@@ -169,7 +174,7 @@ void CDrawObj::Serialize(CArchive& ar)
     m_nReserved = ReadInt(ar);
     // Items are merged into the bag, as SetProperty would: an empty text ("270=")
     // removes the id, so the bag never holds an empty string.
-    MergeBagItems(ar, m_properties);
+    m_properties.Merge(ar, fieldIds, fieldTexts);
 }
 
 // ---- data text ----
@@ -413,14 +418,15 @@ bool CDrawObj::IsEqualExceptProperties(const CDrawObj& other, std::span<const in
     const auto counted = [ids](const std::pair<const int, std::string>& entry) {
         return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
     };
-    auto a = m_properties.begin(), b = other.m_properties.begin();
+    const PropertyMap mine = m_properties.ToMap(), theirs = other.m_properties.ToMap();
+    auto a = mine.begin(), b = theirs.begin();
     for (;;) {
-        while (a != m_properties.end() && !counted(*a))
+        while (a != mine.end() && !counted(*a))
             ++a;
-        while (b != other.m_properties.end() && !counted(*b))
+        while (b != theirs.end() && !counted(*b))
             ++b;
-        if (a == m_properties.end() || b == other.m_properties.end())
-            return a == m_properties.end() && b == other.m_properties.end();
+        if (a == mine.end() || b == theirs.end())
+            return a == mine.end() && b == theirs.end();
         if (*a != *b)
             return false;
         ++a;

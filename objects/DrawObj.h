@@ -17,6 +17,8 @@
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
 #include "platform/gdi/GdiTypes.h"
+#include "services/PropertyBag.h"
+#include "services/SharedText.h"
 
 #include <map>
 #include <memory>
@@ -117,7 +119,8 @@ public:
     std::string SetProperty(int id, std::string_view text);
     // Stores "%d" and answers the previous text as a number.
     int SetPropertyInt(int id, int value);
-    const std::map<int, std::string>& Properties() const { return m_properties; }
+    // The bag's entries, copied out.
+    PropertyMap Properties() const { return m_properties.ToMap(); }
 
     // Redraws this object in every view of the document.
     void UpdateViews();
@@ -134,6 +137,10 @@ public:
 
     // ---- the virtual interface ----
     void Serialize(CArchive& ar) override;
+    // Loading: the base's part, with the bag's entries of `fieldIds` handed to
+    // `fieldTexts` (in the same order, "" for none) instead of the bag, for a kind
+    // that keeps them in fields of its own.
+    void LoadBase(CArchive& ar, std::span<const int> fieldIds, std::span<std::string> fieldTexts);
 
     // Character template: each '?' takes the next data character; other template
     // characters are copied; once the data is used up the rest of the template is
@@ -225,7 +232,7 @@ public:
     CDrawGroup* m_pGroup = nullptr; // not owned, not stored
     int m_nRotation = 0;          // quarter turns 0-3
     int m_bTransparent = 1;
-    std::string m_strRemark;
+    SharedText m_strRemark;       // most objects have none
     int m_nReserved = 0;
     int m_nPrintForm = 0;         // PRINTFORM of the running job
     int m_nVariability = 0;       // DATAVARIABILITY of the running job
@@ -264,7 +271,7 @@ private:
     mutable LastMeasurement m_lastMeasured;
 
     std::vector<CVariable*> m_variables;   // not owned, not stored
-    std::map<int, std::string> m_properties;
+    SharedPropertyBag m_properties;  // most objects' bags are empty
 };
 
 } // namespace glyph

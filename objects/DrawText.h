@@ -80,7 +80,7 @@ public:
     int m_nLineGap = 0;             // 0.01 mm, for custom spacing
     int m_nCharSpacing = 0;         // 0.01 mm after each character
     int m_bUseTemplate = 0;
-    std::string m_strTemplate;
+    SharedText m_strTemplate;       // most texts have none
     std::string m_strFaceName;
     int m_nFontStyle = 0;           // FONTSTYLE_* bits
     int m_nCharSet = 1;

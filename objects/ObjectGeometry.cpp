@@ -250,7 +250,8 @@ void CDrawObj::DrawTracker(IObjectView* view, CDC& dc, int state)
 
     if (state != TRACKER_SELECTED && state != TRACKER_SELECTED_ALT && state != TRACKER_PRIMARY)
         return;
-    const std::string remark = m_strRemark.substr(0, m_strRemark.find('\r'));
+    const std::string& stored = m_strRemark;
+    const std::string remark = stored.substr(0, stored.find('\r'));
     if (remark.empty())
         return;
     const CFont oldFont = dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));

@@ -338,6 +338,26 @@ std::string CArchive::ReadByteString()
     return width == StringWidth::wide ? ToCodePage(text) : text;
 }
 
+void CArchive::ReadByteString(std::string& bytes)
+{
+    StringWidth width;
+    const std::uint64_t length = ReadStringLength(width);
+    if (width == StringWidth::wide) {
+        // Rare: the wide text and its conversion take their own strings.
+        const std::uint64_t size = length * 2;
+        if (size > Remaining())
+            Fail(CArchiveException::tooLarge, "a string longer than the archive");
+        std::string wide(static_cast<std::size_t>(size), '\0');
+        ReadExact(wide.data(), wide.size());
+        bytes = ToCodePage(Utf16LeToUtf8(wide));
+        return;
+    }
+    if (length > Remaining())
+        Fail(CArchiveException::tooLarge, "a string longer than the archive");
+    bytes.resize(static_cast<std::size_t>(length));
+    ReadExact(bytes.data(), bytes.size());
+}
+
 CArchive& CArchive::operator<<(const std::string& utf8)
 {
     WriteByteString(ToCodePage(utf8));

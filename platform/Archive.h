@@ -138,6 +138,8 @@ public:
     // Strings whose bytes are stored unconverted.
     void WriteByteString(std::string_view bytes);
     std::string ReadByteString();
+    // The same into a string whose storage is reused (for readers of many items).
+    void ReadByteString(std::string& bytes);
     // A count, then each string.
     void WriteStringList(const std::vector<std::string>& list);
     std::vector<std::string> ReadStringList();

@@ -145,5 +145,30 @@ TEST(BindingText, TolerantAndStrictReading)
     }
 }
 
+// A list out of id order, and two objects or variables sharing an id (a damaged
+// file): each id finds the first of its objects or variables in the list.
+TEST(BindingText, ListsOutOfIdOrderAndSharedIds)
+{
+    Scene scene;
+    CDrawObj* seven = scene.Object<CDrawRect>(7);
+    CDrawObj* firstThree = scene.Object<CDrawRect>(3);
+    CDrawObj* secondThree = scene.Object<CDrawRfid>(3);
+    CDrawObj* five = scene.Object<CDrawRect>(5);
+    CVariable* four = scene.Variable(4);
+    CVariable* one = scene.Variable(1);
+    auto otherFour = std::make_unique<CVariable>(std::string_view("w"));
+    otherFour->m_nId = 4;
+    const VariableIndex variables(std::vector<std::pair<int, CVariable*>>{{4, four}, {1, one}, {4, otherFour.get()}});
+    EXPECT_EQ(variables.Find(4), four);
+    EXPECT_EQ(variables.Find(2), nullptr);
+
+    ParseBindingText(":3,1:7,4:5,1,4", scene.List(), variables);
+    EXPECT_EQ(VariableIds(firstThree), std::vector<int>{1});
+    EXPECT_TRUE(VariableIds(secondThree).empty());
+    EXPECT_EQ(VariableIds(seven), std::vector<int>{4});
+    EXPECT_EQ(VariableIds(five), (std::vector<int>{1, 4}));
+    EXPECT_EQ(five->GetVariables().back(), four);
+}
+
 } // namespace
 } // namespace glyph

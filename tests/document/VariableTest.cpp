@@ -170,6 +170,129 @@ TEST(VariableStoredForm, EachKindByteForByte)
         loaded.SetDocument(nullptr);
         EXPECT_TRUE(loaded.IsEqual(variable)) << c.name;
         EXPECT_EQ(loaded.m_nId, variable.m_nId) << c.name;
+        EXPECT_EQ(Store(loaded), c.expected.Get()) << c.name << ": stored again";
+    }
+}
+
+// Every field of the record, each set away from its default.
+struct FieldCase {
+    const char* name;
+    void (*set)(CVariable&);
+};
+const FieldCase kEveryField[] = {
+    {"kind", [](CVariable& v) { v.m_nKind = VARKIND_SERIAL; }},
+    {"name", [](CVariable& v) { v.m_strName = "名前"; }},
+    {"value", [](CVariable& v) { v.m_strValue = "A-7"; }},
+    {"serial base", [](CVariable& v) { v.m_nSerialBase = SERIALBASE_OWN; }},
+    {"step", [](CVariable& v) { v.m_nStep = -3; }},
+    {"repeat", [](CVariable& v) { v.m_nRepeat = 4; }},
+    {"serial mode", [](CVariable& v) { v.m_nSerialMode = SERIALMODE_PRINTED; }},
+    {"alphabet", [](CVariable& v) { v.m_strAlphabet = "XYZ"; }},
+    {"reserved 1", [](CVariable& v) { v.m_strReserved1 = "r1"; }},
+    {"reserved 2", [](CVariable& v) { v.m_strReserved2 = "r2"; }},
+    {"field", [](CVariable& v) { v.m_strField = "Name\n3"; }},
+    {"format", [](CVariable& v) { v.m_nFormat = 2; }},
+    {"offset", [](CVariable& v) { v.m_nOffset = -86400; }},
+    {"reserved 3", [](CVariable& v) { v.m_strReserved3 = "r3"; }},
+    {"prompt", [](CVariable& v) { v.m_strPrompt = "Lot?"; }},
+    {"reserved 4", [](CVariable& v) { v.m_strReserved4 = "r4"; }},
+    {"text flags", [](CVariable& v) { v.m_nTextFlags = VARFLAG_KEEP | VARFLAG_PROMPTSTART; }},
+    {"minimum length", [](CVariable& v) { v.m_nMinLength = 5; }},
+    {"pad side", [](CVariable& v) { v.m_nPadSide = 1; }},
+    {"pad character", [](CVariable& v) { v.m_nPadChar = '*'; }},
+    {"maximum length", [](CVariable& v) { v.m_nMaxLength = 12; }},
+    {"cut side", [](CVariable& v) { v.m_nCutSide = 1; }},
+    {"reserved int", [](CVariable& v) { v.m_nReserved = 77; }},
+    {"drop left", [](CVariable& v) { v.m_nDropLeft = 2; }},
+    {"drop right", [](CVariable& v) { v.m_nDropRight = 3; }},
+    {"keep mode", [](CVariable& v) { v.m_nKeepMode = 2; }},
+    {"keep count", [](CVariable& v) { v.m_nKeepCount = 6; }},
+    {"allowed set", [](CVariable& v) { v.m_nAllowedSet = 4; }},
+    {"allowed characters", [](CVariable& v) { v.m_strAllowedChars = "AB"; }},
+    {"illegal action", [](CVariable& v) { v.m_nIllegalAction = 1; }},
+    {"replacement", [](CVariable& v) { v.m_nReplaceChar = '#'; }},
+    {"script", [](CVariable& v) { v.SetProperty(VARPROP_SCRIPT, "Function OnGetData()\r\nOnGetData = 1\r\nEnd Function"); }},
+    {"serial reset", [](CVariable& v) { v.SetProperty(VARPROP_SERIALRESET, "1"); }},
+    {"printer date", [](CVariable& v) { v.SetProperty(VARPROP_PRINTERDATE, "1"); }},
+    {"printer time", [](CVariable& v) { v.SetProperty(VARPROP_PRINTERTIME, "3"); }},
+};
+
+// Each field on its own is stored, read back, copied by Assign and Clone, and told
+// apart by IsEqual; all of them together round-trip too.
+TEST(VariableStoredForm, EveryFieldRoundTripsAndCopies)
+{
+    const std::vector<std::uint8_t> defaults = Store(*std::make_unique<CVariable>());
+    CVariable all;
+    for (const FieldCase& field : kEveryField) {
+        field.set(all);
+        CVariable source;
+        field.set(source);
+        const std::vector<std::uint8_t> bytes = Store(source);
+        EXPECT_NE(bytes, defaults) << field.name << " is not stored";
+        EXPECT_FALSE(source.IsEqual(CVariable())) << field.name << " is not compared";
+
+        CArchive in(bytes);
+        CVariable loaded;
+        loaded.Serialize(in);
+        EXPECT_EQ(Store(loaded), bytes) << field.name << " is not read back";
+        EXPECT_TRUE(loaded.IsEqual(source)) << field.name;
+
+        CVariable assigned;
+        assigned.Assign(source);
+        EXPECT_EQ(Store(assigned), bytes) << field.name << " is not assigned";
+        EXPECT_EQ(Store(*source.Clone()), bytes) << field.name << " is not cloned";
+    }
+    const std::vector<std::uint8_t> bytes = Store(all);
+    CArchive in(bytes);
+    CVariable loaded;
+    loaded.Serialize(in);
+    EXPECT_EQ(Store(loaded), bytes);
+    EXPECT_TRUE(loaded.IsEqual(all));
+}
+
+// Variables read alike share their texts, the sample script among them, and hold
+// none of their own; an edit to one, or to its copy, never shows in the other.
+TEST(VariableStoredForm, SharedTextsNeverCarryAnEditToAnotherVariable)
+{
+    const std::vector<std::uint8_t> bytes = Store(*std::make_unique<CVariable>(VARKIND_SCRIPT));
+    const auto read = [&bytes](CVariable& v) {
+        CArchive in(bytes);
+        v.Serialize(in);
+    };
+    {
+        CVariable a, b;
+        read(a);
+        read(b);
+        const CVariable fresh;
+        ASSERT_NE(a.ScriptText(), nullptr);
+        EXPECT_TRUE(a.ScriptText()->SharesWith(*b.ScriptText()));
+        EXPECT_TRUE(a.ScriptText()->SharesWith(*fresh.ScriptText())) << "the stored sample is the shared one";
+        EXPECT_TRUE(a.m_strAlphabet.SharesWith(b.m_strAlphabet));
+        EXPECT_TRUE(a.m_strPrompt.SharesWith(b.m_strPrompt));
+        EXPECT_TRUE(a.m_strAllowedChars.SharesWith(b.m_strAllowedChars));
+    }
+    std::vector<FieldCase> edits(std::begin(kEveryField), std::end(kEveryField));
+    // Not a stored field (a file without the script reads the sample), but an edit.
+    edits.push_back({"script removed", [](CVariable& v) { v.SetProperty(VARPROP_SCRIPT, ""); }});
+    for (const FieldCase& field : edits) {
+        // Read alike, then one of them edited.
+        CVariable edited, untouched;
+        read(edited);
+        read(untouched);
+        field.set(edited);
+        EXPECT_EQ(Store(untouched), bytes) << field.name;
+        EXPECT_NE(Store(edited), bytes) << field.name;
+
+        // A copy edited leaves its source, and its source edited leaves the copy.
+        CVariable source;
+        read(source);
+        CVariable copy;
+        copy.Assign(source);
+        const std::unique_ptr<CVariable> clone = source.Clone();
+        field.set(copy);
+        EXPECT_EQ(Store(source), bytes) << field.name;
+        field.set(source);
+        EXPECT_EQ(Store(*clone), bytes) << field.name;
     }
 }
 

@@ -127,7 +127,7 @@ TEST(DrawObj, EqualityIgnoresIdGroupAndPrintFieldsButNothingElse)
         {"corner order", [](CDrawObj& o) { o.m_rect = CRect(100, 0, 0, 100); }},
         {"rotation", [](CDrawObj& o) { o.m_nRotation = 2; }},
         {"transparency", [](CDrawObj& o) { o.m_bTransparent = 0; }},
-        {"remark", [](CDrawObj& o) { o.m_strRemark.push_back('x'); }},
+        {"remark", [](CDrawObj& o) { o.m_strRemark = o.m_strRemark.str() + 'x'; }},
         {"reserved", [](CDrawObj& o) { o.m_nReserved = 1; }},
         {"bag: same size, other id", [](CDrawObj& o) {
              o.SetProperty(270, "");
