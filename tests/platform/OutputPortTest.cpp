@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -190,6 +191,45 @@ TEST(OutputPort, TimeLimitAndHangUpEndTheWrite)
         pty.CloseMaster();
         EXPECT_EQ(port.WriteChunk(bytes, 20000), PORTERR_WRITE_FAILED);
     }
+}
+
+// A parallel port whose printer is offline: poll() calls the device ready (it
+// cannot tell), every write finds it busy. /dev/null stands in for the device; the
+// test's clock moves 100 ms each time the port reads it.
+class OfflineParallelPort : public COutputPort {
+public:
+    OfflineParallelPort() : COutputPort(Parallel(), [this] { return m_now += std::chrono::milliseconds(100); }) {}
+    int attempts = 0;
+
+private:
+    static PortDevice Parallel()
+    {
+        PortDevice device;
+        device.kind = PortDeviceKind::parallel;
+        device.path = "/dev/null";
+        device.name = "LPT1";
+        return device;
+    }
+    long DeviceWrite(const void* /*data*/, std::size_t /*count*/) override
+    {
+        // A port that never gives up is stopped here, so that the test ends.
+        if (++attempts == 100000)
+            Cancel();
+        errno = EAGAIN;
+        return -1;
+    }
+    std::chrono::milliseconds m_now{0};
+};
+
+TEST(OutputPort, ABusyDeviceThatCallsItselfReadyTimesOutWithoutSpinning)
+{
+    OfflineParallelPort port;
+    ASSERT_EQ(port.Open(), PORTERR_OK);
+    const std::vector<std::uint8_t> bytes(100, 'x');
+    EXPECT_EQ(port.WriteChunk(bytes, 2000), PORTERR_TIMEOUT);
+    // Each try reads the clock about twice: 2 s of it allow some twenty tries, each
+    // after a pause, never a busy loop.
+    EXPECT_LT(port.attempts, 50);
 }
 
 TEST(OutputPort, PortsWithoutADeviceFindNoPort)
