@@ -153,6 +153,7 @@ bool CSpoolPrinter::RestartDocument()
         SetFailed();
         return false;
     }
+    DocumentDelivered();
     ++m_nRestartCount;
     m_strRestartName = JobName() + "_" + std::to_string(m_nRestartCount + 1);
     if (!StartJob(m_strRestartName)) {

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -69,6 +70,8 @@ public:
         }
         if (static_cast<int>(batches.size()) == fieldLeftOutAtBatch)
             LeaveFieldOut();
+        if (static_cast<int>(batches.size()) == restartAtBatch)
+            printer.RestartDocument();
         return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
     }
     bool EndJob(CPrinter& printer) override
@@ -80,6 +83,7 @@ public:
     int throwAtBatch = -1;
     int endJobs = 0;
     int fieldLeftOutAtBatch = -1; // a field the language cannot carry, left off that batch
+    int restartAtBatch = -1;      // the spooler document restarted before that batch
 };
 
 // A document of `labels` different labels to the printer, with a recording driver.
@@ -239,6 +243,26 @@ TEST_F(CupsPrintJob, ASchedulerGoneMidJobFailsTheJob)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
+}
+
+TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
+{
+    // Two labels go in the first spooler document; the scheduler goes away during
+    // the second, once the first has reached the printer.
+    doc.GetLabelFormat().m_nQuantity = 5;
+    driver->restartAtBatch = 2;
+    std::optional<std::string> first;
+    driver->onBatch = [&] {
+        if (driver->batches.size() == 4) {
+            first = listener.WaitForJob();
+            cups.Stop();
+        }
+    };
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(first.value_or("none"), "HEADER\nP1\nP1\n");
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(driver->GetJobResult().labels, 2) << "the labels of the finished document printed";
 }
 
 TEST_F(CupsPrintJob, AnErrorInTheLoopCancelsTheJobAndGivesTheWindowBack)
