@@ -96,9 +96,19 @@ int CFilePrinter::Open()
         // A device or a FIFO takes the bytes as they come.
         if (S_ISDIR(info.st_mode))
             return SINKOPEN_FAILED;
-        m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // Opened without waiting: a FIFO nobody reads fails at once instead of
+        // holding the job (and the window) until a reader comes. The writes then
+        // wait for the reader as usual.
+        m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         m_strTempPath.clear();
-        return m_fd >= 0 ? SINKOPEN_DONE : SINKOPEN_FAILED;
+        if (m_fd < 0)
+            return SINKOPEN_FAILED;
+        const int flags = fcntl(m_fd, F_GETFL);
+        if (flags < 0 || fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            CloseHandle();
+            return SINKOPEN_FAILED;
+        }
+        return SINKOPEN_DONE;
     }
     // A regular file is replaced only by a finished output.
     const std::filesystem::path target(m_strPath);

@@ -240,6 +240,9 @@ TEST(OutputPort, PortsWithoutADeviceFindNoPort)
     EXPECT_EQ(network.Send(bytes), PORTERR_NO_PORT);
     PortDevice missing = Serial("/nonexistent/ttyS9");
     EXPECT_EQ(COutputPort(missing).Send(bytes), PORTERR_NO_PORT) << "an open error surfaces at the first chunk";
+    PortDevice notATerminal = Serial("/dev/null");
+    EXPECT_NE(COutputPort(notATerminal).Open(), PORTERR_OK);
+    EXPECT_EQ(COutputPort(notATerminal).Send(bytes), PORTERR_NO_PORT) << "a serial port that is no terminal";
 }
 
 } // namespace

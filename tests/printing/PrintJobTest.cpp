@@ -11,9 +11,12 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cerrno>
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -359,12 +363,44 @@ TEST_F(FilePrintJob, AFifoIsWrittenInPlace)
 {
     const fs::path fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there before the job opens the FIFO, and reads until it closes.
+    const int readEnd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    ASSERT_EQ(fcntl(readEnd, F_SETFL, 0), 0);
     std::string received;
-    std::thread reader([&] { received = ReadText(fifo); });
+    std::thread reader([&] {
+        // Without a writer yet a read would find the end at once: wait for the job.
+        pollfd ready{readEnd, POLLIN, 0};
+        poll(&ready, 1, 30000);
+        char buffer[256];
+        for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        close(readEnd);
+    });
     progress.chosenFile = fifo.string();
     EXPECT_TRUE(Print("label", true));
     reader.join();
     EXPECT_EQ(received, kThreeLabels);
+}
+
+TEST_F(FilePrintJob, AFifoNobodyReadsFailsInsteadOfWaiting)
+{
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    progress.chosenFile = fifo.string();
+    auto job = std::async(std::launch::async, [&] { return Print("label", true); });
+    if (job.wait_for(10s) != std::future_status::ready) {
+        // The job waits for a reader: give it one so that the test can end.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        job.wait();
+        close(reader);
+        FAIL() << "the job waited for a reader";
+    }
+    EXPECT_FALSE(job.get());
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
 }
 
 TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
