@@ -269,6 +269,27 @@ TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
     EXPECT_EQ(driver->GetJobResult().labels, 2) << "the labels of the finished document printed";
 }
 
+TEST_F(CupsPrintJob, AJobTheSchedulerCancelsWhileItIsWrittenFails)
+{
+    doc.GetLabelFormat().m_nQuantity = 5;
+    driver->onBatch = [&] {
+        if (driver->batches.size() != 2)
+            return;
+        // The administrator cancels the job being received (libcups of this thread
+        // talks to the private scheduler).
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "label", 0, CUPS_WHICHJOBS_ACTIVE);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "label", jobs[0].id, 0), IPP_STATUS_OK) << cupsLastErrorString();
+        cupsFreeJobs(count, jobs);
+    };
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(driver->GetJobResult().labels, 0);
+    EXPECT_FALSE(listener.WaitForJob(500ms).has_value());
+}
+
 TEST_F(CupsPrintJob, AnErrorInTheLoopCancelsTheJobAndGivesTheWindowBack)
 {
     driver->throwAtBatch = 1;
