@@ -53,6 +53,14 @@ std::chrono::milliseconds COutputPort::Now() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+bool COutputPort::IsCancelled() const
+{
+    if (m_cancelFd < 0)
+        return false;
+    pollfd fd{m_cancelFd, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
 long COutputPort::DeviceWrite(const void* data, std::size_t count) { return ::write(m_fd, data, count); }
 
 void COutputPort::Cancel() const
@@ -191,6 +199,13 @@ int COutputPort::Send(std::span<const std::uint8_t> bytes, const std::function<v
     }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
+        // A port that takes every chunk at once never waits, where the cancel is
+        // otherwise seen: look for it before each chunk.
+        if (IsCancelled()) {
+            tcflush(m_fd, TCOFLUSH);
+            result = PORTERR_CANCELLED;
+            break;
+        }
         const std::size_t count = std::min(kChunkSize, bytes.size() - sent);
         if (percent) {
             const auto done = static_cast<std::uint64_t>(sent + count);

@@ -85,7 +85,8 @@ public:
              const std::function<bool()>& pump = {});
     void Close();
 
-    // Readable once Cancel was called; a cancel aborts the write being waited for.
+    // Readable once Cancel was called; a cancel aborts the write being waited for,
+    // and Send sends no chunk after it.
     int CancelHandle() const { return m_cancelFd; }
     // Async-signal-safe.
     void Cancel() const;
@@ -98,6 +99,7 @@ protected:
 private:
     int ConfigureSerialLine();
     std::chrono::milliseconds Now() const;
+    bool IsCancelled() const;
 
     PortDevice m_device;
     Clock m_clock;

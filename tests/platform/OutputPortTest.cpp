@@ -173,6 +173,22 @@ TEST(OutputPort, CancelEndsABlockedWrite)
     canceller.join();
 }
 
+TEST(OutputPort, CancelStopsAPortThatNeverMakesTheWriterWait)
+{
+    // The pseudo-terminal takes these three chunks at once: no write ever waits.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    const std::vector<std::uint8_t> bytes(3 * COutputPort::kChunkSize, 'x');
+    COutputPort port(Serial(pty.SlavePath()));
+    // The user presses Cancel while the first chunk goes out.
+    const int result = port.Send(bytes, [&](int percent) {
+        if (percent < 50)
+            port.Cancel();
+    });
+    EXPECT_EQ(result, PORTERR_CANCELLED);
+    EXPECT_LE(pty.Read(bytes.size()).size(), COutputPort::kChunkSize) << "nothing after the cancel";
+}
+
 TEST(OutputPort, TimeLimitAndHangUpEndTheWrite)
 {
     const std::vector<std::uint8_t> bytes(1 << 20, 'x');
