@@ -6,7 +6,8 @@
 // out, and Print answers false with the job failed. A port transfer that fails after
 // the job keeps the labels written: the job counts as done for the bookkeeping.
 // The job result's label count is what reached the printer: 0 when the output was
-// thrown away.
+// thrown away, but the labels of the spooler documents that a restart already
+// finished when a later document of the job failed.
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
@@ -79,6 +80,10 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         return false;
     }
 
+    // The labels in the documents already handed over when the job fails later.
+    int deliveredLabels = 0;
+    sink->SetOnDocumentDelivered([&] { deliveredLabels = m_jobResult.labels; });
+
     COutputOptionInfo options;
     options.FromText(format.GetProperty(LFPROP_OUTPUTOPTIONS));
     std::optional<CDevMode> driverDefaults;
@@ -105,9 +110,10 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
     m_pJobDevMode = nullptr;
 
     if (broken || sink->HasFailed() || !sink->Close()) {
-        // The output is thrown away: no label reached the printer.
+        // The output is thrown away: only the labels of finished documents reached
+        // the printer.
         sink->Cancel();
-        m_jobResult.labels = 0;
+        m_jobResult.labels = deliveredLabels;
         ReportPrinterFailure();
         return false;
     }

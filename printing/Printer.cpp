@@ -27,6 +27,22 @@ mode_t CreationMode()
     return 0666 & ~mask;
 }
 
+// The file a path names once its links are followed: a link to an output file is
+// kept, and the file it names is the one replaced. A link whose file is missing
+// names where the file is made.
+std::filesystem::path FollowLinks(std::filesystem::path path)
+{
+    constexpr int kMaxLinks = 40; // the system's own limit on links in a row
+    std::error_code error;
+    for (int i = 0; i < kMaxLinks && std::filesystem::is_symlink(path, error); ++i) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 } // namespace
 
 std::string DefaultOutputFilePath() { return GetDesktopFolder() + "/" + std::string(kDefaultOutFile); }
@@ -73,14 +89,26 @@ int CFilePrinter::Open()
         }
     }
 
+    m_strPath = FollowLinks(m_strPath).string();
     struct stat info {};
-    if (stat(m_strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool exists = stat(m_strPath.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO takes the bytes as they come.
         if (S_ISDIR(info.st_mode))
             return SINKOPEN_FAILED;
-        m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // Opened without waiting: a FIFO nobody reads fails at once instead of
+        // holding the job (and the window) until a reader comes. The writes then
+        // wait for the reader as usual.
+        m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         m_strTempPath.clear();
-        return m_fd >= 0 ? SINKOPEN_DONE : SINKOPEN_FAILED;
+        if (m_fd < 0)
+            return SINKOPEN_FAILED;
+        const int flags = fcntl(m_fd, F_GETFL);
+        if (flags < 0 || fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            CloseHandle();
+            return SINKOPEN_FAILED;
+        }
+        return SINKOPEN_DONE;
     }
     // A regular file is replaced only by a finished output.
     const std::filesystem::path target(m_strPath);
@@ -88,7 +116,14 @@ int CFilePrinter::Open()
     m_fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
         return SINKOPEN_FAILED;
-    fchmod(m_fd, CreationMode());
+    // The replacement keeps the permissions and, where the process may, the owner of
+    // the file it replaces.
+    if (exists) {
+        fchmod(m_fd, info.st_mode & 07777);
+        [[maybe_unused]] const int owned = fchown(m_fd, info.st_uid, info.st_gid);
+    } else {
+        fchmod(m_fd, CreationMode());
+    }
     m_strTempPath = pattern;
     return SINKOPEN_DONE;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ public:
 
     // A write, a document end or the close failed since Open.
     bool HasFailed() const { return m_bFailed; }
+    // Called each time a document of the job reaches its destination before the job
+    // ends (a spooler document finished by RestartDocument): what was written up to
+    // then prints, whatever becomes of the rest.
+    void SetOnDocumentDelivered(std::function<void()> callback) { m_onDocumentDelivered = std::move(callback); }
 
 protected:
     CPrinter() = default;
@@ -57,9 +62,15 @@ protected:
     virtual bool WriteBytes(const void* data, std::size_t count) = 0;
     void SetFailed() { m_bFailed = true; }
     void ClearFailed() { m_bFailed = false; }
+    void DocumentDelivered()
+    {
+        if (m_onDocumentDelivered)
+            m_onDocumentDelivered();
+    }
 
 private:
     bool m_bFailed = false;
+    std::function<void()> m_onDocumentDelivered;
 };
 
 // A disk file. With a fixed path the file is that path; otherwise the user chooses

@@ -4,6 +4,8 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
+
 namespace glyph {
 
 namespace {
@@ -22,6 +24,28 @@ void CancelJobAtScheduler(const std::string& printerName, int jobId)
     connection.SetFinishing(true);
     connection.BeginRequest();
     cupsCancelJob2(connection.Http(), printerName.c_str(), jobId, 0);
+}
+
+// Whether the scheduler cancelled or aborted the job (an administrator, a policy)
+// while it was received: it then still takes the rest of the document, but nothing
+// prints. A job it no longer knows, or a question it does not answer, counts as not
+// cancelled: its document was taken.
+bool JobWasCancelled(http_t* http, int jobId)
+{
+    char uri[HTTP_MAX_URI];
+    std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const kAsked[] = {"job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, kAsked);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    if (response == nullptr)
+        return false;
+    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    return value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
 }
 
 } // namespace
@@ -88,7 +112,11 @@ bool CSpoolPrinter::FinishJob()
 {
     const bool sent = SendPending();
     m_connection->BeginRequest();
-    const bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str())) && sent;
+    bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str())) && sent;
+    if (ok) {
+        m_connection->BeginRequest();
+        ok = !JobWasCancelled(m_connection->Http(), m_nJobId);
+    }
     m_connection.reset();
     if (!ok)
         CancelJobAtScheduler(m_strPrinterName, m_nJobId);
@@ -153,6 +181,7 @@ bool CSpoolPrinter::RestartDocument()
         SetFailed();
         return false;
     }
+    DocumentDelivered();
     ++m_nRestartCount;
     m_strRestartName = JobName() + "_" + std::to_string(m_nRestartCount + 1);
     if (!StartJob(m_strRestartName)) {

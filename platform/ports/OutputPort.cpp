@@ -17,6 +17,8 @@ namespace glyph {
 namespace {
 
 constexpr int kWaitStepMs = 1000;
+// The pause before a device that said it was ready, yet took nothing, is tried again.
+constexpr int kBusyPauseMs = 50;
 
 struct BaudRow {
     int rate;
@@ -32,7 +34,7 @@ constexpr std::array<tcflag_t, 4> kCharSizes{CS5, CS6, CS7, CS8};
 
 } // namespace
 
-COutputPort::COutputPort(PortDevice device) : m_device(std::move(device))
+COutputPort::COutputPort(PortDevice device, Clock clock) : m_device(std::move(device)), m_clock(std::move(clock))
 {
     m_cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
@@ -43,6 +45,23 @@ COutputPort::~COutputPort()
     if (m_cancelFd >= 0)
         ::close(m_cancelFd);
 }
+
+std::chrono::milliseconds COutputPort::Now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+bool COutputPort::IsCancelled() const
+{
+    if (m_cancelFd < 0)
+        return false;
+    pollfd fd{m_cancelFd, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+long COutputPort::DeviceWrite(const void* data, std::size_t count) { return ::write(m_fd, data, count); }
 
 void COutputPort::Cancel() const
 {
@@ -128,12 +147,14 @@ int COutputPort::WriteChunk(std::span<const std::uint8_t> bytes, int timeLimitMs
 {
     if (m_fd < 0)
         return PORTERR_NO_PORT;
-    int waited = 0;
+    auto lastProgress = Now();
+    bool saidReady = false; // the last wait ended because the device called itself ready
     while (!bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+        const long n = DeviceWrite(bytes.data(), bytes.size());
         if (n > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(n));
-            waited = 0; // progress: the time limit starts again
+            lastProgress = Now(); // progress: the time limit starts again
+            saidReady = false;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -142,9 +163,16 @@ int COutputPort::WriteChunk(std::span<const std::uint8_t> bytes, int timeLimitMs
             return PORTERR_WRITE_FAILED;
         if (pump && !pump())
             return PORTERR_CANCELLED;
-        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_cancelFd, POLLIN, 0}};
-        const int step = std::max(1, std::min(kWaitStepMs, timeLimitMs - waited));
-        const int ready = ::poll(fds, m_cancelFd >= 0 ? 2 : 1, step);
+        const auto left = timeLimitMs - (Now() - lastProgress).count();
+        if (left <= 0) {
+            tcflush(m_fd, TCOFLUSH);
+            return PORTERR_TIMEOUT;
+        }
+        // A device that was ready and still took nothing is not asked again at once.
+        const bool pause = saidReady;
+        pollfd fds[2] = {{pause ? -1 : m_fd, POLLOUT, 0}, {m_cancelFd, POLLIN, 0}};
+        const int step = static_cast<int>(std::min<long long>(pause ? kBusyPauseMs : kWaitStepMs, left));
+        const int ready = ::poll(fds, 2, step);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -156,13 +184,7 @@ int COutputPort::WriteChunk(std::span<const std::uint8_t> bytes, int timeLimitMs
         }
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return PORTERR_WRITE_FAILED;
-        if (ready == 0) {
-            waited += step;
-            if (waited >= timeLimitMs) {
-                tcflush(m_fd, TCOFLUSH);
-                return PORTERR_TIMEOUT;
-            }
-        }
+        saidReady = (fds[0].revents & POLLOUT) != 0;
     }
     return PORTERR_OK;
 }
@@ -177,6 +199,13 @@ int COutputPort::Send(std::span<const std::uint8_t> bytes, const std::function<v
     }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
+        // A port that takes every chunk at once never waits, where the cancel is
+        // otherwise seen: look for it before each chunk.
+        if (IsCancelled()) {
+            tcflush(m_fd, TCOFLUSH);
+            result = PORTERR_CANCELLED;
+            break;
+        }
         const std::size_t count = std::min(kChunkSize, bytes.size() - sent);
         if (percent) {
             const auto done = static_cast<std::uint64_t>(sent + count);

@@ -1,13 +1,19 @@
 // Writes a job's bytes to a serial or parallel port device: opened without blocking,
 // the serial line set up through termios, each chunk written in short-write loops
 // with poll() waiting in steps of at most a second for the device or the cancel
-// handle, and a time limit per chunk without progress.
+// handle, and a time limit per chunk without progress, measured on a clock.
+//
+// A parallel port cannot tell when its printer takes bytes again: poll() calls it
+// ready while the write still finds it busy. After such a write the port pauses
+// briefly (still watching the cancel handle) before it tries again, so that an
+// offline printer neither keeps a core busy nor escapes the time limit.
 //
 // Results follow the codes the rest of the program knows for port transfers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
@@ -58,8 +64,12 @@ public:
     static constexpr std::size_t kChunkSize = 2048;
     static constexpr int kChunkTimeLimitMs = 20000;
 
-    explicit COutputPort(PortDevice device);
-    ~COutputPort();
+    // Milliseconds on a steady clock; the time limits are measured on it.
+    using Clock = std::function<std::chrono::milliseconds()>;
+
+    // Without a clock the port reads the system's steady clock.
+    explicit COutputPort(PortDevice device, Clock clock = {});
+    virtual ~COutputPort();
     COutputPort(const COutputPort&) = delete;
     COutputPort& operator=(const COutputPort&) = delete;
 
@@ -75,16 +85,24 @@ public:
              const std::function<bool()>& pump = {});
     void Close();
 
-    // Readable once Cancel was called; a cancel aborts the write being waited for.
+    // Readable once Cancel was called; a cancel aborts the write being waited for,
+    // and Send sends no chunk after it.
     int CancelHandle() const { return m_cancelFd; }
     // Async-signal-safe.
     void Cancel() const;
     const PortDevice& Device() const { return m_device; }
 
+protected:
+    // One write(2) to the open device.
+    virtual long DeviceWrite(const void* data, std::size_t count);
+
 private:
     int ConfigureSerialLine();
+    std::chrono::milliseconds Now() const;
+    bool IsCancelled() const;
 
     PortDevice m_device;
+    Clock m_clock;
     int m_fd = -1;
     int m_cancelFd = -1;
     int m_nLastResult = PORTERR_OK;

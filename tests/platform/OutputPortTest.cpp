@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -172,6 +173,22 @@ TEST(OutputPort, CancelEndsABlockedWrite)
     canceller.join();
 }
 
+TEST(OutputPort, CancelStopsAPortThatNeverMakesTheWriterWait)
+{
+    // The pseudo-terminal takes these three chunks at once: no write ever waits.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    const std::vector<std::uint8_t> bytes(3 * COutputPort::kChunkSize, 'x');
+    COutputPort port(Serial(pty.SlavePath()));
+    // The user presses Cancel while the first chunk goes out.
+    const int result = port.Send(bytes, [&](int percent) {
+        if (percent < 50)
+            port.Cancel();
+    });
+    EXPECT_EQ(result, PORTERR_CANCELLED);
+    EXPECT_LE(pty.Read(bytes.size()).size(), COutputPort::kChunkSize) << "nothing after the cancel";
+}
+
 TEST(OutputPort, TimeLimitAndHangUpEndTheWrite)
 {
     const std::vector<std::uint8_t> bytes(1 << 20, 'x');
@@ -192,6 +209,45 @@ TEST(OutputPort, TimeLimitAndHangUpEndTheWrite)
     }
 }
 
+// A parallel port whose printer is offline: poll() calls the device ready (it
+// cannot tell), every write finds it busy. /dev/null stands in for the device; the
+// test's clock moves 100 ms each time the port reads it.
+class OfflineParallelPort : public COutputPort {
+public:
+    OfflineParallelPort() : COutputPort(Parallel(), [this] { return m_now += std::chrono::milliseconds(100); }) {}
+    int attempts = 0;
+
+private:
+    static PortDevice Parallel()
+    {
+        PortDevice device;
+        device.kind = PortDeviceKind::parallel;
+        device.path = "/dev/null";
+        device.name = "LPT1";
+        return device;
+    }
+    long DeviceWrite(const void* /*data*/, std::size_t /*count*/) override
+    {
+        // A port that never gives up is stopped here, so that the test ends.
+        if (++attempts == 100000)
+            Cancel();
+        errno = EAGAIN;
+        return -1;
+    }
+    std::chrono::milliseconds m_now{0};
+};
+
+TEST(OutputPort, ABusyDeviceThatCallsItselfReadyTimesOutWithoutSpinning)
+{
+    OfflineParallelPort port;
+    ASSERT_EQ(port.Open(), PORTERR_OK);
+    const std::vector<std::uint8_t> bytes(100, 'x');
+    EXPECT_EQ(port.WriteChunk(bytes, 2000), PORTERR_TIMEOUT);
+    // Each try reads the clock about twice: 2 s of it allow some twenty tries, each
+    // after a pause, never a busy loop.
+    EXPECT_LT(port.attempts, 50);
+}
+
 TEST(OutputPort, PortsWithoutADeviceFindNoPort)
 {
     COutputPort network({});
@@ -200,6 +256,9 @@ TEST(OutputPort, PortsWithoutADeviceFindNoPort)
     EXPECT_EQ(network.Send(bytes), PORTERR_NO_PORT);
     PortDevice missing = Serial("/nonexistent/ttyS9");
     EXPECT_EQ(COutputPort(missing).Send(bytes), PORTERR_NO_PORT) << "an open error surfaces at the first chunk";
+    PortDevice notATerminal = Serial("/dev/null");
+    EXPECT_NE(COutputPort(notATerminal).Open(), PORTERR_OK);
+    EXPECT_EQ(COutputPort(notATerminal).Send(bytes), PORTERR_NO_PORT) << "a serial port that is no terminal";
 }
 
 } // namespace

@@ -6,17 +6,27 @@
 #include "services/AppOptions.h"
 #include "printing/PortSettings.h"
 #include "printing/PrinterCatalog.h"
+#include "printing/SpoolPrinter.h"
 #include "support/CupsFixture.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -64,6 +74,8 @@ public:
         }
         if (static_cast<int>(batches.size()) == fieldLeftOutAtBatch)
             LeaveFieldOut();
+        if (static_cast<int>(batches.size()) == restartAtBatch)
+            printer.RestartDocument();
         return RecordingDriver::PrintLabels(printer, first, columns, sets, copies, kind);
     }
     bool EndJob(CPrinter& printer) override
@@ -75,6 +87,7 @@ public:
     int throwAtBatch = -1;
     int endJobs = 0;
     int fieldLeftOutAtBatch = -1; // a field the language cannot carry, left off that batch
+    int restartAtBatch = -1;      // the spooler document restarted before that batch
 };
 
 // A document of `labels` different labels to the printer, with a recording driver.
@@ -187,11 +200,40 @@ TEST_F(CupsPrintJob, ARestartMakesASecondJob)
     EXPECT_EQ(jobs[1].first, "Glyphmill_2");
 }
 
-TEST_F(CupsPrintJob, ARefusingQueueFailsWithTheMessage)
+TEST_F(CupsPrintJob, AQueueThatTakesNoJobFailsWithTheMessage)
 {
-    EXPECT_FALSE(Print("closed"));
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
-    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    // "gone" was in the catalogue but the scheduler no longer has it.
+    CupsQueueInfo gone;
+    gone.name = "gone";
+    printers.AddQueues({gone});
+    for (const char* queue : {"closed", "gone"}) {
+        interaction.messages.clear();
+        EXPECT_FALSE(Print(queue)) << queue;
+        EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED})) << queue;
+        EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed) << queue;
+    }
+    EXPECT_FALSE(listener.WaitForJob(500ms).has_value());
+}
+
+TEST_F(CupsPrintJob, TheQueueReceivesEveryByteAsWrittenAcrossTheBlocks)
+{
+    // Writes of every size around the sink's 32 KB blocks, with every byte value.
+    std::string expected;
+    CSpoolPrinter sink("label", "bytes");
+    ASSERT_EQ(sink.Open(), SINKOPEN_DONE);
+    std::size_t next = 0;
+    for (const std::size_t size : {1u, 7u, 32767u, 32768u, 1u, 65536u, 0u, 32769u, 100u, 3u}) {
+        std::string piece(size, '\0');
+        for (char& c : piece)
+            c = static_cast<char>((next * 31 + (next >> 9)) & 0xFF), ++next;
+        ASSERT_TRUE(sink.Write(piece.data(), piece.size())) << size;
+        expected += piece;
+    }
+    ASSERT_TRUE(sink.Close());
+    const auto received = listener.WaitForJob();
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->size(), expected.size());
+    EXPECT_TRUE(*received == expected) << "the bytes differ";
 }
 
 TEST_F(CupsPrintJob, ASchedulerGoneMidJobFailsTheJob)
@@ -205,6 +247,47 @@ TEST_F(CupsPrintJob, ASchedulerGoneMidJobFailsTheJob)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
+}
+
+TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
+{
+    // Two labels go in the first spooler document; the scheduler goes away during
+    // the second, once the first has reached the printer.
+    doc.GetLabelFormat().m_nQuantity = 5;
+    driver->restartAtBatch = 2;
+    std::optional<std::string> first;
+    driver->onBatch = [&] {
+        if (driver->batches.size() == 4) {
+            first = listener.WaitForJob();
+            cups.Stop();
+        }
+    };
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(first.value_or("none"), "HEADER\nP1\nP1\n");
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(driver->GetJobResult().labels, 2) << "the labels of the finished document printed";
+}
+
+TEST_F(CupsPrintJob, AJobTheSchedulerCancelsWhileItIsWrittenFails)
+{
+    doc.GetLabelFormat().m_nQuantity = 5;
+    driver->onBatch = [&] {
+        if (driver->batches.size() != 2)
+            return;
+        // The administrator cancels the job being received (libcups of this thread
+        // talks to the private scheduler).
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "label", 0, CUPS_WHICHJOBS_ACTIVE);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "label", jobs[0].id, 0), IPP_STATUS_OK) << cupsLastErrorString();
+        cupsFreeJobs(count, jobs);
+    };
+    EXPECT_FALSE(Print("label"));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(driver->GetJobResult().labels, 0);
+    EXPECT_FALSE(listener.WaitForJob(500ms).has_value());
 }
 
 TEST_F(CupsPrintJob, AnErrorInTheLoopCancelsTheJobAndGivesTheWindowBack)
@@ -301,12 +384,44 @@ TEST_F(FilePrintJob, AFifoIsWrittenInPlace)
 {
     const fs::path fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there before the job opens the FIFO, and reads until it closes.
+    const int readEnd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    ASSERT_EQ(fcntl(readEnd, F_SETFL, 0), 0);
     std::string received;
-    std::thread reader([&] { received = ReadText(fifo); });
+    std::thread reader([&] {
+        // Without a writer yet a read would find the end at once: wait for the job.
+        pollfd ready{readEnd, POLLIN, 0};
+        poll(&ready, 1, 30000);
+        char buffer[256];
+        for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        close(readEnd);
+    });
     progress.chosenFile = fifo.string();
     EXPECT_TRUE(Print("label", true));
     reader.join();
     EXPECT_EQ(received, kThreeLabels);
+}
+
+TEST_F(FilePrintJob, AFifoNobodyReadsFailsInsteadOfWaiting)
+{
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    progress.chosenFile = fifo.string();
+    auto job = std::async(std::launch::async, [&] { return Print("label", true); });
+    if (job.wait_for(10s) != std::future_status::ready) {
+        // The job waits for a reader: give it one so that the test can end.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        job.wait();
+        close(reader);
+        FAIL() << "the job waited for a reader";
+    }
+    EXPECT_FALSE(job.get());
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
 }
 
 TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
@@ -326,6 +441,96 @@ TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
         unsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(ok);
     EXPECT_EQ(ReadText(folder / "Desktop" / "OutFile.txt"), kThreeLabels);
+}
+
+TEST_F(FilePrintJob, WhereTheOutputFileGoes)
+{
+    // Each case prepares the folder and names the file chosen; a job that prints
+    // leaves the labels in `written`, one that fails leaves `written` as it was.
+    struct Case {
+        const char* why;
+        std::function<fs::path(const fs::path&)> prepare; // answers the name chosen
+        bool prints;
+        fs::path written; // relative to the folder; empty: nothing to read back
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [](const fs::path& f) { return f / "missing" / "out.txt"; }, false, {}, {}},
+        {"a name that is a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f / "sub");
+             return f / "sub";
+         },
+         false, {}, {}},
+        {"spaces and Chinese letters",
+         [](const fs::path& f) {
+             fs::create_directory(f / "标签 输出");
+             return f / "标签 输出" / "货架 标签.txt";
+         },
+         true, "标签 输出/货架 标签.txt", std::string(kThreeLabels)},
+        {"a link to a file: the file it names is replaced, the link stays",
+         [](const fs::path& f) {
+             fs::create_directory(f / "real");
+             std::ofstream(f / "real" / "out.txt") << "old";
+             fs::create_symlink("real/out.txt", f / "link.txt");
+             return f / "link.txt";
+         },
+         true, "real/out.txt", std::string(kThreeLabels)},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        progress.chosenFile = c.prepare(folder).string();
+        interaction.messages.clear();
+        EXPECT_EQ(Print("label", true), c.prints) << c.why;
+        if (c.prints) {
+            EXPECT_TRUE(interaction.messages.empty()) << c.why;
+            EXPECT_EQ(ReadText(folder / c.written), c.expected) << c.why;
+        } else {
+            EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED})) << c.why;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << c.why << ": left " << entry.path();
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt")) << "the last case's link is still a link";
+}
+
+TEST_F(FilePrintJob, AReplacedFileKeepsItsPermissions)
+{
+    const fs::path out = folder / "out.txt";
+    std::ofstream(out) << "old";
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    ASSERT_TRUE(Print("label", true));
+    EXPECT_EQ(ReadText(out), kThreeLabels);
+    struct stat info {};
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FilePrintJob, AFullDiskFailsTheJobAndKeepsTheOldFile)
+{
+    // A small file system of its own, filled up but for the old output file.
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0)
+        << "mounting a tmpfs needs root: " << std::strerror(errno);
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::ofstream(disk / "out.txt") << "old";
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler.write(block.data(), static_cast<std::streamsize>(block.size())) << std::flush;
+    }
+    progress.chosenFile = (disk / "out.txt").string();
+    EXPECT_FALSE(Print("label", true));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(ReadText(disk / "out.txt"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator{}), 2) << "no temporary file is left";
 }
 
 TEST_F(PrintJob, APortThatTakesNoBytesFailsAfterTheJob)
