@@ -292,22 +292,22 @@ std::optional<std::string> Code128Values(std::string_view annotated)
     values += static_cast<char>(103 + startIndex);
 
     bool shifted = false;
+    bool hasData = false; // a symbol of nothing but start, function and code-set characters reads as nothing
     const std::size_t n = annotated.size();
     std::size_t i = 2;
     while (i < n) {
         const char c = annotated[i];
         if (c == '^') {
-            if (i + 1 >= n) { // a lone caret at the end carries nothing
-                ++i;
-                continue;
-            }
-            const char e = annotated[i + 1];
+            // "^^" is a caret, and so is a lone caret at the end: it begins no escape,
+            // and the readable text keeps it.
+            const char e = i + 1 < n ? annotated[i + 1] : '^';
             i += 2;
             if (e == '^') {
                 if (set == 'C')
                     return std::nullopt;
                 values += static_cast<char>(kCaret);
                 shifted = false;
+                hasData = true;
                 continue;
             }
             if (shifted) // a shift applies to a data character only
@@ -338,6 +338,7 @@ std::optional<std::string> Code128Values(std::string_view annotated)
             if (!IsDigit(c) || i + 1 >= n || !IsDigit(annotated[i + 1]))
                 return std::nullopt;
             values += static_cast<char>(10 * (c - '0') + (annotated[i + 1] - '0'));
+            hasData = true;
             i += 2;
             continue;
         }
@@ -352,9 +353,10 @@ std::optional<std::string> Code128Values(std::string_view annotated)
                 return std::nullopt;
             values += static_cast<char>(code - 32);
         }
+        hasData = true;
         ++i;
     }
-    if (shifted)
+    if (shifted || !hasData)
         return std::nullopt;
 
     int sum = static_cast<unsigned char>(values[0]);

@@ -29,10 +29,11 @@ int ClassifyCode128Char(char c);
 int MeasureCode128Run(std::string_view text, int kind, int remaining);
 
 // The bar row of an annotated text, `narrow` dots per module, with its check
-// character and stop pattern. Empty when the text would encode anything but its data:
-// no valid start code, a character its code set cannot hold, an escape that means
-// something else in the current code set, an odd digit or non-digit in set C, or a
-// shift not followed by a data character.
+// character and stop pattern. A caret at the very end is a literal caret. Empty when
+// the text would encode anything but its data: no valid start code, a character its
+// code set cannot hold, an escape that means something else in the current code set,
+// an odd digit or non-digit in set C, a shift not followed by a data character, or no
+// data character at all (a symbol no reader reads).
 std::optional<BarRow> EncodeCode128Annotated(std::string_view annotated, int narrow);
 
 // The width in modules of the bar row EncodeCode128Annotated makes of the text

@@ -107,6 +107,9 @@ TEST(Code128Encoding, RefusesTextsThatWouldEncodeOtherData)
         {"^Ba^S^1", "shift before a function character"},
         {"^Ba^Sa", "shifted lower case reads from set A"},
         {"^B\xC4", "character above 127"},
+        {"^C^", "a caret in set C"},
+        {"^B^x", "an unknown escape leaves no data: no reader reads the symbol"},
+        {"^A^1^C^1", "nothing but function and code-set characters"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(EncodeCode128Annotated(c.text, 1)) << c.text << ": " << c.reason;
@@ -136,6 +139,17 @@ TEST(Code128Symbol, DecodesToItsData)
         {C128_SET_C, "123456", "123456", "]C0"},
         {GS1_128_AUTO, "0109501101020917^11723010310ABC123", "0109501101020917\x1D" "1723010310ABC123", "]C1"},
         {GS1_128_SET_C, "^10109501101020917", "0109501101020917", "]C1"},
+        // A caret at the end begins no escape: it is data, as the readable text shows it.
+        {C128_SET_B, "50%^", "50%^", "]C0"},
+        {C128_ANNOTATED, "^BAB^", "AB^", "]C0"},
+        // FNC1 only after a variable-length element, none after fixed-length ones
+        // (3103, 7003) or at the end; four-digit identifiers.
+        {GS1_128_AUTO, "310300125010ABC-123^121A1B2", "310300125010ABC-123\x1D" "21A1B2", "]C1"},
+        {GS1_128_AUTO, "010950110102091710ABC^170032301031000" "8020REF42",
+         "010950110102091710ABC\x1D" "70032301031000" "8020REF42", "]C1"},
+        // Code set C with an odd element string, its last digit in set B, as the
+        // barcode's data preparation writes it.
+        {GS1_128_SET_C, "0109501101020917^11012^B3^12112", "0109501101020917\x1D" "10123\x1D" "2112", "]C1"},
     };
     for (const DecodeCase& c : cases) {
         const SymbolBitmap symbol = SymRenderCode128(c.mode, c.text, 2, 0, 60, 0, 0, 0);
