@@ -57,15 +57,20 @@ TEST(DesktopRegistration, DefaultsOnlyWhereNoOtherProgramIsChosen)
     EXPECT_NE(removed.find("application/x-glyphmill-template=other.desktop\n"), std::string::npos);
 }
 
-// The desktop's own tool judges the result in private XDG folders.
-TEST(DesktopRegistration, GioSeesTheTypesAndTheDefaults)
-{
+// Private XDG folders in a temporary home, where the desktop's own tools judge the result.
+class PrivateDesktop : public ::testing::Test {
+protected:
     test::TempFolder home;
     const RegistrationFolders folders{home / "data", home / "config"};
-    test::ScopedEnv homeEnv("HOME", home.Path());
-    test::ScopedEnv dataHome("XDG_DATA_HOME", folders.dataHome);
-    test::ScopedEnv configHome("XDG_CONFIG_HOME", folders.configHome);
-    test::ScopedEnv dataDirs("XDG_DATA_DIRS", home / "system");
+    test::ScopedEnv homeEnv{"HOME", home.Path()};
+    test::ScopedEnv dataHome{"XDG_DATA_HOME", folders.dataHome};
+    test::ScopedEnv configHome{"XDG_CONFIG_HOME", folders.configHome};
+    test::ScopedEnv dataDirs{"XDG_DATA_DIRS", home / "system"};
+};
+
+// The desktop's own tool judges the result in private XDG folders.
+TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
+{
     test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
 
     std::filesystem::create_directories(folders.dataHome + "/applications");
@@ -115,14 +120,8 @@ TEST(DesktopRegistration, GioSeesTheTypesAndTheDefaults)
 // A start with windows leaves the MIME database's refresh running on its own: the
 // database still comes to know the types, and a start that finds its cache missing
 // (a refresh that never finished) runs it again.
-TEST(DesktopRegistration, DetachedRefreshStillUpdatesTheDatabase)
+TEST_F(PrivateDesktop, DetachedRefreshStillUpdatesTheDatabase)
 {
-    test::TempFolder home;
-    const RegistrationFolders folders{home / "data", home / "config"};
-    test::ScopedEnv homeEnv("HOME", home.Path());
-    test::ScopedEnv dataHome("XDG_DATA_HOME", folders.dataHome);
-    test::ScopedEnv configHome("XDG_CONFIG_HOME", folders.configHome);
-    test::ScopedEnv dataDirs("XDG_DATA_DIRS", home / "system");
     const std::string cache = folders.dataHome + "/mime/mime.cache";
     // The database's version file is the refresh's last step.
     const std::string version = folders.dataHome + "/mime/version";
