@@ -29,6 +29,7 @@ constexpr int IDS_SHEET_FILTER = 14202;
 constexpr int IDS_OPEN_FILE_TITLE = 61440; // the framework's "Open"
 constexpr int IDS_CHOOSE_DATABASE = 19003;
 constexpr int IDS_CHOOSE_FILE = 19004;
+constexpr int IDS_ODBC_VALUE_REFUSED = 21699004;
 // SQLGetInfo items.
 constexpr unsigned short kServerName = 13;
 constexpr unsigned short kDbmsName = 17;
@@ -177,8 +178,15 @@ bool CDataTable::OnBrowseOdbc(const std::string& dataSource, const std::string& 
 {
     const std::vector<OdbcListEntry> sources = ListOdbcDataSources();
     const bool listed = std::any_of(sources.begin(), sources.end(), [&](const OdbcListEntry& e) { return e.name == dataSource; });
+    m_strBrowseRefusal.clear();
     const std::string connect = MakeConnectText(dataSource, user);
-    if (!listed || connect.empty() || !IsPlainConnectValue(password))
+    if (listed && (connect.empty() || !IsPlainConnectValue(password))) {
+        // The values go into the connection text, where these characters would
+        // start or end its items; nothing changes and the person is told why.
+        m_strBrowseRefusal = LoadResourceString(IDS_ODBC_VALUE_REFUSED);
+        return false;
+    }
+    if (!listed)
         return false;
     std::fill(m_strSessionPassword.begin(), m_strSessionPassword.end(), '\0');
     m_strSessionPassword = password;

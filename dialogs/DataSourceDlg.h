@@ -65,7 +65,8 @@ public:
     // ODBC browse: a data source picked from the driver manager's list, with an
     // optional user name and a password that serves this dialog's session only (it
     // is never stored or shown). False when the name is not a listed data source or
-    // a text would change the connection text's items.
+    // a text would change the connection text's items; in the latter case
+    // m_strBrowseRefusal says why, for the window to show.
     bool OnBrowseOdbc(const std::string& dataSource, const std::string& user, const std::string& password);
     // File browse: the chosen text file or workbook.
     void OnBrowseFile(const std::string& path);
@@ -95,6 +96,7 @@ public:
     bool m_bFirstRowNames = true;
     int m_nDelimiter = DELIMITER_COMMA;
     std::string m_strOwnDelimiter = ",";
+    std::string m_strBrowseRefusal; // why the last ODBC browse changed nothing; empty when it did not refuse
     std::vector<std::string> m_tables;          // 1901
     int m_nTable = -1;
     std::vector<std::string> m_fieldNames;      // 1908

@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -198,8 +199,10 @@ void CDataSourceWnd::OnBrowse()
 {
     if (m_dialog.m_nKind == DATASOURCE_ODBC) {
         COdbcSourceChooser chooser(this);
-        if (chooser.ShowModal() == wxID_OK)
-            m_dialog.OnBrowseOdbc(chooser.GetSource(), chooser.GetUser(), chooser.GetPassword());
+        if (chooser.ShowModal() == wxID_OK &&
+            !m_dialog.OnBrowseOdbc(chooser.GetSource(), chooser.GetUser(), chooser.GetPassword()) &&
+            !m_dialog.m_strBrowseRefusal.empty())
+            wxMessageBox(ToWx(m_dialog.m_strBrowseRefusal), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
         ShowState();
         return;
     }

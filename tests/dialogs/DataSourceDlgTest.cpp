@@ -223,7 +223,12 @@ TEST_F(OdbcDataTable, ABrowsedSourceListsItsTablesFieldsAndTenRows)
     dialog.OnInitDialog();
     EXPECT_TRUE(dialog.m_tables.empty());
     EXPECT_FALSE(dialog.OnBrowseOdbc("Nowhere", "", ""));
-    EXPECT_FALSE(dialog.OnBrowseOdbc("Labels", "x;DRIVER=/tmp/lib.so", ""));
+    EXPECT_TRUE(dialog.m_strBrowseRefusal.empty()) << "an unlisted source is not offered, so nothing to say";
+    for (const auto& [user, password] : {std::pair{"x;DRIVER=/tmp/lib.so", ""}, {"clerk", "pa;ss"}, {"clerk", "{pw}"}}) {
+        EXPECT_FALSE(dialog.OnBrowseOdbc("Labels", user, password)) << user << " " << password;
+        EXPECT_FALSE(dialog.m_strBrowseRefusal.empty()) << "the window is told why";
+        EXPECT_TRUE(dialog.GetSettings().m_strConnection.empty());
+    }
     ASSERT_TRUE(dialog.OnBrowseOdbc("Labels", "clerk", "s3cret-pw"));
     EXPECT_EQ(dialog.GetSettings().m_strConnection, "DSN=Labels;UID=clerk;");
     // Catalogue order; nothing stored: the first is chosen.

@@ -11,6 +11,7 @@
 
 #include "dialogs/DataSourceDlg.h"
 #include "dialogs/wx/DataSourceWnd.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -40,6 +43,7 @@ constexpr const char* kPassword = "s3cret!pw";
 // GtkResponseType values of the file chooser's buttons.
 constexpr int kGtkAccept = -3;
 constexpr int kGtkCancel = -6;
+constexpr int kGtkOk = -5;
 
 void Press(wxWindow& root, int id)
 {
@@ -213,6 +217,55 @@ TEST_F(DataSourceChoosers, OdbcChooserListsTheSourcesAndThePasswordStaysOutOfSig
     for (const std::string* text : {&stored.m_strConnection, &stored.m_strFieldList, &stored.m_strTable,
                                     &stored.m_strDataFile, &stored.m_strDataText1, &stored.m_strDataText2})
         EXPECT_EQ(text->find(kPassword), std::string::npos) << "the settings never keep the password";
+}
+
+// A password holding a semicolon would end the connection text's item and start
+// another; the choice is refused, the person is told why, and the source stays.
+TEST_F(DataSourceChoosers, OdbcChoiceThatCannotBeUsedIsRefusedWithAMessage)
+{
+    if (!test::HasSqliteOdbcDriver())
+        FAIL() << "the SQLite ODBC driver (package libsqliteodbc) is not installed";
+    DATASOURCESETTINGS settings;
+    settings.m_nKind = DATASOURCE_ODBC;
+    settings.m_strConnection = "DSN=Stock;";
+    CDataTable dialog(settings);
+    CDataSourceWnd window(nullptr, dialog);
+
+    wxString message;
+    test::OnModal<CDataSourceWnd> drive([&](CDataSourceWnd& setup) {
+        test::OnModal<COdbcSourceChooser> choose([&](COdbcSourceChooser& chooser) {
+            Children<wxListBox>(chooser).at(0)->SetStringSelection("Labels");
+            Children<wxTextCtrl>(chooser).at(1)->SetValue("pa;ss");
+            Press(chooser, wxID_OK);
+        });
+        // The message box is GTK's own, never "shown" as wx counts it: it is found
+        // among the running modals, photographed and answered with OK.
+        bool told = false;
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const auto& running = test::RunningModals::Get().Dialogs();
+            auto* box = running.empty() ? nullptr : dynamic_cast<wxMessageDialog*>(running.back());
+            if (box == nullptr || told)
+                return;
+            told = true;
+            message = box->GetMessage();
+            test::Settle(10);
+            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), "odbc_value_refused");
+            test::RespondToChooser(*box, kGtkOk);
+        });
+        watch.Start(50);
+        Press(setup, IDC_DS_BROWSE);
+        watch.Stop();
+        EXPECT_TRUE(choose.Done());
+        EXPECT_TRUE(told) << "a message says why nothing changed";
+        EXPECT_EQ(TextOf(setup, IDC_DS_SOURCE), "DSN： Stock") << "the source stays";
+        Press(setup, wxID_OK);
+    });
+    EXPECT_EQ(window.ShowModal(), wxID_OK);
+    EXPECT_TRUE(drive.Done());
+    EXPECT_EQ(message.utf8_string(), LoadResourceString(21699004));
+    EXPECT_NE(message.Find(";"), wxNOT_FOUND) << message;
+    EXPECT_EQ(dialog.GetSettings().m_strConnection, "DSN=Stock;");
 }
 
 TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsThePreview)
