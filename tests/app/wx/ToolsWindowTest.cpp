@@ -181,6 +181,11 @@ protected:
         mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
         test::Settle(3);
         mouse.MouseClick();
+        // A drawing tool's button is pressed once its tool is current: on a busy
+        // machine the click may still be on its way after the settle.
+        for (const ToolCase& tool : kTools)
+            if (tool.command == command)
+                test::WaitFor([&] { return CDrawTool::GetCurrentShape() == tool.shape; });
         test::Settle(5);
     }
     // A click on the label, or a drag when `to` differs.
@@ -345,7 +350,11 @@ TEST_P(ToolsWindowTest, StandardBarToolsDrawEachObjectKind)
     };
     for (const Drawing& drawing : drawings) {
         ClickTool(drawing.command);
+        const std::size_t before = Doc()->GetObjectList().size();
         DragOnLabel(OnLabel(drawing.fromX, drawing.fromY), OnLabel(drawing.toX, drawing.toY));
+        test::WaitFor([&] {
+            return Doc()->GetObjectList().size() > before && CDrawTool::GetCurrentShape() == SHAPE_SELECT;
+        });
         EXPECT_EQ(CDrawTool::GetCurrentShape(), SHAPE_SELECT) << drawing.command << ": back to select";
     }
     ASSERT_NE(Doc(), nullptr);
