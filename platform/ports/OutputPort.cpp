@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,6 +63,14 @@ bool COutputPort::IsCancelled() const
 }
 
 long COutputPort::DeviceWrite(const void* data, std::size_t count) { return ::write(m_fd, data, count); }
+
+long COutputPort::DeviceQueued() const
+{
+    int queued = 0;
+    if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        return -1;
+    return queued;
+}
 
 void COutputPort::Cancel() const
 {
@@ -220,9 +229,41 @@ int COutputPort::Send(std::span<const std::uint8_t> bytes, const std::function<v
             break;
         }
     }
+    if (result == PORTERR_OK && m_device.kind == PortDeviceKind::serial)
+        result = WaitUntilSent(kChunkTimeLimitMs, pump);
     Close();
     m_nLastResult = result;
     return result;
+}
+
+// Waits until the serial line has sent what was written, while it makes progress;
+// the time limit starts again whenever fewer bytes are left than before.
+int COutputPort::WaitUntilSent(int timeLimitMs, const std::function<bool()>& pump)
+{
+    long queued = DeviceQueued();
+    auto lastProgress = Now();
+    while (queued > 0) {
+        if (pump && !pump()) {
+            tcflush(m_fd, TCOFLUSH);
+            return PORTERR_CANCELLED;
+        }
+        const auto left = timeLimitMs - (Now() - lastProgress).count();
+        if (left <= 0) {
+            tcflush(m_fd, TCOFLUSH);
+            return PORTERR_TIMEOUT;
+        }
+        pollfd cancel{m_cancelFd, POLLIN, 0};
+        const int step = static_cast<int>(std::min<long long>(kDrainStepMs, left));
+        if (::poll(&cancel, 1, step) > 0 && (cancel.revents & POLLIN) != 0) {
+            tcflush(m_fd, TCOFLUSH);
+            return PORTERR_CANCELLED;
+        }
+        const long now = DeviceQueued();
+        if (now < queued)
+            lastProgress = Now();
+        queued = now;
+    }
+    return PORTERR_OK;
 }
 
 void COutputPort::Close()

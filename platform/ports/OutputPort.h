@@ -63,6 +63,8 @@ public:
     // Size of the chunks Send writes, and its time limit per chunk.
     static constexpr std::size_t kChunkSize = 2048;
     static constexpr int kChunkTimeLimitMs = 20000;
+    // How often the wait for a serial line's last bytes asks how many are left.
+    static constexpr int kDrainStepMs = 50;
 
     // Milliseconds on a steady clock; the time limits are measured on it.
     using Clock = std::function<std::chrono::milliseconds()>;
@@ -81,6 +83,10 @@ public:
     int WriteChunk(std::span<const std::uint8_t> bytes, int timeLimitMs, const std::function<bool()>& pump = {});
     // Opens the port and writes all bytes in chunks, reporting the percentage sent
     // after each; ends with the first failing chunk's result and closes the port.
+    // A serial line's job is done only when the line has sent its last byte: bytes a
+    // printer holds back by flow control longer than the chunk time limit, with none
+    // going out meanwhile, fail the job with PORTERR_TIMEOUT (closing the device
+    // would otherwise drop them after a while and the job would pass as printed).
     int Send(std::span<const std::uint8_t> bytes, const std::function<void(int)>& percent = {},
              const std::function<bool()>& pump = {});
     void Close();
@@ -95,9 +101,13 @@ public:
 protected:
     // One write(2) to the open device.
     virtual long DeviceWrite(const void* data, std::size_t count);
+    // Bytes written to the open serial device that the line has not sent yet; -1
+    // when the device cannot tell.
+    virtual long DeviceQueued() const;
 
 private:
     int ConfigureSerialLine();
+    int WaitUntilSent(int timeLimitMs, const std::function<bool()>& pump);
     std::chrono::milliseconds Now() const;
     bool IsCancelled() const;
 

@@ -248,6 +248,63 @@ TEST(OutputPort, ABusyDeviceThatCallsItselfReadyTimesOutWithoutSpinning)
     EXPECT_LT(port.attempts, 50);
 }
 
+// A serial printer that holds bytes back by flow control: the line's queue of
+// unsent bytes is scripted, the clock moves a second each time it is read.
+class HeldSerialPort : public COutputPort {
+public:
+    HeldSerialPort(const std::string& path, std::vector<long> queue)
+        : COutputPort(Serial(path), [this] { return m_now += std::chrono::milliseconds(1000); }),
+          m_queue(std::move(queue))
+    {
+    }
+    std::size_t asked = 0;
+
+private:
+    long DeviceQueued() const override
+    {
+        const long left = m_queue.at(std::min(asked, m_queue.size() - 1));
+        ++const_cast<HeldSerialPort*>(this)->asked;
+        return left;
+    }
+    std::vector<long> m_queue;
+    std::chrono::milliseconds m_now{0};
+};
+
+TEST(OutputPort, ASerialJobEndsOnlyWhenTheLineSentItsLastByte)
+{
+    const std::vector<std::uint8_t> bytes(300, 'x');
+    struct Case {
+        const char* why;
+        std::vector<long> queue; // what the line has left each time it is asked; the last repeats
+        int result;
+    };
+    const Case cases[] = {
+        {"the line sent everything", {0}, PORTERR_OK},
+        {"it drains slowly, each wait with progress", {4000, 3000, 3000, 3000, 2000, 1000, 0}, PORTERR_OK},
+        {"held by flow control and never sent: a failed job, not a printed one", {4000}, PORTERR_TIMEOUT},
+        {"the device cannot tell", {-1}, PORTERR_OK},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.Ok());
+        HeldSerialPort port(pty.SlavePath(), c.queue);
+        EXPECT_EQ(port.Send(bytes), c.result) << c.why;
+        EXPECT_EQ(pty.Read(bytes.size()).size(), bytes.size()) << c.why << ": every byte reached the line";
+    }
+    // A cancel while the line is held ends the wait at once.
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    HeldSerialPort port(pty.SlavePath(), {4000});
+    int waits = 0;
+    EXPECT_EQ(port.Send(bytes, {}, [&] {
+        if (++waits == 3)
+            port.Cancel();
+        return true;
+    }),
+              PORTERR_CANCELLED);
+    EXPECT_LE(port.asked, 4u) << "no wait after the cancel";
+}
+
 TEST(OutputPort, PortsWithoutADeviceFindNoPort)
 {
     COutputPort network({});
