@@ -135,7 +135,7 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
     }
     // The content's signature chooses the coder when it has one; the type serves
     // content without a signature (TGA, WBMP).
-    std::string coder = library->CoderOf(bytes);
+    std::string coder = library->CoderOf(bytes, kReadableCoders);
     if (coder.empty())
         if (const CoderRow* row = FindCoder(type))
             coder = row->readCoder;

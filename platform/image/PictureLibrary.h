@@ -68,8 +68,11 @@ class CPictureLibrary {
 public:
     virtual ~CPictureLibrary() = default;
 
-    // The coder the content's signature names; empty when it names none.
-    virtual std::string CoderOf(std::span<const std::uint8_t> bytes) const = 0;
+    // The coder the content's signature names; empty when it names none. The library
+    // recognises only the coders it has set up, so it sets up those of `coders` first:
+    // what is recognised never depends on the pictures read before.
+    virtual std::string CoderOf(std::span<const std::uint8_t> bytes,
+                                std::span<const std::string_view> coders) const = 0;
     // The first frame of the bytes read by the coder; null with the reason (possibly
     // empty) in `error`. A warning of the library still gives the picture.
     virtual std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
@@ -85,7 +88,7 @@ inline constexpr std::string_view kPictureLibraryName = "libglyphmill-pictures.s
 // The module's entry: the library, set up with the bounds of PictureBudget.h before
 // it decodes anything; null when `version` is not the one it was built with.
 inline constexpr const char* kPictureLibrarySymbol = "GlyphmillPictureLibrary";
-inline constexpr int kPictureLibraryVersion = 1;
+inline constexpr int kPictureLibraryVersion = 2;
 using PictureLibraryEntry = CPictureLibrary* (*)(int version);
 
 } // namespace glyph

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyph {
@@ -77,6 +78,22 @@ TEST(PictureLibrary, OnlyTheModuleInTheProgramsFolderIsOpenedAndAnyOtherFailsThe
         if (c.status != 0) {
             EXPECT_EQ(run.errorText.rfind("pictures cannot be read or written: ", 0), 0u) << c.name << ": " << run.errorText;
         }
+    }
+}
+
+// The content decides the coder even for the first picture of a process, before any
+// picture of its type was read: a file whose extension names another type still reads.
+TEST(PictureLibrary, TheFirstPictureOfAProcessIsRecognisedByItsContent)
+{
+    test::TempFolder root("picture-content");
+    const std::vector<std::pair<std::string, std::string>> renamed = {
+        {"pattern.png", "png.jpg"}, {"pattern.bmp", "bmp.png"}, {"pattern.gif", "gif.tif"},
+        {"pattern.jpg", "jpg.bmp"}, {"pattern.tif", "tif.gif"}};
+    for (const auto& [fixture, name] : renamed) {
+        fs::copy_file(std::string(GLYPH_TEST_FIXTURES) + "/pictures/" + fixture, root / name);
+        const test::ChildResult run = test::RunChild(GLYPH_PICTURE_PROBE, {root / name, root.Path()}, root.Path());
+        EXPECT_EQ(run.status, 0) << name << ": " << run.errorText;
+        EXPECT_EQ(run.errorText, "32x16\n") << name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace glyph {
 namespace {
@@ -151,8 +152,21 @@ private:
 
 class CMagickLibrary final : public CPictureLibrary {
 public:
-    std::string CoderOf(std::span<const std::uint8_t> bytes) const override
+    std::string CoderOf(std::span<const std::uint8_t> bytes, std::span<const std::string_view> coders) const override
     {
+        // The library loads each coder at its first use and recognises only the loaded
+        // ones; without this a picture's content would be recognised only after a
+        // picture of its type had been read.
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const std::string_view coder : coders)
+                if (m_loaded.emplace(coder).second) {
+                    MagickLib::ExceptionInfo exception;
+                    MagickLib::GetExceptionInfo(&exception);
+                    MagickLib::GetMagickInfo(std::string(coder).c_str(), &exception);
+                    MagickLib::DestroyExceptionInfo(&exception);
+                }
+        }
         const char* found = MagickLib::GetImageMagick(bytes.data(), bytes.size());
         return found ? std::string(found) : std::string();
     }
@@ -208,6 +222,10 @@ public:
             return nullptr;
         }
     }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::set<std::string, std::less<>> m_loaded; // coders set up by CoderOf
 };
 
 } // namespace
