@@ -8,11 +8,12 @@ function(glyph_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# glyph_model_library(<name> [RECURSE <folders>] [FLAT <folders>])
+# glyph_model_library(<name> [RECURSE <folders>] [FLAT <folders>] [EXCLUDE <regex>])
 # A static library of every .cpp in the folders. RECURSE folders count with their
-# subfolders; FLAT folders without them, which keeps their wx/ GUI code out.
+# subfolders; FLAT folders without them, which keeps their wx/ GUI code out. Sources
+# whose path matches EXCLUDE are built elsewhere (a module of their own).
 function(glyph_model_library name)
-  cmake_parse_arguments(ARG "" "" "RECURSE;FLAT" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "RECURSE;FLAT" ${ARGN})
   set(sources "")
   foreach(folder IN LISTS ARG_RECURSE)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -22,6 +23,9 @@ function(glyph_model_library name)
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     set(stub ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
     file(WRITE ${stub} "// ${name} has no sources yet\n")

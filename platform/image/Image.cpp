@@ -4,13 +4,11 @@
 #include "platform/image/Dib.h"
 #include "platform/image/ImageTypes.h"
 #include "platform/image/Metafile.h"
-
-#include <Magick++.h>
+#include "platform/image/PictureLibraryLoader.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <string_view>
 
 namespace glyph {
@@ -64,59 +62,27 @@ bool IsReadableCoder(std::string_view name)
     return std::find(kReadableCoders.begin(), kReadableCoders.end(), name) != kReadableCoders.end();
 }
 
-void InitializeLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        using namespace picture_budget;
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
-        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kLibraryMemoryBytes);
-        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kLibraryMapBytes);
-        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, kLibraryDiskBytes);
-    });
-}
-
-// The library's message without its source location.
-std::string CleanMessage(std::string_view text)
-{
-    if (text.starts_with("Magick: "))
-        text.remove_prefix(8);
-    if (const auto at = text.find(" reported by "); at != std::string_view::npos)
-        text = text.substr(0, at);
-    return std::string(text);
-}
-
-int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
-
-COLORREF PacketColor(const Magick::PixelPacket& p)
-{
-    return RGB(ToByte(p.red), ToByte(p.green), ToByte(p.blue));
-}
-
-int DpiFrom(double density, MagickLib::ResolutionType units)
-{
-    if (units == MagickLib::PixelsPerInchResolution)
-        return static_cast<int>(std::lround(density));
-    if (units == MagickLib::PixelsPerCentimeterResolution)
-        return static_cast<int>(std::lround(density * 2.54));
-    return 0;
-}
-
 int PelsPerMeter(int dpi) { return dpi <= 0 ? 0 : static_cast<int>(std::floor(dpi * 10000.0 / 254.0 + 0.5)); }
 
 int DepthForColors(std::size_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
 
+// The picture library, or null with its reason in `error`.
+const CPictureLibrary* Library(std::string& error)
+{
+    const PictureLibraryLoad& load = ThePictureLibrary();
+    if (load.library == nullptr)
+        error = "pictures cannot be read or written: " + load.reason;
+    return load.library;
+}
+
 } // namespace
 
 struct CImage::Impl {
-    Magick::Image image;
+    std::unique_ptr<CLibraryPicture> picture;
     bool valid = false;
 };
 
-CImage::CImage() : m_impl((InitializeLibrary(), std::make_unique<Impl>())) {}
+CImage::CImage() : m_impl(std::make_unique<Impl>()) {}
 CImage::~CImage() = default;
 CImage::CImage(CImage&&) noexcept = default;
 CImage& CImage::operator=(CImage&&) noexcept = default;
@@ -138,8 +104,8 @@ void CImage::Clear()
 }
 
 bool CImage::IsValid() const { return m_impl && m_impl->valid; }
-int CImage::GetWidth() const { return IsValid() ? static_cast<int>(m_impl->image.columns()) : 0; }
-int CImage::GetHeight() const { return IsValid() ? static_cast<int>(m_impl->image.rows()) : 0; }
+int CImage::GetWidth() const { return IsValid() ? m_impl->picture->Width() : 0; }
+int CImage::GetHeight() const { return IsValid() ? m_impl->picture->Height() : 0; }
 
 bool CImage::Load(const std::string& path, int type)
 {
@@ -161,32 +127,28 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
         Fail("empty picture file");
         return false;
     }
+    std::string error;
+    const CPictureLibrary* library = Library(error);
+    if (library == nullptr) {
+        Fail(std::move(error));
+        return false;
+    }
     // The content's signature chooses the coder when it has one; the type serves
     // content without a signature (TGA, WBMP).
-    std::string coder;
-    if (const char* found = MagickLib::GetImageMagick(bytes.data(), bytes.size()); found != nullptr && *found)
-        coder = found;
-    else if (const CoderRow* row = FindCoder(type))
-        coder = row->readCoder;
+    std::string coder = library->CoderOf(bytes, kReadableCoders);
+    if (coder.empty())
+        if (const CoderRow* row = FindCoder(type))
+            coder = row->readCoder;
     if (coder.empty() || !IsReadableCoder(coder)) {
         Fail("unsupported picture format");
         return false;
     }
-    Magick::Image& image = m_impl->image;
-    try {
-        image.subRange(1); // the first frame of an animation or a multi-page file
-        image.magick(coder);
-        image.read(Magick::Blob(bytes.data(), bytes.size()));
-    } catch (const Magick::Warning&) {
-        // A warning still leaves a picture (a truncated JPEG shows what it holds).
-    } catch (const Magick::Exception& e) {
-        Fail(CleanMessage(e.what()));
-        return false;
-    } catch (const std::exception& e) {
-        Fail(e.what());
+    m_impl->picture = library->Read(bytes, coder, error);
+    if (!m_impl->picture) {
+        Fail(std::move(error));
         return false;
     }
-    if (image.columns() == 0 || image.rows() == 0) {
+    if (m_impl->picture->Width() == 0 || m_impl->picture->Height() == 0) {
         Fail("the file holds no picture");
         return false;
     }
@@ -196,22 +158,19 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
 
 void CImage::TakeDecoded()
 {
-    Magick::Image& image = m_impl->image;
+    const LibraryPictureFacts facts = m_impl->picture->Facts();
     m_impl->valid = true;
     m_error.clear();
-    const MagickLib::ImageType kind = image.type();
-    m_grey = kind == MagickLib::BilevelType || kind == MagickLib::GrayscaleType ||
-             kind == MagickLib::GrayscaleMatteType;
-    m_palette = m_grey || image.classType() == MagickLib::PseudoClass;
-    if (kind == MagickLib::BilevelType)
+    m_grey = facts.grey;
+    m_palette = m_grey || facts.palette;
+    if (facts.bilevel)
         m_bpp = 1;
     else if (m_palette)
-        m_bpp = DepthForColors(image.classType() == MagickLib::PseudoClass ? image.colorMapSize() : 256);
+        m_bpp = DepthForColors(facts.palette ? facts.colors : 256);
     else
         m_bpp = 24;
-    const Magick::Geometry density = image.density();
-    m_dpiX = DpiFrom(density.width(), image.resolutionUnits());
-    m_dpiY = DpiFrom(density.height(), image.resolutionUnits());
+    m_dpiX = facts.dpiX;
+    m_dpiY = facts.dpiY;
 }
 
 bool CImage::CreateFromMonoBitmap(const CMonoBitmap& bitmap)
@@ -221,24 +180,21 @@ bool CImage::CreateFromMonoBitmap(const CMonoBitmap& bitmap)
         Fail("empty bitmap");
         return false;
     }
-    try {
-        Magick::Image image(Magick::Geometry(static_cast<unsigned>(bitmap.Width()),
-                                             static_cast<unsigned>(bitmap.Height())),
-                            Magick::Color("white"));
-        image.modifyImage();
-        // A picture made from one colour starts as a palette picture, whose writers
-        // would follow the colour indexes rather than the pixels set below.
-        image.classType(MagickLib::DirectClass);
-        for (int y = 0; y < bitmap.Height(); ++y) {
-            Magick::PixelPacket* row = image.getPixels(0, y, static_cast<unsigned>(bitmap.Width()), 1);
+    std::string error;
+    const CPictureLibrary* library = Library(error);
+    if (library == nullptr) {
+        Fail(std::move(error));
+        return false;
+    }
+    m_impl->picture = library->MakeBilevel(
+        bitmap.Width(), bitmap.Height(),
+        [&bitmap](int y, std::span<std::uint8_t> black) {
             for (int x = 0; x < bitmap.Width(); ++x)
-                if (bitmap.IsBlack(x, y))
-                    row[x].red = row[x].green = row[x].blue = 0;
-            image.syncPixels();
-        }
-        m_impl->image = image;
-    } catch (const Magick::Exception& e) {
-        Fail(CleanMessage(e.what()));
+                black[static_cast<std::size_t>(x)] = bitmap.IsBlack(x, y) ? 1 : 0;
+        },
+        error);
+    if (!m_impl->picture) {
+        Fail(std::move(error));
         return false;
     }
     m_impl->valid = true;
@@ -252,43 +208,15 @@ COLORREF CImage::GetPixelColor(int x, int y) const
 {
     if (!IsValid() || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return RGB(0, 0, 0);
-    const Magick::PixelPacket* p = m_impl->image.getConstPixels(x, y, 1, 1);
-    return p ? PacketColor(*p) : RGB(0, 0, 0);
+    return m_impl->picture->PixelColor(x, y);
 }
 
-bool CImage::HasTransparency() const
-{
-    if (!IsValid() || !m_impl->image.matte())
-        return false;
-    const Magick::Image& image = m_impl->image;
-    for (unsigned y = 0; y < image.rows(); ++y) {
-        const Magick::PixelPacket* row = image.getConstPixels(0, y, image.columns(), 1);
-        for (unsigned x = 0; row && x < image.columns(); ++x)
-            if (row[x].opacity != OpaqueOpacity)
-                return true;
-    }
-    return false;
-}
+bool CImage::HasTransparency() const { return IsValid() && m_impl->picture->HasTransparency(); }
 
 void CImage::MakeTransparentWhite()
 {
-    if (!HasTransparency())
-        return;
-    Magick::Image& image = m_impl->image;
-    image.modifyImage();
-    image.classType(MagickLib::DirectClass);
-    constexpr double kMax = MaxRGB;
-    for (unsigned y = 0; y < image.rows(); ++y) {
-        Magick::PixelPacket* row = image.getPixels(0, y, image.columns(), 1);
-        for (unsigned x = 0; row && x < image.columns(); ++x) {
-            const double t = row[x].opacity / kMax; // 1 = fully transparent
-            for (Magick::Quantum* c : {&row[x].red, &row[x].green, &row[x].blue})
-                *c = static_cast<Magick::Quantum>(std::lround(*c * (1.0 - t) + kMax * t));
-            row[x].opacity = OpaqueOpacity;
-        }
-        image.syncPixels();
-    }
-    image.matte(false);
+    if (HasTransparency())
+        m_impl->picture->MakeTransparentWhite();
 }
 
 bool CImage::IncreaseBpp(int bpp)
@@ -303,10 +231,9 @@ bool CImage::GrayScale()
 {
     if (!IsValid())
         return false;
-    try {
-        m_impl->image.type(MagickLib::GrayscaleType);
-    } catch (const Magick::Exception& e) {
-        Fail(CleanMessage(e.what()));
+    std::string error;
+    if (!m_impl->picture->GrayScale(error)) {
+        Fail(std::move(error));
         return false;
     }
     m_grey = true;
@@ -320,21 +247,19 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
 {
     if (!IsValid())
         return {};
-    const Magick::Image& image = m_impl->image;
+    const CLibraryPicture& picture = *m_impl->picture;
     const int width = GetWidth(), height = GetHeight();
-    const auto row = [&](int y) { return image.getConstPixels(0, y, static_cast<unsigned>(width), 1); };
+    std::vector<COLORREF> colors;
 
-    // Two passes over the library's rows, so that nothing but the BMP image is ever
-    // held beside the library's own pixels: the colours of a palette picture first
-    // (given up past 256), then the pixels.
+    // Two passes over the library's rows, so that nothing but the BMP image and one
+    // row is ever held beside the library's own pixels: the colours of a palette
+    // picture first (given up past 256), then the pixels.
     std::vector<COLORREF> palette;
     if (m_palette) {
         for (int y = 0; y < height && palette.size() <= 256; ++y) {
-            const Magick::PixelPacket* pixels = row(y);
-            if (!pixels)
+            if (!picture.ReadRow(y, colors))
                 return {};
-            for (int x = 0; x < width; ++x) {
-                const COLORREF c = PacketColor(pixels[x]);
+            for (const COLORREF c : colors) {
                 const auto at = std::lower_bound(palette.begin(), palette.end(), c);
                 if (at == palette.end() || *at != c)
                     palette.insert(at, c);
@@ -349,11 +274,10 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
     if (!layout)
         return {};
     for (int y = 0; y < height; ++y) {
-        const Magick::PixelPacket* pixels = row(y);
-        if (!pixels)
+        if (!picture.ReadRow(y, colors))
             return {};
         for (int x = 0; x < width; ++x) {
-            const COLORREF c = PacketColor(pixels[x]);
+            const COLORREF c = colors[static_cast<std::size_t>(x)];
             const std::uint32_t value =
                 palette.empty() ? DibColorToValue(24, c)
                                 : static_cast<std::uint32_t>(std::lower_bound(palette.begin(), palette.end(), c) -
@@ -377,29 +301,19 @@ bool CImage::Encode(int type, std::vector<std::uint8_t>& out)
         Fail("no picture");
         return false;
     }
-    try {
-        Magick::Image copy(m_impl->image);
-        copy.matte(false);
-        if (m_bpp == 1)
-            copy.type(MagickLib::BilevelType);
-        else if (m_grey)
-            copy.type(MagickLib::GrayscaleType);
-        if (m_dpiX > 0 && m_dpiY > 0) {
-            copy.resolutionUnits(MagickLib::PixelsPerInchResolution);
-            copy.density(Magick::Geometry(static_cast<unsigned>(m_dpiX), static_cast<unsigned>(m_dpiY)));
-        }
-        copy.magick(std::string(row->writeCoder));
-        Magick::Blob blob;
-        copy.write(&blob);
-        const auto* data = static_cast<const std::uint8_t*>(blob.data());
-        out.assign(data, data + blob.length());
-    } catch (const Magick::Exception& e) {
-        Fail(CleanMessage(e.what()));
+    LibraryEncoding encoding;
+    encoding.coder = row->writeCoder;
+    encoding.bilevel = m_bpp == 1;
+    encoding.grey = m_grey;
+    encoding.dpiX = m_dpiX;
+    encoding.dpiY = m_dpiY;
+    std::string error;
+    if (!m_impl->picture->Encode(encoding, out, error)) {
+        Fail(std::move(error));
         return false;
     }
     return !out.empty();
 }
-
 bool CImage::EncodeMetafile(std::vector<std::uint8_t>& out)
 {
     if (!IsValid()) {

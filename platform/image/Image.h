@@ -1,4 +1,6 @@
-// A decoded picture over GraphicsMagick: reading picture files of the types of
+// A decoded picture over the picture library (PictureLibrary.h, opened at the first
+// picture decoded or made; when it cannot be opened, each such call fails with the
+// reason in GetLastError): reading picture files of the types of
 // ImageTypes.h (only those; the library's other coders are never reached), pixels,
 // transparency, depth and grey conversion, resolution, and writing bmp, gif, jpg, png,
 // tif, pcx, tga, wbmp, pnm and ras files and old-style Windows metafiles. The picture object turns what it reads into a BMP file image

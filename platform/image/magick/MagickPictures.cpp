@@ -1,0 +1,252 @@
+// The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
+// libglyphmill-pictures.so, the only part of the program that links the library.
+#include "platform/image/PictureBudget.h"
+#include "platform/image/PictureLibrary.h"
+
+#include <Magick++.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+namespace glyph {
+namespace {
+
+// The library's message without its source location.
+std::string CleanMessage(std::string_view text)
+{
+    if (text.starts_with("Magick: "))
+        text.remove_prefix(8);
+    if (const auto at = text.find(" reported by "); at != std::string_view::npos)
+        text = text.substr(0, at);
+    return std::string(text);
+}
+
+int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
+
+COLORREF PacketColor(const Magick::PixelPacket& p)
+{
+    return RGB(ToByte(p.red), ToByte(p.green), ToByte(p.blue));
+}
+
+int DpiFrom(double density, MagickLib::ResolutionType units)
+{
+    if (units == MagickLib::PixelsPerInchResolution)
+        return static_cast<int>(std::lround(density));
+    if (units == MagickLib::PixelsPerCentimeterResolution)
+        return static_cast<int>(std::lround(density * 2.54));
+    return 0;
+}
+
+class CMagickPicture final : public CLibraryPicture {
+public:
+    explicit CMagickPicture(Magick::Image image) : m_image(std::move(image)) {}
+
+    int Width() const override { return static_cast<int>(m_image.columns()); }
+    int Height() const override { return static_cast<int>(m_image.rows()); }
+
+    LibraryPictureFacts Facts() const override
+    {
+        LibraryPictureFacts facts;
+        const MagickLib::ImageType kind = m_image.type();
+        facts.bilevel = kind == MagickLib::BilevelType;
+        facts.grey = facts.bilevel || kind == MagickLib::GrayscaleType || kind == MagickLib::GrayscaleMatteType;
+        facts.palette = m_image.classType() == MagickLib::PseudoClass;
+        facts.colors = facts.palette ? m_image.colorMapSize() : 0;
+        const Magick::Geometry density = m_image.density();
+        facts.dpiX = DpiFrom(density.width(), m_image.resolutionUnits());
+        facts.dpiY = DpiFrom(density.height(), m_image.resolutionUnits());
+        return facts;
+    }
+
+    bool ReadRow(int y, std::vector<COLORREF>& colors) const override
+    {
+        const Magick::PixelPacket* pixels = m_image.getConstPixels(0, y, m_image.columns(), 1);
+        if (!pixels)
+            return false;
+        colors.resize(m_image.columns());
+        for (std::size_t x = 0; x < colors.size(); ++x)
+            colors[x] = PacketColor(pixels[x]);
+        return true;
+    }
+
+    COLORREF PixelColor(int x, int y) const override
+    {
+        const Magick::PixelPacket* p = m_image.getConstPixels(x, y, 1, 1);
+        return p ? PacketColor(*p) : RGB(0, 0, 0);
+    }
+
+    bool HasTransparency() const override
+    {
+        if (!m_image.matte())
+            return false;
+        for (unsigned y = 0; y < m_image.rows(); ++y) {
+            const Magick::PixelPacket* row = m_image.getConstPixels(0, y, m_image.columns(), 1);
+            for (unsigned x = 0; row && x < m_image.columns(); ++x)
+                if (row[x].opacity != OpaqueOpacity)
+                    return true;
+        }
+        return false;
+    }
+
+    void MakeTransparentWhite() override
+    {
+        Magick::Image& image = m_image;
+        image.modifyImage();
+        image.classType(MagickLib::DirectClass);
+        constexpr double kMax = MaxRGB;
+        for (unsigned y = 0; y < image.rows(); ++y) {
+            Magick::PixelPacket* row = image.getPixels(0, y, image.columns(), 1);
+            for (unsigned x = 0; row && x < image.columns(); ++x) {
+                const double t = row[x].opacity / kMax; // 1 = fully transparent
+                for (Magick::Quantum* c : {&row[x].red, &row[x].green, &row[x].blue})
+                    *c = static_cast<Magick::Quantum>(std::lround(*c * (1.0 - t) + kMax * t));
+                row[x].opacity = OpaqueOpacity;
+            }
+            image.syncPixels();
+        }
+        image.matte(false);
+    }
+
+    bool GrayScale(std::string& error) override
+    {
+        try {
+            m_image.type(MagickLib::GrayscaleType);
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return false;
+        }
+        return true;
+    }
+
+    bool Encode(const LibraryEncoding& encoding, std::vector<std::uint8_t>& out, std::string& error) const override
+    {
+        try {
+            Magick::Image copy(m_image);
+            copy.matte(false);
+            if (encoding.bilevel)
+                copy.type(MagickLib::BilevelType);
+            else if (encoding.grey)
+                copy.type(MagickLib::GrayscaleType);
+            if (encoding.dpiX > 0 && encoding.dpiY > 0) {
+                copy.resolutionUnits(MagickLib::PixelsPerInchResolution);
+                copy.density(Magick::Geometry(static_cast<unsigned>(encoding.dpiX),
+                                              static_cast<unsigned>(encoding.dpiY)));
+            }
+            copy.magick(std::string(encoding.coder));
+            Magick::Blob blob;
+            copy.write(&blob);
+            const auto* data = static_cast<const std::uint8_t*>(blob.data());
+            out.assign(data, data + blob.length());
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Magick::Image m_image;
+};
+
+class CMagickLibrary final : public CPictureLibrary {
+public:
+    std::string CoderOf(std::span<const std::uint8_t> bytes, std::span<const std::string_view> coders) const override
+    {
+        // The library loads each coder at its first use and recognises only the loaded
+        // ones; without this a picture's content would be recognised only after a
+        // picture of its type had been read.
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const std::string_view coder : coders)
+                if (m_loaded.emplace(coder).second) {
+                    MagickLib::ExceptionInfo exception;
+                    MagickLib::GetExceptionInfo(&exception);
+                    MagickLib::GetMagickInfo(std::string(coder).c_str(), &exception);
+                    MagickLib::DestroyExceptionInfo(&exception);
+                }
+        }
+        const char* found = MagickLib::GetImageMagick(bytes.data(), bytes.size());
+        return found ? std::string(found) : std::string();
+    }
+
+    std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
+                                          std::string& error) const override
+    {
+        Magick::Image image;
+        try {
+            image.subRange(1); // the first frame of an animation or a multi-page file
+            image.magick(std::string(coder));
+            image.read(Magick::Blob(bytes.data(), bytes.size()));
+        } catch (const Magick::Warning&) {
+            // A warning still leaves a picture (a truncated JPEG shows what it holds).
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return nullptr;
+        } catch (const std::exception& e) {
+            error = e.what();
+            return nullptr;
+        }
+        return std::make_unique<CMagickPicture>(std::move(image));
+    }
+
+    std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,
+                                                 const std::function<void(int y, std::span<std::uint8_t> black)>& rows,
+                                                 std::string& error) const override
+    {
+        try {
+            Magick::Image image(Magick::Geometry(static_cast<unsigned>(width), static_cast<unsigned>(height)),
+                                Magick::Color("white"));
+            image.modifyImage();
+            // A picture made from one colour starts as a palette picture, whose writers
+            // would follow the colour indexes rather than the pixels set below.
+            image.classType(MagickLib::DirectClass);
+            std::vector<std::uint8_t> black(static_cast<std::size_t>(width));
+            for (int y = 0; y < height; ++y) {
+                std::fill(black.begin(), black.end(), std::uint8_t{0});
+                rows(y, black);
+                Magick::PixelPacket* row = image.getPixels(0, y, static_cast<unsigned>(width), 1);
+                if (!row) {
+                    error = "the picture cannot be made";
+                    return nullptr;
+                }
+                for (int x = 0; x < width; ++x)
+                    if (black[static_cast<std::size_t>(x)])
+                        row[x].red = row[x].green = row[x].blue = 0;
+                image.syncPixels();
+            }
+            return std::make_unique<CMagickPicture>(std::move(image));
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return nullptr;
+        }
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::set<std::string, std::less<>> m_loaded; // coders set up by CoderOf
+};
+
+} // namespace
+} // namespace glyph
+
+// Sets the library up once, its bounds before anything is decoded.
+extern "C" __attribute__((visibility("default"))) glyph::CPictureLibrary* GlyphmillPictureLibrary(int version)
+{
+    if (version != glyph::kPictureLibraryVersion)
+        return nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        using namespace glyph::picture_budget;
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, kLibraryMemoryBytes);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, kLibraryMapBytes);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, kLibraryDiskBytes);
+    });
+    static glyph::CMagickLibrary library;
+    return &library;
+}

@@ -1,0 +1,75 @@
+// The program opens its picture module only for a picture: a ZPL job printed from the
+// command line, --version and --help never load it or GraphicsMagick, while a job
+// that ends as picture files does. The dynamic loader's own list of what it loads
+// (LD_DEBUG=libs) is the judge.
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "objects/DrawRect.h"
+#include "platform/image/PictureLibrary.h"
+#include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+test::ChildResult RunProgram(const std::vector<std::string>& arguments, const std::string& home,
+                             const std::vector<std::string>& extra)
+{
+    std::vector<std::string> environment = extra;
+    environment.push_back("LD_DEBUG=libs");
+    return test::RunChild(GLYPH_BUILD_DIR "/glyphmill", arguments, home, environment);
+}
+
+bool LoadsPictures(const std::string& loaderText)
+{
+    return loaderText.find(kPictureLibraryName) != std::string::npos ||
+           loaderText.find("libGraphicsMagick") != std::string::npos;
+}
+
+TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
+{
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home;
+    const std::string path = home / "shelf.gmd";
+    {
+        CGMDoc doc;
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_strPrinterName = "label";
+        format.m_nPrinterLanguage = PL_ZPL;
+        format.m_nDpiX = format.m_nDpiY = 203;
+        format.m_nQuantity = 1;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    const test::ChildResult job = RunProgram({"/p", path}, home.Path(), {});
+    EXPECT_EQ(job.status, 0) << job.errorText.substr(0, 2000);
+    ASSERT_TRUE(printer.WaitForJob().has_value()) << "the ZPL job reached the queue";
+    EXPECT_NE(job.errorText.find("calling init: "), std::string::npos) << "the loader tells what it loads";
+    EXPECT_FALSE(LoadsPictures(job.errorText)) << "a ZPL job loads the picture library";
+    for (const char* start : {"--version", "--help"}) {
+        const test::ChildResult run = RunProgram({start}, home.Path(), {});
+        EXPECT_EQ(run.status, 0) << start;
+        EXPECT_FALSE(LoadsPictures(run.errorText)) << start << " loads the picture library";
+    }
+
+    // Without a reachable scheduler the labels become picture files: the module opens.
+    const test::ChildResult pictures = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+    EXPECT_EQ(pictures.status, 0) << pictures.errorText.substr(0, 2000);
+    EXPECT_NE(pictures.errorText.find(kPictureLibraryName), std::string::npos);
+    EXPECT_NE(pictures.errorText.find("libGraphicsMagick"), std::string::npos);
+}
+
+} // namespace
+} // namespace glyph
