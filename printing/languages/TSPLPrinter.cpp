@@ -43,6 +43,8 @@ const Code128Syntax kTsplCode128 = {
     .shift = "!098",
     .caret = "^",
 };
+// The byte that begins every "128M" control code; the type has no form of it as data.
+constexpr char kCode128Escape = '!';
 
 // The quoted type of the BARCODE command.
 constexpr std::pair<int, const char*> kTsplBarcodeTypes[] = {
@@ -183,8 +185,13 @@ bool CTPSLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, 
     if (symbology == SYM_CODE39)
         std::transform(data.begin(), data.end(), data.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    else if (symbology == SYM_CODE128)
+    else if (symbology == SYM_CODE128) {
+        if (data.find(kCode128Escape) != std::string::npos) {
+            LeaveFieldOut(); // the printer would read a data "!" and the digits after it as a control code
+            return false;
+        }
         data = ConvertCode128Data(data, barcode.GetCode128Mode());
+    }
     else if (symbology == SYM_UPCE && !data.empty())
         data.erase(0, 1); // the number-system digit is the printer's
     const std::optional<std::string> guarded = GuardedSymbolData(data, kTsplLineGuard);

@@ -434,6 +434,44 @@ TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
     }
 }
 
+// The data characters of a "128M" field: "!" and the three digits after it are a
+// start, code change or function, the rest is data.
+std::string Code128Characters(std::string_view field)
+{
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '!')
+            i += 3;
+        else
+            out += field[i];
+    }
+    return out;
+}
+
+// A "!" in Code 128 data would read as the start of a control code and change the
+// symbol's data: such a symbol is left off and the job reports it; other data, quotes
+// and carets included, reads back whole.
+TEST(TsplPrinter, Code128DataReadsBackAsGiven)
+{
+    struct Case {
+        const char* data;
+        bool leftOff;
+    };
+    for (const Case& c : {Case{"AB12cd", false}, Case{"12345678", false}, Case{"a^b\"c", false},
+                          Case{"AB!100", true}, Case{"!", true}, Case{"x!y", true}}) {
+        DriverDocument job(PL_TSPL, kDpi);
+        job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
+        const test::ParsedStream parsed = test::ParseTspl(job.Print(1));
+        ASSERT_TRUE(parsed.ok()) << c.data << ": " << parsed.error;
+        EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data;
+        const std::vector<std::string> data = parsed.Data();
+        ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data;
+        if (!c.leftOff) {
+            EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data;
+        }
+    }
+}
+
 // ---- label counts and graphics
 
 TEST(TsplPrinter, EveryStreamParsesAndOrdersTheJobsLabels)
