@@ -25,9 +25,9 @@ namespace glyph {
 
 namespace {
 
-// A command line ends at CR or LF; strings are quoted and a quote inside one is
-// written as \["], so the guard only keeps the line ends out.
-constexpr FieldGuard kTsplLineGuard{"\r\n", 0, 0};
+// A command line ends at CR or LF, and a string at NUL; strings are quoted and a quote
+// inside one is written as \["], so the guard only keeps those bytes out.
+constexpr FieldGuard kTsplLineGuard{std::string_view("\r\n\0", 3), 0, 0};
 constexpr std::string_view kTsplQuote = "\\[\"]";
 
 // Code 128 data of the "128M" type: "!nnn" for the start, function and code-set

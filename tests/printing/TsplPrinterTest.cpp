@@ -401,16 +401,18 @@ TEST(TsplPrinter, CountersNumberAcrossTheBatchesOfARunAndStartAgainEachRun)
 TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
 {
     struct Case {
-        const char* data;
-        const char* textReadsBack;
+        std::string_view data;
+        std::string_view textReadsBack;
         bool barcodeLeftOff;
     };
+    using namespace std::string_view_literals;
     const Case cases[] = {
         {"12\"3", "12\"3", false},
         {"a\\b\\", "a\\b\\", false},
         {"x\rCLS\r", "x CLS ", true},
         {"L1\nL2", "L1 L2", true},
         {"A^^B", "A^^B", false},
+        {"a\0b\0"sv, "a b ", true}, // a NUL would end the string and drop the rest
     };
     for (const PRINTLANGUAGE language : {PL_TSPL, PL_TSC}) {
         for (const Case& c : cases) {
@@ -419,7 +421,7 @@ TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
             job.AddBarcode(SYM_CODE93, CRect(300, 1200, 4500, 2500), c.data);
             const std::string stream = job.Print(2);
             const test::ParsedStream parsed = test::ParseTspl(stream);
-            const std::string where = std::to_string(language) + " data \"" + c.data + "\"";
+            const std::string where = std::to_string(language) + " data \"" + std::string(c.data) + "\"";
             ASSERT_TRUE(parsed.ok()) << where << ": " << parsed.error;
             EXPECT_EQ(parsed.Labels(0), job.totalLabels) << where;
             const std::vector<std::string> data = parsed.Data();
