@@ -389,15 +389,17 @@ TEST(SatoFields, Code128DataReadsBackAsGiven)
     };
     for (const Case& c : {Case{"AB12cd", false}, Case{"12345678", false}, Case{"a^b", false}, Case{"A>D1", true},
                           Case{"x>", true}, Case{"1>C23", true}}) {
-        DriverDocument job(PL_SATO, kDpi);
-        job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
-        const test::ParsedStream parsed = test::ParseSato(job.Print(1));
-        ASSERT_TRUE(parsed.ok()) << c.data << ": " << parsed.error;
-        EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data;
-        const std::vector<std::string> data = parsed.Data();
-        ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data;
-        if (!c.leftOff) {
-            EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data;
+        for (const PRINTLANGUAGE language : {PL_SATO, PL_FASA}) {
+            DriverDocument job(language, kDpi);
+            job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
+            const test::ParsedStream parsed = test::ParseSato(job.Print(1));
+            ASSERT_TRUE(parsed.ok()) << c.data << " language " << language << ": " << parsed.error;
+            EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data << " language " << language;
+            const std::vector<std::string> data = parsed.Data();
+            ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data << " language " << language;
+            if (!c.leftOff) {
+                EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data << " language " << language;
+            }
         }
     }
 }

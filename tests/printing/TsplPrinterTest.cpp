@@ -461,15 +461,17 @@ TEST(TsplPrinter, Code128DataReadsBackAsGiven)
     };
     for (const Case& c : {Case{"AB12cd", false}, Case{"12345678", false}, Case{"a^b\"c", false},
                           Case{"AB!100", true}, Case{"!", true}, Case{"x!y", true}}) {
-        DriverDocument job(PL_TSPL, kDpi);
-        job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
-        const test::ParsedStream parsed = test::ParseTspl(job.Print(1));
-        ASSERT_TRUE(parsed.ok()) << c.data << ": " << parsed.error;
-        EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data;
-        const std::vector<std::string> data = parsed.Data();
-        ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data;
-        if (!c.leftOff) {
-            EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data;
+        for (const PRINTLANGUAGE language : {PL_TSPL, PL_TSC}) {
+            DriverDocument job(language, kDpi);
+            job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
+            const test::ParsedStream parsed = test::ParseTspl(job.Print(1));
+            ASSERT_TRUE(parsed.ok()) << c.data << " language " << language << ": " << parsed.error;
+            EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data << " language " << language;
+            const std::vector<std::string> data = parsed.Data();
+            ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data << " language " << language;
+            if (!c.leftOff) {
+                EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data << " language " << language;
+            }
         }
     }
 }
