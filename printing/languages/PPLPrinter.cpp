@@ -66,6 +66,15 @@ bool Contains(std::span<const int> list, int value) { return std::find(list.begi
 
 int PplRotation(int rotation) { return RotationCode(kEplRotation, rotation) - '0'; }
 
+// Tag data of the hexadecimal type: pairs of hexadecimal digits, one byte each. An odd
+// digit or any other character has no byte the printer would write for it.
+bool IsWholeHexBytes(std::string_view data)
+{
+    return data.size() % 2 == 0 && std::all_of(data.begin(), data.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+           });
+}
+
 } // namespace
 
 std::string CPPLPrinter::GetDefaultFormName() const { return "PLFORM"; }
@@ -301,8 +310,13 @@ bool CPPLPrinter::EmitRfid(CPrinter& /*printer*/, CDrawObj& object, const std::s
         return true;
     // Characters of the data; hexadecimal digits make one byte per two.
     int length = static_cast<int>(data.size());
-    if (rfid->m_nDataType == 0)
+    if (rfid->m_nDataType == 0) {
+        if (!IsWholeHexBytes(data)) {
+            LeaveFieldOut(); // the tag would get fewer or other bytes than the data says
+            return false;
+        }
         length /= 2;
+    }
     const std::optional<std::string> quoted = QuotedSymbolData(data);
     std::string out;
     int counter = -1;

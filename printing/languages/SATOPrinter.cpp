@@ -49,6 +49,8 @@ const Code128Syntax kSatoCode128 = {
     .shift = ">B",
     .caret = "^",
 };
+// The byte that begins every Code 128 control code; the language has no form of it as data.
+constexpr char kCode128Escape = '>';
 
 // Barcode commands by symbology. Narrow and wide are two digits, the height three.
 enum class SatoSymbol {
@@ -263,7 +265,11 @@ bool CSATOPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, 
         if (barcode.m_nSymbology == SYM_CODE39)
             data = "*" + Upper(data) + "*";
         break;
-    case SatoSymbol::code128: data = ConvertCode128Data(data, barcode.GetCode128Mode()); break;
+    case SatoSymbol::code128:
+        if (data.find(kCode128Escape) != std::string::npos)
+            return LeaveOff(); // the printer would read a data ">" as a start, code change or function
+        data = ConvertCode128Data(data, barcode.GetCode128Mode());
+        break;
     case SatoSymbol::code93: break;
     case SatoSymbol::eanUpc:
         if (barcode.m_nSymbology == SYM_UPCE && !data.empty())

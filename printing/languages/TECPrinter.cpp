@@ -81,6 +81,12 @@ constexpr int kMaxLineWidth = 9;
 // Box borders wider than this are drawn as nested rectangles 8 apart.
 constexpr int kBoxStep = 8;
 
+// Positions are four digits of 0.1 mm from the label's corner: a field or line that a
+// negative fine offset moves past the edge starts at the edge, as the printer cannot
+// read a sign there.
+constexpr int kMaxPosition = 9999;
+int FramePosition(int tenths) { return std::clamp(tenths, 0, kMaxPosition); }
+
 // Text magnifications are one digit.
 constexpr int kMaxMagnification = 9;
 
@@ -275,7 +281,7 @@ bool CTECPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, i
     }
 
     std::string out;
-    AppendCommand(out, "{XB%02d;%04d,%04d,", m_nBarcodeField, x / 10, y / 10);
+    AppendCommand(out, "{XB%02d;%04d,%04d,", m_nBarcodeField, FramePosition(x / 10), FramePosition(y / 10));
     if (type->form == BarForm::ratio) {
         // Check digit, narrow bar, narrow space, wide bar, wide space, gap, rotation, height.
         AppendCommand(out, "%c,%01d,%02d,%02d,%02d,%02d,%02d,%c,%04d", type->type, 1, narrow, narrow, wide, wide, narrow,
@@ -320,7 +326,7 @@ bool CTECPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
     const char rotation = TecRotation(object.m_nRotation);
     std::string out;
     // Position, magnifications, font, rotation of the characters and of the line, black.
-    AppendCommand(out, "{PC%03d;%04d,%04d,%01d,%01d,%s,%c%c,B", m_nTextField, x / 10, y / 10,
+    AppendCommand(out, "{PC%03d;%04d,%04d,%01d,%01d,%s,%c%c,B", m_nTextField, FramePosition(x / 10), FramePosition(y / 10),
                   std::min(m.horizontal, kMaxMagnification), std::min(m.vertical, kMaxMagnification),
                   field.font->GetPrinterFont().code.c_str(), rotation, rotation);
     out += IncrementField(object, batchKind, false);
@@ -332,7 +338,8 @@ bool CTECPrinter::EmitText(CPrinter& printer, int x, int y, CDrawObj& object, co
 
 void CTECPrinter::WriteLineFrame(std::string& out, int x0, int y0, int x1, int y1, int type, int width) const
 {
-    AppendCommand(out, "{LC;%04d,%04d,%04d,%04d,%01d,%01d|}\r\n", x0, y0, x1, y1, type, width);
+    AppendCommand(out, "{LC;%04d,%04d,%04d,%04d,%01d,%01d|}\r\n", FramePosition(x0), FramePosition(y0),
+                  FramePosition(x1), FramePosition(y1), type, width);
 }
 
 bool CTECPrinter::EmitLine(CPrinter& printer, int x, int y, int width, int height, int direction)
@@ -438,7 +445,8 @@ bool CTECPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, in
     const bool dpi600 = m_nMakerGroup == kTecMakerGroup && m_nPrinterModel == kModel600Dpi;
     const int heightOrResolution = g.mode == kCompressedMode ? (dpi600 ? 600 : 300) : g.height;
     std::string out;
-    AppendCommand(out, "{SG;%04d,%04d,%04d,%04d,%01d,", x / 10, y / 10, g.width, heightOrResolution, g.mode);
+    AppendCommand(out, "{SG;%04d,%04d,%04d,%04d,%01d,", FramePosition(x / 10), FramePosition(y / 10), g.width,
+                  heightOrResolution, g.mode);
     out.append(g.data.begin(), g.data.end());
     out += "|}\r\n";
     printer.WriteString(out);

@@ -25,9 +25,9 @@ namespace glyph {
 
 namespace {
 
-// A command line ends at CR or LF; strings are quoted and a quote inside one is
-// written as \["], so the guard only keeps the line ends out.
-constexpr FieldGuard kTsplLineGuard{"\r\n", 0, 0};
+// A command line ends at CR or LF, and a string at NUL; strings are quoted and a quote
+// inside one is written as \["], so the guard only keeps those bytes out.
+constexpr FieldGuard kTsplLineGuard{std::string_view("\r\n\0", 3), 0, 0};
 constexpr std::string_view kTsplQuote = "\\[\"]";
 
 // Code 128 data of the "128M" type: "!nnn" for the start, function and code-set
@@ -43,6 +43,8 @@ const Code128Syntax kTsplCode128 = {
     .shift = "!098",
     .caret = "^",
 };
+// The byte that begins every "128M" control code; the type has no form of it as data.
+constexpr char kCode128Escape = '!';
 
 // The quoted type of the BARCODE command.
 constexpr std::pair<int, const char*> kTsplBarcodeTypes[] = {
@@ -183,8 +185,13 @@ bool CTPSLPrinter::EmitBarcode(CPrinter& printer, CDrawBarcode& barcode, int x, 
     if (symbology == SYM_CODE39)
         std::transform(data.begin(), data.end(), data.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    else if (symbology == SYM_CODE128)
+    else if (symbology == SYM_CODE128) {
+        if (data.find(kCode128Escape) != std::string::npos) {
+            LeaveFieldOut(); // the printer would read a data "!" and the digits after it as a control code
+            return false;
+        }
         data = ConvertCode128Data(data, barcode.GetCode128Mode());
+    }
     else if (symbology == SYM_UPCE && !data.empty())
         data.erase(0, 1); // the number-system digit is the printer's
     const std::optional<std::string> guarded = GuardedSymbolData(data, kTsplLineGuard);

@@ -46,9 +46,12 @@ const Code128Syntax kZplCode128 = {
 
 void AppendZplFieldData(std::string& out, std::string_view data, const int* serialStep)
 {
+    // ^SN takes its start value up to the first comma, so a serial's data carries a
+    // comma as hex too.
+    const auto needsHex = [serialStep](unsigned char c) { return NeedsHex(c) || (serialStep != nullptr && c == ','); };
     bool hex = false;
     for (const char c : data)
-        hex = hex || NeedsHex(static_cast<unsigned char>(c));
+        hex = hex || needsHex(static_cast<unsigned char>(c));
     if (hex)
         out += "^FH"; // field hexadecimal indicator '_'
     out += serialStep != nullptr ? "^SN" : "^FD";
@@ -58,7 +61,7 @@ void AppendZplFieldData(std::string& out, std::string_view data, const int* seri
         static constexpr char kDigits[] = "0123456789ABCDEF";
         for (const char c : data) {
             const auto b = static_cast<unsigned char>(c);
-            if (NeedsHex(b) || c == kHexIndicator) {
+            if (needsHex(b) || c == kHexIndicator) {
                 out += kHexIndicator;
                 out += kDigits[b >> 4];
                 out += kDigits[b & 0x0F];

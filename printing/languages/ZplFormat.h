@@ -16,9 +16,9 @@ extern const Code128Syntax kZplCode128;
 
 // Appends the data of a field and ends it: "^FD<data>^FS", or "^SN<data>,<step>,Y^FS"
 // (a serial the printer counts) when `serialStep` is given. Data holding a caret, a
-// tilde or a control byte would end the format or run a command inside it, so such
-// data goes out after ^FH with those bytes and the '_' indicator itself as "_XX";
-// other data is written byte for byte.
+// tilde or a control byte would end the format or run a command inside it, and a
+// comma would end a serial's start value, so such data goes out after ^FH with those
+// bytes and the '_' indicator itself as "_XX"; other data is written byte for byte.
 void AppendZplFieldData(std::string& out, std::string_view data, const int* serialStep = nullptr);
 
 // The data part of a ~DG download: "<total bytes>,<bytes per row>," and the rows as

@@ -238,6 +238,17 @@ struct EplForm {
 
 namespace {
 
+// An "RF1" line's data of type 0 is pairs of hexadecimal digits, one byte each; of
+// type 1 characters, one byte each. The line's length counts those bytes.
+bool TagDataFitsLength(const std::string& type, const std::string& length, const std::string& data)
+{
+    const std::size_t bytes = static_cast<std::size_t>(Number(length));
+    if (type == "1")
+        return data.size() == bytes;
+    return type == "0" && data.size() == 2 * bytes &&
+           data.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
 // EPL2, or with `ppl` the PPL lines besides: "b" two-dimensional symbols, "RF1" tag
 // writes and "RZ" lock lines, the print command "W" and the darkness "H".
 ParsedStream ParseEplLines(std::string_view s, bool ppl)
@@ -294,6 +305,10 @@ ParsedStream ParseEplLines(std::string_view s, bool ppl)
         }
         if (data) {
             const std::string& last = p.back();
+            if (rfid && quoted.back() && !TagDataFitsLength(p[1], p[3], last)) {
+                out.error = "tag data that is not the length the line gives in \"" + line + "\"";
+                return false;
+            }
             if (quoted.back()) {
                 f.data = last;
             } else if (last.size() > 1 && last[0] == 'C' && Digits(last, 1, last.size() - 1)) {

@@ -341,6 +341,37 @@ TEST(PplRfid, LengthsAndLockLines)
     }
 }
 
+// Hexadecimal tag data is written only as whole bytes: an odd digit or a character
+// that is no digit would have the printer write other bytes than the data, so the tag
+// write is left off and the job reports it. ASCII data of the same text is written.
+TEST(PplRfid, HexDataIsWrittenOnlyAsWholeBytes)
+{
+    struct Case {
+        const char* data;
+        bool written;
+    };
+    const Case cases[] = {
+        {"3005fb63AC1F", true}, {"ABC", false}, {"A", false}, {"AB CD", false}, {"ZZ", false}, {"12-4", false},
+        {"ABCDEFGHIJKLMNOP", false},
+    };
+    for (const Case& c : cases) {
+        for (const int type : {0, 1}) {
+            DriverDocument job(PL_PPL, kDpi);
+            AddRfid(job, c.data, [type](CDrawRfid& r) { r.m_nDataType = type; });
+            const std::string stream = job.Print(1);
+            const test::ParsedStream parsed = test::ParsePpl(stream);
+            const std::string where = std::string(c.data) + " as type " + std::to_string(type);
+            ASSERT_TRUE(parsed.ok()) << where << ": " << parsed.error;
+            const bool written = type == 1 || c.written;
+            EXPECT_EQ(stream.find("RF1") != std::string::npos, written) << where;
+            EXPECT_EQ(job.Driver().HasLeftOutFields(), !written) << where;
+            if (written) {
+                EXPECT_EQ(parsed.Data(), std::vector<std::string>{c.data}) << where;
+            }
+        }
+    }
+}
+
 // A password with a line end cannot be written: the tag write is left off and the
 // job reports failure; a quote in one is escaped.
 TEST(PplRfid, PasswordsStayInTheirField)

@@ -365,6 +365,45 @@ TEST(SatoFields, DataWithFrameBytesStaysInItsField)
     }
 }
 
+// The data characters a SATO Code 128 field carries: every ">" and the letter after
+// it is a start, code change or function, the rest is data.
+std::string Code128Characters(std::string_view field)
+{
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '>')
+            ++i;
+        else
+            out += field[i];
+    }
+    return out;
+}
+
+// A ">" in Code 128 data would read as a control code and change the symbol's data:
+// such a symbol is left off and the job reports it; other data reads back whole.
+TEST(SatoFields, Code128DataReadsBackAsGiven)
+{
+    struct Case {
+        const char* data;
+        bool leftOff;
+    };
+    for (const Case& c : {Case{"AB12cd", false}, Case{"12345678", false}, Case{"a^b", false}, Case{"A>D1", true},
+                          Case{"x>", true}, Case{"1>C23", true}}) {
+        for (const PRINTLANGUAGE language : {PL_SATO, PL_FASA}) {
+            DriverDocument job(language, kDpi);
+            job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
+            const test::ParsedStream parsed = test::ParseSato(job.Print(1));
+            ASSERT_TRUE(parsed.ok()) << c.data << " language " << language << ": " << parsed.error;
+            EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data << " language " << language;
+            const std::vector<std::string> data = parsed.Data();
+            ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data << " language " << language;
+            if (!c.leftOff) {
+                EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data << " language " << language;
+            }
+        }
+    }
+}
+
 // ---- label counts
 
 TEST(SatoPrinter, EveryStreamParsesAndOrdersTheJobsLabels)

@@ -273,6 +273,9 @@ TEST(TecFields, ThickLinesAndBordersAreSplitIntoFrames)
         {"a border of 0.8 mm is one frame of its width, inset by half of it",
          [](CTECPrinter& t, CPrinter& p) { t.EmitBox(p, 1000, 1000, 4000, 3000, 7); },
          "{LC;0104,0104,0496,0396,1,8|}\r\n"},
+        {"a line that begins left of the label begins at its edge",
+         [](CTECPrinter& t, CPrinter& p) { t.EmitLine(p, -200, 2000, 3000, 50, LINEDIR_HORIZONTAL); },
+         "{LC;0000,0200,0280,0200,0,5|}\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Emitted(c.emit), c.frames) << c.name;
@@ -319,6 +322,26 @@ TEST(TecFields, DataWithControlCodesStaysOutOfTheFrames)
             expected.emplace_back(c.data);
         EXPECT_EQ(parsed.Data(), expected) << where;
     }
+}
+
+// A negative fine offset moves fields near the top left corner past the label's
+// edge; positions have no sign in the frames, so those fields start at the edge with
+// their data whole.
+TEST(TecFields, ANegativeFineOffsetKeepsPositionsOnTheLabel)
+{
+    DriverDocument job(PL_TEC, kDpi);
+    job.doc.GetLabelFormat().m_ptOffset = CPoint(-500, -500);
+    job.AddText(CRect(200, 200, 4000, 800), kFont, 900, "AB");
+    job.AddBarcode(SYM_CODE93, CRect(300, 1200, 4500, 2500), "CD12").m_nTextPosition = BCTEXT_NONE;
+    job.AddBox(CRect(100, 100, 4900, 2900), 30);
+    const test::TecStream parsed = test::ParseTec(job.Print(1));
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.Data(), (std::vector<std::string>{"AB", "CD12", ""})) << "the box frame carries no data";
+    ASSERT_EQ(parsed.formats.size(), 1u);
+    int atEdge = 0;
+    for (const test::ParsedField& f : parsed.formats[0].fields)
+        atEdge += f.x == 0 ? 1 : 0;
+    EXPECT_EQ(atEdge, 3) << "text, symbol and box begin at the left edge";
 }
 
 TEST(TecFields, Code128DataInThePrintersSyntax)

@@ -24,6 +24,9 @@ bool IsDigits(std::string_view text)
 // A signed number: digits, or a minus and digits.
 bool IsNumber(std::string_view text) { return IsDigits(text.starts_with('-') ? text.substr(1) : text); }
 
+// A position of a field or line frame: four digits of 0.1 mm, no sign.
+bool IsPosition(std::string_view text) { return text.size() == 4 && IsDigits(text); }
+
 long long Number(std::string_view text) { return std::atoll(std::string(text).c_str()); }
 
 std::vector<std::string_view> SplitCommas(std::string_view text)
@@ -362,12 +365,14 @@ TecStream ParseTec(std::string_view s)
             for (const std::string_view v : p)
                 if (!IsNumber(v))
                     return fail("a line frame parameter that is no number \"" + body + "\"");
+            if (!IsPosition(p[2]) || !IsPosition(p[3]))
+                return fail("a line end that is not four digits \"" + body + "\"");
         } else {
             return fail("an unknown frame \"" + body + "\"");
         }
         const std::vector<std::string_view> p = SplitCommas(parameters);
-        if (p.size() < 2 || !IsNumber(p[0]) || !IsNumber(p[1]))
-            return fail("a field without its position \"" + body + "\"");
+        if (p.size() < 2 || !IsPosition(p[0]) || !IsPosition(p[1]))
+            return fail("a field without its position of four digits \"" + body + "\"");
         field.x = static_cast<int>(Number(p[0]));
         field.y = static_cast<int>(Number(p[1]));
         increments.push_back(Increment(parameters));

@@ -401,16 +401,18 @@ TEST(TsplPrinter, CountersNumberAcrossTheBatchesOfARunAndStartAgainEachRun)
 TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
 {
     struct Case {
-        const char* data;
-        const char* textReadsBack;
+        std::string_view data;
+        std::string_view textReadsBack;
         bool barcodeLeftOff;
     };
+    using namespace std::string_view_literals;
     const Case cases[] = {
         {"12\"3", "12\"3", false},
         {"a\\b\\", "a\\b\\", false},
         {"x\rCLS\r", "x CLS ", true},
         {"L1\nL2", "L1 L2", true},
         {"A^^B", "A^^B", false},
+        {"a\0b\0"sv, "a b ", true}, // a NUL would end the string and drop the rest
     };
     for (const PRINTLANGUAGE language : {PL_TSPL, PL_TSC}) {
         for (const Case& c : cases) {
@@ -419,7 +421,7 @@ TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
             job.AddBarcode(SYM_CODE93, CRect(300, 1200, 4500, 2500), c.data);
             const std::string stream = job.Print(2);
             const test::ParsedStream parsed = test::ParseTspl(stream);
-            const std::string where = std::to_string(language) + " data \"" + c.data + "\"";
+            const std::string where = std::to_string(language) + " data \"" + std::string(c.data) + "\"";
             ASSERT_TRUE(parsed.ok()) << where << ": " << parsed.error;
             EXPECT_EQ(parsed.Labels(0), job.totalLabels) << where;
             const std::vector<std::string> data = parsed.Data();
@@ -429,6 +431,46 @@ TEST(TsplPrinter, DataWithQuotesAndLineEndsStaysInItsField)
             if (!c.barcodeLeftOff) {
                 ASSERT_EQ(data.size(), 2u) << where;
                 EXPECT_EQ(data[1], c.data) << where;
+            }
+        }
+    }
+}
+
+// The data characters of a "128M" field: "!" and the three digits after it are a
+// start, code change or function, the rest is data.
+std::string Code128Characters(std::string_view field)
+{
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '!')
+            i += 3;
+        else
+            out += field[i];
+    }
+    return out;
+}
+
+// A "!" in Code 128 data would read as the start of a control code and change the
+// symbol's data: such a symbol is left off and the job reports it; other data, quotes
+// and carets included, reads back whole.
+TEST(TsplPrinter, Code128DataReadsBackAsGiven)
+{
+    struct Case {
+        const char* data;
+        bool leftOff;
+    };
+    for (const Case& c : {Case{"AB12cd", false}, Case{"12345678", false}, Case{"a^b\"c", false},
+                          Case{"AB!100", true}, Case{"!", true}, Case{"x!y", true}}) {
+        for (const PRINTLANGUAGE language : {PL_TSPL, PL_TSC}) {
+            DriverDocument job(language, kDpi);
+            job.AddBarcode(SYM_CODE128, CRect(300, 1200, 4500, 2500), c.data).m_nTextPosition = BCTEXT_NONE;
+            const test::ParsedStream parsed = test::ParseTspl(job.Print(1));
+            ASSERT_TRUE(parsed.ok()) << c.data << " language " << language << ": " << parsed.error;
+            EXPECT_EQ(job.Driver().HasLeftOutFields(), c.leftOff) << c.data << " language " << language;
+            const std::vector<std::string> data = parsed.Data();
+            ASSERT_EQ(data.size(), c.leftOff ? 0u : 1u) << c.data << " language " << language;
+            if (!c.leftOff) {
+                EXPECT_EQ(Code128Characters(data[0]), c.data) << c.data << " language " << language;
             }
         }
     }

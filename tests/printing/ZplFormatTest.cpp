@@ -35,6 +35,8 @@ TEST(ZplFieldData, CommandBytesInDataGoOutAsHex)
         {"\xd6\xd0", nullptr, "^FD\xd6\xd0^FS", "code-page bytes stay"},
         {"0001", &step, "^SN0001,3,Y^FS", "a serial the printer counts"},
         {"00^1", &step, "^FH^SN00_5E1,3,Y^FS", "a serial with a caret"},
+        {"a,b", nullptr, "^FDa,b^FS", "a comma is data to the end of ^FD"},
+        {"Lot,A0001", &step, "^FH^SNLot_2CA0001,3,Y^FS", "a comma would end a serial's start value"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Field(c.data, c.step), c.field) << c.why;
