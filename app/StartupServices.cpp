@@ -1,5 +1,7 @@
 #include "app/StartupServices.h"
 
+#include "app/CommandLine.h"
+#include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "document/UserInteraction.h"
 #include "platform/Paths.h"
@@ -34,6 +36,21 @@ bool CheckPrintersInstalled(CPrinterEnum& printers)
         printers.AddPlaceholderPrinter();
     }
     return true;
+}
+
+PrinterListFill PrinterListFillAtStart(const CGMCommandLineInfo& info)
+{
+    return info.IsPrint() ? PrinterListFill::now : PrinterListFill::atFirstUse;
+}
+
+void InstallApplicationPrinters(CPrinterEnum& printers, PrinterListFill when)
+{
+    if (when == PrinterListFill::now) {
+        SetApplicationPrinters(&printers);
+        CheckPrintersInstalled(printers);
+        return;
+    }
+    SetApplicationPrinters(&printers, [](CPrinterEnum& catalogue) { CheckPrintersInstalled(catalogue); });
 }
 
 bool IsOcrBFontAvailable()

@@ -9,6 +9,7 @@ namespace glyph {
 
 class CLabelFormat;
 class CPrinterEnum;
+struct CGMCommandLineInfo;
 
 inline constexpr int MSG_NO_PRINTER_INSTALLED = 11011;
 
@@ -17,6 +18,17 @@ inline constexpr int MSG_NO_PRINTER_INSTALLED = 11011;
 // goes on. The default entry is asked of the catalogue where it is needed (a second
 // question to the print system at every start otherwise).
 bool CheckPrintersInstalled(CPrinterEnum& printers);
+
+// When the start fills the printer catalogue. A print from the command line uses it
+// at once. A start in the windows paints its window without it and leaves it to
+// whatever asks for it first: the open of a document (which looks its printer up),
+// a new label, the Print or Print Setup dialog.
+enum class PrinterListFill { now, atFirstUse };
+PrinterListFill PrinterListFillAtStart(const CGMCommandLineInfo& info);
+
+// Installs `printers` as the application's catalogue (ApplicationPrinters), filled
+// by CheckPrintersInstalled now or at its first use.
+void InstallApplicationPrinters(CPrinterEnum& printers, PrinterListFill when);
 
 // True when fontconfig offers the face "OCR-B 10 Pitch BT" (through the program's
 // fontconfig file, the OCR B family).

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace glyph {
 
@@ -32,6 +33,10 @@ constexpr int kMmPerInchX1000 = 25402;
 
 std::mutex g_servicesMutex;
 CPrinterEnum* g_printers = nullptr;
+PrinterCatalogFill g_printersFill;
+// Held while the catalogue's pending fill runs; recursive, since the fill may look
+// at the catalogue it fills.
+std::recursive_mutex g_printersFillMutex;
 PrinterDriverFactory g_driverFactory;
 
 // dpi x 10 held inside int: a resolution read from a file must not overflow.
@@ -90,14 +95,25 @@ void CollectInto(CDrawObj* object, std::vector<CVariable*>& out)
 
 CPrinterEnum* ApplicationPrinters()
 {
-    std::lock_guard lock(g_servicesMutex);
-    return g_printers;
+    std::lock_guard fillLock(g_printersFillMutex);
+    CPrinterEnum* printers = nullptr;
+    PrinterCatalogFill fill;
+    {
+        std::lock_guard lock(g_servicesMutex);
+        printers = g_printers;
+        fill = std::exchange(g_printersFill, nullptr);
+    }
+    if (fill && printers)
+        fill(*printers);
+    return printers;
 }
 
-void SetApplicationPrinters(CPrinterEnum* printers)
+void SetApplicationPrinters(CPrinterEnum* printers, PrinterCatalogFill fillAtFirstUse)
 {
+    std::lock_guard fillLock(g_printersFillMutex);
     std::lock_guard lock(g_servicesMutex);
     g_printers = printers;
+    g_printersFill = std::move(fillAtFirstUse);
 }
 
 void SetPrinterDriverFactory(PrinterDriverFactory factory)

@@ -227,9 +227,12 @@ private:
 };
 
 // The application's printer catalogue, which documents look their printer up in
-// (not owned; installed at start-up).
+// (not owned; installed at start-up). When it was installed with a fill, the first
+// ApplicationPrinters() runs that fill on it before handing it out, once; callers
+// asking meanwhile on other threads wait for the fill.
 CPrinterEnum* ApplicationPrinters();
-void SetApplicationPrinters(CPrinterEnum* printers);
+using PrinterCatalogFill = std::function<void(CPrinterEnum&)>;
+void SetApplicationPrinters(CPrinterEnum* printers, PrinterCatalogFill fillAtFirstUse = {});
 
 // Makes the driver object for a document and a printer language. The printing
 // engine installs it; without one a document has no driver.

@@ -2,10 +2,12 @@
 
 #include "services/PrinterServices.h"
 #include "services/SchedulerConnection.h"
+#include "services/StringUtil.h"
 #include "printing/LanguageDetect.h"
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -25,9 +27,17 @@ struct DestsDeleter {
     void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
 };
 
-struct DestInfoDeleter {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+// What the catalogue reads of a queue beyond its listing: its resolution and its
+// media names. Asked by name, the scheduler leaves out the rest of the queue's
+// attributes (the media database above all, many times the size of the rest),
+// which only the queue's settings dialog shows.
+constexpr const char* kQueueAttributes[] = {"printer-resolution-default", "printer-resolution-supported",
+                                             "media-supported"};
 
 std::string Option(const cups_dest_t& dest, const char* name)
 {
@@ -41,13 +51,47 @@ int ToDpi(int value, ipp_res_t units)
     return dpi >= 1 && dpi <= MAX_PRINTER_DPI ? dpi : 0;
 }
 
-// The default resolution, else the first one supported.
-void ReadResolution(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
+// The queue's attributes the catalogue reads, asked of the scheduler at the queue's
+// URI; nothing when the scheduler refuses or does not answer.
+IppPtr AskQueueAttributes(SchedulerConnection& connection, const cups_dest_t& dest)
 {
-    ipp_attribute_t* attr = cupsFindDestDefault(http, &dest, info, "printer-resolution");
-    if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
-        attr = cupsFindDestSupported(http, &dest, info, "printer-resolution");
-    if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION || ippGetCount(attr) < 1)
+    const std::string uri = Option(dest, "printer-uri-supported");
+    char scheme[32];
+    char userPass[256];
+    char host[256];
+    char resource[1024];
+    int port = 0;
+    if (uri.empty() || httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, userPass,
+                                       sizeof userPass, host, sizeof host, &port, resource, sizeof resource)
+                           < HTTP_URI_STATUS_OK)
+        return nullptr;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    connection.BeginRequest();
+    IppPtr response(cupsDoRequest(connection.Http(), request, resource));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return nullptr;
+    return response;
+}
+
+// The default resolution, else the first one supported.
+ipp_attribute_t* FindResolution(ipp_t* attributes)
+{
+    for (const char* name : {"printer-resolution-default", "printer-resolution-supported"}) {
+        ipp_attribute_t* attr = ippFindAttribute(attributes, name, IPP_TAG_ZERO);
+        if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION && ippGetCount(attr) >= 1)
+            return attr;
+    }
+    return nullptr;
+}
+
+void ReadResolution(ipp_t* attributes, CupsQueueInfo& queue)
+{
+    ipp_attribute_t* attr = FindResolution(attributes);
+    if (!attr)
         return;
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
@@ -56,14 +100,35 @@ void ReadResolution(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, CupsQue
     queue.dpiY = queue.dpiX ? ToDpi(y, units) : 0;
 }
 
-void ReadMedia(http_t* http, cups_dest_t& dest, cups_dinfo_t* info, CupsQueueInfo& queue)
+void ReadMedia(ipp_t* attributes, CupsQueueInfo& queue)
 {
-    ipp_attribute_t* attr = cupsFindDestSupported(http, &dest, info, "media");
+    ipp_attribute_t* attr = ippFindAttribute(attributes, "media-supported", IPP_TAG_ZERO);
     if (!attr)
         return;
     for (int i = 0; i < ippGetCount(attr); ++i)
         if (const char* keyword = ippGetString(attr, i, nullptr))
             queue.media.emplace_back(keyword);
+}
+
+// The queue's defaults as a settings block: its listed options, with the resolution
+// of its attributes when the options carry none (driver queues list it only there).
+CDevMode DefaultsOf(const cups_dest_t& dest, ipp_t* attributes)
+{
+    PrinterOptions options;
+    for (int i = 0; i < dest.num_options; ++i)
+        options.emplace_back(dest.options[i].name, dest.options[i].value);
+    const bool hasResolution =
+        std::any_of(options.begin(), options.end(), [](const auto& o) { return o.first == "printer-resolution"; });
+    if (!hasResolution && attributes) {
+        if (ipp_attribute_t* attr = FindResolution(attributes)) {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int x = ippGetResolution(attr, 0, &y, &units);
+            options.emplace_back("printer-resolution", IntToText(x) + 'x' + IntToText(y) +
+                                                           (units == IPP_RES_PER_CM ? "dpcm" : "dpi"));
+        }
+    }
+    return MakeDevModeFromOptions(dest.name ? dest.name : "", options);
 }
 
 // The make-and-model of the printer a forwarding queue sends its jobs to, asked of
@@ -123,13 +188,12 @@ CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
     queue.deviceUri = StripUriCredentials(Option(dest, "device-uri"));
     const long type = std::strtol(Option(dest, "printer-type").c_str(), nullptr, 10);
     queue.remote = (type & CUPS_PRINTER_REMOTE) != 0;
-    connection.BeginRequest();
-    std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(connection.Http(), &dest));
-    if (info) {
-        ReadResolution(connection.Http(), dest, info.get(), queue);
-        ReadMedia(connection.Http(), dest, info.get(), queue);
+    const IppPtr attributes = AskQueueAttributes(connection, dest);
+    if (attributes) {
+        ReadResolution(attributes.get(), queue);
+        ReadMedia(attributes.get(), queue);
     }
-    queue.devMode = GetPrinterDevMode(connection, dest);
+    queue.devMode = DefaultsOf(dest, attributes.get());
     // A forwarding queue whose description tells no printer language is known by the
     // printer it forwards to.
     if (queue.makeAndModel == kForwardingMakeAndModel && DetectLanguage(queue.info).language == PL_WINDOWS)

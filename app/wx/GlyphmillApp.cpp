@@ -173,7 +173,11 @@ bool CGMApp::OnInit()
 
 void CGMApp::OnFilePrintSetup()
 {
-    if (auto chosen = RunPrintSetupDialog(m_frame, m_printers, m_printSetup))
+    // Through the application's catalogue, which fills it at its first use.
+    CPrinterEnum* printers = ApplicationPrinters();
+    if (printers == nullptr)
+        return;
+    if (auto chosen = RunPrintSetupDialog(m_frame, *printers, m_printSetup))
         m_printSetup = std::move(*chosen);
 }
 
@@ -190,7 +194,6 @@ CMainFrame* CGMApp::CreateMainWindow()
 
     // The desktop's MIME database is refreshed alongside: nothing here needs it.
     RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath(), MimeRefresh::detached);
-    SetApplicationPrinters(&m_printers);
     // Documents opened in the windows get the driver of their printer, as a print
     // from the command line does: the pages ask it what the printer offers.
     InstallPrinterDrivers();
@@ -201,7 +204,7 @@ CMainFrame* CGMApp::CreateMainWindow()
         WxClipboard().ForgetOffers();
     });
     m_printers = CPrinterEnum();
-    CheckPrintersInstalled(m_printers);
+    InstallApplicationPrinters(m_printers, PrinterListFillAtStart(GetCommandLine()));
     ReloadApplicationLabelGroups();
     EnsureOcrBFont(OcrBFontFiles());
     m_frame->UpdateTitle();
@@ -223,8 +226,7 @@ bool CGMApp::ProcessShellCommand()
         CConsoleProgress progress(stderr);
         SetUserInteraction(&interaction);
         SetPrintProgress(&progress);
-        SetApplicationPrinters(&m_printers);
-        CheckPrintersInstalled(m_printers);
+        InstallApplicationPrinters(m_printers, PrinterListFillAtStart(info));
         const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity, stderr);
         SetApplicationPrinters(nullptr);
         SetPrintProgress(nullptr);

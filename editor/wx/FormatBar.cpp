@@ -38,8 +38,17 @@ const FormatButton& ButtonOf(int id)
 }
 constexpr int kButtonSize = 16;
 
+// The letters' font: the window font at 12 pixels. Finding the point size of a pixel
+// height measures the font at one size after another, so the bar does it once.
+wxFont LetterFont()
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPixelSize(wxSize(0, 12));
+    return font;
+}
+
 // A button picture: a letter for the text styles, lines for the alignments.
-wxBitmap ButtonBitmap(const FormatButton& button)
+wxBitmap ButtonBitmap(const FormatButton& button, const wxFont& letterFont)
 {
     wxBitmap bitmap(kButtonSize, kButtonSize);
     wxMemoryDC dc(bitmap);
@@ -63,8 +72,7 @@ wxBitmap ButtonBitmap(const FormatButton& button)
     } else if (glyph == "#") {
         lines(3);
     } else {
-        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        font.SetPixelSize(wxSize(0, 12));
+        wxFont font = letterFont;
         if (glyph == "B")
             font.MakeBold();
         if (glyph == "I")
@@ -127,13 +135,14 @@ CFormatBar::CFormatBar(wxWindow* parent, int language)
 
 void CFormatBar::AddButtons()
 {
+    const wxFont letterFont = LetterFont();
     for (const int command : FormatBarCommands()) {
         if (command == 0) {
             AddSeparator();
             continue;
         }
         const FormatButton& button = ButtonOf(command);
-        AddTool(FormatBarWxId(command), wxString::FromUTF8(button.tip), ButtonBitmap(button), wxNullBitmap,
+        AddTool(FormatBarWxId(command), wxString::FromUTF8(button.tip), ButtonBitmap(button, letterFont), wxNullBitmap,
                 button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString::FromUTF8(button.tip), wxEmptyString, nullptr);
     }
 }

@@ -1,8 +1,11 @@
+#include "app/CommandLine.h"
 #include "app/StartupServices.h"
+#include "document/Document.h"
 #include "document/UserInteraction.h"
 #include "printing/PrinterCatalog.h"
 
 #include "platform/TestEnvironment.h"
+#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,47 @@ TEST(StartupServices, NoPrinterAtAllShowsTheMessageAndAddsThePlaceholder)
     // The built-in printers are always there, so the message never shows.
     EXPECT_TRUE(recorder.shown.empty());
     EXPECT_FALSE(printers.m_bNoPrinterInstalled);
+}
+
+// A start in the windows asks the scheduler nothing for its printer list until the
+// list is first used, then fills it once; a print from the command line fills it at
+// once.
+TEST(StartupServices, PrinterListFilledNowOnlyForAPrint)
+{
+    const struct {
+        ShellCommand command;
+        PrinterListFill fill;
+    } starts[] = {{ShellCommand::nothing, PrinterListFill::atFirstUse},
+                  {ShellCommand::dde, PrinterListFill::atFirstUse},
+                  {ShellCommand::print, PrinterListFill::now},
+                  {ShellCommand::printTo, PrinterListFill::now}};
+    for (const auto& start : starts) {
+        CGMCommandLineInfo info;
+        info.m_nShellCommand = start.command;
+        EXPECT_EQ(PrinterListFillAtStart(info), start.fill) << static_cast<int>(start.command);
+    }
+
+    test::CupsScheduler cups;
+    cups.AddQueue({.name = "zm400", .info = "Zebra ZM400 (203 dpi)"});
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    for (const PrinterListFill when : {PrinterListFill::now, PrinterListFill::atFirstUse}) {
+        SCOPED_TRACE(when == PrinterListFill::now ? "now" : "at first use");
+        CPrinterEnum printers;
+        InstallApplicationPrinters(printers, when);
+        EXPECT_EQ(printers.FindPrinter("zm400") != nullptr, when == PrinterListFill::now);
+        ASSERT_EQ(ApplicationPrinters(), &printers);
+        EXPECT_NE(printers.FindPrinter("zm400"), nullptr);
+        const int count = printers.GetCount();
+        ApplicationPrinters();
+        EXPECT_EQ(printers.GetCount(), count) << "filled twice";
+        SetApplicationPrinters(nullptr);
+    }
+    // A catalogue put away before its first use is never filled.
+    CPrinterEnum unused;
+    InstallApplicationPrinters(unused, PrinterListFill::atFirstUse);
+    SetApplicationPrinters(nullptr);
+    EXPECT_EQ(ApplicationPrinters(), nullptr);
+    EXPECT_EQ(unused.GetCount(), 0);
 }
 
 } // namespace
