@@ -573,12 +573,14 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     const auto font = RealizeFont(lf);
     const auto shapedText = ShapeText(font, text);
     const ShapedText& shaped = *shapedText;
-    std::vector<double> starts(static_cast<std::size_t>(shaped.CharCount()));
+    const auto count = static_cast<std::size_t>(shaped.CharCount());
+    std::vector<double> starts(count + 1);
     double pos = 0;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         starts[i] = pos;
         pos += i < dx.size() ? dx[i] : shaped.Advances()[i];
     }
+    starts[count] = pos;
     const double total = pos;
     const TEXTMETRIC tm = GetRealizedMetrics(*font);
 
@@ -670,6 +672,11 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
     tm = GetRealizedMetrics(*RealizeFont(EffectiveFont(m_font)));
     return true;
+}
+
+std::vector<int> CDC::GetCharAdvances(std::string_view text) const
+{
+    return ShapeText(RealizeFont(EffectiveFont(m_font)), text)->Advances();
 }
 
 int CDC::GetCharWidth(char32_t ch) const
