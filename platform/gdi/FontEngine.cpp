@@ -199,6 +199,22 @@ std::vector<double> NaturalAdvances(PangoLayout* layout, const std::vector<int>&
     return advances;
 }
 
+// A glyph pango could not find for a character that shows ink: control and format
+// characters (line breaks, tabs, marks of direction) show nothing.
+bool IsMissingCharacter(PangoGlyph glyph)
+{
+    if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
+        return false;
+    switch (g_unichar_type(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+    case G_UNICODE_SPACE_SEPARATOR: return false;
+    default: return true;
+    }
+}
+
 bool IsOutlineFamily(PangoFont* font)
 {
     DescriptionPtr desc(pango_font_describe(font));
@@ -440,14 +456,14 @@ void ShapedText::Draw(cairo_t* cr, const std::vector<double>& starts, double bas
                 }
                 const double x = clusterX / scale + (inCluster + info.geometry.x_offset) / PANGO_SCALE;
                 const double y = baseline + double(info.geometry.y_offset) / PANGO_SCALE;
-                if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                if (IsMissingCharacter(info.glyph)) {
                     // No installed font has the character: an empty box keeps its place visible.
                     const double w = double(info.geometry.width) / PANGO_SCALE;
                     PangoFontMetrics* metrics = pango_font_get_metrics(run->item->analysis.font, nullptr);
                     const double h = 0.8 * pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
                     pango_font_metrics_unref(metrics);
                     missing.push_back({x + 0.1 * w, y - h, 0.8 * w, h});
-                } else if (info.glyph != PANGO_GLYPH_EMPTY) {
+                } else if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
                     glyphs.push_back({info.glyph, x, y});
                 }
                 inCluster += info.geometry.width;

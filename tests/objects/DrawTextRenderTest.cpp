@@ -173,6 +173,26 @@ TEST_F(DrawTextRenderTest, CircularTextGoesRoundItsCentre)
     EXPECT_GT(lowerInk.top, c - c / 4) << "nothing well above the centre";
 }
 
+TEST_F(DrawTextRenderTest, ACharacterNoFontHasIsABoxAndAControlCharacterNothing)
+{
+    struct Case {
+        const char* name;
+        const char* middle;
+        bool ink;
+    };
+    const Case cases[] = {
+        {"U+20000, in no installed face", "\xF0\xA0\x80\x80", true},
+        {"carriage return and line feed", "\r\n", false},
+        {"control characters", "\x01\x1F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CMonoBitmap bits = Render(std::string("A") + c.middle + "B");
+        const int w = bits.Width();
+        EXPECT_EQ(!InkIn(bits, CRect(w * 2 / 5, 0, w * 3 / 5, bits.Height())).IsRectEmpty(), c.ink);
+    }
+}
+
 TEST_F(DrawTextRenderTest, OnAnArcALetterKeepsItsAccent)
 {
     // Two accented letters over half a turn counter-clockwise from 0 degrees: one at
