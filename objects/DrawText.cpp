@@ -54,12 +54,13 @@ int MmToDevice(int v, const CDC* dc, const CGMDoc* doc, bool alongY)
     return MmToDots(v, alongY ? dpi.cy : dpi.cx);
 }
 
-// The characters of a text, a multi-byte character as one.
+// The characters of a text, a multi-byte character as one and a letter with its
+// combining marks as one.
 std::vector<std::string> Characters(std::string_view text)
 {
     std::vector<std::string> chars;
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = std::max<std::size_t>(1, Utf8CharLength(text, pos));
+        const std::size_t len = std::max<std::size_t>(1, Utf8LetterLength(text, pos));
         chars.emplace_back(text.substr(pos, len));
         pos += len;
     }

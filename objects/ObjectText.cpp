@@ -62,18 +62,22 @@ int SmallestVisibleScale(int scale, int average)
     return std::max(1, (scale + average - 1) / average);
 }
 
-// Advance of every character: its own width plus its share of the spare length,
-// which falls between the characters (the first and last stay at the ends).
+// Advance of every character as the whole line is shaped, plus its share of the
+// spare length, which falls between the characters (the first and last stay at the
+// ends). A character that advances nothing (a combining mark) stays with the one
+// before it: the share goes after the last character of each group.
 std::vector<int> SpreadAdvances(const CDC& target, std::string_view text, int spare)
 {
-    std::vector<int> dx;
-    const int gaps = static_cast<int>(Utf8CharCount(text)) - 1;
-    int k = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++k) {
-        const std::size_t len = std::max<std::size_t>(1, Utf8CharLength(text, pos));
-        const int width = target.GetTextExtent(text.substr(pos, len)).cx;
-        dx.push_back(width + MulDiv(spare, k + 1, gaps) - MulDiv(spare, k, gaps));
-        pos += len;
+    std::vector<int> dx = target.GetCharAdvances(text);
+    std::vector<std::size_t> groups;
+    for (std::size_t i = 0; i < dx.size(); ++i)
+        if (i == 0 || dx[i] != 0)
+            groups.push_back(i);
+    const int gaps = static_cast<int>(groups.size()) - 1;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const std::size_t last = (k + 1 < groups.size() ? groups[k + 1] : dx.size()) - 1;
+        const int n = static_cast<int>(k);
+        dx[last] += MulDiv(spare, n + 1, gaps) - MulDiv(spare, n, gaps);
     }
     return dx;
 }

@@ -66,7 +66,7 @@ std::vector<CTextLineData> LayoutTextLines(std::string_view text, int limit, con
             continue;
         }
         skipLineFeed = false;
-        const std::size_t len = std::max<std::size_t>(1, Utf8CharLength(clean, pos));
+        const std::size_t len = std::max<std::size_t>(1, Utf8LetterLength(clean, pos));
         const std::string withChar = buffer + clean.substr(pos, len);
         const CSize extent = measure(withChar);
         measured = true;

@@ -51,7 +51,7 @@ struct CTextLineData {
 using TextMeasure = std::function<CSize(std::string_view)>;
 
 // Breaks the text into lines no longer than `limit`, character by character (no
-// word wrapping; a character is never split). Carriage returns are dropped; a line
+// word wrapping; a character is never split, nor a letter from its combining marks). Carriage returns are dropped; a line
 // feed ends a line. A line that reaches the limit exactly ends there, and a line
 // feed right after it is skipped. A character wider than the limit goes alone on
 // its line. A text ending in a line feed has no empty last line. Layout stops once

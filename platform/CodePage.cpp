@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <glib.h>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -142,6 +143,19 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t pos)
         if (!IsContinuation(at(i)))
             return 1;
     return length;
+}
+
+std::size_t Utf8LetterLength(std::string_view s, std::size_t pos)
+{
+    std::size_t end = pos + Utf8CharLength(s, pos);
+    while (end < s.size()) {
+        const std::size_t len = Utf8CharLength(s, end);
+        const gunichar c = g_utf8_get_char_validated(s.data() + end, static_cast<gssize>(len));
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !g_unichar_ismark(c))
+            break;
+        end += len;
+    }
+    return end - pos;
 }
 
 std::string ToCodePage(std::string_view utf8)

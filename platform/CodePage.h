@@ -27,6 +27,9 @@ std::string CutToCodePageBytes(std::string_view utf8, std::size_t maxBytes);
 std::size_t Utf8CharCount(std::string_view utf8);
 // Byte length of the character starting at utf8[pos] (1 for a stray byte, 0 at the end).
 std::size_t Utf8CharLength(std::string_view utf8, std::size_t pos);
+// Byte length of the character starting at utf8[pos] with the combining marks that
+// follow it: one letter as a reader sees it, which a line never splits.
+std::size_t Utf8LetterLength(std::string_view utf8, std::size_t pos);
 // The first / last n characters.
 std::string Utf8Left(std::string_view utf8, std::size_t n);
 std::string Utf8Right(std::string_view utf8, std::size_t n);

@@ -1,5 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "platform/CodePage.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/RasterOps.h"
 
@@ -573,12 +574,14 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     const auto font = RealizeFont(lf);
     const auto shapedText = ShapeText(font, text);
     const ShapedText& shaped = *shapedText;
-    std::vector<double> starts(static_cast<std::size_t>(shaped.CharCount()));
+    const auto count = static_cast<std::size_t>(shaped.CharCount());
+    std::vector<double> starts(count + 1);
     double pos = 0;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         starts[i] = pos;
         pos += i < dx.size() ? dx[i] : shaped.Advances()[i];
     }
+    starts[count] = pos;
     const double total = pos;
     const TEXTMETRIC tm = GetRealizedMetrics(*font);
 
@@ -634,14 +637,24 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
     std::string shown(text);
     CSize ext = GetTextExtent(shown);
     if ((format & DT_END_ELLIPSIS) && ext.cx > rect.Width()) {
-        // Drop whole characters from the end until the rest and the ellipsis fit.
-        std::string head = shown;
-        do {
-            const char* prev = g_utf8_find_prev_char(head.c_str(), head.c_str() + head.size());
-            head.resize(prev ? static_cast<std::size_t>(prev - head.c_str()) : 0);
-            shown = head + kEllipsis;
-            ext = GetTextExtent(shown);
-        } while (!head.empty() && ext.cx > rect.Width());
+        // The longest head of whole characters that fits with the ellipsis, found by
+        // halving: a long text is measured a few dozen times, not once per character.
+        std::vector<std::size_t> ends;   // byte offset after each character
+        for (std::size_t pos = 0; pos < shown.size();) {
+            pos += std::max<std::size_t>(1, Utf8CharLength(shown, pos));
+            ends.push_back(pos);
+        }
+        const auto fits = [&](std::size_t n) {
+            return GetTextExtent(shown.substr(0, n == 0 ? 0 : ends[n - 1]) + kEllipsis).cx <= rect.Width();
+        };
+        std::size_t lo = 0;            // characters known to fit (none at worst)
+        std::size_t hi = ends.size();  // characters known not to fit
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        shown = shown.substr(0, lo == 0 ? 0 : ends[lo - 1]) + kEllipsis;
+        ext = GetTextExtent(shown);
     }
     int x = rect.left;
     if (format & DT_CENTER)
@@ -670,6 +683,11 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
     tm = GetRealizedMetrics(*RealizeFont(EffectiveFont(m_font)));
     return true;
+}
+
+std::vector<int> CDC::GetCharAdvances(std::string_view text) const
+{
+    return ShapeText(RealizeFont(EffectiveFont(m_font)), text)->Advances();
 }
 
 int CDC::GetCharWidth(char32_t ch) const

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
@@ -146,6 +147,10 @@ public:
     bool GetTextMetrics(TEXTMETRIC& tm) const;
     // Advance of one character.
     int GetCharWidth(char32_t ch) const;
+    // Advance of each character (code point; a stray byte is one) as the whole text
+    // is shaped: joined and combined characters take the widths they have in it, so
+    // the advances add up to the text's width. A combining mark advances nothing.
+    std::vector<int> GetCharAdvances(std::string_view text) const;
 
     // Transfers with raster operations (SRCCOPY, SRCPAINT, SRCAND, SRCINVERT,
     // NOTSRCCOPY, DSTINVERT). A negative width or height mirrors the transfer along

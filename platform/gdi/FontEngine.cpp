@@ -199,6 +199,22 @@ std::vector<double> NaturalAdvances(PangoLayout* layout, const std::vector<int>&
     return advances;
 }
 
+// A glyph pango could not find for a character that shows ink: control and format
+// characters (line breaks, tabs, marks of direction) show nothing.
+bool IsMissingCharacter(PangoGlyph glyph)
+{
+    if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_EMPTY)
+        return false;
+    switch (g_unichar_type(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+    case G_UNICODE_SPACE_SEPARATOR: return false;
+    default: return true;
+    }
+}
+
 bool IsOutlineFamily(PangoFont* font)
 {
     DescriptionPtr desc(pango_font_describe(font));
@@ -404,31 +420,55 @@ void ShapedText::Draw(cairo_t* cr, const std::vector<double>& starts, double bas
         cairo_new_path(cr);
 
     std::vector<cairo_glyph_t> glyphs;
+    std::vector<std::array<double, 4>> missing;   // boxes standing for glyphs no font has
+    // Where character k starts along the line; past the last, where the text ends.
+    const auto at = [&](int k) {
+        return starts.empty() ? 0.0 : starts[std::min(static_cast<std::size_t>(k), starts.size() - 1)];
+    };
+    // Runs come in visual order; a right-to-left run lays its characters out from
+    // its right end, each in the room its own advance gives it.
+    double runX = at(0);
     const auto* lines = pango_layout_get_lines_readonly(m_impl->layout.get());
     for (const GSList* l = lines; l; l = l->next) {
         for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
             const auto* run = static_cast<PangoGlyphItem*>(r->data);
+            const auto charAt = [&](int byte) {
+                return m_impl->charOfByte[std::min(static_cast<std::size_t>(byte), m_impl->charOfByte.size() - 1)];
+            };
+            const int first = charAt(run->item->offset);
+            const int end = charAt(run->item->offset + run->item->length);
+            const bool rtl = (run->item->analysis.level & 1) != 0;
             glyphs.clear();
             // Glyphs of one cluster after its first keep their natural offsets from it.
             int clusterChar = -1;
+            double clusterX = 0;
             double inCluster = 0;
             for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
                 const PangoGlyphInfo& info = run->glyphs->glyphs[i];
-                const std::size_t byte = static_cast<std::size_t>(run->item->offset + run->glyphs->log_clusters[i]);
-                const int ci = m_impl->charOfByte[std::min(byte, m_impl->charOfByte.size() - 1)];
+                const int ci = charAt(run->item->offset + run->glyphs->log_clusters[i]);
                 if (ci != clusterChar) {
+                    // In a right-to-left run the cluster to the left of this one
+                    // follows it in the text: this one ends where that one starts.
+                    clusterX = rtl ? runX + at(end) - at(clusterChar < 0 ? end : clusterChar)
+                                   : runX + at(ci) - at(first);
                     clusterChar = ci;
                     inCluster = 0;
                 }
-                const bool drawable = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY;
-                if (drawable && ci < static_cast<int>(starts.size())) {
-                    const double x = starts[static_cast<std::size_t>(ci)] / scale
-                        + (inCluster + info.geometry.x_offset) / PANGO_SCALE;
-                    const double y = baseline + double(info.geometry.y_offset) / PANGO_SCALE;
+                const double x = clusterX / scale + (inCluster + info.geometry.x_offset) / PANGO_SCALE;
+                const double y = baseline + double(info.geometry.y_offset) / PANGO_SCALE;
+                if (IsMissingCharacter(info.glyph)) {
+                    // No installed font has the character: an empty box keeps its place visible.
+                    const double w = double(info.geometry.width) / PANGO_SCALE;
+                    PangoFontMetrics* metrics = pango_font_get_metrics(run->item->analysis.font, nullptr);
+                    const double h = 0.8 * pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+                    pango_font_metrics_unref(metrics);
+                    missing.push_back({x + 0.1 * w, y - h, 0.8 * w, h});
+                } else if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
                     glyphs.push_back({info.glyph, x, y});
                 }
                 inCluster += info.geometry.width;
             }
+            runX += at(end) - at(first);
             if (glyphs.empty())
                 continue;
             cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
@@ -446,6 +486,13 @@ void ShapedText::Draw(cairo_t* cr, const std::vector<double>& starts, double bas
     }
     if (outlines)
         cairo_fill(cr);
+    if (!missing.empty()) {
+        cairo_new_path(cr);
+        for (const auto& box : missing)
+            cairo_rectangle(cr, box[0], box[1], box[2], box[3]);
+        cairo_set_line_width(cr, std::max(1.0, missing.front()[2] / 8));
+        cairo_stroke(cr);
+    }
     cairo_restore(cr);
 }
 

@@ -36,8 +36,12 @@ public:
     int Width() const;
 
     // Draws the glyphs with the baseline at user-space y `baseline`, character i
-    // starting at x = starts[i] (device units before the font's horizontal scale,
-    // which this applies). `outlines` fills glyph paths in place of font glyphs.
+    // given the room from x = starts[i] to starts[i + 1] (device units before the
+    // font's horizontal scale, which this applies; one more entry than characters,
+    // the last where the text ends). Left-to-right characters stand at the start of
+    // their room, and a right-to-left run is laid out from its right end, so that it
+    // reads in its own direction. A character no font has is drawn as an empty box.
+    // `outlines` fills glyph paths in place of font glyphs.
     void Draw(cairo_t* cr, const std::vector<double>& starts, double baseline, bool outlines) const;
     // True when a run of this text uses a face that must be drawn as outlines in PDF.
     bool NeedsOutlinesInPdf() const;

@@ -173,6 +173,41 @@ TEST_F(DrawTextRenderTest, CircularTextGoesRoundItsCentre)
     EXPECT_GT(lowerInk.top, c - c / 4) << "nothing well above the centre";
 }
 
+TEST_F(DrawTextRenderTest, ACharacterNoFontHasIsABoxAndAControlCharacterNothing)
+{
+    struct Case {
+        const char* name;
+        const char* middle;
+        bool ink;
+    };
+    const Case cases[] = {
+        {"U+20000, in no installed face", "\xF0\xA0\x80\x80", true},
+        {"carriage return and line feed", "\r\n", false},
+        {"control characters", "\x01\x1F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CMonoBitmap bits = Render(std::string("A") + c.middle + "B");
+        const int w = bits.Width();
+        EXPECT_EQ(!InkIn(bits, CRect(w * 2 / 5, 0, w * 3 / 5, bits.Height())).IsRectEmpty(), c.ink);
+    }
+}
+
+TEST_F(DrawTextRenderTest, OnAnArcALetterKeepsItsAccent)
+{
+    // Two accented letters over half a turn counter-clockwise from 0 degrees: one at
+    // each end of the arc, none at its top, where lone accents would land.
+    text.m_nTextMode = TEXTMODE_CIRCULAR;
+    text.SetProperty(OBJPROP_ARC_RADIUS, "1000");
+    text.SetProperty(OBJPROP_ARC_SPAN, "180");
+    text.SetProperty(OBJPROP_ARC_HALIGN, "1");
+    const CMonoBitmap bits = Render("e\xCC\x81o\xCC\x88");
+    const int c = bits.Width() / 2;
+    EXPECT_FALSE(InkIn(bits, CRect(c + c / 2, 0, bits.Width(), bits.Height())).IsRectEmpty());
+    EXPECT_FALSE(InkIn(bits, CRect(0, 0, c - c / 2, bits.Height())).IsRectEmpty());
+    EXPECT_TRUE(InkIn(bits, CRect(c - c / 2, 0, c + c / 2, c / 2)).IsRectEmpty());
+}
+
 TEST_F(DrawTextRenderTest, AMirroredLineIsTheMirrorImage)
 {
     text.m_nAlign = TEXTALIGN_FILL;

@@ -19,14 +19,15 @@ namespace {
 using test::FakeView;
 
 // ---- line breaking, with a measure of fixed widths: 10 per Latin character, 20
-// per Chinese one, 12 high ----
+// per Chinese one, 0 for a combining accent (U+0300-U+036F), 12 high ----
 
 CSize FixedMeasure(std::string_view s)
 {
     int width = 0;
     for (std::size_t pos = 0; pos < s.size();) {
         const std::size_t len = Utf8CharLength(s, pos);
-        width += len > 1 ? 20 : 10;
+        const auto lead = static_cast<unsigned char>(s[pos]);
+        width += len == 2 && (lead == 0xCC || lead == 0xCD) ? 0 : len > 1 ? 20 : 10;
         pos += len;
     }
     return {width, 12};
@@ -56,6 +57,8 @@ TEST(TextLayout, LinesBreakByCharacterAtTheLimit)
         {"over-wide character alone", "A中B", 15, {{"A", 10, 12}, {"中", 20, 12}, {"B", 10, 12}}},
         {"over-wide character and line feed", "中\nA", 15, {{"中", 20, 12}, {"A", 10, 12}}},
         {"no room at all", "AB", 0, {{"A", 10, 12}, {"B", 10, 12}}},
+        {"an accent stays with its letter at an exact fit", "Ae\xCC\x81" "B", 20,
+         {{"Ae\xCC\x81", 20, 12}, {"B", 10, 12}}},
         {"empty", "", 100, {}},
     };
     for (const auto& c : cases) {

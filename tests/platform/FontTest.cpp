@@ -240,6 +240,19 @@ TEST(Font, DrawTextAlignsClipsAndEndsWithAnEllipsis)
             EXPECT_GT(ink.right, 60) << c.why << ": the text reaches the end";
     }
 
+    {
+        // A text of 100,000 characters (a pasted remark) ends as soon as a short one:
+        // its head is found in a few dozen measurements, not one per character.
+        CDC dc = CDC::CreateMono(200, 30);
+        dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));
+        dc.SetBkMode(TRANSPARENT);
+        EXPECT_GT(dc.DrawText(std::string(100000, 'W'), CRect(10, 5, 70, 25), DT_SINGLELINE | DT_END_ELLIPSIS), 0);
+        const CRect ink = InkBounds(dc.GetMonoBitmap());
+        EXPECT_GE(ink.left, 10);
+        EXPECT_LE(ink.right, 70);
+        EXPECT_GT(ink.right, 60) << "as many letters as fit, then the ellipsis";
+    }
+
     CDC dc = CDC::CreateMono(100, 30);
     dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));
     dc.SetBkMode(TRANSPARENT);
