@@ -8,6 +8,7 @@
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbologyTable.h"
 #include "objects/DrawBarcode.h"
+#include "objects/ObjectSizing.h"
 #include "objects/ObjectText.h"
 #include "objects/ObjectUnits.h"
 #include "objects/PrintForm.h"
@@ -274,6 +275,15 @@ const CMonoBitmap& CDrawBarcode::GetDisplayBitmap() const
 }
 
 // ---- the object's rectangle ----
+
+void CDrawBarcode::AddSizingTexts(CSizingTexts& texts)
+{
+    if (!HasTextLine())
+        return;
+    LOGFONT font = GetObjectFont();
+    font.lfEscapement = font.lfOrientation = 0;
+    texts.Add(m_pDocument, GetDisplayReadableText(), font);
+}
 
 void CDrawBarcode::RecalcRect()
 {
