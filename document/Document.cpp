@@ -12,7 +12,6 @@
 #include "document/Variable.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawObj.h"
-#include "objects/ObjectSizing.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
@@ -419,13 +418,11 @@ void CGMDoc::OnPrinterChanged(bool thenRecalc)
     }
     if (IDocumentShell* shell = DocumentShell())
         shell->SetFormatBarDocument(this);
-    // A large document's texts are shaped on several threads before the objects
-    // size themselves one by one.
-    SizeObjects(m_objects, [&](CDrawObj& object) {
-        object.OnPrinterChanged(this);
+    for (const auto& object : m_objects) {
+        object->OnPrinterChanged(this);
         if (thenRecalc)
-            object.RecalcRect();
-    });
+            object->RecalcRect();
+    }
     for (const auto& shape : m_stockShapes)
         shape->OnPrinterChanged(this);
 }

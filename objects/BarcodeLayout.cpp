@@ -8,7 +8,6 @@
 #include "barcode/SymbolRender.h"
 #include "barcode/SymbologyTable.h"
 #include "objects/DrawBarcode.h"
-#include "objects/ObjectSizing.h"
 #include "objects/ObjectText.h"
 #include "objects/ObjectUnits.h"
 #include "objects/PrintForm.h"
@@ -275,15 +274,6 @@ const CMonoBitmap& CDrawBarcode::GetDisplayBitmap() const
 }
 
 // ---- the object's rectangle ----
-
-void CDrawBarcode::AddSizingTexts(CSizingTexts& texts)
-{
-    if (!HasTextLine())
-        return;
-    LOGFONT font = GetObjectFont();
-    font.lfEscapement = font.lfOrientation = 0;
-    texts.Add(m_pDocument, GetDisplayReadableText(), font);
-}
 
 void CDrawBarcode::RecalcRect()
 {

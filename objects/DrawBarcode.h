@@ -93,7 +93,6 @@ public:
     CSize GetDisplaySize() const { return m_sizeDisplay; }
     // The rectangle from the symbol and the readable line, kept at its anchor.
     void RecalcRect() override;
-    void AddSizingTexts(CSizingTexts& texts) override;
     // Whole, symbol and text rectangles of one label in units of dc (label dots
     // without one).
     virtual BarcodeRects CalcLayout(const CDC* dc, const CLabelNo* label, int clockMode = 0);

@@ -120,12 +120,6 @@ void CDrawGroup::RecalcRect()
     UnionOfMembers();
 }
 
-void CDrawGroup::AddSizingTexts(CSizingTexts& texts)
-{
-    for (auto& member : m_members)
-        member->AddSizingTexts(texts);
-}
-
 void CDrawGroup::DrawTracker(IObjectView* view, CDC& dc, int state)
 {
     if (view != nullptr && (state == TRACKER_SELECTED || state == TRACKER_PRIMARY || state == TRACKER_SELECTED_ALT)) {

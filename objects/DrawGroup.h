@@ -39,7 +39,6 @@ public:
     // the size of the new rectangle is not used.
     void MoveTo(const CRect& rect, IObjectView* view) override;
     void RecalcRect() override;
-    void AddSizingTexts(CSizingTexts& texts) override;
     using CDrawObj::Clone;
     // A deep copy whose members keep their ids and have no document list of their own.
     std::unique_ptr<CDrawObj> Clone() const override;

@@ -27,6 +27,10 @@ namespace {
 constexpr int kMaxStoredCoordinate = 1000000; // 10 m in 0.01 mm
 // Text extents kept for reuse across objects and labels.
 constexpr std::size_t kMeasuredTextLimit = 8192;
+// A longer text is shaped in pieces of about this many bytes, so that shaping costs
+// a piece's worth of memory however long the text is, and stops once the pieces
+// measured are wider than any text is drawn.
+constexpr std::size_t kMeasuredPieceBytes = 16384;
 
 int ClampStoredCoordinate(int v) { return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate); }
 

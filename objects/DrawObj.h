@@ -32,7 +32,6 @@ namespace glyph {
 
 class CDC;
 class CDrawGroup;
-class CSizingTexts;
 class CGMDoc;
 class CVariable;
 class IObjectView;
@@ -89,10 +88,6 @@ inline constexpr unsigned MK_SHIFT = 0x0004;
 // The longest extent in dots that a text is measured and drawn to: the largest side
 // of a picture. A text longer along or across its lines fits no picture and no page.
 inline constexpr int kMaxTextExtent = 32767;
-// A longer text is shaped in pieces of about this many bytes, so that shaping costs
-// a piece's worth of memory however long the text is, and stops once the pieces
-// measured are wider than any text is drawn.
-inline constexpr std::size_t kMeasuredPieceBytes = 16384;
 
 class CDrawObj : public CObject {
     GLYPH_DECLARE_SERIAL(CDrawObj)
@@ -210,9 +205,6 @@ public:
     virtual void MoveTo(const CRect& rect, IObjectView* view);
     virtual CRect GetRect() const { return m_rect; }
     virtual void RecalcRect() {}
-    // Names the texts RecalcRect measures, so that they can be shaped ahead of it
-    // (SizeObjects); a text it leaves out is shaped when measured.
-    virtual void AddSizingTexts(CSizingTexts& /*texts*/) {}
     // A new object of the same class on the same rectangle, filled by CopyFrom. The
     // caller owns it.
     virtual std::unique_ptr<CDrawObj> Clone() const;

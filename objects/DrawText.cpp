@@ -6,7 +6,6 @@
 #include "services/StringUtil.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
-#include "objects/ObjectSizing.h"
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"
 #include "platform/CodePage.h"
@@ -250,14 +249,6 @@ void CDrawText::RecalcRect()
         return;
     const int gap = LineGap(m_nLineSpacing, m_nLineGap, abc.cy);
     FitAcrossLines(m_rect, m_nRotation, PropertyInt(OBJPROP_TEXT_VALIGN), LinesExtent(n, abc.cy, gap));
-}
-
-void CDrawText::AddSizingTexts(CSizingTexts& texts)
-{
-    // A single line is measured whole; the lines of a multi-line text are found as
-    // they are measured, and circular text measures a sample that is soon cached.
-    if (m_nTextMode == TEXTMODE_SINGLELINE)
-        texts.Add(m_pDocument, GetDisplayText(), GetObjectFont());
 }
 
 CRect CDrawText::GetDeviceRect(const CDC* dc, const CLabelNo* label) const

@@ -57,7 +57,6 @@ public:
     int GetWarningIcon() const override;
     void OnPrinterChanged(CGMDoc* doc) override;
     void RecalcRect() override;
-    void AddSizingTexts(CSizingTexts& texts) override;
     CRect GetDeviceRect(const CDC* dc, const CLabelNo* label = nullptr) const override;
     void MoveHandleTo(int n, CPoint point, unsigned keyFlags, IObjectView* view) override;
     void DrawTracker(IObjectView* view, CDC& dc, int state) override;

@@ -662,11 +662,9 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
 
 CSize CDC::GetTextExtent(std::string_view text) const
 {
-    const auto font = GetRealizedFont();
+    const auto font = RealizeFont(EffectiveFont(m_font));
     return {TextWidth(font, text), GetRealizedMetrics(*font).tmHeight};
 }
-
-std::shared_ptr<const RealizedFont> CDC::GetRealizedFont() const { return RealizeFont(EffectiveFont(m_font)); }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {

@@ -17,16 +17,12 @@
 
 #include <cairo.h>
 
-#include <memory>
-
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace glyph {
-
-struct RealizedFont;
 
 class CDC {
 public:
@@ -147,8 +143,6 @@ public:
     int DrawText(std::string_view text, const CRect& rect, unsigned format);
     // Width (sum of the characters' advances) and height (the cell) of a text, unrotated.
     CSize GetTextExtent(std::string_view text) const;
-    // The font GetTextExtent measures in.
-    std::shared_ptr<const RealizedFont> GetRealizedFont() const;
     bool GetTextMetrics(TEXTMETRIC& tm) const;
     // Advance of one character.
     int GetCharWidth(char32_t ch) const;

@@ -2,7 +2,6 @@
 
 #include "platform/BoundedCache.h"
 #include "platform/Paths.h"
-#include "platform/WorkerPool.h"
 
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -100,30 +98,26 @@ void LoadProgramFontConfig()
     (void)loaded;
 }
 
-// A context over a font map of its own: metrics are unhinted and glyph positions
-// unrounded, so that sizes scale linearly and do not depend on the target.
-GPtr<PangoContext> NewContext()
-{
-    LoadProgramFontConfig();
-    PangoFontMap* map = pango_cairo_font_map_new();
-    GPtr<PangoContext> ctx(pango_font_map_create_context(map));
-    g_object_unref(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(ctx.get(), options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(ctx.get(), FALSE);
-    // Han characters take the Simplified Chinese forms.
-    pango_context_set_language(ctx.get(), pango_language_from_string("zh-cn"));
-    pango_context_set_base_dir(ctx.get(), PANGO_DIRECTION_LTR);
-    return ctx;
-}
-
-// One context serves measuring and drawing on the thread that draws.
+// One context serves measuring and drawing: metrics are unhinted and glyph
+// positions unrounded, so that sizes scale linearly and do not depend on the target.
 PangoContext* Context()
 {
-    static GPtr<PangoContext> context = NewContext();
+    static GPtr<PangoContext> context = [] {
+        LoadProgramFontConfig();
+        PangoFontMap* map = pango_cairo_font_map_new();
+        GPtr<PangoContext> ctx(pango_font_map_create_context(map));
+        g_object_unref(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(ctx.get(), options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(ctx.get(), FALSE);
+        // Han characters take the Simplified Chinese forms.
+        pango_context_set_language(ctx.get(), pango_language_from_string("zh-cn"));
+        pango_context_set_base_dir(ctx.get(), PANGO_DIRECTION_LTR);
+        return ctx;
+    }();
     return context.get();
 }
 
@@ -152,10 +146,10 @@ std::string MakeValidUtf8(std::string_view text)
 
 // A one-line layout of the text in the description, with the character index of
 // every byte.
-GPtr<PangoLayout> ShapeLayout(PangoContext* context, const PangoFontDescription* desc, const std::string& text,
+GPtr<PangoLayout> ShapeLayout(const PangoFontDescription* desc, const std::string& text,
                               std::vector<int>& charOfByte, int& charCount)
 {
-    GPtr<PangoLayout> layout(pango_layout_new(context));
+    GPtr<PangoLayout> layout(pango_layout_new(Context()));
     pango_layout_set_font_description(layout.get(), desc);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     PangoAttrList* attrs = pango_attr_list_new();
@@ -282,7 +276,7 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lf)
         sample += w.ch;
     std::vector<int> charOfByte;
     int count = 0;
-    GPtr<PangoLayout> layout = ShapeLayout(Context(), font->desc.get(), sample, charOfByte, count);
+    GPtr<PangoLayout> layout = ShapeLayout(font->desc.get(), sample, charOfByte, count);
     const std::vector<double> widths = NaturalAdvances(layout.get(), charOfByte, count);
     double weighted = 0;
     for (std::size_t i = 0; i < widths.size() && i < std::size(kAverageWidthWeights); ++i)
@@ -375,7 +369,7 @@ ShapedText::ShapedText(const RealizedFont& font, std::string_view utf8) : m_impl
     m_impl->text = MakeValidUtf8(utf8);
     m_impl->scale = font.scale;
     int count = 0;
-    m_impl->layout = ShapeLayout(Context(), font.desc.get(), m_impl->text, m_impl->charOfByte, count);
+    m_impl->layout = ShapeLayout(font.desc.get(), m_impl->text, m_impl->charOfByte, count);
     const std::vector<double> natural = NaturalAdvances(m_impl->layout.get(), m_impl->charOfByte, count);
     m_advances.reserve(natural.size());
     for (double a : natural)
@@ -636,7 +630,7 @@ int AloneWidth(const RealizedFont& font, char c)
     const std::string text(1, c);
     std::vector<int> charOfByte;
     int count = 0;
-    GPtr<PangoLayout> layout = ShapeLayout(Context(), font.desc.get(), text, charOfByte, count);
+    GPtr<PangoLayout> layout = ShapeLayout(font.desc.get(), text, charOfByte, count);
     int glyphs = 0;
     bool alone = true;
     double natural = 0;
@@ -654,126 +648,13 @@ int AloneWidth(const RealizedFont& font, char c)
 
 } // namespace
 
-// ---- texts shaped ahead ----
-
-namespace {
-
-// The batch whose widths TextWidth takes on this thread.
-thread_local const CTextShapingBatch* t_widthsInUse = nullptr;
-
-// The width of the text shaped in the context, as ShapedText(font, text).Width().
-int ShapedWidth(PangoContext* context, const RealizedFont& font, std::string_view utf8)
-{
-    const std::string text = MakeValidUtf8(utf8);
-    std::vector<int> charOfByte;
-    int count = 0;
-    GPtr<PangoLayout> layout = ShapeLayout(context, font.desc.get(), text, charOfByte, count);
-    int width = 0;
-    for (const double a : NaturalAdvances(layout.get(), charOfByte, count))
-        width += DeviceAdvance(a, font.scale);
-    return width;
-}
-
-// The context of a shaping worker: pango contexts and font maps serve one thread.
-PangoContext* WorkerContext()
-{
-    thread_local GPtr<PangoContext> context = NewContext();
-    return context.get();
-}
-
-CWorkerPool& ShapingPool(int workers)
-{
-    static std::unique_ptr<CWorkerPool> pool;
-    if (!pool || pool->Workers() != workers)
-        pool = std::make_unique<CWorkerPool>(workers);
-    return *pool;
-}
-
-// Texts looked up ahead of the cursor: a document measures its texts in about the
-// order they were added, some of them more than once.
-constexpr std::size_t kLookAhead = 8;
-
-} // namespace
-
-struct CTextShapingBatch::Entry {
-    std::shared_ptr<const RealizedFont> font;
-    std::string text;
-    int width = 0;
-};
-
-CTextShapingBatch::CTextShapingBatch() = default;
-CTextShapingBatch::~CTextShapingBatch() = default;
-
-void CTextShapingBatch::Add(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8)
-{
-    for (const char c : utf8) {
-        if (AloneWidth(*font, c) == kNotAlone) {
-            m_entries.push_back(Entry{font, std::string(utf8), 0});
-            return;
-        }
-    }
-}
-
-std::size_t CTextShapingBatch::Size() const { return m_entries.size(); }
-
-std::size_t CTextShapingBatch::Shape(int workers, std::size_t minTexts)
-{
-    if (workers <= 0 || m_entries.empty() || m_entries.size() < minTexts) {
-        // Measured one by one as they come, into the shaped-text cache a view draws from.
-        Clear();
-        return 0;
-    }
-    std::atomic<std::size_t> next{0};
-    const auto shapeFrom = [&](PangoContext* context) {
-        for (std::size_t i = next++; i < m_entries.size(); i = next++)
-            m_entries[i].width = ShapedWidth(context, *m_entries[i].font, m_entries[i].text);
-    };
-    // The calling thread keeps its own context; the workers take theirs.
-    const std::thread::id caller = std::this_thread::get_id();
-    const std::function<void()> job = [&] {
-        shapeFrom(std::this_thread::get_id() == caller ? Context() : WorkerContext());
-    };
-    ShapingPool(workers).Run(job);
-    return m_entries.size();
-}
-
-void CTextShapingBatch::Clear()
-{
-    m_entries.clear();
-    m_cursor = 0;
-}
-
-const int* CTextShapingBatch::Find(const RealizedFont* font, std::string_view utf8) const
-{
-    const std::size_t end = std::min(m_entries.size(), m_cursor + kLookAhead);
-    for (std::size_t i = m_cursor; i < end; ++i) {
-        const Entry& entry = m_entries[i];
-        if (entry.font.get() == font && entry.text == utf8) {
-            m_cursor = i;
-            return &entry.width;
-        }
-    }
-    return nullptr;
-}
-
-CShapedWidthsInUse::CShapedWidthsInUse(const CTextShapingBatch& batch) : m_previous(t_widthsInUse)
-{
-    t_widthsInUse = &batch;
-}
-
-CShapedWidthsInUse::~CShapedWidthsInUse() { t_widthsInUse = m_previous; }
-
 int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8)
 {
     int width = 0;
     for (const char c : utf8) {
         const int alone = AloneWidth(*font, c);
-        if (alone == kNotAlone) {
-            if (t_widthsInUse != nullptr)
-                if (const int* ahead = t_widthsInUse->Find(font.get(), utf8))
-                    return *ahead;
+        if (alone == kNotAlone)
             return ShapeText(font, utf8)->Width();
-        }
         width += alone;
     }
     return width;

@@ -61,51 +61,6 @@ std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const Realized
 // once per font, without shaping it: a print job measures a new serial on every label.
 int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
 
-// Texts shaped ahead of their measuring, on several threads: a document that sizes
-// thousands of texts gathers them here, shapes them at once and then measures them
-// one by one as before, TextWidth finding each width here while the batch is in use
-// (CShapedWidthsInUse). Each thread shapes in a pango context and font map of its
-// own; the widths are those TextWidth finds on its own.
-class CTextShapingBatch {
-public:
-    CTextShapingBatch();
-    ~CTextShapingBatch();
-    CTextShapingBatch(const CTextShapingBatch&) = delete;
-    CTextShapingBatch& operator=(const CTextShapingBatch&) = delete;
-
-    // Adds the text when TextWidth would shape it (a text summed from its
-    // characters' widths needs no shaping ahead).
-    void Add(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
-    std::size_t Size() const;
-    // Shapes the texts added on this thread and `workers` more. Fewer than
-    // `minTexts` texts, or no worker, are not worth a thread: the batch is emptied
-    // and TextWidth shapes them as they come. Returns the number of texts shaped.
-    std::size_t Shape(int workers, std::size_t minTexts);
-    void Clear();
-
-private:
-    friend class CShapedWidthsInUse;
-    friend int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
-    struct Entry;
-    // The width found ahead for the text in the font, or nullptr.
-    const int* Find(const RealizedFont* font, std::string_view utf8) const;
-
-    std::vector<Entry> m_entries;
-    mutable std::size_t m_cursor = 0;
-};
-
-// While it lives, TextWidth on this thread takes the widths the batch found.
-class CShapedWidthsInUse {
-public:
-    explicit CShapedWidthsInUse(const CTextShapingBatch& batch);
-    ~CShapedWidthsInUse();
-    CShapedWidthsInUse(const CShapedWidthsInUse&) = delete;
-    CShapedWidthsInUse& operator=(const CShapedWidthsInUse&) = delete;
-
-private:
-    const CTextShapingBatch* m_previous;
-};
-
 // The realized font for a request; shared and cached. Never null.
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf);
 TEXTMETRIC GetRealizedMetrics(const RealizedFont& font);
