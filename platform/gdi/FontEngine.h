@@ -4,7 +4,6 @@
 // with the program's alias file (fontconfig/glyphmill.conf in the data folder)
 // loaded on top of the system configuration before the first lookup.
 // The font cache and the pango context are shared and unlocked: one thread draws.
-// Only CTextShapingBatch shapes on other threads, each in a context of its own.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
