@@ -155,7 +155,8 @@ public:
 private:
     void BindEntry(std::string_view entry, const ObjectIndex& objects)
     {
-        std::vector<std::string_view> pieces;
+        std::vector<std::string_view>& pieces = m_pieces; // reused: one entry per object
+        pieces.clear();
         for (std::size_t start = 0;;) {
             const std::size_t comma = entry.find(',', start);
             pieces.push_back(
@@ -185,6 +186,7 @@ private:
 
     const VariableIndex& m_variables;
     std::unordered_map<const CDrawGroup*, ObjectIndex> m_memberIndexes;
+    std::vector<std::string_view> m_pieces;
 };
 
 } // namespace

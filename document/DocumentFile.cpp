@@ -137,8 +137,9 @@ void Adopt(CGMDoc& doc, LoadedContents& loaded)
         keepPast(id);
     }
     loaded.variables.clear();
+    std::vector<std::pair<CDrawObj*, int>> ids; // reused: one object's and its members'
     for (auto& object : loaded.objects) {
-        std::vector<std::pair<CDrawObj*, int>> ids;
+        ids.clear();
         CollectIds(object.get(), ids);
         doc.AddObject(std::move(object));
         for (const auto& [member, id] : ids) {

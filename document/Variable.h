@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Archive.h"
+#include "services/PointerList.h"
 #include "services/PropertyBag.h"
 #include "services/SharedText.h"
 
@@ -111,7 +112,7 @@ public:
     void BindObject(CDrawObj* object);
     bool UnbindObject(CDrawObj* object);
     bool IsUnbound() const { return m_boundObjects.empty(); }
-    const std::vector<CDrawObj*>& GetBoundObjects() const { return m_boundObjects; }
+    const CPointerList<CDrawObj*>& GetBoundObjects() const { return m_boundObjects; }
     // Tells every bound object that its content changed.
     void NotifyBoundObjects() const;
 
@@ -205,7 +206,7 @@ private:
     // Stores a changed date or time text and lets the bound objects resize.
     void StoreClockValue(const std::string& text);
 
-    std::vector<CDrawObj*> m_boundObjects;   // not owned, not stored
+    CPointerList<CDrawObj*> m_boundObjects;   // not owned, not stored
     CGMDoc* m_pDoc = nullptr;                // not stored
     bool m_bResizingObjects = false;         // StoreClockValue is telling the objects
     SharedPropertyBag m_properties;

@@ -79,7 +79,7 @@ void CDrawObj::Remove(std::unique_ptr<CDrawObj> object)
     if (!object)
         return;
     // Each occurrence in the list matches one on the variable's side.
-    const std::vector<CVariable*> bound = object->m_variables;
+    const CPointerList<CVariable*> bound = object->m_variables;
     object->m_variables.clear();
     for (CVariable* variable : bound)
         variable->UnbindObject(object.get());

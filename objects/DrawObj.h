@@ -17,6 +17,7 @@
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
 #include "platform/gdi/GdiTypes.h"
+#include "services/PointerList.h"
 #include "services/PropertyBag.h"
 #include "services/SharedText.h"
 
@@ -105,7 +106,7 @@ public:
     static void Remove(std::unique_ptr<CDrawObj> object);
 
     // ---- bound variables and the property bag ----
-    const std::vector<CVariable*>& GetVariables() const { return m_variables; }
+    const CPointerList<CVariable*>& GetVariables() const { return m_variables; }
     // Appends the variable and registers the object with it (no duplicate check).
     void AddVariable(CVariable* variable);
     // Drops the first occurrence when present, then always unbinds from the variable.
@@ -270,7 +271,7 @@ private:
     };
     mutable LastMeasurement m_lastMeasured;
 
-    std::vector<CVariable*> m_variables;   // not owned, not stored
+    CPointerList<CVariable*> m_variables;   // not owned, not stored
     SharedPropertyBag m_properties;  // most objects' bags are empty
 };
 

@@ -131,9 +131,16 @@ std::string SharedPropertyBag::Set(int id, std::string_view text)
 {
     const SharedText* current = Find(id);
     std::string previous = current != nullptr ? current->str() : std::string();
+    Put(id, text);
+    return previous;
+}
+
+void SharedPropertyBag::Put(int id, std::string_view text)
+{
+    const SharedText* current = Find(id);
     // Nothing changes: the entries stay shared.
-    if (previous == text)
-        return previous;
+    if ((current != nullptr ? std::string_view(*current) : std::string_view()) == text)
+        return;
     std::vector<Entry>& entries = Own();
     const auto it = std::lower_bound(entries.begin(), entries.end(), id,
                                      [](const Entry& e, int key) { return e.id < key; });
@@ -146,7 +153,6 @@ std::string SharedPropertyBag::Set(int id, std::string_view text)
     } else {
         entries.insert(it, Entry{id, SharedText(text)});
     }
-    return previous;
 }
 
 PropertyMap SharedPropertyBag::ToMap() const
@@ -168,7 +174,7 @@ void SharedPropertyBag::Store(CArchive& ar) const
 
 void SharedPropertyBag::Merge(CArchive& ar)
 {
-    ReadItems(ar, [this](int id, std::string_view text) { Set(id, text); });
+    ReadItems(ar, [this](int id, std::string_view text) { Put(id, text); });
 }
 
 void SharedPropertyBag::Merge(CArchive& ar, std::span<const int> divertIds, std::span<std::string> diverted)
@@ -181,7 +187,7 @@ void SharedPropertyBag::Merge(CArchive& ar, std::span<const int> divertIds, std:
         if (it != divertIds.begin() + count)
             diverted[static_cast<std::size_t>(it - divertIds.begin())] = text;
         else
-            Set(id, text);
+            Put(id, text);
     });
 }
 

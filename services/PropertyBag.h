@@ -39,6 +39,9 @@ public:
     std::string Get(int id) const;
     // Sets the text (an empty text removes the id) and answers the previous text.
     std::string Set(int id, std::string_view text);
+    // The same without answering: a document's load sets hundreds of thousands of
+    // texts, mostly to what they hold already.
+    void Put(int id, std::string_view text);
     // The entry's shared text, or nullptr.
     const SharedText* Find(int id) const;
     std::size_t size() const { return m_entries ? m_entries->size() : 0; }
