@@ -1,15 +1,12 @@
 #include "app/WindowsLibrary.h"
 
 #include "platform/ControlCharacters.h"
+#include "platform/Paths.h"
 #include "services/Resources.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
-
-#ifndef GLYPH_WINDOWS_LIBRARY_DIR
-#define GLYPH_WINDOWS_LIBRARY_DIR "../lib/glyphmill"
-#endif
 
 namespace glyph {
 
@@ -18,9 +15,7 @@ std::vector<std::string> WindowsLibraryPaths(const std::string& programPath)
     const std::filesystem::path program(programPath);
     if (!program.is_absolute())
         return {};
-    const std::filesystem::path folder = program.parent_path();
-    return {(folder / kWindowsLibraryName).string(),
-            (folder / GLYPH_WINDOWS_LIBRARY_DIR / kWindowsLibraryName).lexically_normal().string()};
+    return ProgramModulePaths(program.parent_path().string(), kWindowsLibraryName);
 }
 
 int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,

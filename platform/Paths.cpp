@@ -14,6 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#ifndef GLYPH_PROGRAM_MODULE_DIR
+#define GLYPH_PROGRAM_MODULE_DIR "../lib/glyphmill"
+#endif
+
 namespace glyph {
 namespace {
 
@@ -194,6 +198,14 @@ std::string GetExecutableFolder()
 {
     const std::string program = GetExecutablePath();
     return program.empty() ? std::string() : std::filesystem::path(program).parent_path().string();
+}
+
+std::vector<std::string> ProgramModulePaths(const std::string& programFolder, std::string_view fileName)
+{
+    const std::filesystem::path folder(programFolder);
+    if (programFolder.empty() || !folder.is_absolute())
+        return {};
+    return {(folder / fileName).string(), (folder / GLYPH_PROGRAM_MODULE_DIR / fileName).lexically_normal().string()};
 }
 
 std::string GetDataFolder()

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace glyph {
 
@@ -20,6 +22,12 @@ std::string GetDataFolder();
 std::string GetExecutablePath();
 // The folder of GetExecutablePath; empty when unknown.
 std::string GetExecutableFolder();
+// Where a library the program opens as part of itself (its windows, its picture
+// module) is looked for, in order: beside the program (the build folder), then the
+// installed library folder relative to it. Never the working folder, the loader's
+// search path or a folder the environment names. None when `programFolder` is not
+// absolute (the program's folder is unknown).
+std::vector<std::string> ProgramModulePaths(const std::string& programFolder, std::string_view fileName);
 
 // $HOME, else the home folder of the user in the password database, else "/".
 std::string GetHomeFolder();

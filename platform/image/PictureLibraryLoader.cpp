@@ -6,19 +6,11 @@
 
 #include <filesystem>
 
-#ifndef GLYPH_PICTURE_LIBRARY_DIR
-#define GLYPH_PICTURE_LIBRARY_DIR "../lib/glyphmill"
-#endif
-
 namespace glyph {
 
 std::vector<std::string> PictureLibraryPaths(const std::string& programFolder)
 {
-    const std::filesystem::path folder(programFolder);
-    if (programFolder.empty() || !folder.is_absolute())
-        return {};
-    return {(folder / kPictureLibraryName).string(),
-            (folder / GLYPH_PICTURE_LIBRARY_DIR / kPictureLibraryName).lexically_normal().string()};
+    return ProgramModulePaths(programFolder, kPictureLibraryName);
 }
 
 PictureLibraryLoad LoadPictureLibrary(const std::vector<std::string>& paths)
