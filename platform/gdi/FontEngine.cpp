@@ -150,7 +150,8 @@ std::string MakeValidUtf8(std::string_view text)
 }
 
 // A one-line layout of the text in the description, with the character index of
-// every byte.
+// every byte. ShapedWidth shapes a text as this layout does without making it: a
+// setting changed here changes there too.
 GPtr<PangoLayout> ShapeLayout(const PangoFontDescription* desc, const std::string& text,
                               std::vector<int>& charOfByte, int& charCount)
 {
