@@ -88,6 +88,11 @@ struct MetricsDeleter {
 };
 using MetricsPtr = std::unique_ptr<PangoFontMetrics, MetricsDeleter>;
 
+struct AttrListDeleter {
+    void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
+};
+using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListDeleter>;
+
 void LoadProgramFontConfig()
 {
     static const bool loaded = [] {
@@ -145,7 +150,8 @@ std::string MakeValidUtf8(std::string_view text)
 }
 
 // A one-line layout of the text in the description, with the character index of
-// every byte.
+// every byte. ShapedWidth shapes a text as this layout does without making it: a
+// setting changed here changes there too.
 GPtr<PangoLayout> ShapeLayout(const PangoFontDescription* desc, const std::string& text,
                               std::vector<int>& charOfByte, int& charCount)
 {
@@ -240,6 +246,9 @@ struct RealizedFont {
     // The width of each ASCII character shaped alone, when it takes that width in
     // every text (see TextWidth); filled as characters are asked for.
     mutable std::array<int, 128> aloneWidth = MakeUnknownWidths();
+    // The attributes a measuring layout itemizes the text with (its font
+    // description); made when the font first measures a text (see ShapedWidth).
+    mutable AttrListPtr itemizeAttributes;
 
     static std::array<int, 128> MakeUnknownWidths()
     {
@@ -695,13 +704,131 @@ int AloneWidth(const RealizedFont& font, char c)
 
 } // namespace
 
+namespace {
+
+// ---- a text's width from shaping it as its layout does, keeping nothing ----
+
+// Characters a one-line layout does more with than shape them: it sets a tab to
+// the next tab stop and shows line breaks, paragraph separators and the other
+// control characters as boxes. A text holding one is measured through its layout.
+bool SetByTheLayout(gunichar c)
+{
+    switch (g_unichar_type(c)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR: return true;
+    default: return false;
+    }
+}
+
+// What a ShapeLayout layout itemizes its text with: its font description.
+PangoAttrList* ItemizingAttributes(const RealizedFont& font)
+{
+    if (!font.itemizeAttributes) {
+        font.itemizeAttributes.reset(pango_attr_list_new());
+        pango_attr_list_insert(font.itemizeAttributes.get(), pango_attr_font_desc_new(font.desc.get()));
+    }
+    return font.itemizeAttributes.get();
+}
+
+// What a ShapeLayout layout gives its items for shaping: our font features, and
+// line breaks shown, as a single-paragraph layout shows them.
+PangoAttrList* ShapingAttributes()
+{
+    static const AttrListPtr attributes = [] {
+        AttrListPtr list(pango_attr_list_new());
+        pango_attr_list_insert(list.get(), pango_attr_font_features_new(kFontFeatures));
+        pango_attr_list_insert_before(list.get(), pango_attr_show_new(PANGO_SHOW_LINE_BREAKS));
+        return list;
+    }();
+    return attributes.get();
+}
+
+} // namespace
+
+std::optional<int> ShapedWidth(const RealizedFont& font, std::string_view utf8)
+{
+    // The text as the layout holds it: valid UTF-8, up to a NUL.
+    std::string repaired;
+    std::string_view text = utf8;
+    if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+        repaired = MakeValidUtf8(utf8);
+        text = repaired;
+    }
+
+    // The character index of every byte (past the end, the character count).
+    static std::vector<int> charOfByte;
+    charOfByte.resize(text.size() + 1);
+    int count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t next = at + 1;
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F)
+                return std::nullopt;
+        } else {
+            if (SetByTheLayout(g_utf8_get_char(text.data() + at)))
+                return std::nullopt;
+            next = static_cast<std::size_t>(g_utf8_next_char(text.data() + at) - text.data());
+        }
+        for (; at < next; ++at)
+            charOfByte[at] = count;
+        ++count;
+    }
+    charOfByte[text.size()] = count;
+
+    // A layout with automatic direction takes the direction of the text's first
+    // strong character, else its context's; pango's layout finds it by this same
+    // (deprecated) call.
+    PangoContext* context = Context();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    PangoDirection direction = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
+#pragma GCC diagnostic pop
+    if (direction == PANGO_DIRECTION_NEUTRAL)
+        direction = pango_context_get_base_dir(context);
+    GList* items = pango_itemize_with_base_dir(context, direction, text.data(), 0, static_cast<int>(text.size()),
+                                               ItemizingAttributes(font), nullptr);
+    PangoAttrIterator* attributes = pango_attr_list_get_iterator(ShapingAttributes());
+    for (GList* l = items; l; l = l->next)
+        pango_item_apply_attrs(static_cast<PangoItem*>(l->data), attributes);
+    pango_attr_iterator_destroy(attributes);
+
+    // Each item shaped in the whole text, as the layout shapes the runs of a line it
+    // does not wrap; the natural advances summed per character, as ShapedText does.
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    static std::vector<double> natural;
+    natural.assign(static_cast<std::size_t>(count), 0.0);
+    static PangoGlyphString* const glyphs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_item(item, text.data(), static_cast<int>(text.size()), nullptr, glyphs, flags);
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const std::size_t byte = static_cast<std::size_t>(item->offset + glyphs->log_clusters[i]);
+            const int ci = charOfByte[std::min(byte, charOfByte.size() - 1)];
+            if (ci < count)
+                natural[static_cast<std::size_t>(ci)] += glyphs->glyphs[i].geometry.width;
+        }
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+
+    int width = 0;
+    for (const double a : natural)
+        width += DeviceAdvance(a, font.scale);
+    return width;
+}
+
 int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8)
 {
     int width = 0;
     for (const char c : utf8) {
         const int alone = AloneWidth(*font, c);
-        if (alone == kNotAlone)
+        if (alone == kNotAlone) {
+            if (const std::optional<int> shaped = ShapedWidth(*font, utf8))
+                return *shaped;
             return ShapeText(font, utf8)->Width();
+        }
         width += alone;
     }
     return width;

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,16 @@ std::shared_ptr<const ShapedText> ShapeText(const std::shared_ptr<const Realized
 // digits, space and punctuation whose glyphs no substitution or advance-changing
 // positioning of their face reaches) is summed from its characters' widths, known
 // once per font, without shaping it: a print job measures a new serial on every label.
+// Any other text is shaped item by item as its layout shapes it (ShapedWidth),
+// without building the layout: measuring a document's texts to size them keeps
+// no layout of each.
 int TextWidth(const std::shared_ptr<const RealizedFont>& font, std::string_view utf8);
+
+// ShapedText(font, text).Width() found by itemizing and shaping the text as its
+// one-line layout does, keeping nothing; nullopt for a text the layout does more
+// with than shape it (one holding a tab, a line or paragraph break or any other
+// control character), which only its layout measures.
+std::optional<int> ShapedWidth(const RealizedFont& font, std::string_view utf8);
 
 // The realized font for a request; shared and cached. Never null.
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf);
