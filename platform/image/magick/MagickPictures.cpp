@@ -39,6 +39,20 @@ int DpiFrom(double density, MagickLib::ResolutionType units)
     return 0;
 }
 
+// The picture as a viewer shows it, in the pixels every reader of the module takes:
+// red, green and blue. A CMYK picture (print-ready JPEG and TIFF files) holds its
+// inks in those channels until it is converted, and would show in false colours. A
+// picture whose file says how to turn it for viewing (a camera's EXIF orientation)
+// is turned so.
+void ToUprightRgb(Magick::Image& image)
+{
+    if (image.colorSpace() == MagickLib::CMYKColorspace)
+        image.colorSpace(MagickLib::RGBColorspace);
+    const MagickLib::OrientationType orientation = image.orientation();
+    if (orientation != MagickLib::UndefinedOrientation && orientation != MagickLib::TopLeftOrientation)
+        image.autoOrient();
+}
+
 class CMagickPicture final : public CLibraryPicture {
 public:
     explicit CMagickPicture(Magick::Image image) : m_image(std::move(image)) {}
@@ -186,6 +200,12 @@ public:
             return nullptr;
         } catch (const std::exception& e) {
             error = e.what();
+            return nullptr;
+        }
+        try {
+            ToUprightRgb(image);
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
             return nullptr;
         }
         return std::make_unique<CMagickPicture>(std::move(image));
