@@ -97,6 +97,7 @@ TEST(PictureKinds, DamagedAndOversizedFilesAreRefusedWithAReason)
         std::string error;
         EXPECT_TRUE(CImageObject::LoadFile(kKinds + file, &error).empty());
         EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(error.ends_with("()")) << error;
     }
 }
 

@@ -13,13 +13,16 @@
 namespace glyph {
 namespace {
 
-// The library's message without its source location.
+// The library's message without its source location, and without the empty file
+// name it adds for pictures read from memory ("... limit ()").
 std::string CleanMessage(std::string_view text)
 {
     if (text.starts_with("Magick: "))
         text.remove_prefix(8);
     if (const auto at = text.find(" reported by "); at != std::string_view::npos)
         text = text.substr(0, at);
+    if (text.ends_with(" ()"))
+        text.remove_suffix(3);
     return std::string(text);
 }
 
