@@ -69,6 +69,8 @@ TEST(PictureKinds, ReadAsTheViewerShowsThemOnWhite)
         {"transparent.gif", kWhite, kGrey, 0}, // the red square is transparent
         {"alpha-hidden-black.png", kWhite, kGrey, 0}, // transparent black underneath
         {"exif-turned.jpg", kRed, kGrey, 24},  // stored turned, shown upright
+        {"turned.tif", kRed, kGrey, 0},
+        {"turned-jpeg.tif", kRed, kGrey, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
