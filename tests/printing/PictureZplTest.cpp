@@ -23,9 +23,9 @@ TEST(PictureZpl, ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame)
     for (int rotation = 0; rotation < 4; ++rotation) {
         SCOPED_TRACE("rotation " + std::to_string(rotation));
         test::ZplDocument job;
-        // 11 x 5 mm: about 88 x 40 dots, a row width that is no multiple of 8.
+        // 10.8 x 5 mm: 86 x 40 dots, a row width that is no multiple of 8.
         const bool odd = (rotation & 1) != 0;
-        const CRect frame = odd ? CRect(1000, 500, 1500, 1600) : CRect(1000, 500, 2100, 1000);
+        const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
         auto* picture = static_cast<CDrawPicture*>(job.doc.AddObject(std::make_unique<CDrawPicture>(frame)));
         picture->m_nSource = PICSOURCE_LINKED;
         picture->m_strFileName = test::kPictureFixtures + "pattern.png";
