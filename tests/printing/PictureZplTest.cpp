@@ -20,37 +20,42 @@ namespace {
 
 TEST(PictureZpl, ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame)
 {
-    for (int rotation = 0; rotation < 4; ++rotation) {
-        SCOPED_TRACE("rotation " + std::to_string(rotation));
-        test::ZplDocument job;
-        // 10.8 x 5 mm: 86 x 40 dots, a row width that is no multiple of 8.
-        const bool odd = (rotation & 1) != 0;
-        const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
-        auto* picture = static_cast<CDrawPicture*>(job.doc.AddObject(std::make_unique<CDrawPicture>(frame)));
-        picture->m_nSource = PICSOURCE_LINKED;
-        picture->m_strFileName = test::kPictureFixtures + "pattern.png";
-        picture->m_nScaling = PICSCALE_FIT;
-        picture->m_bKeepAspect = 0;
-        picture->m_nRotation = rotation;
-        picture->RecalcRect();
-        ASSERT_TRUE(picture->GetImage().IsValid());
+    for (int rotation = 0; rotation < 4; ++rotation)
+        for (const int compress : {0, 1}) {
+            SCOPED_TRACE("rotation " + std::to_string(rotation) + " compress " + std::to_string(compress));
+            test::ZplDocument job;
+            // 10.8 x 5 mm: 86 x 40 dots, a row width that is no multiple of 8.
+            const bool odd = (rotation & 1) != 0;
+            const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
+            auto* picture = static_cast<CDrawPicture*>(job.doc.AddObject(std::make_unique<CDrawPicture>(frame)));
+            picture->m_nSource = PICSOURCE_LINKED;
+            picture->m_strFileName = test::kPictureFixtures + "pattern.png";
+            picture->m_nScaling = PICSCALE_FIT;
+            picture->m_bKeepAspect = 0;
+            picture->m_nRotation = rotation;
+            picture->RecalcRect();
+            ASSERT_TRUE(picture->GetImage().IsValid());
 
-        const CRect device = picture->GetDeviceRect(nullptr);
-        const test::ZplRendering r = test::RenderZpl(job.Print(1), 50, 30, test::ZplDocument::kDpi);
-        ASSERT_TRUE(r.ok) << r.error;
-        ASSERT_EQ(r.labels.size(), 1U);
-        const CMonoBitmap expected =
-            test::Stretched(test::Turned(test::PatternInk(), rotation), device.Width(), device.Height());
-        const CMonoBitmap drawn =
-            test::CutOut(r.labels.front(), device.left, device.top, device.Width(), device.Height());
-        EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
-            << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
-        // Nothing prints outside the frame.
-        const CRect ink = test::InkBounds(r.labels.front());
-        EXPECT_TRUE(ink.left >= device.left && ink.top >= device.top && ink.right <= device.right &&
-                    ink.bottom <= device.bottom)
-            << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
-    }
+            const CRect device = picture->GetDeviceRect(nullptr);
+            // Graphics as plain hexadecimal rows and in the printer's compressed form.
+            DRIVERSETTINGS settings = test::WrittenSettings();
+            settings[ZPLS_COMPRESS_GRAPHICS] = compress;
+            const test::ZplRendering r =
+                test::RenderZpl(job.Print(1, 1, &settings), 50, 30, test::ZplDocument::kDpi);
+            ASSERT_TRUE(r.ok) << r.error;
+            ASSERT_EQ(r.labels.size(), 1U);
+            const CMonoBitmap expected =
+                test::Stretched(test::Turned(test::PatternInk(), rotation), device.Width(), device.Height());
+            const CMonoBitmap drawn =
+                test::CutOut(r.labels.front(), device.left, device.top, device.Width(), device.Height());
+            EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
+                << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
+            // Nothing prints outside the frame.
+            const CRect ink = test::InkBounds(r.labels.front());
+            EXPECT_TRUE(ink.left >= device.left && ink.top >= device.top && ink.right <= device.right &&
+                        ink.bottom <= device.bottom)
+                << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+        }
 }
 
 } // namespace
