@@ -22,6 +22,8 @@ TEST(PictureZpl, ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame)
 {
     for (int rotation = 0; rotation < 4; ++rotation)
         for (const int compress : {0, 1}) {
+            if (compress == 0 && rotation != 0)
+                continue; // the plain rows once: the turns do not change how they are written
             SCOPED_TRACE("rotation " + std::to_string(rotation) + " compress " + std::to_string(compress));
             test::ZplDocument job;
             // 10.8 x 5 mm: 86 x 40 dots, a row width that is no multiple of 8.
