@@ -69,6 +69,7 @@ TEST(PictureKinds, ReadAsTheViewerShowsThemOnWhite)
         {"transparent.gif", kWhite, kGrey, 0}, // the red square is transparent
         {"alpha-hidden-black.png", kWhite, kGrey, 0}, // transparent black underneath
         {"exif-turned.jpg", kRed, kGrey, 24},  // stored turned, shown upright
+        {"exif-turned-dpi.jpg", kRed, kGrey, 24},
         {"turned.tif", kRed, kGrey, 0},
         {"turned-jpeg.tif", kRed, kGrey, 24},
     };
@@ -89,6 +90,17 @@ TEST(PictureKinds, ReadAsTheViewerShowsThemOnWhite)
                 << kProbes[i].x << "," << kProbes[i].y << " " << std::hex << got << " wanted " << expected[i];
         }
     }
+}
+
+// A picture turned upright by its file's orientation turns its resolutions too, so
+// that it keeps its printed size: 150 dpi across and 300 down once upright.
+TEST(PictureKinds, TurningUprightSwapsTheResolutions)
+{
+    const std::vector<std::uint8_t> bmp = CImageObject::LoadFile(kKinds + "exif-turned-dpi.jpg", nullptr);
+    const std::optional<DibLayout> layout = ParseDib(bmp);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->xPelsPerMeter, 5906);
+    EXPECT_EQ(layout->yPelsPerMeter, 11811);
 }
 
 // Damaged and oversized files give no picture and say why, without exhausting memory.

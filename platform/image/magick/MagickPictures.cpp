@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace glyph {
 namespace {
@@ -46,14 +47,21 @@ int DpiFrom(double density, MagickLib::ResolutionType units)
 // red, green and blue. A CMYK picture (print-ready JPEG and TIFF files) holds its
 // inks in those channels until it is converted, and would show in false colours. A
 // picture whose file says how to turn it for viewing (a camera's EXIF orientation)
-// is turned so.
+// is turned so, its resolutions swapped with its axes when it turns a quarter (the
+// library turns the pixels only).
 void ToUprightRgb(Magick::Image& image)
 {
     if (image.colorSpace() == MagickLib::CMYKColorspace)
         image.colorSpace(MagickLib::RGBColorspace);
     const MagickLib::OrientationType orientation = image.orientation();
-    if (orientation != MagickLib::UndefinedOrientation && orientation != MagickLib::TopLeftOrientation)
-        image.autoOrient();
+    if (orientation == MagickLib::UndefinedOrientation || orientation == MagickLib::TopLeftOrientation)
+        return;
+    image.autoOrient();
+    if (orientation >= MagickLib::LeftTopOrientation) {
+        image.modifyImage();
+        MagickLib::Image* raw = image.image();
+        std::swap(raw->x_resolution, raw->y_resolution);
+    }
 }
 
 class CMagickPicture final : public CLibraryPicture {
