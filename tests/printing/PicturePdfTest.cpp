@@ -40,16 +40,7 @@ PrintedPicture PrintPicture(const std::string& file, int rotation, int mirror)
     f.m_sizeLabel = {5000, 3000};
     f.m_nDpiX = f.m_nDpiY = kDpi;
     f.m_pageNumber.m_bPrint = 0;
-    const bool odd = (rotation & 1) != 0;
-    const CRect frame = odd ? CRect(1000, 500, 1500, 1600) : CRect(1000, 500, 2100, 1000);
-    auto* picture = static_cast<CDrawPicture*>(doc.AddObject(std::make_unique<CDrawPicture>(frame)));
-    picture->m_nSource = PICSOURCE_LINKED;
-    picture->m_strFileName = file;
-    picture->m_nScaling = PICSCALE_FIT;
-    picture->m_bKeepAspect = 0;
-    picture->m_nRotation = rotation;
-    picture->m_dwFlags |= static_cast<DWORD>(mirror) << OBJFLAG_MIRROR_SHIFT;
-    picture->RecalcRect();
+    CDrawPicture* picture = &test::AddFittedPicture(doc, file, rotation, mirror);
     EXPECT_TRUE(picture->GetImage().IsValid());
     f.m_nQuantity = 1;
 

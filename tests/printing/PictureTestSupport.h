@@ -2,7 +2,11 @@
 // a label shows, turned and stretched as a frame asks.
 #pragma once
 
+#include "document/Document.h"
+#include "objects/DrawPicture.h"
 #include "platform/MonoBitmap.h"
+
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -44,6 +48,24 @@ inline CMonoBitmap Stretched(const CMonoBitmap& source, int width, int height)
             out.SetBlack(x, y, source.IsBlack((2 * x + 1) * source.Width() / (2 * width),
                                               (2 * y + 1) * source.Height() / (2 * height)));
     return out;
+}
+
+// A picture object linked to the file, turned by `rotation` quarters and stretched
+// over a frame of 10.8 x 5 mm (86 x 40 dots at 203 dpi, a row width that is no
+// multiple of 8), across or along as it turns.
+inline CDrawPicture& AddFittedPicture(CGMDoc& doc, const std::string& file, int rotation, int mirror = 0)
+{
+    const bool odd = (rotation & 1) != 0;
+    const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
+    auto* picture = static_cast<CDrawPicture*>(doc.AddObject(std::make_unique<CDrawPicture>(frame)));
+    picture->m_nSource = PICSOURCE_LINKED;
+    picture->m_strFileName = file;
+    picture->m_nScaling = PICSCALE_FIT;
+    picture->m_bKeepAspect = 0;
+    picture->m_nRotation = rotation;
+    picture->m_dwFlags |= static_cast<DWORD>(mirror) << OBJFLAG_MIRROR_SHIFT;
+    picture->RecalcRect();
+    return *picture;
 }
 
 // The bitmap mirrored left to right.

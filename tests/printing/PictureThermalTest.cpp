@@ -83,15 +83,8 @@ TEST(PictureThermal, PcxPicturesStandTurnedInTheirFrames)
         for (int rotation = 0; rotation < 4; ++rotation) {
             SCOPED_TRACE(std::string(l.store) + " rotation " + std::to_string(rotation));
             test::DriverDocument job(l.language, kDpi);
-            const bool odd = (rotation & 1) != 0;
-            const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
-            auto* picture = static_cast<CDrawPicture*>(job.doc.AddObject(std::make_unique<CDrawPicture>(frame)));
-            picture->m_nSource = PICSOURCE_LINKED;
-            picture->m_strFileName = test::kPictureFixtures + "pattern.png";
-            picture->m_nScaling = PICSCALE_FIT;
-            picture->m_bKeepAspect = 0;
-            picture->m_nRotation = rotation;
-            picture->RecalcRect();
+            CDrawPicture* picture =
+                &test::AddFittedPicture(job.doc, test::kPictureFixtures + "pattern.png", rotation);
             ASSERT_TRUE(picture->GetImage().IsValid());
 
             const CRect device = picture->GetDeviceRect(nullptr);

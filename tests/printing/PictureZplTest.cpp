@@ -26,16 +26,8 @@ TEST(PictureZpl, ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame)
                 continue; // the plain rows once: the turns do not change how they are written
             SCOPED_TRACE("rotation " + std::to_string(rotation) + " compress " + std::to_string(compress));
             test::ZplDocument job;
-            // 10.8 x 5 mm: 86 x 40 dots, a row width that is no multiple of 8.
-            const bool odd = (rotation & 1) != 0;
-            const CRect frame = odd ? CRect(1000, 500, 1480, 1600) : CRect(1000, 500, 2080, 1000);
-            auto* picture = static_cast<CDrawPicture*>(job.doc.AddObject(std::make_unique<CDrawPicture>(frame)));
-            picture->m_nSource = PICSOURCE_LINKED;
-            picture->m_strFileName = test::kPictureFixtures + "pattern.png";
-            picture->m_nScaling = PICSCALE_FIT;
-            picture->m_bKeepAspect = 0;
-            picture->m_nRotation = rotation;
-            picture->RecalcRect();
+            CDrawPicture* picture =
+                &test::AddFittedPicture(job.doc, test::kPictureFixtures + "pattern.png", rotation);
             ASSERT_TRUE(picture->GetImage().IsValid());
 
             const CRect device = picture->GetDeviceRect(nullptr);
