@@ -87,6 +87,15 @@ CRect AlignInFrame(const CRect& frame, CSize size, int align)
     return r;
 }
 
+// The file a data-source picture's text names. Fixed-width text columns of
+// databases pad their values with spaces, and files named by them are meant without
+// the padding (the names a system whose file names cannot end in blanks takes).
+std::string DataPicturePath(const CGMDoc* doc, std::string text)
+{
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return ResolveDataFilePath(doc, text);
+}
+
 void ShowText(const std::string& text)
 {
     UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {text}, MessageButtons::ok, MessageIcon::warning);
@@ -261,7 +270,7 @@ void CDrawPicture::LoadBySource()
         break;
     }
     case PICSOURCE_DATA:
-        if (!image.Load(ResolveDataFilePath(m_pDocument, GetDisplayText())))
+        if (!image.Load(DataPicturePath(m_pDocument, GetDisplayText())))
             image.Free();
         break;
     default:
@@ -299,7 +308,7 @@ CImageObject* CDrawPicture::LabelImage(const CLabelNo* label, int clockMode) con
     // of the design) the editor's text serves.
     auto* self = const_cast<CDrawPicture*>(this);
     const std::string text = label ? self->GetPrintText(label, clockMode) : self->GetDisplayText();
-    const std::string path = ResolveDataFilePath(m_pDocument, text);
+    const std::string path = DataPicturePath(m_pDocument, text);
     std::error_code error;
     const std::filesystem::path file(path);
     std::optional<std::filesystem::file_time_type> modified;

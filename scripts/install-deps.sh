@@ -21,8 +21,8 @@ packages=(
   # wx's own texts (the save question, the print preview) and GTK's (stock buttons,
   # file choosers, message boxes) in the program's languages
   wx3.2-i18n libgtk-3-common
-  # images
-  libgraphicsmagick++1-dev
+  # images; gm makes the picture fixtures (tests/fixtures/pictures/make-kinds.sh)
+  libgraphicsmagick++1-dev graphicsmagick
   # printing
   libcups2-dev cups cups-daemon cups-client
   # the stock label-printer driver chain of the driver-mode tests (pdftopdf,

@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 
+#include "document/DataRecords.h"
 #include "document/UserInteraction.h"
 #include "document/Variable.h"
 #include "objects/DrawPicture.h"
@@ -226,6 +227,52 @@ TEST(DrawPictureRender, DataSourcePicturePerLabel)
     picture.CreateMonoBitmap(&label);
     EXPECT_EQ(2u, messages.texts.size());
     picture.RemoveVariable(&variable);
+    std::filesystem::remove_all(folder);
+}
+
+// A data field names the label's picture as people and databases write names: with
+// blanks and letters beyond ASCII, relative to the document's folder, and padded with
+// spaces by a fixed-width text column. Each prints the picture.
+TEST(DrawPictureRender, DataSourceNamesOfEveryForm)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "glyph-picture-names";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "logos");
+    for (const char* name : {"logos/our logo.png", "logos/Étiquette 标签.png"})
+        std::filesystem::copy_file(kPictures + "pattern.png", folder / std::filesystem::u8path(name));
+
+    // The data layer, which resolves names relative to the document, as the program
+    // installs it.
+    struct Installed {
+        Installed() { SetDocumentData(&records); }
+        ~Installed() { SetDocumentData(nullptr); }
+        CDataRecords records;
+    } data;
+    CGMDoc doc;
+    doc.SetPathName((folder / "label.gmd").string());
+    CVariable variable("");
+    auto* picture = static_cast<CDrawPicture*>(doc.AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 2540, 2540))));
+    picture->m_nSource = PICSOURCE_DATA;
+    picture->m_nScaling = PICSCALE_FIT;
+    picture->AddVariable(&variable);
+    const std::string absolute = (folder / "logos/our logo.png").string();
+    const std::string cases[] = {
+        absolute,
+        "logos/our logo.png",
+        "logos/Étiquette 标签.png",
+        absolute + "      ",
+        "logos/our logo.png   ",
+    };
+    CountingInteraction messages;
+    for (const std::string& name : cases) {
+        SCOPED_TRACE("[" + name + "]");
+        variable.m_strValue = name;
+        picture->GetDataVariability();
+        const CLabelNo label;
+        EXPECT_EQ(CRect(150, 0, 600, 300), test::InkBounds(picture->CreateMonoBitmap(&label)));
+    }
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    picture->RemoveVariable(&variable);
     std::filesystem::remove_all(folder);
 }
 

@@ -9,17 +9,21 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace glyph {
 namespace {
 
-// The library's message without its source location.
+// The library's message without its source location, and without the empty file
+// name it adds for pictures read from memory ("... limit ()").
 std::string CleanMessage(std::string_view text)
 {
     if (text.starts_with("Magick: "))
         text.remove_prefix(8);
     if (const auto at = text.find(" reported by "); at != std::string_view::npos)
         text = text.substr(0, at);
+    if (text.ends_with(" ()"))
+        text.remove_suffix(3);
     return std::string(text);
 }
 
@@ -37,6 +41,27 @@ int DpiFrom(double density, MagickLib::ResolutionType units)
     if (units == MagickLib::PixelsPerCentimeterResolution)
         return static_cast<int>(std::lround(density * 2.54));
     return 0;
+}
+
+// The picture as a viewer shows it, in the pixels every reader of the module takes:
+// red, green and blue. A CMYK picture (print-ready JPEG and TIFF files) holds its
+// inks in those channels until it is converted, and would show in false colours. A
+// picture whose file says how to turn it for viewing (a camera's EXIF orientation)
+// is turned so, its resolutions swapped with its axes when it turns a quarter (the
+// library turns the pixels only).
+void ToUprightRgb(Magick::Image& image)
+{
+    if (image.colorSpace() == MagickLib::CMYKColorspace)
+        image.colorSpace(MagickLib::RGBColorspace);
+    const MagickLib::OrientationType orientation = image.orientation();
+    if (orientation == MagickLib::UndefinedOrientation || orientation == MagickLib::TopLeftOrientation)
+        return;
+    image.autoOrient();
+    if (orientation >= MagickLib::LeftTopOrientation) {
+        image.modifyImage();
+        MagickLib::Image* raw = image.image();
+        std::swap(raw->x_resolution, raw->y_resolution);
+    }
 }
 
 class CMagickPicture final : public CLibraryPicture {
@@ -186,6 +211,12 @@ public:
             return nullptr;
         } catch (const std::exception& e) {
             error = e.what();
+            return nullptr;
+        }
+        try {
+            ToUprightRgb(image);
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
             return nullptr;
         }
         return std::make_unique<CMagickPicture>(std::move(image));
