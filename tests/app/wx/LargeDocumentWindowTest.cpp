@@ -132,6 +132,17 @@ protected:
         return shown;
     }
 
+    // Opens a saved document as the desktop does; null unless it came into a view whole.
+    static wxDocument* OpenWhole(const std::string& file, int objects)
+    {
+        EXPECT_TRUE(App().OpenDocumentFile((s_folder / file).string()));
+        wxDocument* doc = App().GetDocManager()->GetCurrentDocument();
+        const bool whole = doc != nullptr && CanvasOf(doc) != nullptr &&
+                           ViewOf(doc).GetDocument()->GetObjectList().size() == static_cast<std::size_t>(objects);
+        EXPECT_TRUE(whole) << file;
+        return whole ? doc : nullptr;
+    }
+
     static fs::path s_folder;
 };
 
@@ -139,11 +150,8 @@ fs::path LargeDocumentWindowTest::s_folder;
 
 TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterRepaints)
 {
-    ASSERT_TRUE(App().OpenDocumentFile((s_folder / "large.gmd").string()));
-    wxDocument* doc = App().GetDocManager()->GetCurrentDocument();
+    wxDocument* doc = OpenWhole("large.gmd", kObjects);
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(CanvasOf(doc), nullptr);
-    ASSERT_EQ(ViewOf(doc).GetDocument()->GetObjectList().size(), static_cast<std::size_t>(kObjects));
     const wxImage opened = ExpectDrawnRight(doc, "large_document_opened");
 
     // A window over the view and away again: the toolkit repaints what it uncovers.
@@ -189,11 +197,8 @@ TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterR
 
 TEST_F(LargeDocumentWindowTest, AFiveHundredObjectDocumentIsDrawnWhole)
 {
-    ASSERT_TRUE(App().OpenDocumentFile((s_folder / "small.gmd").string()));
-    wxDocument* doc = App().GetDocManager()->GetCurrentDocument();
+    wxDocument* doc = OpenWhole("small.gmd", kSmallObjects);
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(CanvasOf(doc), nullptr);
-    ASSERT_EQ(ViewOf(doc).GetDocument()->GetObjectList().size(), static_cast<std::size_t>(kSmallObjects));
     ExpectDrawnRight(doc, "small_document_opened");
 }
 
