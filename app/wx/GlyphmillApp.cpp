@@ -192,8 +192,11 @@ CMainFrame* CGMApp::CreateMainWindow()
     m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
     SetTopWindow(m_frame);
 
-    // The desktop's MIME database is refreshed alongside: nothing here needs it.
-    RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath(), MimeRefresh::detached);
+    // The desktop's MIME database is refreshed alongside: nothing here needs it. It
+    // waits for the event loop, so that starting its process (tens of milliseconds)
+    // falls in the time the window waits for the window manager, not before the
+    // window is first shown.
+    CallAfter([] { RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath(), MimeRefresh::detached); });
     // Documents opened in the windows get the driver of their printer, as a print
     // from the command line does: the pages ask it what the printer offers.
     InstallPrinterDrivers();

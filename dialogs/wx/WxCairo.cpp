@@ -38,4 +38,12 @@ bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y, const wxRect* part)
     return true;
 }
 
+CDC CreatePaintPicture(wxDC& dc, int width, int height, int dpiX, int dpiY)
+{
+    auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
+    CDC picture = CDC::CreateColorFor(cr ? cairo_get_target(cr) : nullptr, width, height);
+    picture.SetResolution(dpiX, dpiY);
+    return picture;
+}
+
 } // namespace glyph

@@ -19,5 +19,10 @@ CDC AttachPaintDC(wxDC& dc, int dpiX, int dpiY);
 // only the part given (in the wx context's pixels) when one is; false when the wx
 // context has no cairo context.
 bool CopyToPaintDC(wxDC& dc, const CDC& image, int x, int y, const wxRect* part = nullptr);
+// A colour memory context (white, at the given resolution) to draw in and copy onto
+// the wx context with CopyToPaintDC: on an X display its pixels are shared with the
+// X server, so a copy is one request instead of a second copy of them made first.
+// A plain memory context when the wx context has no cairo context.
+CDC CreatePaintPicture(wxDC& dc, int width, int height, int dpiX, int dpiY);
 
 } // namespace glyph

@@ -239,9 +239,11 @@ void CViewCanvas::Refresh(bool eraseBackground, const wxRect* rect)
     wxWindow::Refresh(eraseBackground, rect);
 }
 
-CDC CViewCanvas::NewPicture(const CDC& dc, wxSize client)
+CDC CViewCanvas::NewPicture(const CDC& dc, wxDC& paint, wxSize client)
 {
-    return dc.CreateCompatibleDC(client.x + kPictureSpare, client.y + kPictureSpare);
+    // Kept where the X server reads it from: every paint copies it to the window.
+    return CreatePaintPicture(paint, client.x + kPictureSpare, client.y + kPictureSpare, dc.GetDeviceCaps(LOGPIXELSX),
+                              dc.GetDeviceCaps(LOGPIXELSY));
 }
 
 void CViewCanvas::ResetPictureState()
@@ -285,7 +287,7 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
         const wxSize kept(std::min(client.x, m_pictureSize.x), std::min(client.y, m_pictureSize.y));
         bool keeps = roomy;
         if (!keeps) {
-            CDC resized = NewPicture(dc, client);
+            CDC resized = NewPicture(dc, paint, client);
             if (resized.IsValid()) {
                 resized.BitBlt(0, 0, kept.x, kept.y, m_picture, 0, 0, SRCCOPY);
                 m_picture = std::move(resized);
@@ -302,7 +304,7 @@ void CViewCanvas::OnPaint(wxPaintEvent&)
     }
     if (!m_picture.IsValid() || m_pictureScroll != scroll || m_pictureSize != client) {
         if (!roomy)
-            m_picture = NewPicture(dc, client);
+            m_picture = NewPicture(dc, paint, client);
         m_pictureScroll = scroll;
         m_pictureSize = client;
         m_stale = wxRegion(whole);

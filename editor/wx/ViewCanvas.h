@@ -58,7 +58,7 @@ private:
     void UpdateScrollBars();
     void UseClassicScrollBars();
     // A picture for the client, with room to spare.
-    static CDC NewPicture(const CDC& dc, wxSize client);
+    static CDC NewPicture(const CDC& dc, wxDC& paint, wxSize client);
     // The picture's pens, brush, font, colours and origins as a new memory context has them.
     void ResetPictureState();
     void OnPaint(wxPaintEvent& event);

@@ -193,6 +193,20 @@ CDC CDC::CreateColor(int width, int height, COLORREF fill)
     return dc;
 }
 
+CDC CDC::CreateColorFor(cairo_surface_t* target, int width, int height, COLORREF fill)
+{
+    if (target == nullptr || width <= 0 || height <= 0)
+        return CreateColor(width, height, fill);
+    CairoSurfacePtr surface(cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface.get()) != CAIRO_SURFACE_TYPE_IMAGE)
+        return CreateColor(width, height, fill);
+    CairoPtr cr(cairo_create(surface.get()));
+    CDC dc(Kind::Color, std::move(surface), std::move(cr), nullptr, width, height, kScreenDpi, kScreenDpi);
+    dc.FillSolidRect(CRect(0, 0, width, height), fill);
+    return dc;
+}
+
 CDC CDC::CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY)
 {
     dpiX = std::max(dpiX, 1);

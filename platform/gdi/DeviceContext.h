@@ -45,6 +45,10 @@ public:
     static CDC FromMonoBitmap(const CMonoBitmap& bitmap);
     // A colour (ARGB32) memory context filled with `fill`.
     static CDC CreateColor(int width, int height, COLORREF fill = kWhite);
+    // A colour memory context like CreateColor's, its pixels kept where `target` (a
+    // window's surface) can take them from without a copy: for an X window an image
+    // shared with the X server. A plain memory image when the target has no such kind.
+    static CDC CreateColorFor(cairo_surface_t* target, int width, int height, COLORREF fill = kWhite);
     // A PDF file whose device units are dots at dpiX x dpiY; the first page is
     // widthPt x heightPt points. Check IsValid: a file that cannot be written fails.
     static CDC CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY);

@@ -1,6 +1,6 @@
 // A document of 20,000 objects opened as the desktop opens it (/dde) shows on the
 // screen exactly what the view's own drawing paints into memory for the same client
-// area: after the open, after a window laid over it went away (the toolkit's own
+// area (so does one of 500, all of whose objects the opened view shows): after the open, after a window laid over it went away (the toolkit's own
 // repaint), after the view shrank and grew back by a few pixels, and after an object
 // moved (the view's repaint of its area).
 #include "app/wx/AppWindowSupport.h"
@@ -40,15 +40,16 @@ using test::CanvasOf;
 using test::ViewOf;
 
 constexpr int kObjects = 20000;
+constexpr int kSmallObjects = 500;
 
 // Boxes, lines, texts and Code 128 symbols in turn, in 2 x 1 cm cells; the texts and
 // symbols take their data from variables of their own.
-void SaveLargeDocument(const std::string& path)
+void SaveLargeDocument(const std::string& path, int objects)
 {
     CGMDoc doc;
     constexpr int columns = 50;
-    doc.GetLabelFormat().m_sizeLabel = {columns * 2000 + 200, kObjects / columns * 1000 + 200};
-    for (int i = 0; i < kObjects; ++i) {
+    doc.GetLabelFormat().m_sizeLabel = {columns * 2000 + 200, objects / columns * 1000 + 200};
+    for (int i = 0; i < objects; ++i) {
         const int x = 100 + (i % columns) * 2000;
         const int y = 100 + (i / columns) * 1000;
         std::unique_ptr<CDrawObj> object;
@@ -109,7 +110,8 @@ protected:
     {
         s_folder = fs::temp_directory_path() / ("glyph-large-" + std::to_string(::getpid()));
         fs::create_directories(s_folder);
-        SaveLargeDocument((s_folder / "large.gmd").string());
+        SaveLargeDocument((s_folder / "large.gmd").string(), kObjects);
+        SaveLargeDocument((s_folder / "small.gmd").string(), kSmallObjects);
     }
     static void TearDownTestSuite() { fs::remove_all(s_folder); }
     void TearDown() override
@@ -130,6 +132,17 @@ protected:
         return shown;
     }
 
+    // Opens a saved document as the desktop does; null unless it came into a view whole.
+    static wxDocument* OpenWhole(const std::string& file, int objects)
+    {
+        EXPECT_TRUE(App().OpenDocumentFile((s_folder / file).string()));
+        wxDocument* doc = App().GetDocManager()->GetCurrentDocument();
+        const bool whole = doc != nullptr && CanvasOf(doc) != nullptr &&
+                           ViewOf(doc).GetDocument()->GetObjectList().size() == static_cast<std::size_t>(objects);
+        EXPECT_TRUE(whole) << file;
+        return whole ? doc : nullptr;
+    }
+
     static fs::path s_folder;
 };
 
@@ -137,11 +150,8 @@ fs::path LargeDocumentWindowTest::s_folder;
 
 TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterRepaints)
 {
-    ASSERT_TRUE(App().OpenDocumentFile((s_folder / "large.gmd").string()));
-    wxDocument* doc = App().GetDocManager()->GetCurrentDocument();
+    wxDocument* doc = OpenWhole("large.gmd", kObjects);
     ASSERT_NE(doc, nullptr);
-    ASSERT_NE(CanvasOf(doc), nullptr);
-    ASSERT_EQ(ViewOf(doc).GetDocument()->GetObjectList().size(), static_cast<std::size_t>(kObjects));
     const wxImage opened = ExpectDrawnRight(doc, "large_document_opened");
 
     // A window over the view and away again: the toolkit repaints what it uncovers.
@@ -183,6 +193,13 @@ TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterR
     first->Invalidate();
     const wxImage moved = ExpectDrawnRight(doc, "large_document_moved");
     EXPECT_GT(test::DifferentPixels(opened, moved), 0) << "the move shows";
+}
+
+TEST_F(LargeDocumentWindowTest, AFiveHundredObjectDocumentIsDrawnWhole)
+{
+    wxDocument* doc = OpenWhole("small.gmd", kSmallObjects);
+    ASSERT_NE(doc, nullptr);
+    ExpectDrawnRight(doc, "small_document_opened");
 }
 
 } // namespace
