@@ -166,14 +166,25 @@ bool CPropetyCommand::Apply(bool undo)
     CGMDoc& doc = *GetDocument();
     if (m_pAfter)
         object->CopyFrom(undo ? *m_pBefore : *m_pAfter);
-    // Unbinding the last object of a variable takes it out of the document.
+    // Unbinding the last object of a variable takes it out of the document. One that
+    // other objects still hold stays: where a note names it (by its id, which a
+    // variable keeps while it stays), named or not, it takes the noted settings in
+    // place, so that the objects sharing it stay bound to one variable and no
+    // variable after it changes position.
     const std::vector<CVariable*> bound = object->GetVariables();
+    std::vector<CVariable*> kept;
+    for (CVariable* variable : bound)
+        if (const auto& holders = variable->GetBoundObjects();
+            std::any_of(holders.begin(), holders.end(), [object](const CDrawObj* o) { return o != object; }))
+            kept.push_back(variable);
     for (CVariable* variable : bound)
         object->RemoveVariable(variable);
     for (const PropetyCommandNote& note : undo ? m_variablesBefore : m_variablesAfter) {
         CVariable* there = VariableAt(doc, note.m_nPosition);
         if (there == nullptr)
             note.m_pVariable->Clone(doc);
+        else if (there->m_nId == note.m_pVariable->m_nId && std::find(kept.begin(), kept.end(), there) != kept.end())
+            there->Assign(*note.m_pVariable);
         else if (!note.m_pVariable->m_strName.empty() && note.m_pVariable->m_strName == there->m_strName)
             there->Assign(*note.m_pVariable);
         else

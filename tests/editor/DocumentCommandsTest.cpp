@@ -113,6 +113,46 @@ TEST_F(DocumentCommandsTest, PropertiesChangingASharedVariableUpdateEveryTextAnd
     EXPECT_EQ(other->GetDisplayText(), "old");
 }
 
+// A variable without a name shared by two objects (as pasted together, or as stored):
+// an edit of one object, undone and redone, leaves both bound to the one variable,
+// and no copy of it joins the document.
+TEST_F(DocumentCommandsTest, PropertiesOnAnObjectSharingAnUnnamedVariableKeepTheSharing)
+{
+    CDrawText* first = AddText(doc, {1000, 1000}, "shared");
+    CVariable* shared = first->GetVariables().front();
+    ASSERT_TRUE(shared->m_strName.empty());
+    auto second = std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000));
+    second->AddVariable(shared);
+    CDrawText* other = static_cast<CDrawText*>(doc.AddObject(std::move(second)));
+    other->RecalcRect();
+    AddText(doc, {1000, 5000}, "last"); // a variable after it, whose position must hold
+    view.Select(first);
+    struct Edit {
+        const char* name;
+        std::function<void(CDrawObj&)> change;
+    };
+    const Edit edits[] = {
+        {"font size", [](CDrawObj& object) { static_cast<CDrawText&>(object).m_nFontSize += 300; }},
+        {"value", [](CDrawObj& object) { object.GetVariables().front()->m_strValue = "edited"; }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        dialogs.sheet = [&edit](CDrawObj& object) {
+            edit.change(object);
+            return SHEET_OK;
+        };
+        ExpectRoundTrip(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES), "修改属性");
+        for (bool undo : {true, false}) {
+            ASSERT_TRUE(undo ? History().Undo() : History().Redo());
+            EXPECT_EQ(doc.GetVariableList().size(), 2u);
+            ASSERT_EQ(first->GetVariables().size(), 1u);
+            ASSERT_EQ(other->GetVariables().size(), 1u);
+            EXPECT_EQ(first->GetVariables().front(), other->GetVariables().front());
+            EXPECT_EQ(first->GetDisplayText(), other->GetDisplayText());
+        }
+    }
+}
+
 TEST_F(DocumentCommandsTest, PropertiesRebindingToANewVariableRoundTrips)
 {
     CDrawText* text = AddText(doc, {1000, 1000}, "own");
