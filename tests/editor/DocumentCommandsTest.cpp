@@ -337,6 +337,46 @@ TEST_F(DocumentCommandsTest, ChangeDataFillsTheDialogFromTheObjectAndUndoes)
     EXPECT_FALSE(allowReturn);
 }
 
+// An object deleted while it shares an unnamed variable with an object that stays,
+// after a data change of a later variable: undoing both gives every object its
+// own text back. The deleted object comes back bound to the variable it shared,
+// which never left the document, so no variable changes position under the
+// earlier step.
+TEST_F(DocumentCommandsTest, UndoingADeleteAndAnEarlierDataChangeRestoresEveryText)
+{
+    CDrawText* stays = AddText(doc, {1000, 1000}, "shared");
+    CVariable* shared = stays->GetVariables().front();
+    ASSERT_TRUE(shared->m_strName.empty());
+    auto made = std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000));
+    made->AddVariable(shared);
+    CDrawObj* gone = doc.AddObject(std::move(made));
+    gone->RecalcRect();
+    CDrawText* later = AddText(doc, {1000, 5000}, "later");
+    const auto original = Snapshot(doc);
+
+    view.Select(later);
+    dialogs.dataChange = [](CDataChangeDlg& dialog) {
+        dialog.m_rows[0].m_strValue = "changed";
+        return true;
+    };
+    ASSERT_TRUE(History().Submit(std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view)));
+    view.Select(gone);
+    ASSERT_TRUE(RunCommand(view, ID_EDIT_CLEAR));
+    const auto deleted = Snapshot(doc);
+
+    ASSERT_TRUE(History().Undo());
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(stays->GetDisplayText(), "shared");
+    EXPECT_EQ(later->GetDisplayText(), "later");
+    ASSERT_EQ(doc.GetObjectList().size(), 3u);
+    CDrawObj* back = doc.GetObjectList()[1];
+    EXPECT_EQ(back->GetVariables(), std::vector<CVariable*>{shared});
+    EXPECT_EQ(Snapshot(doc), original);
+    ASSERT_TRUE(History().Redo());
+    ASSERT_TRUE(History().Redo());
+    EXPECT_EQ(Snapshot(doc), deleted);
+}
+
 // ---- op 32 ----
 
 struct AfterPrintCase {
