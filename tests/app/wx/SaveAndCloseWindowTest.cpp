@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
@@ -32,6 +33,9 @@ constexpr int kGtkCancel = -6;
 constexpr int kGtkYes = -8;
 constexpr int kGtkNo = -9;
 
+// The name an answered dialog is given.
+constexpr const char* kAnswered = "answered by the test";
+
 // Answers the message boxes that come up, in order, with the given answers, and
 // keeps what each said. A box beyond the answers is cancelled.
 class BoxAnswers {
@@ -42,9 +46,10 @@ public:
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             for (wxDialog* running : test::RunningModals::Get().Dialogs()) {
                 auto* box = dynamic_cast<wxMessageDialog*>(running);
-                if (box == nullptr || box->GetHandle() == nullptr || box == m_last)
+                // An answered box is marked: the next may stand at the same address.
+                if (box == nullptr || box->GetHandle() == nullptr || box->GetName() == kAnswered)
                     continue;
-                m_last = box;
+                box->SetName(kAnswered);
                 test::Settle(5);
                 messages.push_back(box->GetMessage().utf8_string() + "\n" + box->GetExtendedMessage().utf8_string());
                 const std::size_t i = messages.size() - 1;
@@ -60,7 +65,41 @@ public:
 private:
     std::vector<int> m_answers;
     wxTimer m_timer;
-    wxMessageDialog* m_last = nullptr;
+};
+
+// Answers the save chooser each time it comes up: the first time with the name typed
+// (accepted as a click on Save does), every later time with Cancel; counts them.
+class ChooserAnswers {
+public:
+    explicit ChooserAnswers(std::string typed) : m_typed(std::move(typed))
+    {
+        test::RunningModals::Get();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxDialog* running : test::RunningModals::Get().Dialogs()) {
+                auto* files = dynamic_cast<wxFileDialog*>(running);
+                if (files == nullptr || !files->IsShown() || files->GetName() == kAnswered)
+                    continue;
+                files->SetName(kAnswered);
+                test::Settle(5);
+                proposals.push_back(files->GetFilename().utf8_string());
+                if (proposals.size() == 1) {
+                    files->SetPath(wxString::FromUTF8(m_typed));
+                    test::WaitFor([&] { return files->GetPath().utf8_string() == m_typed; });
+                    test::RespondToChooser(*files, -3); // accept
+                } else {
+                    test::RespondToChooser(*files, kGtkCancel);
+                }
+                return;
+            }
+        });
+        m_timer.Start(20);
+    }
+
+    std::vector<std::string> proposals;
+
+private:
+    std::string m_typed;
+    wxTimer m_timer;
 };
 
 class SaveAndCloseWindowTest : public ::testing::Test {
@@ -196,6 +235,44 @@ TEST_F(SaveAndCloseWindowTest, AFileOpenedAgainIsTheSameWindow)
         EXPECT_EQ(Documents().size(), 1u);
         EXPECT_EQ(doc->Doc().GetObjectList().size(), 2u) << "the changes stay";
     }
+}
+
+// Save As with a name typed without its extension, where the name with it is an
+// existing label's: the program asks before replacing it (the chooser asked only
+// about the name as typed). No leaves that label as it was and brings the chooser
+// back on the full name; Yes replaces it and the window takes its name.
+TEST_F(SaveAndCloseWindowTest, SaveAsNeverReplacesAFileTheExtensionNamesWithoutAsking)
+{
+    CGMDocument* doc = OpenChanged();
+    ASSERT_NE(doc, nullptr);
+    const std::string other = (m_folder / "labels" / "other.gmd").string();
+    fs::copy_file(m_label, other);
+    const std::string typed = (m_folder / "labels" / "other").string();
+    {
+        ChooserAnswers chooser(typed);
+        BoxAnswers answers({kGtkNo});
+        test::RunCommand(doc, ID_FILE_SAVE_AS);
+        test::Settle();
+        ASSERT_EQ(answers.messages.size(), 1u) << "the program asked before replacing other.gmd";
+        EXPECT_NE(answers.messages[0].find(other), std::string::npos) << answers.messages[0];
+        ASSERT_EQ(chooser.proposals.size(), 2u) << "No brought the chooser back";
+        EXPECT_EQ(chooser.proposals[1], "other.gmd");
+    }
+    EXPECT_EQ(ObjectsOnDisk(other), 1u) << "other.gmd is as it was";
+    EXPECT_FALSE(fs::exists(typed));
+    EXPECT_TRUE(doc->IsModified());
+    {
+        ChooserAnswers chooser(typed);
+        BoxAnswers answers({kGtkYes});
+        test::RunCommand(doc, ID_FILE_SAVE_AS);
+        test::Settle();
+        EXPECT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(chooser.proposals.size(), 1u);
+    }
+    EXPECT_EQ(ObjectsOnDisk(other), 2u) << "Yes replaced other.gmd";
+    EXPECT_EQ(doc->Doc().GetPathName(), other);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ObjectsOnDisk(m_label), 1u);
 }
 
 } // namespace
