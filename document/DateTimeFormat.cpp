@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -80,7 +81,8 @@ std::function<std::time_t()> g_clock;
 template <std::size_t N>
 std::string FormatString(int baseId, const std::array<std::string_view, N>& builtIn, int index)
 {
-    if (index < 0)
+    // A stored index is any int: past the id range it names no string.
+    if (index < 0 || index > INT_MAX - baseId)
         return {};
     std::string text = LoadResourceString(baseId + index);
     if (text.empty() && index < static_cast<int>(N))

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -305,11 +306,20 @@ SaveFileFilter DocumentFilter()
 
 SaveFileFilter AllFilesFilter() { return {LoadResourceString(IDS_ALL_FILES_FILTER), "*.*"}; }
 
-// Saves without the document taking the file: its name and modified state stay.
-// Runs the save-file dialog until the name it gives (made final by `finish`) is not a
-// read-only file: a save writes a new file and renames it over the old one, which
-// would otherwise go around the old file's protection. A read-only name is reported
-// and the dialog comes again, proposing it. nullopt on Cancel.
+// Whether anything (a link too) has the name.
+bool NameExists(const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
+}
+
+// Runs the save-file dialog until the name it gives, made final by `finish` and the
+// default extension, may be written. A read-only file is reported (a save writes a
+// new file and renames it over the old one, which would otherwise go around the old
+// file's protection). The dialog asked before replacing the name as typed; when the
+// extension made the name of an existing file, the save asks here, as the dialog
+// would have. After a refusal the dialog comes again, proposing the name. nullopt
+// on Cancel.
 std::optional<std::string> AskSaveName(
     IDocumentFileShell& shell, SaveFileRequest request,
     const std::function<std::string(const SaveFileAnswer&)>& finish = [](const SaveFileAnswer& a) { return a.path; })
@@ -319,10 +329,18 @@ std::optional<std::string> AskSaveName(
         if (!answer)
             return std::nullopt;
         std::string name = finish(*answer);
-        if (!IsReadOnlyFile(name))
-            return name;
-        ShowText(CFileException(CFileException::accessDenied, EACCES, name).what());
+        if (!request.defaultExtension.empty() && GetFileNameFromPath(name).find('.') == std::string::npos)
+            name += "." + request.defaultExtension;
         request.proposal = name;
+        if (IsReadOnlyFile(name)) {
+            ShowText(CFileException(CFileException::accessDenied, EACCES, name).what());
+            continue;
+        }
+        if (name != answer->path && NameExists(name) &&
+            UserInteraction().ShowMessage(MSG_REPLACE_FILE, {name}, MessageButtons::yesNo, MessageIcon::warning) !=
+                MessageAnswer::yes)
+            continue;
+        return name;
     }
 }
 

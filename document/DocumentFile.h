@@ -33,6 +33,7 @@ class CLabelFormat;
 inline constexpr int MSG_PRINTER_NOT_FOUND = 11002; // "%1": the printer the label was designed for
 inline constexpr int MSG_NOT_A_LABEL_FILE = 11010;
 inline constexpr int MSG_LABEL_WITHOUT_SIZE = 19135; // "%1" width, "%2" height (0.01 mm)
+inline constexpr int MSG_REPLACE_FILE = 19170;       // "%1": a file that a save would replace
 // Help contexts of the framework's open and save failures.
 inline constexpr int IDP_FAILED_TO_OPEN_DOC = 0xF111;
 inline constexpr int IDP_FAILED_TO_SAVE_DOC = 0xF112;
@@ -73,8 +74,8 @@ enum class StockChoice { cancel, ok, newStock };
 
 using SaveFileFilter = FileFilter;
 
-// A save-file dialog: it hides the read-only box, asks before overwriting and
-// requires an existing folder.
+// A save-file dialog: it hides the read-only box, asks before overwriting the name
+// as typed and requires an existing folder.
 struct SaveFileRequest {
     int titleId = IDS_SAVE_AS;
     std::vector<SaveFileFilter> filters;
@@ -82,6 +83,10 @@ struct SaveFileRequest {
     std::string defaultExtension; // without the dot; empty for none
 };
 
+// The name as typed (the dialog adds no extension) and the filter chosen. A name
+// without an extension then takes the default one; when that (or the extension of
+// the chosen filter) makes the name of an existing file, the save asks before
+// replacing it (MSG_REPLACE_FILE), and No brings the dialog again.
 struct SaveFileAnswer {
     std::string path;
     int filterIndex = 0;  // the filter chosen, from 0

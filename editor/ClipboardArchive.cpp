@@ -62,13 +62,16 @@ CObjectArchive::~CObjectArchive()
         CDrawObj::Remove(std::move(object));
 }
 
-std::vector<CDrawObj*> CObjectArchive::MoveInto(const PlaceVariable& placeVariable, const PlaceObject& placeObject)
+std::vector<CDrawObj*> CObjectArchive::MoveInto(const PlaceVariable& placeVariable, const PlaceObject& placeObject,
+                                                const FindKeptVariable& findKept)
 {
     std::map<int, CVariable*> byId;
     std::vector<bool> own(m_variables.size());
     for (std::size_t i = 0; i < m_variables.size(); ++i) {
         CVariable* variable = m_variables[i].get();
-        CVariable* existing = variable->m_strName.empty() ? nullptr : m_doc.FindVariable(variable->m_strName);
+        CVariable* existing = findKept ? findKept(i, *variable) : nullptr;
+        if (existing == nullptr && !variable->m_strName.empty())
+            existing = m_doc.FindVariable(variable->m_strName);
         own[i] = existing == nullptr;
         byId[variable->m_nId] = own[i] ? variable : existing;
     }

@@ -54,12 +54,17 @@ public:
     // Puts the i-th object read into the document; answers it as it is there.
     using PlaceObject = std::function<CDrawObj*(std::size_t, std::unique_ptr<CDrawObj>)>;
 
-    // Hands everything to the document. A variable whose name the document already
-    // has is not placed: the objects bind to the document's variable of that name.
-    // Every other variable read is placed, unless no object binds to it. Then the
-    // objects are bound, placed in order and size themselves from their content.
-    // Answers the objects as placed, in order.
-    std::vector<CDrawObj*> MoveInto(const PlaceVariable& placeVariable, const PlaceObject& placeObject);
+    // A variable of the document the i-th variable read stands for (one that never
+    // left it), or none.
+    using FindKeptVariable = std::function<CVariable*(std::size_t, const CVariable&)>;
+
+    // Hands everything to the document. A variable that `findKept` answers, or whose
+    // name the document already has, is not placed: the objects bind to that
+    // variable of the document. Every other variable read is placed, unless no
+    // object binds to it. Then the objects are bound, placed in order and size
+    // themselves from their content. Answers the objects as placed, in order.
+    std::vector<CDrawObj*> MoveInto(const PlaceVariable& placeVariable, const PlaceObject& placeObject,
+                                    const FindKeptVariable& findKept = {});
 
 private:
     CGMDoc& m_doc;

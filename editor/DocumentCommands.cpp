@@ -40,6 +40,13 @@ int Remap(int position, const std::vector<int>& newPositions)
                : position;
 }
 
+bool HasVariableId(const CGMDoc& doc, int id, const CVariable* except)
+{
+    const std::vector<CVariable*> variables = doc.GetVariableList();
+    return std::any_of(variables.begin(), variables.end(),
+                       [id, except](const CVariable* v) { return v != except && v->m_nId == id; });
+}
+
 void AddOnce(std::vector<CDrawObj*>& objects, CDrawObj* object)
 {
     if (std::find(objects.begin(), objects.end(), object) == objects.end())
@@ -166,18 +173,34 @@ bool CPropetyCommand::Apply(bool undo)
     CGMDoc& doc = *GetDocument();
     if (m_pAfter)
         object->CopyFrom(undo ? *m_pBefore : *m_pAfter);
-    // Unbinding the last object of a variable takes it out of the document.
+    // Unbinding the last object of a variable takes it out of the document. One that
+    // other objects still hold stays: where a note names it (by its id, which a
+    // variable keeps while it stays), named or not, it takes the noted settings in
+    // place, so that the objects sharing it stay bound to one variable and no
+    // variable after it changes position.
     const std::vector<CVariable*> bound = object->GetVariables();
+    std::vector<CVariable*> kept;
+    for (CVariable* variable : bound)
+        if (const auto& holders = variable->GetBoundObjects();
+            std::any_of(holders.begin(), holders.end(), [object](const CDrawObj* o) { return o != object; }))
+            kept.push_back(variable);
     for (CVariable* variable : bound)
         object->RemoveVariable(variable);
     for (const PropetyCommandNote& note : undo ? m_variablesBefore : m_variablesAfter) {
         CVariable* there = VariableAt(doc, note.m_nPosition);
+        CVariable* made = nullptr;
         if (there == nullptr)
-            note.m_pVariable->Clone(doc);
+            made = note.m_pVariable->Clone(doc);
+        else if (there->m_nId == note.m_pVariable->m_nId && std::find(kept.begin(), kept.end(), there) != kept.end())
+            there->Assign(*note.m_pVariable);
         else if (!note.m_pVariable->m_strName.empty() && note.m_pVariable->m_strName == there->m_strName)
             there->Assign(*note.m_pVariable);
         else
-            doc.InsertVariableBefore(note.m_pVariable->Clone(), note.m_nPosition);
+            made = doc.InsertVariableBefore(note.m_pVariable->Clone(), note.m_nPosition);
+        // A variable made again takes its own id back where no other has it, so that
+        // an earlier entry that saved it (a delete) finds it.
+        if (made != nullptr && !HasVariableId(doc, note.m_pVariable->m_nId, made))
+            made->m_nId = note.m_pVariable->m_nId;
     }
     for (const int position : undo ? m_bindingsBefore : m_bindingsAfter)
         if (CVariable* variable = VariableAt(doc, position))

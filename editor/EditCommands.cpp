@@ -99,11 +99,26 @@ bool CDeleteCommand::Unexecute()
         archive.MoveInto(
             [this, doc](std::size_t i, std::unique_ptr<CVariable> variable) {
                 const int position = i < m_variableNotes.size() ? m_variableNotes[i].position : -1;
-                return doc->InsertVariableBefore(std::move(variable), position);
+                // The variable takes its own id again (no other has it: it left the
+                // document), so that an earlier entry that saved it finds it.
+                const int id = variable->m_nId;
+                CVariable* placed = doc->InsertVariableBefore(std::move(variable), position);
+                placed->m_nId = id;
+                return placed;
             },
             [this, doc](std::size_t i, std::unique_ptr<CDrawObj> object) {
                 const int position = i < m_objectNotes.size() ? m_objectNotes[i].position : -1;
                 return doc->InsertObjectBefore(std::move(object), position);
+            },
+            // A variable that objects which stay still hold never left the document:
+            // the objects come back bound to it, named or not. A copy would break
+            // the sharing and move every later variable, whose positions the
+            // earlier entries of the history rely on.
+            [doc](std::size_t, const CVariable& saved) -> CVariable* {
+                for (CVariable* variable : doc->GetVariableList())
+                    if (variable->m_nId == saved.m_nId)
+                        return variable;
+                return nullptr;
             });
     } catch (const CArchiveException&) {
         return false; // the command's own bytes: not reached

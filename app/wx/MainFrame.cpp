@@ -622,10 +622,9 @@ std::optional<SaveFileAnswer> CMainFrame::AskSaveFileName(const SaveFileRequest&
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    std::string path = dialog.GetPath().utf8_string();
-    if (!request.defaultExtension.empty() && wxFileName(dialog.GetPath()).GetExt().empty())
-        path += "." + request.defaultExtension;
-    return SaveFileAnswer{path, dialog.GetFilterIndex()};
+    // As typed: the document adds the default extension, and asks before replacing
+    // a file of that name, which the dialog did not ask about.
+    return SaveFileAnswer{dialog.GetPath().utf8_string(), dialog.GetFilterIndex()};
 }
 
 CEditorView* CMainFrame::ActiveEditorView() const

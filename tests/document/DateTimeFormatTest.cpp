@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace glyph {
 namespace {
 
@@ -62,6 +64,9 @@ TEST(DateTimeFormat, FormatsOutsideTheListGiveNothing)
     EXPECT_EQ(DateFormatString(36), "");
     EXPECT_EQ(DateFormatString(-1), "");
     EXPECT_EQ(TimeFormatString(17), "");
+    // A damaged file's index near the int range names no string (and no id past it).
+    EXPECT_EQ(DateFormatString(INT_MAX - 1), "");
+    EXPECT_EQ(TimeFormatString(INT_MAX), "");
     EXPECT_EQ(FormatTimeValue("", kSaturday), "");
 }
 

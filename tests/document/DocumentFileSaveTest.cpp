@@ -89,6 +89,87 @@ TEST(DocumentFileSave, ReadOnlyFileIsNeverReplaced)
     EXPECT_EQ(FolderNames(folder / ""), (std::vector<std::string>{"locked.gmd", "locked.ldt"})) << "no temporary left";
 }
 
+// A message recorder that answers every question with the given answer.
+class QuestionAnswerer : public MessageRecorder {
+public:
+    explicit QuestionAnswerer(MessageAnswer answer) : m_answer(answer) {}
+    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons buttons,
+                              MessageIcon icon) override
+    {
+        MessageRecorder::ShowMessage(id, args, buttons, icon);
+        return m_answer;
+    }
+
+private:
+    MessageAnswer m_answer;
+};
+
+// The dialog asks before replacing the name as typed; a name that the default
+// extension or the template filter's extension turns into an existing file's is
+// asked about by the save itself: No leaves the file as it was and brings the
+// dialog again on that name, Yes replaces it. A name that stays as typed, or names
+// no file, is not asked about again.
+TEST(DocumentFileSave, ANameTheExtensionMakesIsNotReplacedWithoutAsking)
+{
+    DocumentFileEnvironment environment;
+    TempFolder folder("save-extension");
+    CGMDoc doc;
+    doc.GetLabelFormat().m_strRemark = "new content";
+    struct Case {
+        const char* why;
+        std::function<bool(CGMDoc&)> command;
+        std::string typed;
+        int filter;
+        std::string written; // the file the save is about
+        bool exists;         // it exists before the save
+        bool asked;
+    };
+    const Case cases[] = {
+        {"Save As, no extension typed", OnFileSaveAs, "shelf", 0, "shelf.gmd", true, true},
+        {"Save a Copy, no extension typed", [](CGMDoc& d) { return DoSave(d, nullptr, false); }, "shelf", 0,
+         "shelf.gmd", true, true},
+        {"Save as Template, the filter's extension", OnSaveAsTemplate, "shelf.txt", 0, "shelf.ldt", true, true},
+        {"Save as Template, no extension typed", OnSaveAsTemplate, "shelf", 1, "shelf.ldt", true, true},
+        {"Save As, the name as typed (the dialog asked)", OnFileSaveAs, "shelf.gmd", 0, "shelf.gmd", true, false},
+        {"Save As, a new name", OnFileSaveAs, "fresh", 0, "fresh.gmd", false, false},
+    };
+    for (const Case& c : cases) {
+        for (const MessageAnswer answer : {MessageAnswer::no, MessageAnswer::yes}) {
+            SCOPED_TRACE(std::string(c.why) + (answer == MessageAnswer::yes ? ", Yes" : ", No"));
+            const std::string target = folder / c.written;
+            std::filesystem::remove(target);
+            CGMDoc old;
+            if (c.exists) {
+                ASSERT_TRUE(OnSaveDocument(old, target));
+            }
+            const std::vector<std::uint8_t> before = c.exists ? ReadBytes(target) : std::vector<std::uint8_t>{};
+            doc.SetPathName("");
+            QuestionAnswerer questions(answer);
+            ScriptedFileShell shell;
+            shell.answers.push_back({folder / c.typed, c.filter});
+            const bool saved = c.command(doc);
+            ASSERT_EQ(questions.messages.size(), c.asked ? 1u : 0u);
+            if (!c.asked) {
+                EXPECT_TRUE(saved);
+                EXPECT_NE(ReadBytes(target), before);
+                continue;
+            }
+            EXPECT_EQ(questions.messages[0].id, MSG_REPLACE_FILE);
+            EXPECT_EQ(std::get<std::string>(questions.messages[0].args.at(0)), target);
+            if (answer == MessageAnswer::yes) {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(shell.requests.size(), 1u);
+                EXPECT_NE(ReadBytes(target), before);
+            } else {
+                EXPECT_FALSE(saved) << "the dialog came again and was cancelled";
+                ASSERT_EQ(shell.requests.size(), 2u);
+                EXPECT_EQ(shell.requests[1].proposal, target);
+                EXPECT_EQ(ReadBytes(target), before);
+            }
+        }
+    }
+}
+
 // A document of some megabytes: a 24-bit picture stored as it is.
 void AddLargePicture(CGMDoc& doc)
 {

@@ -113,6 +113,46 @@ TEST_F(DocumentCommandsTest, PropertiesChangingASharedVariableUpdateEveryTextAnd
     EXPECT_EQ(other->GetDisplayText(), "old");
 }
 
+// A variable without a name shared by two objects (as pasted together, or as stored):
+// an edit of one object, undone and redone, leaves both bound to the one variable,
+// and no copy of it joins the document.
+TEST_F(DocumentCommandsTest, PropertiesOnAnObjectSharingAnUnnamedVariableKeepTheSharing)
+{
+    CDrawText* first = AddText(doc, {1000, 1000}, "shared");
+    CVariable* shared = first->GetVariables().front();
+    ASSERT_TRUE(shared->m_strName.empty());
+    auto second = std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000));
+    second->AddVariable(shared);
+    CDrawText* other = static_cast<CDrawText*>(doc.AddObject(std::move(second)));
+    other->RecalcRect();
+    AddText(doc, {1000, 5000}, "last"); // a variable after it, whose position must hold
+    view.Select(first);
+    struct Edit {
+        const char* name;
+        std::function<void(CDrawObj&)> change;
+    };
+    const Edit edits[] = {
+        {"font size", [](CDrawObj& object) { static_cast<CDrawText&>(object).m_nFontSize += 300; }},
+        {"value", [](CDrawObj& object) { object.GetVariables().front()->m_strValue = "edited"; }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        dialogs.sheet = [&edit](CDrawObj& object) {
+            edit.change(object);
+            return SHEET_OK;
+        };
+        ExpectRoundTrip(Make<CPropetyCommand>(OP_PROPERTIES, IDS_CMD_PROPERTIES), "修改属性");
+        for (bool undo : {true, false}) {
+            ASSERT_TRUE(undo ? History().Undo() : History().Redo());
+            EXPECT_EQ(doc.GetVariableList().size(), 2u);
+            ASSERT_EQ(first->GetVariables().size(), 1u);
+            ASSERT_EQ(other->GetVariables().size(), 1u);
+            EXPECT_EQ(first->GetVariables().front(), other->GetVariables().front());
+            EXPECT_EQ(first->GetDisplayText(), other->GetDisplayText());
+        }
+    }
+}
+
 TEST_F(DocumentCommandsTest, PropertiesRebindingToANewVariableRoundTrips)
 {
     CDrawText* text = AddText(doc, {1000, 1000}, "own");
@@ -295,6 +335,46 @@ TEST_F(DocumentCommandsTest, ChangeDataFillsTheDialogFromTheObjectAndUndoes)
     dialogs.dataChange = [&](CDataChangeDlg& dialog) { return allowReturn = dialog.m_bAllowReturn, false; };
     ExpectNoEntry(Make<CChangeDataCommand>(OP_CHANGE_DATA, IDS_CMD_CHANGE_DATA));
     EXPECT_FALSE(allowReturn);
+}
+
+// An object deleted while it shares an unnamed variable with an object that stays,
+// after a data change of a later variable: undoing both gives every object its
+// own text back. The deleted object comes back bound to the variable it shared,
+// which never left the document, so no variable changes position under the
+// earlier step.
+TEST_F(DocumentCommandsTest, UndoingADeleteAndAnEarlierDataChangeRestoresEveryText)
+{
+    CDrawText* stays = AddText(doc, {1000, 1000}, "shared");
+    CVariable* shared = stays->GetVariables().front();
+    ASSERT_TRUE(shared->m_strName.empty());
+    auto made = std::make_unique<CDrawText>(CRect(1000, 3000, 1000, 3000));
+    made->AddVariable(shared);
+    CDrawObj* gone = doc.AddObject(std::move(made));
+    gone->RecalcRect();
+    CDrawText* later = AddText(doc, {1000, 5000}, "later");
+    const auto original = Snapshot(doc);
+
+    view.Select(later);
+    dialogs.dataChange = [](CDataChangeDlg& dialog) {
+        dialog.m_rows[0].m_strValue = "changed";
+        return true;
+    };
+    ASSERT_TRUE(History().Submit(std::make_unique<CChangeDataCommand>(IDS_CMD_CHANGE_DATA, OP_CHANGE_DATA, &view)));
+    view.Select(gone);
+    ASSERT_TRUE(RunCommand(view, ID_EDIT_CLEAR));
+    const auto deleted = Snapshot(doc);
+
+    ASSERT_TRUE(History().Undo());
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(stays->GetDisplayText(), "shared");
+    EXPECT_EQ(later->GetDisplayText(), "later");
+    ASSERT_EQ(doc.GetObjectList().size(), 3u);
+    CDrawObj* back = doc.GetObjectList()[1];
+    EXPECT_EQ(back->GetVariables(), std::vector<CVariable*>{shared});
+    EXPECT_EQ(Snapshot(doc), original);
+    ASSERT_TRUE(History().Redo());
+    ASSERT_TRUE(History().Redo());
+    EXPECT_EQ(Snapshot(doc), deleted);
 }
 
 // ---- op 32 ----

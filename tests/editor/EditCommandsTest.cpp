@@ -245,8 +245,8 @@ TEST_F(EditCommands, RedoPastesWhatTheFirstPasteReadWhateverTheClipboardHoldsNow
 }
 
 // An object deleted together with a variable it shares with an object that stays:
-// undo shares a named variable again, and gives an unnamed one back as a new copy.
-TEST_F(EditCommands, DeleteUndoSharesANamedVariableAgainAndCopiesAnUnnamedOne)
+// undo shares the variable again, named or not.
+TEST_F(EditCommands, DeleteUndoSharesTheVariableAgainNamedOrNot)
 {
     for (const std::string name : {"", "N"}) {
         SCOPED_TRACE("variable named '" + name + "'");
@@ -266,15 +266,23 @@ TEST_F(EditCommands, DeleteUndoSharesANamedVariableAgainAndCopiesAnUnnamedOne)
         CDrawObj* back = rowDoc.GetObjectList().front();
         EXPECT_EQ(rowView.GetSelection(), std::vector<CDrawObj*>{back});
         EXPECT_EQ(stays->GetVariables(), std::vector<CVariable*>{shared});
-        ASSERT_EQ(back->GetVariables().size(), 1u);
-        if (name.empty()) {
-            EXPECT_NE(back->GetVariables().front(), shared);
-            EXPECT_EQ(back->GetVariables().front()->m_strValue, "shared");
-            EXPECT_EQ(rowDoc.GetVariableList().size(), 2u);
-        } else {
-            EXPECT_EQ(back->GetVariables().front(), shared);
-            EXPECT_EQ(rowDoc.GetVariableList().size(), 1u);
-        }
+        EXPECT_EQ(back->GetVariables(), std::vector<CVariable*>{shared});
+        EXPECT_EQ(rowDoc.GetVariableList(), std::vector<CVariable*>{shared});
+
+        // Both deleted one after the other (the variable leaves with the second):
+        // two undos give both objects back on one variable.
+        rowView.Select(back);
+        RunCommand(rowView, ID_EDIT_CLEAR);
+        rowView.Select(stays);
+        RunCommand(rowView, ID_EDIT_CLEAR);
+        EXPECT_TRUE(rowDoc.GetVariableList().empty());
+        ASSERT_TRUE(CommandProcessorOf(rowDoc).Undo());
+        ASSERT_TRUE(CommandProcessorOf(rowDoc).Undo());
+        const std::vector<CDrawObj*> objects = rowDoc.GetObjectList();
+        ASSERT_EQ(objects.size(), 2u);
+        ASSERT_EQ(rowDoc.GetVariableList().size(), 1u);
+        for (CDrawObj* object : objects)
+            EXPECT_EQ(object->GetVariables(), rowDoc.GetVariableList());
     }
 }
 

@@ -164,8 +164,15 @@ TEST_F(UndoSequence, UndoingEverythingRestoresTheDocumentAndRedoingRepeatsTheSeq
         AddRect(seqDoc, {500, 500, 2000, 1500});
         AddRect(seqDoc, {3000, 3000, 4000, 4000}, OBJFLAG_LOCKED);
         AddText(seqDoc, {1000, 4000}, "one two three", TEXTMODE_MULTILINE, 3000);
-        AddText(seqDoc, {5000, 500}, "ABC");
-        AddBarcode(seqDoc, {5000, 3000}, "1234");
+        CDrawText* abc = AddText(seqDoc, {5000, 500}, "ABC");
+        CDrawBarcode* barcode = AddBarcode(seqDoc, {5000, 3000}, "1234");
+        // Variables shared between objects: one without a name, one named.
+        barcode->GetVariables().front()->m_strName = "code";
+        for (CVariable* shared : {abc->GetVariables().front(), barcode->GetVariables().front()}) {
+            auto sharing = std::make_unique<CDrawText>(CRect(2000, 5500, 2000, 5500));
+            sharing->AddVariable(shared);
+            seqDoc.AddObject(std::move(sharing))->RecalcRect();
+        }
         auto line = std::make_unique<CDrawLine>(CRect(6000, 5000, 7000, 4000));
         line->m_nDirection = LINEDIR_FIRST_DIAGONAL;
         seqDoc.AddObject(std::move(line));
