@@ -70,6 +70,16 @@ CDrawPicture& AddPictureIn(CGMDoc& doc, const std::string& file, CRect frame)
     return *picture;
 }
 
+// The job's one label as the outside renderer draws it; empty (and the test failed)
+// when the renderer draws no single label.
+CMonoBitmap RenderedLabel(test::ZplDocument& job)
+{
+    const test::ZplRendering r = test::RenderZpl(job.Print(1), 50, 30, test::ZplDocument::kDpi);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.labels.size(), 1U);
+    return r.ok && r.labels.size() == 1 ? r.labels.front().Clone() : CMonoBitmap();
+}
+
 // grey-ramp.png runs from white (left) to black (right), one grey level per column
 // of its 256: printed 40 mm wide, each eighth of it must hold about as many black
 // dots as that eighth of the ramp is dark. A threshold would print the left half
@@ -81,11 +91,9 @@ TEST(PictureZpl, AGreyRampPrintsItsShadesAsSharesOfDots)
     ASSERT_TRUE(picture.GetImage().IsValid());
     ASSERT_EQ(picture.GetImage().m_nBitCount, 8);
     const CRect device = picture.GetDeviceRect(nullptr);
-    const test::ZplRendering r = test::RenderZpl(job.Print(1), 50, 30, test::ZplDocument::kDpi);
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.labels.size(), 1U);
-    const CMonoBitmap drawn =
-        test::CutOut(r.labels.front(), device.left, device.top, device.Width(), device.Height());
+    const CMonoBitmap label = RenderedLabel(job);
+    ASSERT_FALSE(label.IsEmpty());
+    const CMonoBitmap drawn = test::CutOut(label, device.left, device.top, device.Width(), device.Height());
     constexpr int kBands = 8;
     for (int band = 0; band < kBands; ++band) {
         const int x0 = device.Width() * band / kBands, x1 = device.Width() * (band + 1) / kBands;
@@ -130,15 +138,13 @@ TEST(PictureZpl, BlackAndWhitePicturesPrintDotForDot)
         }
         ASSERT_EQ(picture.GetImage().m_nBitCount, bits);
         const CRect device = picture.GetDeviceRect(nullptr);
-        const test::ZplRendering r = test::RenderZpl(job.Print(1), 50, 30, test::ZplDocument::kDpi);
-        ASSERT_TRUE(r.ok) << r.error;
-        ASSERT_EQ(r.labels.size(), 1U);
-        const CMonoBitmap drawn =
-            test::CutOut(r.labels.front(), device.left, device.top, device.Width(), device.Height());
+        const CMonoBitmap label = RenderedLabel(job);
+        ASSERT_FALSE(label.IsEmpty());
+        const CMonoBitmap drawn = test::CutOut(label, device.left, device.top, device.Width(), device.Height());
         const CMonoBitmap expected = test::Stretched(test::PatternInk(), device.Width(), device.Height());
         EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
             << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
-        labels.push_back(test::BitmapToText(r.labels.front()));
+        labels.push_back(test::BitmapToText(label));
     }
     ASSERT_EQ(labels.size(), 2U);
     EXPECT_EQ(labels[0], labels[1]);
