@@ -390,6 +390,9 @@ CMonoBitmap CDrawPicture::CreateMonoBitmap(const CLabelNo* label, int clockMode)
         return {};
     CDC dc = CDC::CreateMono(r.Width(), r.Height());
     dc.SetBkMode(OPAQUE);
+    // The halftone pattern follows the label's dots, not the bitmap's corner, so that
+    // neighbouring pictures and every copy of the label share one grid.
+    dc.SetBrushOrg({-r.left, -r.top});
     // A data-source label whose file cannot be read gives a blank bitmap.
     if (CImageObject* image = OutputImage(label, clockMode))
         image->Draw(dc, 0, 0, r.Width(), r.Height(), false, GetMirrorMode(), m_nRotation, m_nProcessing);

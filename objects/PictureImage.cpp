@@ -460,14 +460,20 @@ bool CImageObject::Draw(CDC& dc, int x, int y, int width, int height, bool trans
     mirror ^= (processing & PICTURE_MIRROR) != 0;
     flip ^= (processing & PICTURE_FLIP) != 0;
 
+    // Pictures of few colours keep their colours' nearest black or white; the others
+    // are halftoned where they land on one bit per pixel.
+    const int mode = m_nBitCount == 1 || m_nBitCount == 4 ? COLORONCOLOR : HALFTONE;
+    const int oldMode = dc.SetStretchBltMode(mode);
     std::vector<std::uint32_t> table, argb;
-    const CImagePixels image = PixelsFor((processing & PICTURE_INVERT) != 0, dc.IsMono(), table, argb);
+    const CImagePixels image =
+        PixelsFor((processing & PICTURE_INVERT) != 0, dc.IsMono() && mode != HALFTONE, table, argb);
 
     // A negative extent mirrors the transfer along that axis.
     const int dx = mirror ? x + width : x, dw = mirror ? -width : width;
     const int dy = flip ? y + height : y, dh = flip ? -height : height;
     const bool ok = transparent ? dc.TransparentDIBits(dx, dy, dw, dh, 0, 0, m_nWidth, m_nHeight, image, kWhite)
                                 : dc.StretchDIBits(dx, dy, dw, dh, 0, 0, m_nWidth, m_nHeight, image, SRCCOPY);
+    dc.SetStretchBltMode(oldMode);
     m_nError = ok ? IMAGE_OK : IMAGE_ERR_DRAW;
     return ok;
 }

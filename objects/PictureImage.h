@@ -102,8 +102,10 @@ public:
     // position of the last drawing. Mirror mode 1 mirrors the picture along the
     // object's reading direction and mode 2 across it, for `quarterTurns` turns;
     // `processing` adds the PICTURE_ bits. Transparent: white parts of the picture
-    // leave the target as it is. On a monochrome target each colour becomes the
-    // nearer of black and white.
+    // leave the target as it is (only pure white counts). On a monochrome target a
+    // picture of 1 or 4 bits per pixel is drawn in COLORONCOLOR mode, each colour
+    // becoming the nearer of black and white; deeper pictures (grey, photos) are
+    // drawn in HALFTONE mode, dithered so that their shades show.
     bool Draw(CDC& dc, int x, int y, int width, int height, bool transparent = false, int mirrorMode = 0,
               int quarterTurns = 0, int processing = 0);
     bool Draw(CDC& dc, const CRect& rect, bool transparent = false, int mirrorMode = 0, int quarterTurns = 0,

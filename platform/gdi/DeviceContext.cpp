@@ -105,6 +105,7 @@ constexpr double kDotImageInset = 1.0 / 64;
 struct CDC::BlitSourceRef {
     BlitSource source;
     CPoint offset;   // logical-to-device shift of a source context
+    bool halftone = false;   // a picture drawn in HALFTONE mode
 };
 
 CDC::CDC() = default;
@@ -154,6 +155,8 @@ CDC& CDC::operator=(CDC&& other) noexcept
     m_bkMode = other.m_bkMode;
     m_bkColor = other.m_bkColor;
     m_textColor = other.m_textColor;
+    m_stretchMode = other.m_stretchMode;
+    m_brushOrg = other.m_brushOrg;
     other.m_kind = Kind::None;
     other.m_borrowed = nullptr;
     return *this;
@@ -418,6 +421,15 @@ int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode == TRANSPAREN
 COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color & 0xFFFFFF); }
 
 COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color & 0xFFFFFF); }
+
+int CDC::SetStretchBltMode(int mode)
+{
+    if (mode != BLACKONWHITE && mode != COLORONCOLOR && mode != HALFTONE)
+        return 0;
+    return std::exchange(m_stretchMode, mode);
+}
+
+CPoint CDC::SetBrushOrg(CPoint org) { return std::exchange(m_brushOrg, org); }
 
 // ---- Lines and shapes ----
 
@@ -733,6 +745,8 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
         target.stride = cairo_image_surface_get_stride(m_surface.get());
         target.text = m_textColor;
         target.background = m_bkColor;
+        target.halftone = target.mono && src && src->halftone && !src->source.IsMono();
+        target.patternOrg = {m_brushOrg.x, m_brushOrg.y};
         const CPoint off = Offset();
         const bool ok = SoftwareBlit(target, {x + off.x, y + off.y, width, height}, src ? &src->source : nullptr,
                                      {sx, sy, sw, sh}, rop, clear);
@@ -906,6 +920,7 @@ bool CDC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int
     if (!ImageSource(image, ref.source))
         return false;
     ref.source.background = m_bkColor;
+    ref.halftone = m_stretchMode == HALFTONE;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
 }
 
@@ -916,6 +931,7 @@ bool CDC::TransparentDIBits(int x, int y, int width, int height, int sx, int sy,
     if (!ImageSource(image, ref.source))
         return false;
     ref.source.background = m_bkColor;
+    ref.halftone = m_stretchMode == HALFTONE;
     const COLORREF key = transparent & 0xFFFFFF;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, SRCCOPY, &key);
 }

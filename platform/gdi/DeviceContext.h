@@ -111,6 +111,18 @@ public:
     COLORREF GetBkColor() const { return m_bkColor; }
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_textColor; }
+    // The stretch mode (BLACKONWHITE, COLORONCOLOR or HALFTONE; other values are
+    // refused with 0) answering the previous one. It only matters where a colour
+    // picture drawn by StretchDIBits or TransparentDIBits lands on a monochrome
+    // context: in HALFTONE mode its pixels are dithered by their brightness with an
+    // 8 x 8 ordered pattern, elsewhere converted as StretchDIBits says.
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+    // The device pixel where the halftone pattern starts (0, 0 by default). A bitmap
+    // made for a place on a larger page sets it to minus that place, so its pattern
+    // lines up with the page's.
+    CPoint SetBrushOrg(CPoint org);
+    CPoint GetBrushOrg() const { return m_brushOrg; }
     // Smooth edges; off for monochrome and memory contexts unless asked, on for the others.
     void SetAntialias(bool on) { m_antialias = on; }
 
@@ -166,7 +178,8 @@ public:
     bool BitBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, DWORD rop);
     bool StretchBlt(int x, int y, int width, int height, const CMonoBitmap& src, int sx, int sy, int sw, int sh,
                     DWORD rop);
-    // A colour image; on a monochrome context, pixels of the background colour become white.
+    // A colour image; on a monochrome context, pixels of the background colour become
+    // white, unless the stretch mode is HALFTONE (see SetStretchBltMode).
     bool StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const CImagePixels& image,
                        DWORD rop);
     // Copies the image except its pixels of the colour `transparent`.
@@ -219,6 +232,8 @@ private:
     int m_bkMode = OPAQUE;
     COLORREF m_bkColor = kWhite;
     COLORREF m_textColor = kBlack;
+    int m_stretchMode = BLACKONWHITE;
+    CPoint m_brushOrg;
 };
 
 } // namespace glyph

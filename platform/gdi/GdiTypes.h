@@ -32,6 +32,13 @@ constexpr int BS_HOLLOW = BS_NULL;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
+// Stretch modes: how a colour picture drawn by StretchDIBits becomes one bit per
+// pixel on a monochrome context. BLACKONWHITE and COLORONCOLOR keep the plain
+// conversion; HALFTONE dithers the pixels' brightness.
+constexpr int BLACKONWHITE = 1;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
 // Raster operations of BitBlt, StretchBlt, PatBlt and StretchDIBits.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;

@@ -10,6 +10,15 @@ namespace glyph {
 
 namespace {
 
+// The 8 x 8 ordered dither: cell (x, y) holds the rank (0-63) at which that pixel
+// turns white as the brightness rises, spread so that every level is an even texture.
+constexpr std::uint8_t kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
 constexpr std::uint32_t kColorMask = 0xFFFFFF;
 constexpr std::uint32_t kMonoMask = 1;
 
@@ -141,6 +150,18 @@ void AndColourRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<s
     }
 }
 
+// The darkest brightness of the colour source rows [first, last) over columns
+// [lo, hi) into acc[0, hi - lo) (white where no row is read).
+void MinLuminanceRows(const BlitSource& s, Span rows, int lo, int hi, std::vector<std::uint8_t>& acc)
+{
+    std::fill(acc.begin(), acc.end(), std::uint8_t{255});
+    for (int y = rows.first; y < rows.last; ++y)
+        for (int x = lo; x < hi; ++x) {
+            std::uint8_t& a = acc[static_cast<std::size_t>(x - lo)];
+            a = std::min(a, static_cast<std::uint8_t>(PixelLuminance(ReadSource(s, x, y))));
+        }
+}
+
 std::uint32_t ReadTarget(const BlitTarget& t, int x, int y)
 {
     const std::uint8_t* row = t.data + static_cast<std::size_t>(y) * t.stride;
@@ -215,6 +236,18 @@ bool IsWhiteOnMono(COLORREF c)
     return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000 >= 128;
 }
 
+unsigned PixelLuminance(std::uint32_t p)
+{
+    return (((p >> 16) & 0xFFu) * 299 + ((p >> 8) & 0xFFu) * 587 + (p & 0xFFu) * 114) / 1000;
+}
+
+bool IsWhiteInHalftone(unsigned luminance, int x, int y, CPoint org)
+{
+    const unsigned rank = kBayer8[(y - org.y) & 7][(x - org.x) & 7];
+    // White above the middle of the rank's share: luminance / 255 > (rank + 0.5) / 64.
+    return luminance * 128 > (2 * rank + 1) * 255;
+}
+
 bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src, BlitRect from, DWORD rop,
                   std::optional<COLORREF> transparent)
 {
@@ -269,7 +302,10 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
     // Work a target row at a time: the source rows it reads are combined column by
     // column, then each target pixel combines its column span of that. Rows that read
     // the same source rows (a stretched symbol) reuse the previous row's pixels.
+    const bool halftone = target.halftone && target.mono && !srcMono;
     std::vector<std::uint32_t> combined(srcMono ? 0 : static_cast<std::size_t>(colHi - colLo));
+    std::vector<std::uint8_t> darkest(halftone ? combined.size() : 0);
+    std::vector<std::uint8_t> lineLuminance(halftone ? static_cast<std::size_t>(x1 - x0) : 0);
     std::vector<std::uint8_t> ink, lastInk;
     int inkBase = 0;
     std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
@@ -298,6 +334,16 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
                         s &= combined[static_cast<std::size_t>(sx - colLo)];
                     line[static_cast<std::size_t>(x - x0)] = s;
                 }
+                if (halftone) {
+                    MinLuminanceRows(*src, rs, colLo, colHi, darkest);
+                    for (int x = x0; x < x1; ++x) {
+                        const Span& cs = cols[static_cast<std::size_t>(x - x0)];
+                        std::uint8_t l = 255;
+                        for (int sx = cs.first; sx < cs.last; ++sx)
+                            l = std::min(l, darkest[static_cast<std::size_t>(sx - colLo)]);
+                        lineLuminance[static_cast<std::size_t>(x - x0)] = l;
+                    }
+                }
             }
         }
         for (int x = x0; x < x1; ++x) {
@@ -309,6 +355,9 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
             }
             if (srcMono && !target.mono)
                 s = s ? targetBackground : targetText;
+            else if (halftone)
+                s = IsWhiteInHalftone(lineLuminance[static_cast<std::size_t>(x - x0)], x, y, target.patternOrg) ? 1u
+                                                                                                                : 0u;
             else if (!srcMono && target.mono)
                 s = s == srcBackground ? 1u : 0u;
             std::uint32_t out = s;

@@ -3,7 +3,10 @@
 // target's text colour for 0 bits and its background colour for 1 bits; a colour
 // source on a monochrome target gives 1 (white) where a pixel equals the source's
 // background colour and 0 elsewhere. Shrinking ANDs the source pixels that fall
-// on one target pixel, so thin black lines survive.
+// on one target pixel, so thin black lines survive. A halftoned transfer of a
+// colour source onto a monochrome target dithers instead: each target pixel takes
+// the darkest brightness of the source pixels falling on it and is white where
+// that brightness exceeds its place in an 8 x 8 ordered (Bayer) pattern.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
@@ -43,6 +46,10 @@ struct BlitTarget {
     // Monochrome sources on a colour target: 0 bits take `text`, 1 bits `background`.
     COLORREF text = kBlack;
     COLORREF background = kWhite;
+    // Colour sources on a monochrome target: dither by brightness instead of the
+    // background rule, the pattern's first cell at target pixel `patternOrg`.
+    bool halftone = false;
+    CPoint patternOrg;
 };
 
 // A rectangle whose negative width or height mirrors the transfer along that axis;
@@ -75,5 +82,12 @@ CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text
 
 // The colour a monochrome target gives to a drawing colour: the nearer of black and white.
 bool IsWhiteOnMono(COLORREF color);
+
+// Brightness 0 (black) to 255 (white, and only white) of a 0x00RRGGBB pixel.
+unsigned PixelLuminance(std::uint32_t pixel);
+// Whether a pixel of that brightness is white at target pixel (x, y) of a halftoned
+// transfer whose pattern starts at `org`: black stays black and white white, and a
+// brightness b whitens about b / 255 of every 8 x 8 block.
+bool IsWhiteInHalftone(unsigned luminance, int x, int y, CPoint org);
 
 } // namespace glyph

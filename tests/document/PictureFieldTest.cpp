@@ -54,9 +54,10 @@ TEST(PictureField, EachLabelPrintsThePictureItsRecordNames)
     picture->GetDataVariability();
 
     // 32 x 16 pixels in a 600 x 600 dot frame, keeping the aspect, centred: the
-    // squares of the first record's picture; nothing for the second's missing file.
+    // squares of the first record's picture (the light grey one on the left edge
+    // halftoned); nothing for the second's missing file.
     CLabelNo label;
-    EXPECT_EQ(InkBounds(picture->CreateMonoBitmap(&label)), CRect(150, 0, 600, 300));
+    EXPECT_EQ(InkBounds(picture->CreateMonoBitmap(&label)), CRect(0, 0, 600, 300));
     label.m_nIndex = label.m_nLabel = 1;
     EXPECT_EQ(InkBounds(picture->CreateMonoBitmap(&label)), CRect());
     EXPECT_EQ(interaction.ids.size(), 1U) << "the missing file is reported once";

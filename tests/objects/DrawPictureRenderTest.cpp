@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace glyph {
 namespace {
@@ -39,6 +41,26 @@ const std::string kPattern = "00000000111111110000000000000000\n"
                              "00000000000000000000000011111111\n"
                              "00000000000000000000000011111111\n"
                              "00000000000000000000000011111111\n";
+
+// The fixtures of more than 16 colours (24 bits per pixel) are halftoned: black and
+// white stay, the light grey square (brightness 220) holds 9 dots of ink in its 64,
+// the red one (brightness 76) 45.
+const std::string kPatternHalftone = "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000111111110000000000000000\n"
+                                     "00000000000000000000000001010101\n"
+                                     "00100010000000000000000010111011\n"
+                                     "00000000000000000000000001010101\n"
+                                     "10001000000000000000000011111111\n"
+                                     "00000000000000000000000001010101\n"
+                                     "00100010000000000000000011111011\n"
+                                     "00000000000000000000000001010101\n"
+                                     "10101000000000000000000011111111\n";
 
 // A frame of exactly 32 x 16 dots at the 600 dpi of a label without a document.
 const CRect kFrame(0, 0, 136, 68);
@@ -88,20 +110,23 @@ public:
 
 TEST(DrawPictureRender, EveryPictureTypeRendersToOneBit)
 {
-    for (const char* file : {"pattern.bmp", "pattern.png", "pattern.jpg", "pattern.gif", "pattern.tif",
-                             "pattern.pcx"}) {
+    const std::pair<const char*, const std::string&> files[] = {
+        {"pattern.bmp", kPattern},         {"pattern.gif", kPattern},         {"pattern.png", kPatternHalftone},
+        {"pattern.jpg", kPatternHalftone}, {"pattern.tif", kPatternHalftone}, {"pattern.pcx", kPatternHalftone},
+    };
+    for (const auto& [file, pattern] : files) {
         SCOPED_TRACE(file);
         auto picture = Linked(kPictures + file);
         ASSERT_TRUE(picture->GetImage().IsValid());
         EXPECT_EQ(kFrame, picture->m_rect);
         const CMonoBitmap bitmap = picture->CreateMonoBitmap(nullptr);
-        EXPECT_EQ(kPattern, BitmapToText(bitmap));
+        EXPECT_EQ(pattern, BitmapToText(bitmap));
     }
     // Transparent parts of a picture file become paper.
     auto picture = Linked(kPictures + "transparent.png");
-    std::string expected = kPattern.substr(0, 8 * 33);
-    for (int row = 0; row < 8; ++row)
-        expected += std::string(32, '0') + '\n';
+    std::string expected = kPatternHalftone.substr(0, 16 * 33);
+    for (std::size_t row = 8; row < 16; ++row)
+        std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(row * 33 + 8), 24, '0');
     EXPECT_EQ(expected, BitmapToText(picture->CreateMonoBitmap(nullptr)));
 }
 
@@ -207,7 +232,8 @@ TEST(DrawPictureRender, DataSourcePicturePerLabel)
     EXPECT_EQ(CRect(0, 150, 600, 450), picture.GetDeviceRect(nullptr, &label));
     const CMonoBitmap bitmap = picture.CreateMonoBitmap(&label);
     EXPECT_EQ(CSize(600, 300), CSize(bitmap.Width(), bitmap.Height()));
-    EXPECT_EQ(CRect(150, 0, 600, 300), test::InkBounds(bitmap)) << "the squares, scaled";
+    // The squares, scaled; the light grey one on the left edge halftoned.
+    EXPECT_EQ(CRect(0, 0, 600, 300), test::InkBounds(bitmap));
 
     variable.m_strValue = (folder / "bad.png").string();
     picture.GetDataVariability();
@@ -269,7 +295,7 @@ TEST(DrawPictureRender, DataSourceNamesOfEveryForm)
         variable.m_strValue = name;
         picture->GetDataVariability();
         const CLabelNo label;
-        EXPECT_EQ(CRect(150, 0, 600, 300), test::InkBounds(picture->CreateMonoBitmap(&label)));
+        EXPECT_EQ(CRect(0, 0, 600, 300), test::InkBounds(picture->CreateMonoBitmap(&label)));
     }
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
     picture->RemoveVariable(&variable);

@@ -5,7 +5,9 @@
 #include "document/Document.h"
 #include "objects/DrawPicture.h"
 #include "platform/MonoBitmap.h"
+#include "support/PictureJudge.h"
 
+#include <cmath>
 #include <memory>
 
 #include <string>
@@ -23,6 +25,22 @@ inline CMonoBitmap PatternInk()
     ink.FillRect(8, 0, 16, 8);
     ink.FillRect(24, 8, 32, 16);
     return ink;
+}
+
+// pattern.png's shaded squares, which a one-bit output halftones from its 24 bits
+// per pixel: the light grey one (brightness 220) and the red one (brightness 76).
+inline CMonoBitmap PatternLightGrey()
+{
+    CMonoBitmap square(32, 16);
+    square.FillRect(0, 8, 8, 16);
+    return square;
+}
+
+inline CMonoBitmap PatternRed()
+{
+    CMonoBitmap square(32, 16);
+    square.FillRect(24, 8, 32, 16);
+    return square;
 }
 
 // The bitmap turned a quarter counter-clockwise `turns` times, as objects turn.
@@ -66,6 +84,48 @@ inline CDrawPicture& AddFittedPicture(CGMDoc& doc, const std::string& file, int 
     picture->m_dwFlags |= static_cast<DWORD>(mirror) << OBJFLAG_MIRROR_SHIFT;
     picture->RecalcRect();
     return *picture;
+}
+
+// What is wrong with `drawn` as pattern.png halftoned, turned by `rotation` quarters
+// and stretched to its size; empty when nothing is. The black square and the paper
+// must be exact up to a dot at their edges; each shaded square must hold about the
+// share of ink its darkness asks (the red one about 70 %, the light grey one 14 %).
+inline std::string HalftonedPatternFault(const CMonoBitmap& drawn, int rotation)
+{
+    const int w = drawn.Width(), h = drawn.Height();
+    CMonoBitmap solid(32, 16);
+    solid.FillRect(8, 0, 16, 8);
+    solid = Stretched(Turned(solid, rotation), w, h);
+    const CMonoBitmap grey = Stretched(Turned(PatternLightGrey(), rotation), w, h);
+    const CMonoBitmap red = Stretched(Turned(PatternRed(), rotation), w, h);
+    // Outside the shaded squares (and a dot around them) the drawing is the black square.
+    CMonoBitmap rest = drawn.Clone();
+    int greyInk = 0, greyDots = 0, redInk = 0, redDots = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool nearShade = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && (grey.IsBlack(nx, ny) || red.IsBlack(nx, ny)))
+                        nearShade = true;
+                }
+            if (nearShade)
+                rest.SetBlack(x, y, solid.IsBlack(x, y));
+            greyDots += grey.IsBlack(x, y) ? 1 : 0;
+            greyInk += grey.IsBlack(x, y) && drawn.IsBlack(x, y) ? 1 : 0;
+            redDots += red.IsBlack(x, y) ? 1 : 0;
+            redInk += red.IsBlack(x, y) && drawn.IsBlack(x, y) ? 1 : 0;
+        }
+    if (!DiffersOnlyAtEdges(rest, solid))
+        return "the black square or the paper differ";
+    if (greyDots == 0 || redDots == 0)
+        return "a shaded square is missing";
+    const double greyShare = static_cast<double>(greyInk) / greyDots;
+    const double redShare = static_cast<double>(redInk) / redDots;
+    if (std::abs(greyShare - (255 - 220) / 255.0) > 0.06 || std::abs(redShare - (255 - 76) / 255.0) > 0.08)
+        return "ink shares: light grey " + std::to_string(greyShare) + ", red " + std::to_string(redShare);
+    return {};
 }
 
 // The bitmap mirrored left to right.

@@ -89,11 +89,10 @@ TEST(PictureThermal, PcxPicturesStandTurnedInTheirFrames)
 
             const CRect device = picture->GetDeviceRect(nullptr);
             const CMonoBitmap label = DrawnLabel(job.Print(1), l, 400, 240);
-            const CMonoBitmap expected =
-                test::Stretched(test::Turned(test::PatternInk(), rotation), device.Width(), device.Height());
             const CMonoBitmap drawn = test::CutOut(label, device.left, device.top, device.Width(), device.Height());
-            EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
-                << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
+            // pattern.png has 24 bits per pixel: its grey and red squares are halftoned.
+            const std::string fault = test::HalftonedPatternFault(drawn, rotation);
+            EXPECT_TRUE(fault.empty()) << fault << "\n" << test::BitmapToText(drawn);
             const CRect ink = test::InkBounds(label);
             EXPECT_TRUE(ink.left >= device.left && ink.top >= device.top && ink.right <= device.right &&
                         ink.bottom <= device.bottom)
