@@ -49,10 +49,11 @@ struct Record {
 
 void Fill(const Record& r) { std::memset(r.at, r.fill, r.size); }
 
+// Every byte still the record's fill: the first one is, and each equals the next.
 bool Intact(const Record& r)
 {
     const auto* bytes = static_cast<const unsigned char*>(r.at);
-    return std::all_of(bytes, bytes + r.size, [&](unsigned char b) { return b == r.fill; });
+    return bytes[0] == r.fill && std::memcmp(bytes, bytes + 1, r.size - 1) == 0;
 }
 
 enum class Order { Forward, Reverse, EvenThenOdd, Shuffled };
