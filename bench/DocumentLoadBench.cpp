@@ -148,8 +148,9 @@ BENCHMARK(BM_DocumentOpen_Ratio)->Iterations(3)->Unit(benchmark::kMillisecond);
 // document's path in the environment, or an empty one for the program's base).
 constexpr const char* kChildVariable = "GLYPH_BENCH_OPEN_ONLY";
 
-// This process's peak resident size in KiB since it started (exec included).
-long PeakKib()
+// A figure of this process in KiB from /proc/self/status: "VmHWM: %ld kB" the peak
+// resident size since it started (exec included), "VmRSS: %ld kB" the present one.
+long StatusKib(const char* format)
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
@@ -157,7 +158,7 @@ long PeakKib()
     char line[256];
     long kib = -1;
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+        if (std::sscanf(line, format, &kib) == 1)
             break;
     std::fclose(status);
     return kib;
@@ -174,7 +175,10 @@ void BM_DocumentOpen_Child(benchmark::State& state)
         std::size_t objects = 0;
         OpenAndClose(path, ok, objects);
     }
-    state.counters["peak_kib"] = static_cast<double>(PeakKib());
+    // The resident size once the document is closed, then the peak (the last
+    // field of the csv line, which BM_DocumentOpen_Peak reads).
+    state.counters["closed_kib"] = static_cast<double>(StatusKib("VmRSS: %ld kB"));
+    state.counters["peak_kib"] = static_cast<double>(StatusKib("VmHWM: %ld kB"));
 }
 const bool g_childRegistered =
     std::getenv(kChildVariable) != nullptr &&

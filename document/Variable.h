@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "services/PointerList.h"
 #include "services/PropertyBag.h"
+#include "services/RecordPool.h"
 #include "services/SharedText.h"
 
 #include <cstdint>
@@ -89,6 +90,9 @@ public:
     // Copies go through Assign or Clone.
     CVariable(const CVariable&) = delete;
     CVariable& operator=(const CVariable&) = delete;
+    // Variables live in the record pool, beside the objects they feed.
+    static void* operator new(std::size_t size) { return NewRecord(size); }
+    static void operator delete(void* variable, std::size_t size) noexcept { DeleteRecord(variable, size); }
 
     void Serialize(CArchive& ar) override;
 

@@ -19,6 +19,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "services/PointerList.h"
 #include "services/PropertyBag.h"
+#include "services/RecordPool.h"
 #include "services/SharedText.h"
 
 #include <map>
@@ -99,6 +100,11 @@ public:
     // Copies go through CopyFrom and Clone.
     CDrawObj(const CDrawObj&) = delete;
     CDrawObj& operator=(const CDrawObj&) = delete;
+    // Objects of every kind live in the record pool: a large document's objects fill
+    // huge pages, and closing it gives their memory back. The virtual destructor
+    // hands the delete of any kind its own size.
+    static void* operator new(std::size_t size) { return NewRecord(size); }
+    static void operator delete(void* object, std::size_t size) noexcept { DeleteRecord(object, size); }
 
     // Unbinds every bound variable (a variable left without objects leaves its
     // document), then deletes the object. The document and the commands delete
