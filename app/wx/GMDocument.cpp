@@ -49,6 +49,10 @@ bool CGMDocument::OnOpenDocument(const wxString& path)
     Modify(false);
     NoteOnRecentFiles();
     UpdateAllViews();
+    // A remark flagged to show greets the open once its window is up. A document
+    // closed before then asks nothing: its pending call goes with it.
+    if (IsRemarkToShow(*m_doc))
+        CallAfter([this] { m_doc->OnDocRemark(); });
     return true;
 }
 
