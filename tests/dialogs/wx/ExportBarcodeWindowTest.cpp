@@ -116,5 +116,45 @@ TEST(ExportBarcodeWindow, EnterChangesTheResolutionAndExportKeepsTheWindowOpen)
     std::filesystem::remove_all(folder);
 }
 
+// A JPEG 2000 and a PGX file typed into the path and exported through the window:
+// OpenJPEG's own tools read both back, and zxing-cpp decodes the barcode in them.
+TEST(ExportBarcodeWindow, ExportWritesJpeg2000AndPgxFilesOpenJpegReads)
+{
+    AppOptions().m_nUnit = 0;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("glyph-export-j2k-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    CSettingsStore store((folder / "settings.ini").string());
+    test::BarcodeDoc doc(300);
+    CDrawBarcode& barcode = doc.Add(SYM_CODE128, "GLYPH-2026");
+    barcode.m_strFaceName = "Arial";
+    MessageIds messages;
+    CExportBarcodeDlg dialog(store);
+    dialog.SetBarcode(&barcode);
+    CExportBarcodeWnd window(nullptr, dialog);
+    const std::vector<std::string> files{(folder / "code.jp2").string(), (folder / "code.pgx").string()};
+    window.CallAfter([&] {
+        test::Settle(5);
+        for (const std::string& file : files) {
+            Control<wxTextCtrl>(window, IDC_EXPORT_PATH)->SetValue(wxString::FromUTF8(file));
+            wxCommandEvent click(wxEVT_BUTTON, IDC_EXPORT_EXPORT);
+            click.SetEventObject(window.FindWindow(IDC_EXPORT_EXPORT));
+            window.FindWindow(IDC_EXPORT_EXPORT)->GetEventHandler()->ProcessEvent(click);
+            test::Settle(3);
+        }
+        test::SaveArtefact(test::GrabWhole(&window), "export_barcode_pgx");
+        window.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(window.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(messages.ids, (std::vector<int>{MSG_EXPORT_DONE, MSG_EXPORT_DONE}));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const auto picture = test::ReadWithOpenJpeg(file);
+        ASSERT_TRUE(picture) << "opj_compress or opj_decompress (libopenjp2-tools) refused the file or is missing";
+        EXPECT_EQ(test::DecodeWithZXing(picture->bitmap, {ZXing::BarcodeFormat::Code128}).text, "GLYPH-2026");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace glyph
