@@ -4,6 +4,7 @@ pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(MAGICK REQUIRED IMPORTED_TARGET GraphicsMagick++)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 # libcups ships no pkg-config file on Debian 12.
 find_library(CUPS_LIB cups REQUIRED)
 find_path(CUPS_INCLUDE cups/cups.h REQUIRED)

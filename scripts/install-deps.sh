@@ -23,6 +23,10 @@ packages=(
   wx3.2-i18n libgtk-3-common
   # images; gm makes the picture fixtures (tests/fixtures/pictures/make-kinds.sh)
   libgraphicsmagick++1-dev graphicsmagick
+  # JPEG 2000 (the picture module reads and writes it through OpenJPEG); OpenJPEG's
+  # own tools make the JPEG 2000 and PGX fixtures (make-jpeg2000.sh) and read back
+  # the files the barcode export writes, in tests
+  libopenjp2-7-dev libopenjp2-tools
   # printing
   libcups2-dev cups cups-daemon cups-client
   # the stock label-printer driver chain of the driver-mode tests (pdftopdf,

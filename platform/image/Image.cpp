@@ -3,7 +3,9 @@
 #include "platform/FileUtil.h"
 #include "platform/image/Dib.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/Metafile.h"
+#include "platform/image/Pgx.h"
 #include "platform/image/PictureLibraryLoader.h"
 
 #include <algorithm>
@@ -21,8 +23,9 @@ struct CoderRow {
 };
 
 // The coders for each type id. BMP3 writes the 40-byte info header. The library has
-// no writer of icons or JPEG 2000 files; metafiles are written by our own encoder
-// (Metafile.h).
+// no writer of icons. JPEG 2000 and PGX files always carry their signature, which
+// chooses their reader (Jpeg2000Signature.h, Pgx.h); PGX files and metafiles are
+// written by our own encoders (Pgx.h, Metafile.h).
 constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_BMP, "BMP", "BMP3"},
     {IMAGE_FORMAT_GIF, "GIF", "GIF"},
@@ -34,9 +37,9 @@ constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_PCX, "PCX", "PCX"},
     {IMAGE_FORMAT_WBMP, "WBMP", "WBMP"},
     {IMAGE_FORMAT_WMF, "WMF", ""},
-    {IMAGE_FORMAT_JP2, "JP2", ""},
-    {IMAGE_FORMAT_JPC, "JPC", ""},
-    {IMAGE_FORMAT_PGX, "PGX", ""},
+    {IMAGE_FORMAT_JP2, "", kJp2Coder},
+    {IMAGE_FORMAT_JPC, "", kJ2kCoder},
+    {IMAGE_FORMAT_PGX, "", ""},
     {IMAGE_FORMAT_PNM, "PNM", "PNM"},
     {IMAGE_FORMAT_RAS, "SUN", "SUN"},
 }};
@@ -44,9 +47,9 @@ constexpr std::array<CoderRow, 15> kCoders{{
 // Coders that content may select by its signature. Everything else the library
 // knows (scripts, vector formats that read other files, "text") stays out of reach.
 // The library names a Sun raster signature "RAS".
-constexpr std::array<std::string_view, 23> kReadableCoders{
+constexpr std::array<std::string_view, 21> kReadableCoders{
     "BMP", "BMP2", "BMP3", "GIF", "GIF87", "JPEG", "JPG", "PNG", "ICO", "TIFF", "TIF",
-    "TGA", "PCX", "WBMP", "WMF", "JP2", "JPC", "PNM", "PBM", "PGM", "PPM", "SUN", "RAS",
+    "TGA", "PCX", "WBMP", "WMF", "PNM", "PBM", "PGM", "PPM", "SUN", "RAS",
 };
 
 const CoderRow* FindCoder(int type)
@@ -133,13 +136,17 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
         Fail(std::move(error));
         return false;
     }
+    if (HasPgxSignature(bytes))
+        return DecodePgx(*library, bytes);
     // The content's signature chooses the coder when it has one; the type serves
     // content without a signature (TGA, WBMP).
-    std::string coder = library->CoderOf(bytes, kReadableCoders);
+    std::string coder(Jpeg2000CoderOf(bytes));
+    if (coder.empty())
+        coder = library->CoderOf(bytes, kReadableCoders);
     if (coder.empty())
         if (const CoderRow* row = FindCoder(type))
             coder = row->readCoder;
-    if (coder.empty() || !IsReadableCoder(coder)) {
+    if (coder.empty() || !(IsReadableCoder(coder) || IsJpeg2000Coder(coder))) {
         Fail("unsupported picture format");
         return false;
     }
@@ -150,6 +157,20 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
     }
     if (m_impl->picture->Width() == 0 || m_impl->picture->Height() == 0) {
         Fail("the file holds no picture");
+        return false;
+    }
+    TakeDecoded();
+    return true;
+}
+
+bool CImage::DecodePgx(const CPictureLibrary& library, std::span<const std::uint8_t> bytes)
+{
+    std::string error;
+    const std::optional<PgxPicture> pgx = ReadPgx(bytes, error);
+    if (pgx)
+        m_impl->picture = library.MakeFromPixels(pgx->width, pgx->height, "I", pgx->grey, error);
+    if (!m_impl->picture) {
+        Fail(std::move(error));
         return false;
     }
     TakeDecoded();
@@ -292,6 +313,8 @@ bool CImage::Encode(int type, std::vector<std::uint8_t>& out)
 {
     if (type == IMAGE_FORMAT_WMF)
         return EncodeMetafile(out);
+    if (type == IMAGE_FORMAT_PGX)
+        return EncodePgx(out);
     const CoderRow* row = FindCoder(type);
     if (!row || row->writeCoder.empty()) {
         Fail("pictures of this type cannot be written");
@@ -329,8 +352,41 @@ bool CImage::EncodeMetafile(std::vector<std::uint8_t>& out)
     return true;
 }
 
+bool CImage::EncodePgx(std::vector<std::uint8_t>& out)
+{
+    if (!IsValid()) {
+        Fail("no picture");
+        return false;
+    }
+    const int width = GetWidth(), height = GetHeight();
+    std::vector<std::uint8_t> grey;
+    grey.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<COLORREF> colors;
+    for (int y = 0; y < height; ++y) {
+        if (!m_impl->picture->ReadRow(y, colors)) {
+            Fail("the picture's pixels cannot be read");
+            return false;
+        }
+        // Luma of the colours (ITU-R BT.601 weights), as grey pictures are made.
+        for (const COLORREF c : colors)
+            grey.push_back(static_cast<std::uint8_t>(
+                (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c) + 500) / 1000));
+    }
+    out = WritePgx(width, height, grey);
+    return !out.empty();
+}
+
 bool CImage::Save(const std::string& path, int type)
 {
+    // One type id stands for JPEG 2000 files of either form: the extension ".jp2"
+    // writes the JP2 file format, the others (".j2k", ".jpc", ".j2c") a bare codestream.
+    if (type == IMAGE_FORMAT_JP2 || type == IMAGE_FORMAT_JPC) {
+        const std::size_t slash = path.rfind('/');
+        std::string extension = GetFileExtension(slash == std::string::npos ? path : path.substr(slash + 1));
+        for (char& c : extension)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        type = extension == "jp2" ? IMAGE_FORMAT_JP2 : IMAGE_FORMAT_JPC;
+    }
     std::vector<std::uint8_t> bytes;
     if (!Encode(type, bytes))
         return false;

@@ -3,7 +3,8 @@
 // reason in GetLastError): reading picture files of the types of
 // ImageTypes.h (only those; the library's other coders are never reached), pixels,
 // transparency, depth and grey conversion, resolution, and writing bmp, gif, jpg, png,
-// tif, pcx, tga, wbmp, pnm and ras files and old-style Windows metafiles. The picture object turns what it reads into a BMP file image
+// tif, pcx, tga, wbmp, pnm, ras, JPEG 2000 and PGX files and old-style Windows
+// metafiles. The picture object turns what it reads into a BMP file image
 // (EncodeBmp); the picture printer saves label bitmaps through it.
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace glyph {
+
+class CPictureLibrary;
 
 class CImage {
 public:
@@ -34,7 +37,9 @@ public:
     CImage& operator=(const CImage&) = delete;
 
     // Reads a picture file. `type` is an IMAGE_FORMAT id; IMAGE_FORMAT_UNKNOWN lets
-    // the content decide. False, with GetLastError, when it cannot be read.
+    // the content decide. A signature in the content chooses the reader before the
+    // type does: JPEG 2000 (either form) and PGX files are always told by theirs.
+    // False, with GetLastError, when it cannot be read.
     bool Load(const std::string& path, int type);
     bool Decode(std::span<const std::uint8_t> bytes, int type);
     // A 1-bit picture of the bitmap: ink black, paper white.
@@ -77,16 +82,22 @@ public:
     // A file image of the type (bmp, gif, jpg, png, tif, pcx, tga, wbmp, pnm or ras) at
     // the picture's depth: 1-bit pictures stay two-coloured, grey ones grey. Type wmf
     // gives a placeable metafile drawing the picture's BMP image at its resolution.
+    // JPEG 2000 is written losslessly, grey pictures in one component: type jp2 as a
+    // JP2 file, type jpc as a bare codestream. Type pgx gives an 8-bit PGX file of
+    // the picture's grey levels.
     bool Encode(int type, std::vector<std::uint8_t>& out);
     // Writes the file image over the path through a temporary file, so that a failed
-    // save leaves an existing file as it was.
+    // save leaves an existing file as it was. For JPEG 2000 the path's extension
+    // chooses the form: ".jp2" a JP2 file, any other a bare codestream.
     bool Save(const std::string& path, int type);
 
 private:
     struct Impl;
     void Fail(std::string text);
     void TakeDecoded();
+    bool DecodePgx(const CPictureLibrary& library, std::span<const std::uint8_t> bytes);
     bool EncodeMetafile(std::vector<std::uint8_t>& out);
+    bool EncodePgx(std::vector<std::uint8_t>& out);
 
     std::unique_ptr<Impl> m_impl;
     std::string m_error;

@@ -31,6 +31,12 @@ inline constexpr std::int64_t kLibraryDiskBytes = 0;
 // Widest and highest picture the library decodes: 2^16, over two metres at 600 dpi.
 inline constexpr std::int64_t kMaxSide = std::int64_t{1} << 16;
 
+// Most tiles of a JPEG 2000 picture: OpenJPEG sets up each tile's coding state
+// while it reads the header, so a few bytes stating millions of tiles would take
+// gigabytes. 16384 tiles cover 8192 x 8192 pixels in tiles of 64 x 64, smaller
+// than any encoder uses by default.
+inline constexpr std::int64_t kMaxJpeg2000Tiles = 16384;
+
 // Largest picture held as a BMP image (a picture embedded in a document or read
 // from a file), in pixels: 2^28, thirty 4 x 6 inch labels at 600 dpi. Held at its
 // own depth, a 1-bit picture of that size takes 32 MiB.

@@ -1,5 +1,5 @@
-// The picture library behind CImage: GraphicsMagick and its codecs, built as a module
-// of its own (libglyphmill-pictures.so) that the program opens at the first picture it
+// The picture library behind CImage: GraphicsMagick and its codecs, with OpenJPEG for
+// JPEG 2000, built as a module of its own (libglyphmill-pictures.so) that the program opens at the first picture it
 // decodes or writes. Starts and jobs without pictures never load the library, its
 // codecs or their dependencies.
 //
@@ -74,9 +74,15 @@ public:
     virtual std::string CoderOf(std::span<const std::uint8_t> bytes,
                                 std::span<const std::string_view> coders) const = 0;
     // The first frame of the bytes read by the coder; null with the reason (possibly
-    // empty) in `error`. A warning of the library still gives the picture.
+    // empty) in `error`. A warning of the library still gives the picture. The JPEG
+    // 2000 coders (Jpeg2000Signature.h) read through OpenJPEG.
     virtual std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
                                                   std::string& error) const = 0;
+    // A picture of the pixels given at 8 bits a sample, row by row from the top, in
+    // `map` order ("I", "IA", "RGB" or "RGBA"); null with the reason in `error`.
+    virtual std::unique_ptr<CLibraryPicture> MakeFromPixels(int width, int height, std::string_view map,
+                                                            std::span<const std::uint8_t> samples,
+                                                            std::string& error) const = 0;
     // A white picture of the size in direct colours, whose rows `black` marks: for
     // each row it fills one byte a pixel, non-zero for black.
     virtual std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,
@@ -88,7 +94,7 @@ inline constexpr std::string_view kPictureLibraryName = "libglyphmill-pictures.s
 // The module's entry: the library, set up with the bounds of PictureBudget.h before
 // it decodes anything; null when `version` is not the one it was built with.
 inline constexpr const char* kPictureLibrarySymbol = "GlyphmillPictureLibrary";
-inline constexpr int kPictureLibraryVersion = 2;
+inline constexpr int kPictureLibraryVersion = 3;
 using PictureLibraryEntry = CPictureLibrary* (*)(int version);
 
 } // namespace glyph

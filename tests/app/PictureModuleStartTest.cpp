@@ -1,5 +1,5 @@
 // The program opens its picture module only for a picture: a ZPL job printed from the
-// command line, --version and --help never load it or GraphicsMagick, while a job
+// command line, --version and --help never load it, GraphicsMagick or OpenJPEG, while a job
 // that ends as picture files does. The dynamic loader's own list of what it loads
 // (LD_DEBUG=libs) is the judge.
 #include "document/Document.h"
@@ -31,7 +31,8 @@ test::ChildResult RunProgram(const std::vector<std::string>& arguments, const st
 bool LoadsPictures(const std::string& loaderText)
 {
     return loaderText.find(kPictureLibraryName) != std::string::npos ||
-           loaderText.find("libGraphicsMagick") != std::string::npos;
+           loaderText.find("libGraphicsMagick") != std::string::npos ||
+           loaderText.find("libopenjp2") != std::string::npos;
 }
 
 TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
@@ -69,6 +70,7 @@ TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
     EXPECT_EQ(pictures.status, 0) << pictures.errorText.substr(0, 2000);
     EXPECT_NE(pictures.errorText.find(kPictureLibraryName), std::string::npos);
     EXPECT_NE(pictures.errorText.find("libGraphicsMagick"), std::string::npos);
+    EXPECT_NE(pictures.errorText.find("libopenjp2"), std::string::npos);
 }
 
 } // namespace

@@ -318,6 +318,57 @@ TEST_F(ExportBarcodeTest, MetafileForWmfAndEmf)
     }
 }
 
+// JPEG 2000 in the form the extension names (".jp2" the JP2 file format, the others a
+// bare codestream) and PGX: OpenJPEG's own tools read each back to the very dots of
+// the PNG of the same barcode, and zxing-cpp decodes them.
+TEST_F(ExportBarcodeTest, Jpeg2000AndPgxReadBackByOpenJpegToTheDotsOfThePng)
+{
+    StoreDpi(300);
+    const auto exportAs = [&](const std::string& name) {
+        m_messages.shown.clear();
+        CExportBarcodeDlg& dialog = Open();
+        ChooseModule(dialog, 2);
+        dialog.SetText(IDC_EXPORT_PATH, Path(name));
+        return dialog.OnExport() && m_messages.Ids() == std::vector<int>{MSG_EXPORT_DONE};
+    };
+    ASSERT_TRUE(exportAs("code.png"));
+    const auto png = test::ReadWithGraphicsMagick(Path("code.png"));
+    ASSERT_TRUE(png);
+    const std::string jp2Signature("\0\0\0\x0CjP  \r\n\x87\n", 12);
+    const std::string codestreamSignature("\xFF\x4F\xFF\x51");
+    const struct {
+        const char* name;
+        std::string signature;
+    } cases[] = {
+        {"code.jp2", jp2Signature},
+        {"code.j2k", codestreamSignature},
+        {"code.jpc", codestreamSignature},
+        {"code.pgx", "PG ML + 8 " + std::to_string(png->width) + " " + std::to_string(png->height) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(exportAs(c.name));
+        std::ifstream file(Path(c.name), std::ios::binary);
+        std::string start(c.signature.size(), '\0');
+        file.read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, c.signature);
+
+        const auto read = test::ReadWithOpenJpeg(Path(c.name));
+        ASSERT_TRUE(read) << "opj_compress or opj_decompress (libopenjp2-tools) refused the file or is missing";
+        ASSERT_EQ(read->width, png->width);
+        ASSERT_EQ(read->height, png->height);
+        int differing = 0;
+        for (int y = 0; y < png->height; ++y)
+            for (int x = 0; x < png->width; ++x)
+                differing += read->bitmap.IsBlack(x, y) != png->bitmap.IsBlack(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(test::ShortestRun(read->bitmap, read->height / 4), 3);
+        const test::ZXingResult decoded = test::DecodeWithZXing(read->bitmap, {ZXing::BarcodeFormat::Code128});
+        EXPECT_TRUE(decoded.valid);
+        EXPECT_EQ(decoded.text, kLetters);
+    }
+}
+
 // Failures write nothing: an empty path says so; a name without extension, an
 // unknown extension and a type without a writer end in the failure message (after
 // the picture library's reason, when it gives one).

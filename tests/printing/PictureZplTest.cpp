@@ -150,5 +150,40 @@ TEST(PictureZpl, BlackAndWhitePicturesPrintDotForDot)
     EXPECT_EQ(labels[0], labels[1]);
 }
 
+// JPEG 2000 and PGX pictures (fixtures/pictures/jpeg2000, made by OpenJPEG's tools
+// from pattern.png and its grey form) print as their source does: the colour
+// pattern halftoned; the grey one, held at 4 bits for its four levels, dot for dot
+// as a threshold gives it (the light grey square paper, the dark one ink).
+TEST(PictureZpl, Jpeg2000AndPgxPicturesPrintAsTheirSource)
+{
+    const struct {
+        const char* file;
+        bool halftoned;
+    } cases[] = {
+        {"pattern.jp2", true},
+        {"pattern.j2k", true},
+        {"grey8-ml.pgx", false},
+        {"grey16-lm.pgx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ZplDocument job;
+        CDrawPicture& picture = test::AddFittedPicture(job.doc, test::kPictureFixtures + "jpeg2000/" + c.file, 0);
+        ASSERT_TRUE(picture.GetImage().IsValid());
+        const CRect device = picture.GetDeviceRect(nullptr);
+        const CMonoBitmap label = RenderedLabel(job);
+        ASSERT_FALSE(label.IsEmpty());
+        const CMonoBitmap drawn = test::CutOut(label, device.left, device.top, device.Width(), device.Height());
+        if (c.halftoned) {
+            const std::string fault = test::HalftonedPatternFault(drawn, 0);
+            EXPECT_TRUE(fault.empty()) << fault << "\n" << test::BitmapToText(drawn);
+        } else {
+            const CMonoBitmap expected = test::Stretched(test::PatternInk(), device.Width(), device.Height());
+            EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
+                << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace glyph

@@ -75,6 +75,26 @@ std::optional<ReadPicture> RenderWmfWithLibwmf(const std::string& path, int widt
     return picture;
 }
 
+std::optional<ReadPicture> ReadWithOpenJpeg(const std::string& path)
+{
+    std::string codestream = path;
+    if (path.ends_with(".pgx")) {
+        // One resolution level: any size of picture takes it.
+        codestream = path + ".opj.j2k";
+        std::filesystem::remove(codestream);
+        if (!RunProgram({"opj_compress", "-n", "1", "-i", path, "-o", codestream}))
+            return std::nullopt;
+    }
+    const std::string pgm = path + ".opj.pgm";
+    std::filesystem::remove(pgm);
+    const bool decoded = RunProgram({"opj_decompress", "-i", codestream, "-o", pgm}).has_value();
+    if (codestream != path)
+        std::filesystem::remove(codestream);
+    std::optional<ReadPicture> picture = decoded ? ReadWithGraphicsMagick(pgm) : std::nullopt;
+    std::filesystem::remove(pgm);
+    return picture;
+}
+
 int ShortestRun(const CMonoBitmap& bitmap, int y)
 {
     // Only runs with a change of colour on both sides: the margins are no elements.

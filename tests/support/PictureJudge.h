@@ -1,6 +1,6 @@
 // Reads picture files the program wrote with tools other than its own code: a file
 // through GraphicsMagick (its coder, size, resolution and pixels), an old-style
-// metafile through libwmf's wmf2gd. Both give the picture as black and white dots,
+// metafile through libwmf's wmf2gd, JPEG 2000 and PGX files through OpenJPEG's tools. Both give the picture as black and white dots,
 // ready for DecodeWithZXing.
 #pragma once
 
@@ -27,6 +27,13 @@ std::optional<ReadPicture> ReadWithGraphicsMagick(const std::string& path);
 // wmf2gd refuses it or is not installed. Without a size libwmf draws it at 72 dots
 // per inch from its stated size; with one it is stretched to that many pixels.
 std::optional<ReadPicture> RenderWmfWithLibwmf(const std::string& path, int width = 0, int height = 0);
+
+// A JPEG 2000 file (.jp2, .j2k) decoded by OpenJPEG's own opj_decompress, or a PGX
+// file (.pgx) read by OpenJPEG's own PGX reader in opj_compress (written losslessly
+// as a codestream, then decoded as the other two), into a PGM file beside it that is
+// read back; nothing when a tool refuses the file or is not installed
+// (libopenjp2-tools).
+std::optional<ReadPicture> ReadWithOpenJpeg(const std::string& path);
 
 // The shortest run of equal dots along row y between two changes of colour: the
 // narrow element of a linear symbol.

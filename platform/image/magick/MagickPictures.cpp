@@ -1,13 +1,17 @@
 // The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
-// libglyphmill-pictures.so, the only part of the program that links the library.
+// libglyphmill-pictures.so, the only part of the program that links the library (and
+// OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h).
+#include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
+#include "platform/image/magick/OpenJpegCodec.h"
 
 #include <Magick++.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -154,6 +158,17 @@ public:
                 copy.type(MagickLib::BilevelType);
             else if (encoding.grey)
                 copy.type(MagickLib::GrayscaleType);
+            if (IsJpeg2000Coder(encoding.coder)) {
+                // One grey component for pictures of grey levels, else red, green and blue.
+                Jpeg2000Pixels pixels;
+                pixels.width = static_cast<int>(copy.columns());
+                pixels.height = static_cast<int>(copy.rows());
+                pixels.map = encoding.bilevel || encoding.grey ? "I" : "RGB";
+                pixels.samples.resize(static_cast<std::size_t>(pixels.width) * pixels.height * pixels.map.size());
+                copy.write(0, 0, copy.columns(), copy.rows(), pixels.map, MagickLib::CharPixel,
+                           pixels.samples.data());
+                return EncodeJpeg2000(pixels, encoding.coder, out, error);
+            }
             if (encoding.dpiX > 0 && encoding.dpiY > 0) {
                 copy.resolutionUnits(MagickLib::PixelsPerInchResolution);
                 copy.density(Magick::Geometry(static_cast<unsigned>(encoding.dpiX),
@@ -199,6 +214,11 @@ public:
     std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
                                           std::string& error) const override
     {
+        if (IsJpeg2000Coder(coder)) {
+            const std::optional<Jpeg2000Pixels> pixels = DecodeJpeg2000(bytes, coder, error);
+            return pixels ? MakeFromPixels(pixels->width, pixels->height, pixels->map, pixels->samples, error)
+                          : nullptr;
+        }
         Magick::Image image;
         try {
             image.subRange(1); // the first frame of an animation or a multi-page file
@@ -220,6 +240,26 @@ public:
             return nullptr;
         }
         return std::make_unique<CMagickPicture>(std::move(image));
+    }
+
+    std::unique_ptr<CLibraryPicture> MakeFromPixels(int width, int height, std::string_view map,
+                                                    std::span<const std::uint8_t> samples,
+                                                    std::string& error) const override
+    {
+        static constexpr std::string_view kMaps[] = {"I", "IA", "RGB", "RGBA"};
+        if (width < 1 || height < 1 || std::find(std::begin(kMaps), std::end(kMaps), map) == std::end(kMaps) ||
+            samples.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * map.size()) {
+            error = "the picture cannot be made";
+            return nullptr;
+        }
+        try {
+            Magick::Image image(static_cast<unsigned>(width), static_cast<unsigned>(height), std::string(map),
+                                MagickLib::CharPixel, samples.data());
+            return std::make_unique<CMagickPicture>(std::move(image));
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return nullptr;
+        }
     }
 
     std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace glyph {
 namespace {
@@ -54,20 +55,50 @@ void PressEnterIn(wxTextCtrl* field)
     test::Settle(5);
 }
 
+// A Code 128 barcode "GLYPH-2026" in the export window, its settings in a folder of
+// its own that goes with it.
+struct ExportWindow {
+    explicit ExportWindow(const std::string& name) : folder(MadeFolder(name))
+    {
+        AppOptions().m_nUnit = 0;
+        barcode.m_strFaceName = "Arial";
+        dialog.SetBarcode(&barcode);
+        shown = std::make_unique<CExportBarcodeWnd>(nullptr, dialog);
+    }
+    ~ExportWindow() { std::filesystem::remove_all(folder); }
+
+    static std::filesystem::path MadeFolder(const std::string& name)
+    {
+        const auto folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    const std::filesystem::path folder;
+    CSettingsStore store{(folder / "settings.ini").string()};
+    test::BarcodeDoc doc{300};
+    CDrawBarcode& barcode = doc.Add(SYM_CODE128, "GLYPH-2026");
+    MessageIds messages;
+    CExportBarcodeDlg dialog{store};
+    std::unique_ptr<CExportBarcodeWnd> shown;
+    CExportBarcodeWnd& window() { return *shown; }
+};
+
+void ClickExport(wxWindow& window)
+{
+    wxCommandEvent click(wxEVT_BUTTON, IDC_EXPORT_EXPORT);
+    click.SetEventObject(window.FindWindow(IDC_EXPORT_EXPORT));
+    window.FindWindow(IDC_EXPORT_EXPORT)->GetEventHandler()->ProcessEvent(click);
+    test::Settle(3);
+}
+
 TEST(ExportBarcodeWindow, EnterChangesTheResolutionAndExportKeepsTheWindowOpen)
 {
-    AppOptions().m_nUnit = 0;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("glyph-export-wnd-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    CSettingsStore store((folder / "settings.ini").string());
-    test::BarcodeDoc doc(300);
-    CDrawBarcode& barcode = doc.Add(SYM_CODE128, "GLYPH-2026");
-    barcode.m_strFaceName = "Arial";
-    MessageIds messages;
-    CExportBarcodeDlg dialog(store);
-    dialog.SetBarcode(&barcode);
-    CExportBarcodeWnd window(nullptr, dialog);
+    ExportWindow setup("glyph-export-wnd");
+    const std::filesystem::path& folder = setup.folder;
+    CSettingsStore& store = setup.store;
+    const MessageIds& messages = setup.messages;
+    CExportBarcodeWnd& window = setup.window();
     const std::string file = (folder / "label code.png").string();
     bool stillOpen = false;
     window.CallAfter([&] {
@@ -94,10 +125,7 @@ TEST(ExportBarcodeWindow, EnterChangesTheResolutionAndExportKeepsTheWindowOpen)
         EXPECT_TRUE(window.IsModal());
         EXPECT_FALSE(std::filesystem::exists(file));
 
-        wxCommandEvent click(wxEVT_BUTTON, IDC_EXPORT_EXPORT);
-        click.SetEventObject(window.FindWindow(IDC_EXPORT_EXPORT));
-        window.FindWindow(IDC_EXPORT_EXPORT)->GetEventHandler()->ProcessEvent(click);
-        test::Settle(3);
+        ClickExport(window);
         stillOpen = window.IsModal();
         test::SaveArtefact(test::GrabWhole(&window), "export_barcode_300dpi");
         window.EndModal(wxID_CANCEL);
@@ -113,7 +141,32 @@ TEST(ExportBarcodeWindow, EnterChangesTheResolutionAndExportKeepsTheWindowOpen)
     // The exported picture itself is kept beside the screenshots.
     std::filesystem::copy_file(file, GLYPH_BUILD_DIR "/test-artefacts/export_barcode_file.png",
                                std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(folder);
+}
+
+// A JPEG 2000 and a PGX file typed into the path and exported through the window:
+// OpenJPEG's own tools read both back, and zxing-cpp decodes the barcode in them.
+TEST(ExportBarcodeWindow, ExportWritesJpeg2000AndPgxFilesOpenJpegReads)
+{
+    ExportWindow setup("glyph-export-j2k");
+    CExportBarcodeWnd& window = setup.window();
+    const std::vector<std::string> files{(setup.folder / "code.jp2").string(), (setup.folder / "code.pgx").string()};
+    window.CallAfter([&] {
+        test::Settle(5);
+        for (const std::string& file : files) {
+            Control<wxTextCtrl>(window, IDC_EXPORT_PATH)->SetValue(wxString::FromUTF8(file));
+            ClickExport(window);
+        }
+        test::SaveArtefact(test::GrabWhole(&window), "export_barcode_pgx");
+        window.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(window.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(setup.messages.ids, (std::vector<int>{MSG_EXPORT_DONE, MSG_EXPORT_DONE}));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const auto picture = test::ReadWithOpenJpeg(file);
+        ASSERT_TRUE(picture) << "opj_compress or opj_decompress (libopenjp2-tools) refused the file or is missing";
+        EXPECT_EQ(test::DecodeWithZXing(picture->bitmap, {ZXing::BarcodeFormat::Code128}).text, "GLYPH-2026");
+    }
 }
 
 } // namespace
