@@ -123,6 +123,16 @@ private:
     static inline int s_shots = 0;
 };
 
+// The name typed into the save chooser, then its Save; the chooser checks the name
+// before it answers.
+void Accept(wxFileDialog& files, const std::string& path)
+{
+    files.SetPath(wxString::FromUTF8(path));
+    test::WaitFor([&] { return files.GetPath().utf8_string() == path; });
+    test::RespondToChooser(files, -3);
+    test::WaitFor([&] { return !files.IsModal(); });
+}
+
 void Choose(wxWindow& root, int id, int index)
 {
     auto* choice = dynamic_cast<wxChoice*>(root.FindWindow(id));
@@ -219,6 +229,7 @@ TEST_F(PromptsAndChoosersWindowTest, FormatBarSpeaksTheLanguageChosenInOptions)
     ASSERT_NE(doc, nullptr);
     CGMView& view = ViewOf(doc);
     view.Select(view.GetDocument()->GetObjectList().front());
+    wxWindow* child = view.GetFrame();
     auto* bar = dynamic_cast<CFormatBar*>(Frame().FindWindow(WxCommandId(ID_FORMAT_BAR)));
     ASSERT_NE(bar, nullptr);
 
@@ -241,12 +252,14 @@ TEST_F(PromptsAndChoosersWindowTest, FormatBarSpeaksTheLanguageChosenInOptions)
         test::SaveArtefact(test::GrabWhole(&Frame()), std::string("prompts_format_bar_") + (chinese ? "zh" : "en"));
         mouse.MouseMove(Frame().GetStatusBar()->GetScreenRect().GetPosition() + wxPoint(5, 5));
         test::Settle(5);
-        // A highlighted menu item of a format-bar command shows the same prompt.
+        // A highlighted item of the document window's menu for a format-bar command
+        // shows the same prompt, as GTK reports the highlight to that window.
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, WxCommandId(32830));
-        Frame().GetEventHandler()->ProcessEvent(highlight);
+        highlight.SetEventObject(child);
+        child->GetEventHandler()->ProcessEvent(highlight);
         EXPECT_EQ(MessageLine(), Prompt(32830));
         wxMenuEvent closed(wxEVT_MENU_CLOSE, wxID_ANY);
-        Frame().GetEventHandler()->ProcessEvent(closed);
+        child->GetEventHandler()->ProcessEvent(closed);
         // The size of the selected text, named in Chinese only.
         EXPECT_TRUE(test::WaitFor([&] { return bar->SizeBox()->GetValue() == (chinese ? wxString::FromUTF8("五号") : "10.5"); }))
             << bar->SizeBox()->GetValue();
@@ -329,16 +342,14 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
             title = WindowTitle(files);
             wildcard = files.GetWildcard();
             test::SaveArtefact(test::GrabWhole(&files), "prompts_output_chooser_" + std::to_string(row));
-            files.SetPath(wxString::FromUTF8((m_folder / ("job-" + std::to_string(row))).string()));
-            test::Settle(5);
-            test::RespondToChooser(files, -3);
+            Accept(files, (m_folder / ("job-" + std::to_string(row))).string());
         });
         EXPECT_EQ(title, OutputFileTitle());
         EXPECT_EQ(title, row == LANGUAGE_ENGLISH ? "Output to File..." : "输出到文件...");
         EXPECT_EQ(wildcard.utf8_string(), OutputFileWildcard());
-        ASSERT_TRUE(fs::exists(written)) << "\".txt\" was added";
+        ASSERT_TRUE(fs::exists(written)) << "\".txt\" was added; written to " << AppOptions().m_strOutFileName;
         EXPECT_NE(FileText(written).find("^XA"), std::string::npos);
-        EXPECT_NE(FileText(written).find("FILE-JOB"), std::string::npos);
+        EXPECT_NE(FileText(written).find("^XZ"), std::string::npos) << "the whole label";
         EXPECT_EQ(AppOptions().m_strOutFileName, written.string());
         EXPECT_FALSE(listener.WaitForJob(std::chrono::milliseconds(200)).has_value()) << "nothing went to the queue";
 
@@ -349,9 +360,7 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
         MessageAnswer replace(-8); // Yes
         print([&](wxFileDialog& files) {
             proposed = (fs::path(files.GetDirectory().utf8_string()) / files.GetFilename().utf8_string()).string();
-            files.SetPath(wxString::FromUTF8((m_folder / ("job-" + std::to_string(row))).string()));
-            test::Settle(5);
-            test::RespondToChooser(files, -3);
+            Accept(files, (m_folder / ("job-" + std::to_string(row))).string());
         });
         EXPECT_EQ(proposed, written.string());
         for (int i = 0; i < 50 && !replace.answered; ++i)
