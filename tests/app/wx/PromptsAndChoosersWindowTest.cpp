@@ -33,6 +33,7 @@
 #include "editor/wx/FormatBar.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
+#include "printing/Printer.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
@@ -336,14 +337,18 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
             test::Settle(10);
         };
 
-        std::string title;
+        std::string title, firstProposal;
         wxString wildcard;
         print([&](wxFileDialog& files) {
             title = WindowTitle(files);
+            firstProposal = (fs::path(files.GetDirectory().utf8_string()) / files.GetFilename().utf8_string()).string();
             wildcard = files.GetWildcard();
             test::SaveArtefact(test::GrabWhole(&files), "prompts_output_chooser_" + std::to_string(row));
             Accept(files, (m_folder / ("job-" + std::to_string(row))).string());
         });
+        if (row == LANGUAGE_CHINESE_SIMPLIFIED) {
+            EXPECT_EQ(firstProposal, DefaultOutputFilePath()) << "before any choice: the fixed default";
+        }
         EXPECT_EQ(title, OutputFileTitle());
         EXPECT_EQ(title, row == LANGUAGE_ENGLISH ? "Output to File..." : "输出到文件...");
         EXPECT_EQ(wildcard.utf8_string(), OutputFileWildcard());
