@@ -40,7 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -66,15 +65,10 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 using test::RunCommand;
+using test::Choose;
+using test::Tick;
 using test::ViewOf;
-
-std::string WindowTitle(wxWindow& window)
-{
-    using TitleFn = const char* (*)(void*);
-    const auto title = reinterpret_cast<TitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
-    const char* text = title ? title(window.GetHandle()) : nullptr;
-    return text ? text : "";
-}
+using test::WindowTitle;
 
 std::string FileText(const fs::path& path)
 {
@@ -132,30 +126,6 @@ void Accept(wxFileDialog& files, const std::string& path)
     test::WaitFor([&] { return files.GetPath().utf8_string() == path; });
     test::RespondToChooser(files, -3);
     test::WaitFor([&] { return !files.IsModal(); });
-}
-
-void Choose(wxWindow& root, int id, int index)
-{
-    auto* choice = dynamic_cast<wxChoice*>(root.FindWindow(id));
-    ASSERT_NE(choice, nullptr) << id;
-    choice->SetSelection(index);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(index);
-    event.SetEventObject(choice);
-    choice->GetEventHandler()->ProcessEvent(event);
-    test::Settle(3);
-}
-
-void Tick(wxWindow& root, int id, bool on)
-{
-    auto* box = dynamic_cast<wxCheckBox*>(root.FindWindow(id));
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
-    event.SetInt(on ? 1 : 0);
-    event.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(event);
-    test::Settle(3);
 }
 
 class PromptsAndChoosersWindowTest : public ::testing::Test {
