@@ -222,6 +222,9 @@ void CDataRecords::LoadRecords(CGMDoc& doc, bool notify)
         doc.CloseDataSource();
         std::string reason;
         try {
+            // The wait cursor while the records are read; the failure's question below
+            // is asked without it.
+            const CWaitCursor wait;
             Loaded loaded = Loaded::nothing;
             switch (doc.GetLabelFormat().m_nDataSourceKind) {
             case 0:
@@ -292,7 +295,11 @@ bool SetStartRecord(CGMDoc& doc, std::string_view text)
         const int column = FindFieldColumn(format.m_strFieldList, field);
         if (column == -1)
             return false;
-        const int found = SearchRecord(doc, direction, field, column, text);
+        int found = 0;
+        {
+            const CWaitCursor wait;
+            found = SearchRecord(doc, direction, field, column, text);
+        }
         if (found == -1)
             return true;
         if (found == 0)

@@ -622,6 +622,7 @@ void ApplyEditedRemark(CGMDoc& doc, const std::string& remark)
 
 bool OnSaveDocument(CGMDoc& doc, const std::string& path)
 {
+    const CWaitCursor wait;
     CLabelFormat& format = doc.GetLabelFormat();
     format.m_strModified = MakeDocumentStamp();
     const int rotation = format.GetRotation();

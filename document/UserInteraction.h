@@ -37,6 +37,10 @@ public:
     {
         return defaultText;
     }
+    // Long work starts (true) or ends (false) on the user-interface thread: the
+    // windows show the wait cursor in between, except over a message or question
+    // asked meanwhile. Calls nest.
+    virtual void ShowWaitCursor(bool /*on*/) {}
 };
 
 // The interaction in use. Without one installed, messages go nowhere and every
@@ -44,6 +48,19 @@ public:
 IUserInteraction& UserInteraction();
 // Installs an interaction (not owned); nullptr goes back to the silent one.
 void SetUserInteraction(IUserInteraction* interaction);
+
+// The wait cursor for the life of the object, through the interaction in use when it
+// was made.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_interaction(UserInteraction()) { m_interaction.ShowWaitCursor(true); }
+    ~CWaitCursor() { m_interaction.ShowWaitCursor(false); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    IUserInteraction& m_interaction;
+};
 
 // Input refused with a message of the string table that tells why. It is not shown
 // where it is raised: whoever knows the input's name shows it with that name (the

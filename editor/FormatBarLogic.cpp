@@ -108,9 +108,23 @@ void CFormatBarLogic::FillNameBox()
     }
 }
 
+void CFormatBarLogic::SetLanguage(int language)
+{
+    if (language == m_nLanguage)
+        return;
+    m_nLanguage = language;
+    if (m_size.items.empty())
+        return;
+    const std::optional<int> shown = ApplySize();
+    FillSizeBox(m_sizeFace);
+    if (shown)
+        SelectSize(*shown);
+}
+
 void CFormatBarLogic::FillSizeBox(std::string_view face)
 {
     m_size.Clear();
+    m_sizeFace = face;
     if (face.empty())
         return;
     const CFontsEnum* fonts = Catalog();

@@ -65,7 +65,9 @@ class CFormatBarLogic {
 public:
     // The user-interface language row (0 lists the Chinese size names too).
     explicit CFormatBarLogic(int language = 0) : m_nLanguage(language) {}
-    void SetLanguage(int language) { m_nLanguage = language; }
+    // Another language row: a size combo filled from the size table is filled again
+    // for that row, still showing its size.
+    void SetLanguage(int language);
 
     CGMDoc* GetDocument() const { return m_pDocument; }
     // Binds the bar to a document (or none) and refills the name combo.
@@ -103,6 +105,7 @@ private:
 
     int m_nLanguage = 0;
     CGMDoc* m_pDocument = nullptr;
+    std::string m_sizeFace; // the face the size combo was filled for
     FormatCombo m_name;
     FormatCombo m_size;
 };

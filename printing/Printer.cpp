@@ -74,7 +74,9 @@ int CFilePrinter::Open()
     if (m_strPath.empty()) {
         CAppOptions& options = AppOptions();
         if (options.m_bSetOutFileOnPrint) {
-            std::string chosen = options.m_strOutFileName;
+            // The name chosen last; before the first choice, the file a job to a file
+            // writes when the name is not asked for.
+            std::string chosen = options.m_strOutFileName.empty() ? DefaultOutputFilePath() : options.m_strOutFileName;
             if (!PrintProgress().ChooseOutputFile(chosen))
                 return SINKOPEN_CANCELLED;
             options.m_strOutFileName = chosen;

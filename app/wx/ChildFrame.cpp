@@ -2,6 +2,8 @@
 
 #include "app/wx/MainFrame.h"
 
+#include <wx/menu.h>
+
 namespace glyph {
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
@@ -11,6 +13,18 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
     if (auto* frame = dynamic_cast<CMainFrame*>(parent))
         SetMenuBar(frame->BuildDocumentMenuBar());
     Maximize(true);
+    // A highlighted item of this window's menus puts its prompt on the main window's
+    // message line, as the bars' buttons do; closing the menu puts the text back.
+    Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
+        const wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetMenuId()) : nullptr;
+        if (wxFrame* main = GetMDIParent())
+            main->DoGiveHelp(item ? item->GetHelp() : wxString(), true);
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (wxFrame* main = GetMDIParent())
+            main->DoGiveHelp(wxString(), false);
+    });
 }
 
 } // namespace glyph

@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
+#include "editor/wx/BarTexts.h"
 #include "editor/wx/CommandIds.h"
 #include "objects/WarningMarkers.h"
 #include "platform/ControlCharacters.h"
@@ -109,17 +110,6 @@ constexpr int kToolIconSize = 16;
 // the active view and is disabled while no document is open.
 constexpr int kFrameCommands[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_ABOUT};
 
-CommandText CommandTextOf(int id) { return SplitCommandText(LoadResourceString(id)); }
-
-// The command's short text without its accelerator and mnemonic, for tool tips.
-wxString ToolTipText(int id)
-{
-    return wxStripMenuCodes(wxString::FromUTF8(CommandTextOf(id).label), wxStrip_All);
-}
-
-// The command's status-bar prompt; empty when its string has none.
-wxString PromptText(int id) { return wxString::FromUTF8(CommandTextOf(id).prompt); }
-
 wxAuiToolBar* MakeBar(wxWindow* parent, int id, long orientation)
 {
     return new wxAuiToolBar(parent, WxCommandId(id), wxDefaultPosition, wxDefaultSize,
@@ -130,22 +120,6 @@ wxAuiToolBar* MakeBar(wxWindow* parent, int id, long orientation)
 void AddCommandTool(wxAuiToolBar* bar, int command, const wxBitmapBundle& bitmap, wxItemKind kind = wxITEM_NORMAL)
 {
     bar->AddTool(WxCommandId(command), wxString(), bitmap, wxString(), kind)->SetUserData(command);
-}
-
-// Gives every button of a bar the texts of the pack in use: its label and tip (the
-// command's short text) and its status-bar prompt; then lays the bar out again.
-void LabelBar(wxAuiToolBar* bar)
-{
-    for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
-        wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
-        const int command = static_cast<int>(tool->GetUserData());
-        if (command == 0)
-            continue;
-        tool->SetLabel(ToolTipText(command));
-        tool->SetShortHelp(ToolTipText(command));
-        tool->SetLongHelp(PromptText(command));
-    }
-    bar->Realize();
 }
 
 // A drawing tool's icon; the platform's missing-image picture when the file is not there.
@@ -399,11 +373,15 @@ void CMainFrame::CreateToolBars()
     LabelBar(align);
     m_aui.AddPane(align, wxAuiPaneInfo().Name("align").Caption(Text(IDS_BAR_ALIGN)).ToolbarPane().Left());
 
-    // The view answers its buttons' updates; without a view they are disabled here.
-    // The pointer over a button shows its prompt on the message line.
-    for (wxAuiToolBar* bar : {standard, database, align}) {
+    // The pointer over a button of any bar shows its prompt on the message line.
+    // The view answers the buttons' updates; without a view they are disabled here.
+    for (wxAuiToolBar* bar : {standard, database, align, dynamic_cast<wxAuiToolBar*>(m_formatBar)}) {
+        if (!bar)
+            continue;
         bar->Bind(wxEVT_MOTION, &CMainFrame::OnBarMotion, this);
         bar->Bind(wxEVT_LEAVE_WINDOW, &CMainFrame::OnBarLeave, this);
+        if (bar == m_formatBar)
+            continue;
         for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
             const int id = bar->FindToolByIndex(static_cast<int>(i))->GetId();
             const bool frameCommand = std::ranges::any_of(kFrameCommands, [id](int c) { return WxCommandId(c) == id; });
@@ -575,12 +553,22 @@ MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageAr
 std::optional<std::string> CMainFrame::AskText(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText)
 {
+    // A question is answered with the ordinary pointer, also during long work.
+    const wxBusyCursorSuspender pointer;
     // A script's prompt and title are shown without their control characters.
     wxTextEntryDialog dialog(this, wxString::FromUTF8(ReplaceControlCharacters(prompt)),
                              wxString::FromUTF8(ReplaceControlCharacters(title)), wxString::FromUTF8(defaultText));
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return std::string(dialog.GetValue().utf8_str());
+}
+
+void CMainFrame::ShowWaitCursor(bool on)
+{
+    if (on)
+        wxBeginBusyCursor();
+    else if (wxIsBusy())
+        wxEndBusyCursor();
 }
 
 void CMainFrame::SetFormatBarDocument(CGMDoc* document)
@@ -762,6 +750,10 @@ bool CMainFrame::SwitchUiLanguage(int row)
             LabelBar(bar);
             m_aui.GetPane(bar).BestSize(bar->GetBestSize());
         }
+    if (m_formatBar && GetShellHooks().setFormatBarLanguage) {
+        GetShellHooks().setFormatBarLanguage(m_formatBar, row);
+        m_aui.GetPane(m_formatBar).BestSize(m_formatBar->GetBestSize());
+    }
     m_aui.Update();
     // Messages and texts follow the language; numbers keep the point.
     ApplyWindowLanguage(row);

@@ -70,6 +70,7 @@ public:
                               MessageIcon icon) override;
     std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                        const std::string& defaultText) override;
+    void ShowWaitCursor(bool on) override;
     // IDocumentShell
     void SetFormatBarDocument(CGMDoc* document) override;
     std::optional<std::string> EditRemark(const std::string& remark) override;

@@ -4,6 +4,7 @@
 #include "services/Resources.h"
 
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 namespace glyph {
 
@@ -31,6 +32,8 @@ MessageAnswer ShowMessageBox(wxWindow* parent, int messageId, const std::vector<
     case MessageIcon::error: style |= wxICON_ERROR; break;
     case MessageIcon::question: style |= wxICON_QUESTION; break;
     }
+    // A message is answered with the ordinary pointer, also during long work.
+    const wxBusyCursorSuspender pointer;
     wxMessageDialog dialog(parent, wxString::FromUTF8(LoadMessageText(messageId, args, MessageMedium::window)),
                            wxString::FromUTF8(std::string(kProgramName)), style);
     if (buttons == MessageButtons::retryCancel)

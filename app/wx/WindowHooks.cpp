@@ -61,6 +61,10 @@ void InstallWindowHooks()
         if (auto* bar = dynamic_cast<CFormatBar*>(formatBar))
             bar->SetDocument(document);
     };
+    shell.setFormatBarLanguage = [](wxWindow* formatBar, int language) {
+        if (auto* bar = dynamic_cast<CFormatBar*>(formatBar))
+            bar->SetLanguage(language);
+    };
 
     // The colour command asks with the platform's colour dialog over the active window.
     SetColourChooser([](COLORREF initial) -> std::optional<COLORREF> {

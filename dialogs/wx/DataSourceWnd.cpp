@@ -1,6 +1,7 @@
 #include "dialogs/wx/DataSourceWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/HelpButton.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -140,6 +141,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
         ShowState();
     });
     m_viewFile->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewFile(); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_dialog.OnOK();
         EndModal(wxID_OK);

@@ -1,5 +1,6 @@
 #include "dialogs/wx/ExportBarcodeWnd.h"
 
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
 #include "services/Resources.h"
 
@@ -42,8 +43,7 @@ CExportBarcodeWnd::CExportBarcodeWnd(wxWindow* parent, CExportBarcodeDlg& dialog
                          if (id == IDC_EXPORT_EXPORT)
                              m_dialog.OnExport();
                          else if (id == wxID_HELP)
-                             wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), GetTitle(),
-                                          wxOK | wxICON_INFORMATION, this);
+                             ShowNoHelpBook(this);
                          return id == wxID_CANCEL;
                      }),
       m_dialog(dialog)

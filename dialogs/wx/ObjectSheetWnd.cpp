@@ -2,6 +2,7 @@
 
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/wx/DataSourcePanel.h"
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
 #include "objects/DrawObj.h"
 #include "services/Resources.h"
@@ -173,9 +174,7 @@ void CObjectSheetWnd::OnOK(wxCommandEvent&)
 
 void CObjectSheetWnd::OnHelp(wxCommandEvent&)
 {
-    // No help book ships with the program.
-    wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), ToWx(std::string(kProgramName)), wxOK | wxICON_INFORMATION,
-                 this);
+    ShowNoHelpBook(this);
 }
 
 std::optional<COLORREF> CObjectSheetWnd::ChooseColour(COLORREF initial)

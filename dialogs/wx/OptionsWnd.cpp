@@ -3,6 +3,7 @@
 #include "dialogs/LabelStockChooser.h"
 #include "dialogs/Language.h"
 #include "dialogs/OptionPages.h"
+#include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "platform/Paths.h"
@@ -22,8 +23,6 @@ namespace glyph {
 
 namespace {
 
-constexpr int IDS_TEXT_FILE_FILTER = 14017;
-constexpr int IDS_OUTPUT_FILE_TITLE = 14186;
 constexpr int IDD_TEMPLATE_CHOOSER = 228;
 constexpr int IDC_TEMPLATE_LIST = 2600;
 constexpr const char* kTemplatePictures = "bitmaps/template_images.png";
@@ -32,30 +31,6 @@ constexpr int kTemplateImageWidth = 32;
 wxString ToWx(const std::string& text)
 {
     return wxString::FromUTF8(text);
-}
-
-// The text-file filter for wx: no empty pair at the end, and "all files" as "*".
-wxString OutputFileFilter()
-{
-    std::string filter = LoadResourceString(IDS_TEXT_FILE_FILTER);
-    while (!filter.empty() && filter.back() == '|')
-        filter.pop_back();
-    if (const std::size_t star = filter.rfind("*.*"); star != std::string::npos && star + 3 == filter.size())
-        filter.replace(star, 3, "*");
-    return ToWx(filter);
-}
-
-std::optional<std::string> ChooseOutputFile(wxWindow* parent, const std::string& initial)
-{
-    const wxFileName name(ToWx(initial));
-    wxFileDialog dialog(parent, ToWx(LoadResourceString(IDS_OUTPUT_FILE_TITLE)), name.GetPath(), name.GetFullName(),
-                        OutputFileFilter(), wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK)
-        return std::nullopt;
-    wxFileName chosen(dialog.GetPath());
-    if (!chosen.HasExt() && dialog.GetFilterIndex() == 0)
-        chosen.SetExt("txt");
-    return chosen.GetFullPath().utf8_string();
 }
 
 std::string OkText()
@@ -81,7 +56,7 @@ bool RunOptionsSheet(wxWindow* parent, SystemOptions& options)
     general.m_nUnit = options.unit;
     wxWindow* owner = parent;
     COptionPrintPage print(CSettingsStore::Global(),
-                           [&owner](const std::string& initial) { return ChooseOutputFile(owner, initial); });
+                           [&owner](const std::string& initial) { return ChooseOutputFile(owner, initial, ReplaceQuestion::none); });
     print.m_bPrintOnly = options.printOnly;
     print.m_bQuickPrintDialog = options.quickPrintDialog;
     print.m_bSetOutFileOnPrint = options.setOutFileOnPrint;

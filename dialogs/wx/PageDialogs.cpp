@@ -1,6 +1,7 @@
 #include "dialogs/wx/PageDialogs.h"
 
 #include "dialogs/wx/DialogRoom.h"
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
 #include "services/Resources.h"
 
@@ -38,11 +39,7 @@ CPageSheetWnd::CPageSheetWnd(wxWindow* parent, const std::string& caption, std::
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPageSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CPageSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_CHILD_FOCUS, &CPageSheetWnd::OnChildFocus, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        // No help book ships with the program.
-        wxMessageBox(ToWx(LoadResourceString(IDS_HELP_FAILED)), ToWx(std::string(kProgramName)),
-                     wxOK | wxICON_INFORMATION, this);
-    }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
 }
 
 CPageSheetWnd::~CPageSheetWnd()

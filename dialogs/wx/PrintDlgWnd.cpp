@@ -1,5 +1,6 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "services/Resources.h"
@@ -139,9 +140,7 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Finish(IDC_PRINT_CANCEL); }, IDC_PRINT_CANCEL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxMessageBox(Text(LoadResourceString(IDS_HELP_FAILED)), GetTitle(), wxOK | wxICON_INFORMATION, this);
-    }, IDC_PRINT_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, IDC_PRINT_HELP);
     const std::pair<int, void (CPrintDlg::*)()> actions[] = {
         {IDC_PRINT_SETTINGS, &CPrintDlg::OnSettings},
         {IDC_PRINT_ADVANCED, &CPrintDlg::OnAdvanced},

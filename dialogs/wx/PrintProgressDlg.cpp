@@ -1,6 +1,7 @@
 #include "dialogs/wx/PrintProgressDlg.h"
 
 #include "dialogs/ObjectPage.h"
+#include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "services/Resources.h"
 
@@ -8,7 +9,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -65,12 +65,14 @@ void CPrintProgressWindows::BeginJob(const PrintStatusTexts& texts)
     }
     auto* cancel = new wxButton(m_status, wxID_CANCEL, ResourceText(ControlTextId(IDD_PRINT_STATUS, 2), "Cancel"));
     sizer->Add(cancel, 0, wxALIGN_CENTRE | wxALL, 10);
-    // Cancel stops the loop after its batch; the dialog closes when the loop ends.
-    cancel->Bind(wxEVT_BUTTON, [this, cancel](wxCommandEvent&) {
+    // Cancel closes the dialog at once; the loop stops after the batch it is writing,
+    // and the main window stays disabled until then (EndJob).
+    const auto cancelJob = [this] {
         m_bAborted = true;
-        cancel->Disable();
-    });
-    m_status->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { m_bAborted = true; });
+        m_status->Hide();
+    };
+    cancel->Bind(wxEVT_BUTTON, [cancelJob](wxCommandEvent&) { cancelJob(); });
+    m_status->Bind(wxEVT_CLOSE_WINDOW, [cancelJob](wxCloseEvent&) { cancelJob(); });
     m_status->SetSizerAndFit(sizer);
     m_status->CentreOnParent();
     if (m_mainWindow)
@@ -121,13 +123,14 @@ void CPrintProgressWindows::BeginPort(const std::string& portName, int cancelHan
     sizer->Add(m_percent, 0, wxALL, 8);
     auto* cancel = new wxButton(m_buffer, wxID_CANCEL, ResourceText(ControlTextId(IDD_PRINT_BUFFER, 2), "Cancel"));
     sizer->Add(cancel, 0, wxALIGN_CENTRE | wxALL, 10);
-    // Enter does not close the dialog; Cancel signals the port writer.
-    cancel->Bind(wxEVT_BUTTON, [this, cancel](wxCommandEvent&) {
+    // Enter does not close the dialog; Cancel signals the port writer and closes it at
+    // once, while the transfer ends behind it (EndPort).
+    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_cancelHandle >= 0) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t n = ::write(m_cancelHandle, &one, sizeof one);
         }
-        cancel->Disable();
+        m_buffer->Hide();
     });
     m_buffer->SetSizerAndFit(sizer);
     m_buffer->CentreOnParent();
@@ -160,11 +163,10 @@ void CPrintProgressWindows::EndPort()
 
 bool CPrintProgressWindows::ChooseOutputFile(std::string& path)
 {
-    wxFileDialog dialog(m_mainWindow, wxFileSelectorPromptStr, wxEmptyString, Text(path), wxFileSelectorDefaultWildcardStr,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    const std::optional<std::string> chosen = glyph::ChooseOutputFile(m_mainWindow, path, ReplaceQuestion::ask);
+    if (!chosen)
         return false;
-    path = dialog.GetPath().utf8_string();
+    path = *chosen;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/wx/RecordSearchWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/HelpButton.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -76,6 +77,7 @@ CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
         m_text->SelectAll();
     });
     Bind(wxEVT_BUTTON, &CRecordSearchWnd::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
 
     (m_dialog.m_nMode == 0 ? m_goTo : m_find)->SetValue(true);
     EnableForMode();

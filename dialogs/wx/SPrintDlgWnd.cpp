@@ -1,5 +1,6 @@
 #include "dialogs/wx/SPrintDlgWnd.h"
 
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/PrintHooks.h"
@@ -116,9 +117,7 @@ CSPrintDlgWnd::CSPrintDlgWnd(wxWindow* parent, CGMDoc& doc, ISPrintDlgServices& 
         else
             Hide();
     }, IDC_SPRINT_CANCEL);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxMessageBox(ResourceText(IDS_HELP_FAILED), GetTitle(), wxOK | wxICON_INFORMATION, this);
-    }, IDC_SPRINT_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, IDC_SPRINT_HELP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run([this] { m_dlg.OnFindRecord(); }); }, IDC_SPRINT_FIND);
     for (const ButtonAction& button : kButtonActions)
         Bind(wxEVT_BUTTON, [this, action = button.action](wxCommandEvent&) { Run([this, action] { (m_dlg.*action)(); }); },

@@ -32,6 +32,8 @@ struct ShellHooks {
     // The format bar: made once by the main frame, then bound to the active document.
     std::function<wxWindow*(wxWindow* parent, int id)> makeFormatBar;
     std::function<void(wxWindow* formatBar, CGMDoc* doc)> bindFormatBar;
+    // Its texts and size list follow a switch of the interface language (the row).
+    std::function<void(wxWindow* formatBar, int language)> setFormatBarLanguage;
 };
 
 ShellHooks& GetShellHooks();

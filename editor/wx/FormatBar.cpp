@@ -3,6 +3,7 @@
 #include "dialogs/wx/FontNameBox.h"
 #include "document/Document.h"
 #include "editor/MenuData.h"
+#include "editor/wx/BarTexts.h"
 #include "services/AppOptions.h"
 
 #include <wx/dcmemory.h>
@@ -13,21 +14,19 @@ namespace glyph {
 namespace {
 
 // How the buttons after the two combos look (their order is FormatBarCommands):
-// command id, glyph drawn on the button, whether the view's update marks it.
+// command id, glyph drawn on the button, whether the view's update marks it. Their
+// texts are their commands' strings (BarTexts).
 struct FormatButton {
     int id;
     const char* glyph;
-    const char* tip;
     bool marked = false;
 };
 constexpr FormatButton kButtons[] = {
-    {32870, "B", "Bold", true},     {32871, "I", "Italic", true}, {32872, "U", "Underline", true},
-    {32878, "W", "White on black", true}, {32873, "A", "Colour"},
-    {32874, "<", "Left", true},     {32875, "=", "Centre", true}, {32876, ">", "Right", true},
-    {32877, "#", "Justify", true},  {32830, "G", "Group"},
-    {32831, "g", "Ungroup"},        {32769, "P", "Properties"},
+    {32870, "B", true}, {32871, "I", true}, {32872, "U", true}, {32878, "W", true}, {32873, "A"},
+    {32874, "<", true}, {32875, "=", true}, {32876, ">", true}, {32877, "#", true}, {32830, "G"},
+    {32831, "g"},       {32769, "P"},
 };
-constexpr FormatButton kPlainButton{0, "?", ""};
+constexpr FormatButton kPlainButton{0, "?"};
 
 const FormatButton& ButtonOf(int id)
 {
@@ -111,7 +110,6 @@ CFormatBar::CFormatBar(wxWindow* parent, int language)
     AddControl(m_pName);
     AddControl(m_pSize);
     AddButtons();
-    Realize();
 
     m_pName->Bind(wxEVT_COMBOBOX, &CFormatBar::OnNameSelected, this);
     m_pSize->Bind(wxEVT_COMBOBOX, &CFormatBar::OnSizeSelected, this);
@@ -142,9 +140,18 @@ void CFormatBar::AddButtons()
             continue;
         }
         const FormatButton& button = ButtonOf(command);
-        AddTool(FormatBarWxId(command), wxString::FromUTF8(button.tip), ButtonBitmap(button, letterFont), wxNullBitmap,
-                button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString::FromUTF8(button.tip), wxEmptyString, nullptr);
+        AddTool(FormatBarWxId(command), wxString(), ButtonBitmap(button, letterFont), wxNullBitmap,
+                button.marked ? wxITEM_CHECK : wxITEM_NORMAL, wxString(), wxString(), nullptr)
+            ->SetUserData(command);
     }
+    LabelBar(this);
+}
+
+void CFormatBar::SetLanguage(int language)
+{
+    LabelBar(this);
+    m_logic.SetLanguage(language);
+    ShowLogic();
 }
 
 void CFormatBar::SetDocument(CGMDoc* document)

@@ -28,6 +28,10 @@ public:
 
     // Where notifications go (not owned); none: the bar stays empty.
     void SetSink(IFormatBarSink* sink) { m_pSink = sink; }
+    // The interface language changed to `language` (a row of the language table):
+    // the buttons take the texts of the pack in use and the size combo the sizes of
+    // that language.
+    void SetLanguage(int language);
     // Binds the bar to a document and refills the name combo.
     void SetDocument(CGMDoc* document);
     // Asks the view for its selection's face and size and shows them; skipped while

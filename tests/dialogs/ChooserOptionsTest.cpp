@@ -2,6 +2,7 @@
 // without their windows.
 #include "dialogs/LabelSetupTestSupport.h"
 #include "dialogs/OptionPages.h"
+#include "dialogs/OutputFileName.h"
 
 #include "app/AppCommands.h"
 #include "dialogs/Language.h"
@@ -177,6 +178,27 @@ TEST_F(OptionPages, PrintPageWritesTheOutputFileOnlyWhenItIsFixed)
     page.SetText(IDC_OPT_OUTFILE, "/tmp/fixed.txt");
     page.OnApply();
     EXPECT_EQ(store.GetString("Settings", "OutFileName"), "/tmp/fixed.txt");
+}
+
+// The output file's chooser: titled and filtered by the string table, its "all
+// files" as the desktop's "*", and ".txt" on a name typed without an extension.
+TEST(OutputFileChooser, TitleFilterAndTheTextExtension)
+{
+    EXPECT_EQ(OutputFileTitle(), "输出到文件...");
+    EXPECT_EQ(OutputFileWildcard(), "文本文件(*.txt)|*.txt|所有文件(*.*)|*");
+    struct Row {
+        const char* typed;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"/tmp/out", "/tmp/out.txt"},
+        {"/tmp/out.prn", "/tmp/out.prn"},   // an extension of its own stays
+        {"/tmp/job.d/out", "/tmp/job.d/out.txt"}, // a dot in a folder is no extension
+        {"/tmp/out.txt", "/tmp/out.txt"},
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WithOutputFileExtension(row.typed), row.written) << row.typed;
 }
 
 TEST(RemarkDialog, StoresTheFlagBeforeTheText)

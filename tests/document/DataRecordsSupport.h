@@ -22,6 +22,7 @@ public:
     MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons buttons, MessageIcon) override
     {
         ids.push_back(id);
+        waitAtMessages.push_back(waitDepth);
         for (const auto& arg : args)
             if (const auto* text = std::get_if<std::string>(&arg))
                 texts.push_back(*text);
@@ -31,7 +32,15 @@ public:
         }
         return MessageAnswer::cancel;
     }
+    void ShowWaitCursor(bool on) override
+    {
+        waitDepth += on ? 1 : -1;
+        waitShown += on ? 1 : 0;
+    }
     int retries = 0;
+    int waitDepth = 0; // the wait cursor's nesting now
+    int waitShown = 0; // how often it was shown
+    std::vector<int> waitAtMessages;
     std::vector<int> ids;
     std::vector<std::string> texts;
 };

@@ -1,6 +1,7 @@
 // Records from delimited text files, navigation over them and the start-record search.
 #include "DataRecordsSupport.h"
 
+#include "document/DocumentFile.h"
 #include "document/TextFileRecords.h"
 #include "platform/CodePage.h"
 #include "support/ProcessStatus.h"
@@ -293,6 +294,31 @@ TEST_F(TextFileRecordsTest, StartRecordBySearchingAField)
         EXPECT_EQ(SetStartRecord(data.doc, c.text), c.found) << c.direction << c.text;
         EXPECT_EQ(data.Format().m_nStartRecord, c.expected) << c.direction << c.text;
     }
+}
+
+// Reading the records (at a load and by the reload command), a search through them
+// and a save run under the wait cursor; the question after a failed load is asked
+// without it.
+TEST_F(TextFileRecordsTest, ReadingSearchingAndSavingShowTheWaitCursor)
+{
+    Load("k\nA\nB\n", "0\n0\n0\n,\n");
+    EXPECT_EQ(interaction.waitShown, 1);
+    EXPECT_TRUE(OnRecordCommand(data.doc, ID_RECORD_RELOAD));
+    EXPECT_EQ(interaction.waitShown, 2);
+    data.Format().m_strFieldList = "0\rk\n";
+    data.Format().m_strStartRecordSearch = "1\r0\rk";
+    EXPECT_TRUE(SetStartRecord(data.doc, "B"));
+    EXPECT_EQ(data.Format().m_nStartRecord, 2);
+    EXPECT_EQ(interaction.waitShown, 3);
+    EXPECT_TRUE(OnSaveDocument(data.doc, (m_dir / "label.gmd").string()));
+    EXPECT_EQ(interaction.waitShown, 4);
+    EXPECT_EQ(interaction.waitDepth, 0) << "each wait cursor went away again";
+
+    fs::remove(m_dir / "data.txt");
+    data.doc.LoadRecords(true);
+    ASSERT_EQ(interaction.ids, std::vector<int>{MSG_OPEN_DATABASE_FAILED});
+    EXPECT_EQ(interaction.waitAtMessages, std::vector<int>{0}) << "asked with the ordinary pointer";
+    EXPECT_EQ(interaction.waitDepth, 0);
 }
 
 TEST_F(TextFileRecordsTest, SearchCommandRefreshesOnOk)

@@ -144,6 +144,35 @@ TEST_F(FormatBarLogicTest, SizesShowNamedSizesFirstInChineseAndNumbersOtherwise)
     }
 }
 
+// A switch of the interface language refills a size combo filled from the size
+// table for that language's rows, still showing the same size; a printer font's own
+// list stays as it was.
+TEST_F(FormatBarLogicTest, ALanguageSwitchRefillsTheSizesKeepingTheShownSize)
+{
+    bar.FillSizeBox(face);
+    bar.SelectSize(1050);
+    ASSERT_EQ(bar.SizeCombo().text, "五号");
+    bar.SetLanguage(1);
+    EXPECT_EQ(bar.SizeCombo().items.size(), 16u);
+    EXPECT_EQ(bar.SizeCombo().items.back(), "72") << "no named sizes outside Chinese";
+    EXPECT_EQ(bar.SizeCombo().selection, -1);
+    EXPECT_EQ(bar.SizeCombo().text, "10.5");
+    EXPECT_EQ(bar.ApplySize(), 1050);
+    bar.SetLanguage(0);
+    EXPECT_EQ(bar.SizeCombo().items.size(), 31u);
+    EXPECT_EQ(bar.SizeCombo().text, "五号") << "the named size again";
+
+    bar.FillSizeBox(kPrinterFace);
+    const std::vector<std::string> own = bar.SizeCombo().items;
+    bar.SetLanguage(1);
+    EXPECT_EQ(bar.SizeCombo().items, own);
+    EXPECT_FALSE(bar.SizeCombo().editable);
+
+    CFormatBarLogic empty{0};
+    empty.SetLanguage(1);
+    EXPECT_TRUE(empty.SizeCombo().items.empty()) << "no face, no sizes";
+}
+
 TEST_F(FormatBarLogicTest, APrinterFontListsOnlyItsOwnSizesWithoutTyping)
 {
     bar.FillSizeBox(kPrinterFace);

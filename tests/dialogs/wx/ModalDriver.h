@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -16,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace glyph::test {
@@ -28,6 +31,42 @@ inline void Press(wxWindow& root, int id)
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+}
+
+// A choice made in the drop-down list of that id, as its selection event tells the
+// dialog.
+inline void Choose(wxWindow& root, int id, int index)
+{
+    auto* choice = dynamic_cast<wxChoice*>(root.FindWindow(id));
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetInt(index);
+    event.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(event);
+    Settle(3);
+}
+
+// The check box of that id ticked or cleared, as a click tells the dialog.
+inline void Tick(wxWindow& root, int id, bool on)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(root.FindWindow(id));
+    ASSERT_NE(box, nullptr) << id;
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetInt(on ? 1 : 0);
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+    Settle(3);
+}
+
+// A top-level window's title as GTK shows it (the desktop's dialogs too).
+inline std::string WindowTitle(wxWindow& window)
+{
+    using TitleFn = const char* (*)(void*);
+    const auto title = reinterpret_cast<TitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
+    const char* text = title ? title(window.GetHandle()) : nullptr;
+    return text ? text : "";
 }
 
 // A response of the desktop's file chooser (a GTK response id: -3 accept, -6

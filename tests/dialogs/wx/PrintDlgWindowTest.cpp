@@ -152,6 +152,11 @@ TEST_F(PrintWindowTest, PrintSendsTheJobAndTheProgressCancelStopsIt)
         wxUIActionSimulator mouse;
         mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
         mouse.MouseClick();
+        // The dialog goes at once, while the batch under way is still being written.
+        wxDialog* status = progress.StatusDialog();
+        EXPECT_TRUE(test::WaitFor([status] { return !status->IsShown(); })) << "Cancel closes the status dialog";
+        EXPECT_TRUE(progress.IsAborted());
+        EXPECT_EQ(driver.batches.size(), 2u) << "the batch is not over yet";
     };
     WindowHost host;
     CPrintCommand command(doc, host);
@@ -162,7 +167,7 @@ TEST_F(PrintWindowTest, PrintSendsTheJobAndTheProgressCancelStopsIt)
     int labels = 0;
     for (std::size_t at = job.find("\nP"); at != std::string::npos; at = job.find("\nP", at + 1))
         ++labels;
-    EXPECT_EQ(labels, 2) << "the job stops after the batch in which Cancel was pressed";
+    EXPECT_EQ(labels, 2) << "the batch under way when Cancel was pressed finishes, and the job stops after it";
     EXPECT_EQ(host.changes, (std::vector<PrintedCounts>{{2, 2}}));
     EXPECT_EQ(progress.StatusDialog(), nullptr) << "the status dialog closes with the job";
 }
