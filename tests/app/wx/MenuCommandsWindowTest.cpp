@@ -507,10 +507,12 @@ protected:
                 // A new dialog: its picture, then Esc as a person presses it.
                 acting = dialog;
                 Photograph(dialog, ShotName(item.command, shots++), outcome, item);
-                // A save chooser proposes the document's name, as its window shows it.
+                // A save chooser proposes the document's name, as its window shows it,
+                // with the extension of a label or, for Save as template, a template.
                 if (auto* files = dynamic_cast<wxFileDialog*>(dialog);
                     files && files->HasFlag(wxFD_SAVE) && Document() != nullptr) {
-                    EXPECT_EQ(files->GetFilename(), Document()->GetUserReadableName() + ".gmd") << item.path;
+                    const char* extension = item.command == ID_FILE_SAVE_AS_TEMPLATE ? ".ldt" : ".gmd";
+                    EXPECT_EQ(files->GetFilename(), Document()->GetUserReadableName() + extension) << item.path;
                 }
                 dialog->Raise();
                 const wxRect rect = dialog->GetScreenRect();
