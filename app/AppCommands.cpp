@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace glyph {
@@ -21,9 +22,11 @@ void Write(CSettingsStore& store, std::string_view name, int value)
 
 } // namespace
 
-std::string TemplateFolder() { return GetDataFolder() + "/Template"; }
+std::vector<std::string> TemplateFolders() { return {GetUserTemplateFolder(), GetDataFolder() + "/Template"}; }
 
-std::string TemplateNameList(const std::string& folder)
+namespace {
+
+std::vector<std::string> TemplateNames(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
@@ -34,25 +37,43 @@ std::string TemplateNameList(const std::string& folder)
         names.push_back(file.substr(0, file.find('.')));
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string NameList(const std::vector<std::string>& names)
+{
     std::string list;
     for (const std::string& name : names)
         list += name + "\n";
     return list;
 }
 
-NewDocumentAction ChooseNewDocument(bool showTemplates, const std::string& folder, const TemplateChooser& choose)
+} // namespace
+
+std::string TemplateNameList(const std::string& folder) { return NameList(TemplateNames(folder)); }
+
+NewDocumentAction ChooseNewDocument(bool showTemplates, const std::vector<std::string>& folders,
+                                    const TemplateChooser& choose)
 {
     if (!showTemplates || !choose)
         return {};
-    const std::string names = TemplateNameList(folder);
-    if (names.empty())
+    // Each name with the first folder that lists it.
+    std::map<std::string, std::string> folderOf;
+    for (const std::string& folder : folders)
+        for (std::string& name : TemplateNames(folder))
+            folderOf.try_emplace(std::move(name), folder);
+    if (folderOf.empty())
         return {};
-    const std::optional<std::string> chosen = choose(names);
+    std::vector<std::string> names;
+    for (const auto& [name, folder] : folderOf)
+        names.push_back(name);
+    const std::optional<std::string> chosen = choose(NameList(names));
     if (!chosen)
         return {NewDocumentAction::Kind::nothing, {}};
-    if (chosen->empty())
+    const auto listed = folderOf.find(*chosen);
+    if (chosen->empty() || listed == folderOf.end())
         return {};
-    return {NewDocumentAction::Kind::openTemplate, folder + "/" + *chosen + kTemplateExtension};
+    return {NewDocumentAction::Kind::openTemplate, listed->second + "/" + *chosen + kTemplateExtension};
 }
 
 SystemOptions CurrentSystemOptions()

@@ -8,13 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyph {
 
 class CSettingsStore;
 
-// The folder of label templates offered by New: "Template" in the data folder.
-std::string TemplateFolder();
+// The folders of label templates offered by New, in the order a name is looked up:
+// the user's own (where Save as template proposes to save), then "Template" in the
+// read-only data folder.
+std::vector<std::string> TemplateFolders();
 // The names of the "*.ldt" files of a folder (directories skipped), each the part of
 // the file name before its first ".", each followed by a line feed; sorted.
 std::string TemplateNameList(const std::string& folder);
@@ -27,8 +30,11 @@ struct NewDocumentAction {
 // The chooser gets the name list; nullopt when cancelled, an empty name for a blank
 // label, else the chosen name.
 using TemplateChooser = std::function<std::optional<std::string>(const std::string& names)>;
-// Without the option, or with no template, or without a chooser: a blank document.
-NewDocumentAction ChooseNewDocument(bool showTemplates, const std::string& folder, const TemplateChooser& choose);
+// The chooser is offered the names of all the folders, sorted, each once; a chosen
+// name opens from the first folder that lists it. Without the option, or with no
+// template, or without a chooser: a blank document.
+NewDocumentAction ChooseNewDocument(bool showTemplates, const std::vector<std::string>& folders,
+                                    const TemplateChooser& choose);
 
 // The options in use.
 SystemOptions CurrentSystemOptions();

@@ -16,6 +16,7 @@
 #include "objects/PictureImage.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/Paths.h"
 #include "platform/image/PictureBudget.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
@@ -320,6 +321,21 @@ bool NameExists(const std::string& name)
 // extension made the name of an existing file, the save asks here, as the dialog
 // would have. After a refusal the dialog comes again, proposing the name. nullopt
 // on Cancel.
+// The folder Save as template proposes: the document's own, or for a document
+// without one (a new label) the user's template folder, which File > New offers and
+// which is made when missing (the chooser needs an existing folder). Empty when it
+// cannot be made.
+std::string TemplateProposalFolder(const std::string& base)
+{
+    std::string folder = GetFolderFromPath(base);
+    if (!folder.empty())
+        return folder;
+    const std::string templates = GetUserTemplateFolder();
+    std::error_code error;
+    std::filesystem::create_directories(templates, error);
+    return std::filesystem::is_directory(templates, error) ? templates + "/" : std::string();
+}
+
 std::optional<std::string> AskSaveName(
     IDocumentFileShell& shell, SaveFileRequest request,
     const std::function<std::string(const SaveFileAnswer&)>& finish = [](const SaveFileAnswer& a) { return a.path; })
@@ -701,7 +717,7 @@ bool OnSaveAsTemplate(CGMDoc& doc)
     if (const auto at = filterText.find("%s"); at != std::string::npos)
         filterText.replace(at, 2, kTemplateExtension);
     request.filters = {{filterText, "*." + std::string(kTemplateExtension)}, AllFilesFilter()};
-    request.proposal = GetFolderFromPath(base) + BaseName(base) + "." + std::string(kTemplateExtension);
+    request.proposal = TemplateProposalFolder(base) + BaseName(base) + "." + std::string(kTemplateExtension);
     request.defaultExtension = std::string(kTemplateExtension);
     // The name takes the chosen filter's extension; under the all-files filter it
     // stays as typed.

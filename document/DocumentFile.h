@@ -158,7 +158,8 @@ bool DoSave(CGMDoc& doc, const std::string* path, bool replace);
 bool OnFileSave(CGMDoc& doc);
 bool OnFileSaveAs(CGMDoc& doc);
 // Writes the document as a template (ldt) under a name asked for (never a read-only
-// file); the document keeps its own name and modified state.
+// file); the document keeps its own name and modified state. The proposal is the
+// document's folder, or the user's template folder for a document without one.
 bool OnSaveAsTemplate(CGMDoc& doc);
 // The file name (of the path, or of the document's path) cut at '.' has "ldt" as its
 // second piece, in any case.

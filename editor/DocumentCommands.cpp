@@ -5,9 +5,11 @@
 #include "dialogs/ObjectSheet.h"
 #include "document/DataRecords.h"
 #include "document/Document.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentView.h"
 #include "document/Variable.h"
 #include "editor/CommandProcessor.h"
+#include "editor/MenuData.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "objects/LabelNo.h"
@@ -667,9 +669,9 @@ bool EditObjectProperties(IDocumentView& view, CDrawObj& object)
 namespace {
 
 constexpr std::array kDocumentCommandIds{
-    ID_OBJECT_PROPERTIES, ID_LABEL_SETUP,  ID_DATABASE_SETUP, ID_DATABASE_REMOVE, ID_PROMPT_ORDER,
-    ID_RECORD_SEARCH,     ID_RECORD_FIRST, ID_RECORD_PREVIOUS, ID_RECORD_NEXT,    ID_RECORD_LAST,
-    ID_RECORD_RELOAD,
+    ID_OBJECT_PROPERTIES, ID_LABEL_SETUP,           ID_DATABASE_SETUP,   ID_DATABASE_REMOVE, ID_PROMPT_ORDER,
+    ID_DOC_REMARK,        ID_FILE_SAVE_AS_TEMPLATE, ID_VIEW_OBJECT_INFO, ID_RECORD_SEARCH,   ID_RECORD_FIRST,
+    ID_RECORD_PREVIOUS,   ID_RECORD_NEXT,           ID_RECORD_LAST,      ID_RECORD_RELOAD,
 };
 
 int PromptedCount(const CGMDoc& doc)
@@ -693,12 +695,23 @@ bool IsDocumentCommandEnabled(const IDocumentView& view, int id)
     case ID_LABEL_SETUP:
     case ID_DATABASE_SETUP:
     case ID_DATABASE_REMOVE:
+    case ID_DOC_REMARK:
+    case ID_FILE_SAVE_AS_TEMPLATE:
+    case ID_VIEW_OBJECT_INFO:
         return true;
     case ID_PROMPT_ORDER:
         return PromptedCount(*doc) >= 2;
     default:
         return IsRecordCommandEnabled(*doc, id);
     }
+}
+
+std::optional<bool> DocumentCommandCheck(const IDocumentView& view, int id)
+{
+    const CGMDoc* doc = view.GetDocument();
+    if (id != ID_VIEW_OBJECT_INFO || doc == nullptr)
+        return std::nullopt;
+    return doc->GetShowObjectInfo();
 }
 
 bool OnDocumentCommand(IDocumentView& view, int id)
@@ -723,6 +736,15 @@ bool OnDocumentCommand(IDocumentView& view, int id)
         return true;
     case ID_PROMPT_ORDER:
         history.Submit(std::make_unique<CChangePromptVarOrderCommand>(IDS_CMD_PROMPT_ORDER, OP_PROMPT_ORDER, &view));
+        return true;
+    case ID_DOC_REMARK:
+        doc->OnDocRemark();
+        return true;
+    case ID_FILE_SAVE_AS_TEMPLATE:
+        OnSaveAsTemplate(*doc);
+        return true;
+    case ID_VIEW_OBJECT_INFO:
+        doc->ToggleShowObjectInfo();
         return true;
     default:
         return OnRecordCommand(*doc, id);

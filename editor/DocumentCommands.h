@@ -17,6 +17,7 @@
 #include "editor/Command.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -249,9 +250,13 @@ bool EditObjectProperties(IDocumentView& view, CDrawObj& object);
 // (ID_LABEL_SETUP, ID_DATABASE_SETUP and ID_DATABASE_REMOVE are the command table's.)
 inline constexpr int ID_OBJECT_PROPERTIES = ID_EDIT_PROPERTIES;
 inline constexpr int ID_PROMPT_ORDER = ID_PROMPT_VAR_ORDER;
-// These and the record commands 32900-32906.
+// These, the document's own commands (its remark, a copy saved as a template, and
+// whether the editor shows the objects' warning markers and remark boxes; ids in
+// MenuData.h) and the record commands 32900-32906.
 std::span<const int> DocumentCommandIds();
 bool IsDocumentCommandEnabled(const IDocumentView& view, int id);
+// The check mark a document command's item carries; none for a command without one.
+std::optional<bool> DocumentCommandCheck(const IDocumentView& view, int id);
 // Runs the command; false for an id that is not one of them.
 bool OnDocumentCommand(IDocumentView& view, int id);
 

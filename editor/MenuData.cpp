@@ -30,6 +30,7 @@ constexpr int kMarkedCommands[] = {
     32800, 32801, 32802, 32803, 32804, 32805, 32806, 32807, 32810, 32947, // the drawing tools
     32811, 32813,                                                         // zoom out, zoom in
     32924, 32925, 32926, 32927,                                           // the label's display rotation
+    ID_VIEW_OBJECT_INFO,
 };
 
 const MenuEntry kSeparator{};
@@ -108,6 +109,8 @@ MenuBar DocumentMenuBar()
     std::vector<MenuEntry> view = Commands({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FORMATBAR, ID_VIEW_ALIGNBAR,
                                             ID_VIEW_DATABASEBAR, 0, 32813, 32811, 32812, 0});
     view.push_back(Popup(IDS_MENU_LABEL_ROTATION, Commands({32924, 32925, 32926, 32927})));
+    view.push_back(kSeparator);
+    view.push_back(Command(ID_VIEW_OBJECT_INFO));
 
     std::vector<MenuEntry> arrange = Commands({32830, 32831, 32850, 0});
     arrange.push_back(Popup(IDS_MENU_ALIGN, Commands({32836, 32837, 32838, 32839, 32846, 32845, 0, 32852, 32853,
@@ -118,8 +121,8 @@ MenuBar DocumentMenuBar()
 
     return {
         Popup(IDS_MENU_FILE, Commands({ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_FILE_SAVE,
-                                       ID_FILE_SAVE_AS, 0, 32770, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                                       ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT})),
+                                       ID_FILE_SAVE_AS, ID_FILE_SAVE_AS_TEMPLATE, 0, 32770, ID_DOC_REMARK, 0,
+                                       ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_APP_EXIT})),
         Popup(IDS_MENU_EDIT, Commands({ID_EDIT_UNDO, ID_EDIT_REDO, 0, 57635, 57634, 57637, 57632, 57642, 0, 32769,
                                        32910, 0, ID_OLE_INSERT_NEW, ID_OLE_EDIT_LINKS, ID_EDIT_CONTAINER_OBJECT})),
         Popup(IDS_MENU_VIEW, std::move(view)),

@@ -31,9 +31,12 @@ inline constexpr int ID_EDIT_REDO = 57644;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 inline constexpr int ID_FILE_CLOSE_ALL = 32772;
+inline constexpr int ID_FILE_SAVE_AS_TEMPLATE = 32773;
+inline constexpr int ID_DOC_REMARK = 32774;
 inline constexpr int ID_VIEW_ALIGNBAR = 32814;
 inline constexpr int ID_VIEW_FORMATBAR = 32815;
 inline constexpr int ID_VIEW_DATABASEBAR = 32816;
+inline constexpr int ID_VIEW_OBJECT_INFO = 32817;
 inline constexpr int ID_SYSTEM_OPTIONS = 32860;
 inline constexpr int ID_HELP_WEB = 32921;
 // Titles of the pop-ups that the object menus and the context menu share.
@@ -58,7 +61,7 @@ using MenuBar = std::vector<MenuEntry>;
 
 // Whether a command's update handler sets a check or radio mark on its items: such
 // commands are check items in every menu (the bar toggles, the zoom tools, the label
-// rotations, the drawing tools).
+// rotations, the drawing tools, the object information).
 bool IsMarkedCommand(int id);
 
 // A command's string: "prompt\ntip" gives the status-bar prompt and the short text

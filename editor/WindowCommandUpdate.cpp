@@ -58,7 +58,8 @@ std::optional<ViewCommandState> UpdateWindowCommand(int command, const ViewComma
         return ViewCommandState{tool.enabled, tool.checked, std::nullopt};
     }
     if (IsDocumentCommand(command))
-        return ViewCommandState{IsDocumentCommandEnabled(context.view, command), std::nullopt, std::nullopt};
+        return ViewCommandState{IsDocumentCommandEnabled(context.view, command),
+                                DocumentCommandCheck(context.view, command), std::nullopt};
     switch (command) {
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO: {

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kDataFolderVariable = "GLYPHMILL_DATA";
 constexpr const char* kInstalledDataBelowProgram = "../share/glyphmill";
 constexpr const char* kPrivateFolderName = "glyphmill";
+constexpr const char* kUserTemplateFolder = "Glyphmill/Template";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
 constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 constexpr mode_t kPrivateMode = 0700;
@@ -242,6 +243,10 @@ std::string GetHomeFolder()
 std::string GetConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string GetCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string GetDataHomeFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string GetUserTemplateFolder() { return GetDataHomeFolder() + "/" + kUserTemplateFolder; }
 
 std::string GetDocumentsFolder()
 {

@@ -35,6 +35,11 @@ std::string GetHomeFolder();
 std::string GetConfigFolder();
 // $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
 std::string GetCacheFolder();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::string GetDataHomeFolder();
+// The user's own label templates: "Glyphmill/Template" in the data home folder
+// (the data folder's templates are read-only). The folder may not exist.
+std::string GetUserTemplateFolder();
 // The user's documents and desktop folders as user-dirs.dirs in the config folder
 // names them (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR), else ~/Documents and ~/Desktop.
 // The folders may not exist.

@@ -458,7 +458,7 @@ void CMainFrame::OnFileNew(wxCommandEvent&)
     TemplateChooser chooser;
     if (const auto& choose = GetShellHooks().chooseTemplate)
         chooser = [this, &choose](const std::string& names) { return choose(this, names); };
-    const NewDocumentAction action = ChooseNewDocument(AppOptions().m_bShowTemplateOnNew, TemplateFolder(), chooser);
+    const NewDocumentAction action = ChooseNewDocument(AppOptions().m_bShowTemplateOnNew, TemplateFolders(), chooser);
     switch (action.kind) {
     case NewDocumentAction::Kind::blank: m_docManager->CreateNewDocument(); break;
     case NewDocumentAction::Kind::openTemplate:

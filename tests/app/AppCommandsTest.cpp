@@ -24,26 +24,66 @@ TEST(AppCommands, NewOffersTheTemplatesByTheirNamesBeforeTheFirstPoint)
         return answer;
     };
     // No template: a blank document without a dialog; the option off: the same.
-    EXPECT_EQ(ChooseNewDocument(true, folder.Path(), chooser).kind, NewDocumentAction::Kind::blank);
+    EXPECT_EQ(ChooseNewDocument(true, {folder.Path()}, chooser).kind, NewDocumentAction::Kind::blank);
     EXPECT_EQ(asked, 0);
 
     std::ofstream(folder / "shelf.ldt") << "x";
     std::ofstream(folder / "a.b.ldt") << "x";
     std::ofstream(folder / "notes.txt") << "x";
     std::filesystem::create_directory(folder / "dir.ldt");
-    EXPECT_EQ(ChooseNewDocument(false, folder.Path(), chooser).kind, NewDocumentAction::Kind::blank);
+    EXPECT_EQ(ChooseNewDocument(false, {folder.Path()}, chooser).kind, NewDocumentAction::Kind::blank);
     EXPECT_EQ(asked, 0);
 
     answer = std::nullopt;
-    EXPECT_EQ(ChooseNewDocument(true, folder.Path(), chooser).kind, NewDocumentAction::Kind::nothing) << "cancelled";
+    EXPECT_EQ(ChooseNewDocument(true, {folder.Path()}, chooser).kind, NewDocumentAction::Kind::nothing) << "cancelled";
     EXPECT_EQ(offered, "a\nshelf\n");
     answer = "";
-    EXPECT_EQ(ChooseNewDocument(true, folder.Path(), chooser).kind, NewDocumentAction::Kind::blank) << "the blank label";
+    EXPECT_EQ(ChooseNewDocument(true, {folder.Path()}, chooser).kind, NewDocumentAction::Kind::blank) << "the blank label";
     answer = "a";
-    const NewDocumentAction chosen = ChooseNewDocument(true, folder.Path(), chooser);
+    const NewDocumentAction chosen = ChooseNewDocument(true, {folder.Path()}, chooser);
     EXPECT_EQ(chosen.kind, NewDocumentAction::Kind::openTemplate);
     EXPECT_EQ(chosen.path, folder / "a.ldt") << "which does not exist: opening it fails";
-    EXPECT_EQ(ChooseNewDocument(true, folder.Path(), nullptr).kind, NewDocumentAction::Kind::blank);
+    EXPECT_EQ(ChooseNewDocument(true, {folder.Path()}, nullptr).kind, NewDocumentAction::Kind::blank);
+}
+
+// The user's own templates and the program's are offered together; a name in both
+// opens the user's copy, which is looked up first.
+TEST(AppCommands, NewOffersTheUsersTemplatesBesideTheProgramsAndPrefersTheirCopy)
+{
+    test::TempFolder user;
+    test::TempFolder shipped;
+    std::ofstream(shipped / "shelf.ldt") << "x";
+    std::ofstream(shipped / "crate.ldt") << "x";
+    std::ofstream(user / "shelf.ldt") << "x";
+    std::ofstream(user / "mine.ldt") << "x";
+    const std::vector<std::string> folders{user.Path(), shipped / "missing", shipped.Path()};
+    std::string offered;
+    std::string answer;
+    const TemplateChooser chooser = [&](const std::string& names) {
+        offered = names;
+        return std::optional<std::string>(answer);
+    };
+    struct Case {
+        const char* chosen;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"shelf", user / "shelf.ldt"},
+        {"mine", user / "mine.ldt"},
+        {"crate", shipped / "crate.ldt"},
+    };
+    for (const Case& c : cases) {
+        answer = c.chosen;
+        const NewDocumentAction action = ChooseNewDocument(true, folders, chooser);
+        EXPECT_EQ(offered, "crate\nmine\nshelf\n") << "each name once, sorted";
+        EXPECT_EQ(action.kind, NewDocumentAction::Kind::openTemplate) << c.chosen;
+        EXPECT_EQ(action.path, c.path) << c.chosen;
+    }
+
+    // The user's folder is where templates are saved: the data home's Glyphmill/Template.
+    test::ScopedEnv dataHome("XDG_DATA_HOME", user.Path());
+    ASSERT_FALSE(TemplateFolders().empty());
+    EXPECT_EQ(TemplateFolders().front(), user.Path() + "/Glyphmill/Template");
 }
 
 TEST(AppCommands, OptionsTakenOverWriteWhatChanged)

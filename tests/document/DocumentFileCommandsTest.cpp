@@ -177,6 +177,17 @@ TEST(DocumentFileSave, ProposalsAndTemplates)
     untitled.SetTitle("Label #1");
     EXPECT_FALSE(OnFileSaveAs(untitled));
     EXPECT_EQ("Label.gmd", shell.requests.back().proposal);
+
+    // A document without a folder proposes its template in the user's template folder,
+    // made for the purpose, where File > New finds it.
+    TempFolder dataHome("save-names-data");
+    test::ScopedEnv xdg("XDG_DATA_HOME", dataHome.Path());
+    shell.answers.push_back({dataHome / "Glyphmill/Template/Label #1.ldt", 0});
+    EXPECT_TRUE(OnSaveAsTemplate(untitled));
+    EXPECT_EQ(dataHome / "Glyphmill/Template/Label #1.ldt", shell.requests.back().proposal);
+    EXPECT_TRUE(std::filesystem::exists(dataHome / "Glyphmill/Template/Label #1.ldt"));
+    EXPECT_EQ("", untitled.GetPathName()) << "the document keeps its own name";
+    EXPECT_EQ("Label #1", untitled.GetTitle());
 }
 
 TEST(DocumentFileNew, TakesTheChosenStockAndPrinter)

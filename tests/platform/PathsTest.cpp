@@ -40,17 +40,25 @@ TEST(Paths, DataFolder)
 TEST(Paths, XdgBaseFolders)
 {
     ScopedEnv home("HOME", "/home/tester");
-    struct Case { std::optional<std::string> config, cache; std::string expectConfig, expectCache; };
+    struct Case {
+        std::optional<std::string> config, cache, data;
+        std::string expectConfig, expectCache, expectData;
+    };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, "/home/tester/.config", "/home/tester/.cache"},
-        {"/xdg/conf/", "/xdg/cache", "/xdg/conf", "/xdg/cache"},
-        {"relative/conf", "", "/home/tester/.config", "/home/tester/.cache"}, // relative values are ignored
+        {std::nullopt, std::nullopt, std::nullopt, "/home/tester/.config", "/home/tester/.cache",
+         "/home/tester/.local/share"},
+        {"/xdg/conf/", "/xdg/cache", "/xdg/data//", "/xdg/conf", "/xdg/cache", "/xdg/data"},
+        // relative values are ignored
+        {"relative/conf", "", "share", "/home/tester/.config", "/home/tester/.cache", "/home/tester/.local/share"},
     };
     for (const auto& c : cases) {
         ScopedEnv config("XDG_CONFIG_HOME", c.config);
         ScopedEnv cache("XDG_CACHE_HOME", c.cache);
+        ScopedEnv data("XDG_DATA_HOME", c.data);
         EXPECT_EQ(GetConfigFolder(), c.expectConfig);
         EXPECT_EQ(GetCacheFolder(), c.expectCache);
+        EXPECT_EQ(GetDataHomeFolder(), c.expectData);
+        EXPECT_EQ(GetUserTemplateFolder(), c.expectData + "/Glyphmill/Template");
     }
 }
 

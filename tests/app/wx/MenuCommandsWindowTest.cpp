@@ -203,6 +203,7 @@ struct Trace {
     std::vector<bool> bars;
     bool clipboardHasObjects = false;
     int records = 0; // the document's data records
+    bool showObjectInfo = false; // the editor shows the objects' markers and remarks
     std::filesystem::file_time_type written; // when the label's file (with data) was last written
 
     bool operator==(const Trace&) const = default;
@@ -226,6 +227,7 @@ std::string Differences(const Trace& a, const Trace& b)
     note(a.bars != b.bars, "bars");
     note(a.clipboardHasObjects != b.clipboardHasObjects, "clipboard");
     note(a.records != b.records, "records");
+    note(a.showObjectInfo != b.showObjectInfo, "object information");
     note(a.written != b.written, "file");
     return out;
 }
@@ -443,6 +445,7 @@ protected:
             SerializeDocument(doc, ar);
             trace.stored = ar.TakeBytes();
             trace.records = doc.GetRecordCount();
+            trace.showObjectInfo = doc.GetShowObjectInfo();
         }
         if (CEditorView* view = View()) {
             trace.selected = view->GetSelection().size();
@@ -504,10 +507,12 @@ protected:
                 // A new dialog: its picture, then Esc as a person presses it.
                 acting = dialog;
                 Photograph(dialog, ShotName(item.command, shots++), outcome, item);
-                // A save chooser proposes the document's name, as its window shows it.
+                // A save chooser proposes the document's name, as its window shows it,
+                // with the extension of a label or, for Save as template, a template.
                 if (auto* files = dynamic_cast<wxFileDialog*>(dialog);
                     files && files->HasFlag(wxFD_SAVE) && Document() != nullptr) {
-                    EXPECT_EQ(files->GetFilename(), Document()->GetUserReadableName() + ".gmd") << item.path;
+                    const char* extension = item.command == ID_FILE_SAVE_AS_TEMPLATE ? ".ldt" : ".gmd";
+                    EXPECT_EQ(files->GetFilename(), Document()->GetUserReadableName() + extension) << item.path;
                 }
                 dialog->Raise();
                 const wxRect rect = dialog->GetScreenRect();
