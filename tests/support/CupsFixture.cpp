@@ -1,5 +1,7 @@
 #include "CupsFixture.h"
 
+#include "support/RunProgram.h"
+
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
@@ -259,6 +261,19 @@ bool CupsScheduler::StartOnFreePort()
         return false;
     }
     PointClientsAtScheduler();
+    return true;
+}
+
+bool CupsScheduler::AddPrinterQueue(const std::string& name, const std::string& printerUri, const std::string& model)
+{
+    if (m_pid <= 0) {
+        m_error = "the scheduler does not run";
+        return false;
+    }
+    if (!RunProgram({"/usr/sbin/lpadmin", "-h", Server(), "-p", name, "-v", printerUri, "-m", model, "-E"})) {
+        m_error = "lpadmin could not add the queue " + name + " for " + printerUri + " (-m " + model + "):\n" + ErrorLog();
+        return false;
+    }
     return true;
 }
 
