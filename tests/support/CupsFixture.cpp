@@ -1,5 +1,6 @@
 #include "CupsFixture.h"
 
+#include "support/EndChild.h"
 #include "support/RunProgram.h"
 
 #include <cups/cups.h>
@@ -334,18 +335,7 @@ void CupsScheduler::Stop()
         return;
     // A scheduler a test stopped must run again to end.
     kill(m_pid, SIGCONT);
-    kill(m_pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-    int status = 0;
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    m_pid = -1;
+    EndChild(m_pid, kStopTimeout);
     m_claim = PortClaim();
 }
 

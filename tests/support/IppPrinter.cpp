@@ -1,5 +1,7 @@
 #include "support/IppPrinter.h"
 
+#include "support/EndChild.h"
+
 #include <cups/cups.h>
 
 #include <fcntl.h>
@@ -32,9 +34,8 @@ constexpr const char* kBusProgram = "/usr/bin/dbus-daemon";
 // What each job runs over its document: nothing is printed, the document is kept.
 constexpr const char* kJobCommand = "/bin/true";
 constexpr const char* kResource = "/ipp/print";
-// Limits only a program that never starts or never ends reaches.
+// A limit only a program that never starts reaches.
 constexpr auto kStartTimeout = std::chrono::seconds(60);
-constexpr auto kStopTimeout = std::chrono::seconds(30);
 constexpr auto kPoll = std::chrono::milliseconds(100);
 constexpr int kPortTries = 5;
 constexpr int kJobCompleted = 9; // IPP_JSTATE_COMPLETED
@@ -69,25 +70,6 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
-}
-
-// Ends a child of this process: SIGTERM, then SIGKILL when it does not end in time.
-void EndChild(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    pid = -1;
 }
 
 bool Exited(pid_t& pid)
