@@ -1,6 +1,7 @@
 #include "support/IppPrinter.h"
 
 #include "support/EndChild.h"
+#include "support/ProgramChild.h"
 
 #include <cups/cups.h>
 
@@ -49,15 +50,9 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
     std::vector<std::string> argStore = args;
-    for (auto& arg : argStore)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> argv = ExecList(argStore);
+    const std::vector<char*> envp = ExecList(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -288,6 +288,21 @@ protected:
         test::Settle(10);
     }
 
+    // Ctrl+P, then Return in the Print dialog: the messages the print showed.
+    std::vector<int> PrintAtReturn(CGMDoc* doc)
+    {
+        test::RecordingInteraction messages;
+        SetUserInteraction(&messages);
+        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
+            PointAt(&window);
+            Key(WXK_RETURN);
+        });
+        PressCtrlP(doc);
+        SetUserInteraction(&Frame());
+        EXPECT_TRUE(dialog.Done()) << "the Print dialog came up";
+        return messages.messages;
+    }
+
     // A menu command chosen in the document's window, once its menu enables it.
     void Choose(CGMDoc* doc, int command)
     {
@@ -575,16 +590,7 @@ TEST_P(PrintPathsWindowTest, AQueueThatRefusesTheJobIsToldInAMessage)
         SCOPED_TRACE(zpl ? "ZPL" : "PDF");
         CGMDoc* doc = OpenLabel("closed", zpl);
         ASSERT_NE(doc, nullptr);
-        test::RecordingInteraction messages;
-        SetUserInteraction(&messages);
-        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
-            PointAt(&window);
-            Key(WXK_RETURN);
-        });
-        PressCtrlP(doc);
-        SetUserInteraction(&Frame());
-        ASSERT_TRUE(dialog.Done());
-        EXPECT_EQ(messages.messages, std::vector<int>{MSG_PRINTER_FAILED});
+        EXPECT_EQ(PrintAtReturn(doc), std::vector<int>{MSG_PRINTER_FAILED});
         EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
     }
 }
@@ -596,16 +602,7 @@ TEST_P(PrintPathsWindowTest, ASizeNoRollOfADriverlessQueueHoldsIsToldAndNotSent)
 {
     CGMDoc* doc = OpenLabel("rolls", false);
     ASSERT_NE(doc, nullptr);
-    test::RecordingInteraction messages;
-    SetUserInteraction(&messages);
-    test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
-        PointAt(&window);
-        Key(WXK_RETURN);
-    });
-    PressCtrlP(doc);
-    SetUserInteraction(&Frame());
-    ASSERT_TRUE(dialog.Done());
-    EXPECT_EQ(messages.messages, std::vector<int>{MSG_NO_PAPER_HOLDS_PAGE});
+    EXPECT_EQ(PrintAtReturn(doc), std::vector<int>{MSG_NO_PAPER_HOLDS_PAGE});
     EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "rolls", 0, CUPS_WHICHJOBS_ALL);
