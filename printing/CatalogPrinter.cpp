@@ -121,12 +121,7 @@ void CGMPrn::LoadFromQueue(const CupsQueueInfo& queue)
     m_isQueue = true;
     m_outputMode = PRNOUTPUT_SYSTEM;
     m_rawQueue = IsRawMakeAndModel(queue.makeAndModel);
-    // A raw queue's make-and-model says nothing about the printer; its description
-    // does, and for a forwarding queue whose description does not, the printer it
-    // forwards to. A queue with a driver of its own is known by its driver.
-    m_driverName = m_rawQueue ? queue.info : queue.makeAndModel;
-    if (m_rawQueue && !queue.forwardedTo.empty() && glyph::DetectLanguage(queue.info).language == PL_WINDOWS)
-        m_driverName = queue.forwardedTo;
+    m_driverName = QueueDriverName(queue);
 
     m_dpiX = queue.dpiX;
     if (m_dpiX < 1)
@@ -140,6 +135,11 @@ void CGMPrn::LoadFromQueue(const CupsQueueInfo& queue)
     DetectLanguage();
     if (m_language == PL_FARSUN)
         m_language = PL_PPLB;
+    // Its name says a printer language, but its printer takes no raw data (a
+    // driverless queue of a label printer that takes only raster pages, say): the
+    // queue prints through the system driver.
+    if (queue.printerRefusesRawData)
+        m_language = PL_WINDOWS;
 }
 
 void CGMPrn::SetPaperLimits()

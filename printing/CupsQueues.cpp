@@ -1,5 +1,6 @@
 #include "printing/CupsQueues.h"
 
+#include "services/PrinterAttributes.h"
 #include "services/PrinterServices.h"
 #include "services/SchedulerConnection.h"
 #include "services/StringUtil.h"
@@ -27,11 +28,6 @@ struct DestsDeleter {
     void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
 };
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
-
 // What the catalogue reads of a queue beyond its listing: its resolution and its
 // media names. Asked by name, the scheduler leaves out the rest of the queue's
 // attributes (the media database above all, many times the size of the rest),
@@ -53,7 +49,7 @@ int ToDpi(int value, ipp_res_t units)
 
 // The queue's attributes the catalogue reads, asked of the scheduler at the queue's
 // URI; nothing when the scheduler refuses or does not answer.
-IppPtr AskQueueAttributes(SchedulerConnection& connection, const cups_dest_t& dest)
+IppAnswer AskQueueAttributes(SchedulerConnection& connection, const cups_dest_t& dest)
 {
     const std::string uri = Option(dest, "printer-uri-supported");
     char scheme[32];
@@ -71,7 +67,7 @@ IppPtr AskQueueAttributes(SchedulerConnection& connection, const cups_dest_t& de
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
     connection.BeginRequest();
-    IppPtr response(cupsDoRequest(connection.Http(), request, resource));
+    IppAnswer response(cupsDoRequest(connection.Http(), request, resource));
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         return nullptr;
     return response;
@@ -137,46 +133,17 @@ CDevMode DefaultsOf(const cups_dest_t& dest, ipp_t* attributes)
 // not answer within the bounds or the device is no IPP printer.
 std::string AskForwardedPrinter(const std::string& deviceUri)
 {
-    char scheme[32];
-    char userPass[256];
-    char host[256];
-    char resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, deviceUri.c_str(), scheme, sizeof scheme, userPass, sizeof userPass,
-                        host, sizeof host, &port, resource, sizeof resource)
-        < HTTP_URI_STATUS_OK)
-        return {};
-    const std::string kind = scheme;
-    if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https")
-        return {};
-    const bool encrypted = kind == "ipps" || kind == "https";
-    // The printer's URI without the device's options ("?waitjob=false").
-    std::string path = resource;
-    path = path.substr(0, path.find('?'));
-    char printerUri[1024];
-    httpAssembleURI(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, encrypted ? "ipps" : "ipp", nullptr, host, port,
-                    path.c_str());
-
-    SchedulerConnection server(host, port, encrypted);
-    if (server.Http() == nullptr)
-        return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
     static const char* const kAsked[] = {"printer-make-and-model", "printer-info"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAsked);
-    server.BeginRequest();
-    ipp_t* response = cupsDoRequest(server.Http(), request, path.c_str());
-    if (response == nullptr)
+    const IppAnswer answer = AskPrinterAttributes(deviceUri, kAsked);
+    if (!answer)
         return {};
     auto text = [&](const char* name) {
-        ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+        ipp_attribute_t* attr = ippFindAttribute(answer.get(), name, IPP_TAG_ZERO);
         const char* value = attr ? ippGetString(attr, 0, nullptr) : nullptr;
         return std::string(value ? value : "");
     };
     const std::string makeAndModel = text("printer-make-and-model");
-    const std::string info = text("printer-info");
-    ippDelete(response);
-    return IsRawMakeAndModel(makeAndModel) ? info : makeAndModel;
+    return IsRawMakeAndModel(makeAndModel) ? text("printer-info") : makeAndModel;
 }
 
 CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
@@ -188,7 +155,7 @@ CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
     queue.deviceUri = StripUriCredentials(Option(dest, "device-uri"));
     const long type = std::strtol(Option(dest, "printer-type").c_str(), nullptr, 10);
     queue.remote = (type & CUPS_PRINTER_REMOTE) != 0;
-    const IppPtr attributes = AskQueueAttributes(connection, dest);
+    const IppAnswer attributes = AskQueueAttributes(connection, dest);
     if (attributes) {
         ReadResolution(attributes.get(), queue);
         ReadMedia(attributes.get(), queue);
@@ -198,6 +165,10 @@ CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
     // printer it forwards to.
     if (queue.makeAndModel == kForwardingMakeAndModel && DetectLanguage(queue.info).language == PL_WINDOWS)
         queue.forwardedTo = AskForwardedPrinter(queue.deviceUri);
+    // A queue taken for a printer language by its name sends that language as raw
+    // data: its printer, where it can be asked, must take raw data.
+    if (DetectLanguage(QueueDriverName(queue)).language != PL_WINDOWS)
+        queue.printerRefusesRawData = PrinterRefusesRawData(queue.deviceUri);
     return queue;
 }
 
@@ -206,6 +177,15 @@ CupsQueueInfo ReadQueue(SchedulerConnection& connection, cups_dest_t& dest)
 bool IsRawMakeAndModel(std::string_view makeAndModel)
 {
     return makeAndModel.empty() || makeAndModel == kRawMakeAndModel || makeAndModel == kForwardingMakeAndModel;
+}
+
+std::string QueueDriverName(const CupsQueueInfo& queue)
+{
+    if (!IsRawMakeAndModel(queue.makeAndModel))
+        return queue.makeAndModel;
+    if (!queue.forwardedTo.empty() && DetectLanguage(queue.info).language == PL_WINDOWS)
+        return queue.forwardedTo;
+    return queue.info;
 }
 
 std::vector<CupsQueueInfo> ReadCupsQueues(SchedulerTrouble* trouble)

@@ -26,6 +26,9 @@ struct CupsQueueInfo {
     int dpiY = 0;
     std::vector<std::string> media;  // media-supported keywords, in the queue's order
     std::optional<CDevMode> devMode; // the queue's defaults as a settings block
+    // A queue taken for a printer language whose printer, asked at the device URI,
+    // lists the formats it takes and raw data is none of them.
+    bool printerRefusesRawData = false;
 };
 
 // The scheduler's queues in its order (instances left out), each asked within the
@@ -42,5 +45,11 @@ std::string DefaultCupsQueue();
 // its own (empty, "Local Raw Printer", or "Remote Printer" for one that forwards to
 // another server's printer).
 bool IsRawMakeAndModel(std::string_view makeAndModel);
+
+// The name the queue's printer language is told from: a queue with a driver of its
+// own is known by its driver (its make-and-model); a raw queue by its description,
+// or, when that tells no language and the queue forwards to another server's
+// printer, by that printer.
+std::string QueueDriverName(const CupsQueueInfo& queue);
 
 } // namespace glyph

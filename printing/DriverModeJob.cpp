@@ -6,6 +6,7 @@
 #include "document/UserInteraction.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterPort.h"
+#include "services/MessageText.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
@@ -20,7 +21,11 @@
 #include <cups/pwg.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,14 +93,60 @@ void ReportPrinterFailure()
     UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
 }
 
-// The paper as the user knows it: the queue's name for it and its size.
-std::string SheetText(const QueueSheet& sheet)
+std::string SizeText(int width, int length) { return Millimetres(width) + " x " + Millimetres(length) + " mm"; }
+
+// Whether the name's first two numbers are the sheet's width and length in
+// millimetres: the name the scheduler gives a size without a name of its own
+// ("54 x 25 mm", in the user's language).
+bool NamedByItsSize(const QueueSheet& sheet)
 {
-    std::string size = Millimetres(sheet.width) + " x " + Millimetres(sheet.length) + " mm";
-    return sheet.name.empty() ? size : sheet.name + " (" + size + ")";
+    std::vector<double> numbers;
+    const std::string& name = sheet.name;
+    for (std::size_t at = 0; at < name.size() && numbers.size() < 2;) {
+        if (!std::isdigit(static_cast<unsigned char>(name[at]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < name.size() && (std::isdigit(static_cast<unsigned char>(name[end])) || name[end] == '.'))
+            ++end;
+        numbers.push_back(std::atof(name.substr(at, end - at).c_str()));
+        at = end;
+    }
+    const auto same = [](double millimetres, int hundredths) { return std::abs(millimetres * 100 - hundredths) <= 1; };
+    return numbers.size() == 2 && same(numbers[0], sheet.width) && same(numbers[1], sheet.length);
 }
 
-// False, after telling the user, when part of what the job prints would land in the
+// The paper as the user knows it: the queue's name for it and its size, which a name
+// that already tells the size in millimetres does not repeat.
+std::string SheetText(const QueueSheet& sheet)
+{
+    if (sheet.name.empty())
+        return SizeText(sheet.width, sheet.length);
+    if (NamedByItsSize(sheet))
+        return sheet.name;
+    return sheet.name + " (" + SizeText(sheet.width, sheet.length) + ")";
+}
+
+// The papers of the queue, each once, and its range of custom sizes.
+std::string PapersText(const QueueSheets& sheets)
+{
+    std::vector<std::string> texts;
+    for (const QueueSheet& paper : sheets.papers)
+        if (std::string text = SheetText(paper); std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    if (sheets.customMin && sheets.customMax)
+        texts.push_back(LoadMessageText(IDS_CUSTOM_SIZE_RANGE,
+                                        {SizeText(sheets.customMin->cx, sheets.customMin->cy),
+                                         SizeText(sheets.customMax->cx, sheets.customMax->cy)}));
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
+// False, after telling the user, when no paper of a queue that hands the size to its
+// printer holds the page, or when part of what the job prints would land in the
 // margins the queue's paper cannot print. A queue that does not tell its papers, and
 // a job that takes the printer's own settings, are not judged.
 bool LabelsFitThePaper(CGMDoc& doc, CPrnProcessor& driver)
@@ -108,6 +159,13 @@ bool LabelsFitThePaper(CGMDoc& doc, CPrnProcessor& driver)
         return true;
     const CSize paper = UprightPaperSize(format);
     const std::optional<QueueSheet> sheet = ChooseJobSheet(*sheets, paper.cx, paper.cy);
+    if (!sheet && sheets->printerGetsSize && TellsPapers(*sheets)) {
+        // The printer would be handed a size it has no paper for and refuse the job.
+        UserInteraction().ShowMessage(MSG_NO_PAPER_HOLDS_PAGE,
+                                      {format.m_strPrinterName, SizeText(paper.cx, paper.cy), PapersText(*sheets)},
+                                      MessageButtons::ok, MessageIcon::warning);
+        return false;
+    }
     if (!sheet)
         return true;
     const std::vector<CRect> placed =

@@ -23,6 +23,11 @@ class CLabelFormat;
 // "%1" the queue, "%2" its paper: part of the labels would land in the paper's
 // unprintable margins, so nothing was sent.
 inline constexpr int MSG_OUTSIDE_PRINTABLE_AREA = 19150;
+// "%1" the queue, "%2" the page's size, "%3" the papers it has: the queue hands the
+// size to its printer and no paper of it holds the page, so nothing was sent.
+inline constexpr int MSG_NO_PAPER_HOLDS_PAGE = 19151;
+// "%1" to "%2": a queue's range of custom sizes, one of the papers of the message above.
+inline constexpr int IDS_CUSTOM_SIZE_RANGE = 19152;
 
 using JobOptions = std::vector<std::pair<std::string, std::string>>;
 

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "objects/DrawObj.h"
+#include "printing/DriverlessQueue.h"
 #include "printing/PageDrawer.h"
 #include "printing/PrnProcessor.h"
 #include "services/AppOptions.h"
@@ -161,6 +162,7 @@ std::optional<QueueSheets> ReadQueueSheets(std::string_view queueName)
         sheets.defaultPaper = SheetOf(ippGetCollection(col, 0));
     ReadCustomRange(response.get(), sheets);
     NamePapers(connection, dest.get(), sheets);
+    sheets.printerGetsSize = IsDriverlessQueue(connection, dest->name);
     return sheets;
 }
 
@@ -188,7 +190,14 @@ std::optional<QueueSheet> ChooseJobSheet(const QueueSheets& sheets, int width, i
         custom.length = length;
         return custom;
     }
+    if (sheets.printerGetsSize)
+        return std::nullopt;
     return sheets.defaultPaper;
+}
+
+bool TellsPapers(const QueueSheets& sheets)
+{
+    return !sheets.papers.empty() || (sheets.customMin && sheets.customMax);
 }
 
 std::vector<CRect> PlaceOnSheet(const std::vector<CRect>& onPage, CSize page, bool landscape,

@@ -40,6 +40,10 @@ struct QueueSheets {
     std::optional<CSize> customMin;
     std::optional<CSize> customMax;
     QueueSheet customMargins;
+    // The queue hands the page size to its printer (a driverless queue,
+    // printing/DriverlessQueue.h): a size none of its papers holds has no default
+    // paper to fall back on.
+    bool printerGetsSize = false;
 };
 
 // The queue's papers, asked of the scheduler; nothing when it does not tell.
@@ -47,8 +51,12 @@ std::optional<QueueSheets> ReadQueueSheets(std::string_view queueName);
 
 // The paper a job asking for `width` x `length` (upright) prints on, chosen as the
 // scheduler chooses: a paper within 5 points of the size on both sides (the closest),
-// else the size itself when it is within the custom range, else the default paper.
+// else the size itself when it is within the custom range, else the default paper;
+// nothing for a queue whose printer gets the size and has no paper that holds it.
 std::optional<QueueSheet> ChooseJobSheet(const QueueSheets& sheets, int width, int length);
+
+// Whether the queue told of any paper or custom size at all.
+bool TellsPapers(const QueueSheets& sheets);
 
 // The rectangles of a page (y down, 0.01 mm) moved to where they land on the upright
 // sheet: the page at the top-left corner of the sheet as the job's orientation turns

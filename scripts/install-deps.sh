@@ -32,6 +32,9 @@ packages=(
   # the stock label-printer driver chain of the driver-mode tests (pdftopdf,
   # pdftoraster; rastertolabel and the sample drivers come with cups)
   cups-filters-core-drivers cups-common
+  # the IPP label printer of the driverless-queue tests (ippeveprinter) and the
+  # private D-Bus its Avahi client needs
+  cups-ipp-utils dbus-daemon
   # inflating PDF streams in tests
   zlib1g-dev
   # locale sources (the decimal-comma locale of the printer tests)

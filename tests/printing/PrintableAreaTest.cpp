@@ -155,15 +155,21 @@ TEST(PrintableArea, TheJobsPaperIsChosenAsTheSchedulerChoosesIt)
         CSize size;
         bool custom;
         std::optional<CSize> expected;
+        bool printerGetsSize = false;
     } cases[] = {
         {"within 5 points on both sides", {5800, 7800}, false, CSize{5715, 7938}},
         {"5 points off on one side: the default", {5715 + 176, 7938}, false, CSize{2858, 8890}},
         {"no paper near: the default", {5400, 2500}, false, CSize{2858, 8890}},
         {"no paper near but custom sizes: the size itself", {5400, 2500}, true, CSize{5400, 2500}},
         {"outside the custom range: the default", {30000, 2500}, true, CSize{2858, 8890}},
+        {"the printer gets the size: a paper within 5 points", {5800, 7800}, false, CSize{5715, 7938}, true},
+        {"the printer gets the size: within the custom range", {5400, 2500}, true, CSize{5400, 2500}, true},
+        {"the printer gets the size: no paper near, no default", {5400, 2500}, false, std::nullopt, true},
+        {"the printer gets the size: outside the custom range", {30000, 2500}, true, std::nullopt, true},
     };
     for (const Case& c : cases) {
         QueueSheets queue = sheets;
+        queue.printerGetsSize = c.printerGetsSize;
         if (c.custom) {
             queue.customMin = CSize{1000, 1000};
             queue.customMax = CSize{10000, 100000};
@@ -171,6 +177,8 @@ TEST(PrintableArea, TheJobsPaperIsChosenAsTheSchedulerChoosesIt)
         }
         const std::optional<QueueSheet> sheet = ChooseJobSheet(queue, c.size.cx, c.size.cy);
         ASSERT_EQ(sheet.has_value(), c.expected.has_value()) << c.what;
+        if (!sheet)
+            continue;
         EXPECT_EQ(CSize(sheet->width, sheet->length), *c.expected) << c.what;
         if (c.custom && sheet->width == c.size.cx) {
             EXPECT_EQ(PrintableArea(*sheet), CRect(10, 20, c.size.cx - 30, c.size.cy - 40)) << c.what;

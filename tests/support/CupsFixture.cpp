@@ -1,5 +1,8 @@
 #include "CupsFixture.h"
 
+#include "support/EndChild.h"
+#include "support/RunProgram.h"
+
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
@@ -262,6 +265,19 @@ bool CupsScheduler::StartOnFreePort()
     return true;
 }
 
+bool CupsScheduler::AddPrinterQueue(const std::string& name, const std::string& printerUri, const std::string& model)
+{
+    if (m_pid <= 0) {
+        m_error = "the scheduler does not run";
+        return false;
+    }
+    if (!RunProgram({"/usr/sbin/lpadmin", "-h", Server(), "-p", name, "-v", printerUri, "-m", model, "-E"})) {
+        m_error = "lpadmin could not add the queue " + name + " for " + printerUri + " (-m " + model + "):\n" + ErrorLog();
+        return false;
+    }
+    return true;
+}
+
 bool CupsScheduler::WaitUntilAnswering()
 {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -319,18 +335,7 @@ void CupsScheduler::Stop()
         return;
     // A scheduler a test stopped must run again to end.
     kill(m_pid, SIGCONT);
-    kill(m_pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-    int status = 0;
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    m_pid = -1;
+    EndChild(m_pid, kStopTimeout);
     m_claim = PortClaim();
 }
 

@@ -63,6 +63,13 @@ public:
     bool Start();
     void Stop();
 
+    // After Start: a queue of the IPP printer at `printerUri` whose PPD is made from
+    // the printer's own attributes, as `lpadmin -m <model>` makes it: "everywhere"
+    // (the scheduler's IPP Everywhere PPD) or "driverless:<uri>" (cups-filters').
+    // False, with ErrorText, when lpadmin fails.
+    bool AddPrinterQueue(const std::string& name, const std::string& printerUri,
+                         const std::string& model = "everywhere");
+
     int Port() const { return m_port; }
     std::string Server() const;   // "127.0.0.1:<port>"
     // The cupsd process (to stop it with SIGSTOP); -1 when it does not run. Stop

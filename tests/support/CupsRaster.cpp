@@ -2,8 +2,12 @@
 
 #include "support/RunProgram.h"
 
+#include <cups/raster.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace glyph::test {
@@ -99,6 +103,66 @@ std::optional<std::vector<RasterSheet>> ReadCupsRaster(std::string_view stream)
         at += size;
         sheets.push_back(std::move(sheet));
     }
+    return sheets;
+}
+
+namespace {
+
+struct MemoryStream {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+ssize_t ReadMemory(void* context, unsigned char* buffer, size_t length)
+{
+    auto& stream = *static_cast<MemoryStream*>(context);
+    const std::size_t count = std::min(length, stream.bytes.size() - stream.at);
+    std::memcpy(buffer, stream.bytes.data() + stream.at, count);
+    stream.at += count;
+    return static_cast<ssize_t>(count);
+}
+
+struct RasterCloser {
+    void operator()(cups_raster_t* raster) const { cupsRasterClose(raster); }
+};
+
+} // namespace
+
+std::optional<std::vector<RasterSheet>> ReadPwgRaster(std::string_view stream)
+{
+    if (!stream.starts_with("RaS2"))
+        return std::nullopt;
+    MemoryStream memory{stream};
+    std::unique_ptr<cups_raster_t, RasterCloser> raster(cupsRasterOpenIO(&ReadMemory, &memory, CUPS_RASTER_READ));
+    if (!raster)
+        return std::nullopt;
+    std::vector<RasterSheet> sheets;
+    cups_page_header2_t header{};
+    while (cupsRasterReadHeader2(raster.get(), &header)) {
+        const bool grey = header.cupsBitsPerPixel == 8 && header.cupsColorSpace == CUPS_CSPACE_SW;
+        const bool black = header.cupsBitsPerPixel == 1 && header.cupsColorSpace == CUPS_CSPACE_K;
+        if ((!grey && !black) || header.cupsWidth > 100000 || header.cupsHeight > 100000)
+            return std::nullopt;
+        RasterSheet sheet;
+        sheet.dpiX = static_cast<int>(header.HWResolution[0]);
+        sheet.dpiY = static_cast<int>(header.HWResolution[1]);
+        sheet.paperPoints = {static_cast<int>(header.PageSize[0]), static_cast<int>(header.PageSize[1])};
+        sheet.imagingPoints = CRect(0, 0, sheet.paperPoints.cx, sheet.paperPoints.cy);
+        sheet.page = CMonoBitmap(static_cast<int>(header.cupsWidth), static_cast<int>(header.cupsHeight));
+        std::vector<unsigned char> row(header.cupsBytesPerLine);
+        for (unsigned y = 0; y < header.cupsHeight; ++y) {
+            if (cupsRasterReadPixels(raster.get(), row.data(), header.cupsBytesPerLine) != header.cupsBytesPerLine)
+                return std::nullopt;
+            for (unsigned x = 0; x < header.cupsWidth; ++x) {
+                const bool ink = black ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0 : row[x] < 128;
+                if (ink)
+                    sheet.page.SetBlack(static_cast<int>(x), static_cast<int>(y));
+            }
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    if (sheets.empty())
+        return std::nullopt;
     return sheets;
 }
 

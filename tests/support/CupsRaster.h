@@ -26,6 +26,11 @@ struct RasterSheet {
 // nothing when the stream is of another kind or damaged.
 std::optional<std::vector<RasterSheet>> ReadCupsRaster(std::string_view stream);
 
+// The pages of a PWG raster stream (what an IPP Everywhere printer takes: the whole
+// paper at the printer's resolution), read by libcups; 1-bit black or 8-bit grey
+// pages only. Nothing when the stream is of another kind or damaged.
+std::optional<std::vector<RasterSheet>> ReadPwgRaster(std::string_view stream);
+
 // The PPD of a stock driver ("drv:///sample.drv/dymo.ppd") whose raster goes to the
 // device as it is: the driver's own raster filter is dropped. Empty when the driver
 // cannot be read.

@@ -4,8 +4,8 @@
 // button clicked with the mouse; the quick-print dialog;
 // Print Preview from the File menu and from the Print dialog, with the preview's
 // picture read back from the screen and its Print button; File > Print Setup; Esc in
-// both print dialogs; a queue that refuses the job. Each path runs in the program's
-// own language and in English.
+// both print dialogs; a queue that refuses the job; a label no roll of a driverless
+// queue holds. Each path runs in the program's own language and in English.
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
@@ -29,15 +29,18 @@
 #include "editor/wx/ViewCanvas.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
+#include "printing/DriverModeJob.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrintingTestSupport.h"
 #include "printing/PrnProcessor.h"
 #include "printing/ZplRenderJudge.h"
 #include "services/AppOptions.h"
 #include "support/CupsFixture.h"
+#include "support/IppPrinter.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
@@ -148,12 +151,15 @@ void Type(const char* text)
     test::Settle(5);
 }
 
-// The scheduler with a driver-mode queue that takes PDF jobs, a ZPL queue, and a
-// queue that refuses jobs; each delivering queue has its own listener.
+// The scheduler with a driver-mode queue that takes PDF jobs, a ZPL queue, a queue
+// that refuses jobs, and a driverless queue (`lpadmin -m everywhere`) of an IPP label
+// printer with 4 x 6 in and 54 x 25 mm rolls only; each delivering queue has its own
+// listener.
 struct Queues {
     test::CupsScheduler cups;
     test::RawJobListener sheet;
     test::RawJobListener zpl;
+    test::IppPrinter rolls{{.media = {{"oe_4x6-label_4x6in", 10160, 15240}, {"om_54x25mm_54x25mm", 5400, 2500}}}};
 };
 
 struct LanguageCase {
@@ -175,7 +181,8 @@ protected:
         closed.accepting = false;
         s_queues->cups.AddQueue(closed);
         s_queues->cups.SetDefault("sheet");
-        s_started = s_queues->cups.Start();
+        s_started = s_queues->rolls.Start() && s_queues->cups.Start()
+                 && s_queues->cups.AddPrinterQueue("rolls", s_queues->rolls.Uri());
         RefreshPrinters();
         s_folder = fs::temp_directory_path() / ("glyph-printpaths-" + std::to_string(::getpid()));
         fs::create_directories(s_folder);
@@ -198,7 +205,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << s_queues->cups.ErrorText();
+        ASSERT_TRUE(s_started) << s_queues->cups.ErrorText() << s_queues->rolls.ErrorText();
         AppOptions().m_bQuickPrintDialog = false;
         Frame().SwitchUiLanguage(GetParam().row);
         test::Settle();
@@ -279,6 +286,21 @@ protected:
         test::Settle(3);
         Key('P', wxMOD_CONTROL);
         test::Settle(10);
+    }
+
+    // Ctrl+P, then Return in the Print dialog: the messages the print showed.
+    std::vector<int> PrintAtReturn(CGMDoc* doc)
+    {
+        test::RecordingInteraction messages;
+        SetUserInteraction(&messages);
+        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
+            PointAt(&window);
+            Key(WXK_RETURN);
+        });
+        PressCtrlP(doc);
+        SetUserInteraction(&Frame());
+        EXPECT_TRUE(dialog.Done()) << "the Print dialog came up";
+        return messages.messages;
     }
 
     // A menu command chosen in the document's window, once its menu enables it.
@@ -568,18 +590,25 @@ TEST_P(PrintPathsWindowTest, AQueueThatRefusesTheJobIsToldInAMessage)
         SCOPED_TRACE(zpl ? "ZPL" : "PDF");
         CGMDoc* doc = OpenLabel("closed", zpl);
         ASSERT_NE(doc, nullptr);
-        test::RecordingInteraction messages;
-        SetUserInteraction(&messages);
-        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
-            PointAt(&window);
-            Key(WXK_RETURN);
-        });
-        PressCtrlP(doc);
-        SetUserInteraction(&Frame());
-        ASSERT_TRUE(dialog.Done());
-        EXPECT_EQ(messages.messages, std::vector<int>{MSG_PRINTER_FAILED});
+        EXPECT_EQ(PrintAtReturn(doc), std::vector<int>{MSG_PRINTER_FAILED});
         EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
     }
+}
+
+// A 60 x 40 mm label on the driverless queue, whose printer has no such roll and
+// takes the size as it is: Ctrl+P and Return end in the message that no roll holds
+// it, and nothing reaches the scheduler or the printer.
+TEST_P(PrintPathsWindowTest, ASizeNoRollOfADriverlessQueueHoldsIsToldAndNotSent)
+{
+    CGMDoc* doc = OpenLabel("rolls", false);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(PrintAtReturn(doc), std::vector<int>{MSG_NO_PAPER_HOLDS_PAGE});
+    EXPECT_EQ(doc->GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "") << "nothing printed, nothing counted";
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "rolls", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(count, 0) << "the scheduler got no job";
+    EXPECT_TRUE(s_queues->rolls.Documents().empty()) << "the printer got nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrintPathsWindowTest,
