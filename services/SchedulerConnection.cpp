@@ -72,8 +72,11 @@ const SchedulerBounds& GetSchedulerBounds() { return g_bounds; }
 
 void RequestSchedulerStop()
 {
-    g_stop = 1;
+    // The connections are ended before the stop shows: a wait that sees the stop and
+    // gives its request up finds no way to connect again.
     EndConnectionsForStop();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    g_stop = 1;
 }
 
 void ClearSchedulerStop() { g_stop = 0; }

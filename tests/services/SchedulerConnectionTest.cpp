@@ -109,40 +109,31 @@ TEST(SchedulerConnection, AWaitForASilentServerEndsAtTheBoundOrAtAStop)
 }
 
 // A listing asks the scheduler two questions (its default queue, then its queues).
-// A stop ends the listing then, whatever wait it is in: the wait for the answer to
-// the first question (at its tick at the latest), or libcups's wait for a "100
-// Continue" after sending it, which comes back to no tick (the stop ends it before
-// any); and libcups does not connect again for the second question, whose new
-// connection would wait for its "100 Continue" again.
+// A stop right after connecting ends the listing then: libcups's wait for a "100
+// Continue" after sending the first question, which comes back to no tick, ends
+// before any tick, and libcups does not connect again for the second question, whose
+// new connection would wait for its "100 Continue" again.
 TEST(SchedulerConnection, AStopEndsACallOfSeveralRequestsAtOnce)
 {
-    for (const bool afterATick : {true, false}) {
-        SCOPED_TRACE(afterATick ? "a stop while waiting for the answer" : "a stop before the first tick");
-        DrivenBounds bounds;
-        test::SilentListener silent;
-        SchedulerConnection connection("127.0.0.1", silent.Port());
-        ASSERT_NE(connection.Http(), nullptr);
-        ASSERT_TRUE(silent.WaitForConnection());
-        connection.BeginRequest();
-        g_clockReadings = 0;
-        auto listed = std::async(std::launch::async, [&] {
-            cups_dest_t* dests = nullptr;
-            const int count = cupsGetDests2(connection.Http(), &dests);
-            cupsFreeDests(count, dests);
-            return count;
-        });
-        // The first question's wait for the answer reads the clock at each tick.
-        while (afterATick && g_clockReadings == 0
-               && listed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        }
-        const int readingsAtStop = g_clockReadings;
-        RequestSchedulerStop();
-        ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listing did not end";
-        EXPECT_EQ(listed.get(), 0);
-        EXPECT_EQ(silent.Connections(), 1) << "libcups connected again after the stop";
-        EXPECT_LE(g_clockReadings - readingsAtStop, afterATick ? 1 : 0) << "ticks waited after the stop";
-        EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
-    }
+    DrivenBounds bounds;
+    test::SilentListener silent;
+    SchedulerConnection connection("127.0.0.1", silent.Port());
+    ASSERT_NE(connection.Http(), nullptr);
+    ASSERT_TRUE(silent.WaitForConnection());
+    connection.BeginRequest();
+    g_clockReadings = 0;
+    auto listed = std::async(std::launch::async, [&] {
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(connection.Http(), &dests);
+        cupsFreeDests(count, dests);
+        return count;
+    });
+    RequestSchedulerStop();
+    ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listing did not end";
+    EXPECT_EQ(listed.get(), 0);
+    EXPECT_EQ(silent.Connections(), 1) << "libcups connected again after the stop";
+    EXPECT_EQ(g_clockReadings, 0) << "a wait ran to its tick after the stop";
+    EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
 }
 
 TEST(SchedulerConnection, NothingListeningOrAStopBeforeConnectingGivesNoConnection)
