@@ -111,7 +111,7 @@ bool CPrintCommand::RunJob(bool toFile)
         const int pages = CPageDrawer(m_doc, *driver).GetPageCount();
         const PrintJobResult result = PrintDriverModeJob(m_doc, *driver, &m_nLastJobId);
         m_lastPrinted = driver->CountPrinted(result.labels);
-        if (m_lastPrinted.quantity > 0)
+        if (m_lastPrinted.labels > 0)
             AdvancePageNumber(pages);
         driver->EndPrint();
         return true;
@@ -162,8 +162,10 @@ void CPrintCommand::AdvancePageNumber(int pages)
 
 void CPrintCommand::Bookkeeping(bool printCommand)
 {
-    // Nothing reached the printer: the run's counters stay as they were.
-    if (m_lastPrinted.quantity <= 0)
+    // Nothing reached the printer: the run's counters stay as they were. A label
+    // stopped part-way through its copies is no label printed, but its copies used
+    // the media.
+    if (m_lastPrinted.labels <= 0)
         return;
     CLabelFormat& format = m_doc.GetLabelFormat();
     if (printCommand) {

@@ -508,6 +508,11 @@ std::string CBarcodeSettings::PrepareData(std::string_view text, bool* replaced)
     return work;
 }
 
+bool CBarcodeSettings::HasUnencodableData(std::string_view prepared) const
+{
+    return m_nSymbology == SYM_CODE128 && !IsAsciiText(prepared);
+}
+
 std::string CBarcodeSettings::MakeReadableBase(std::string_view prepared) const
 {
     if (prepared.empty())

@@ -140,6 +140,10 @@ struct CBarcodeSettings {
     // `replaced` is given it tells whether a character was replaced because the
     // symbology cannot hold it.
     std::string PrepareData(std::string_view text, bool* replaced = nullptr) const;
+    // A prepared text that no symbol can carry although preparation kept it: Code 128
+    // data with a character outside ASCII (its code sets hold none, and a printer
+    // that draws the symbol would read the code page's bytes as other characters).
+    bool HasUnencodableData(std::string_view prepared) const;
     // The readable line of a prepared text before the character template: start and
     // stop characters shown or hidden, Code 128 escapes removed.
     std::string MakeReadableBase(std::string_view prepared) const;

@@ -232,7 +232,7 @@ int CDrawBarcode::GetWarningIcon() const
 {
     // Characters the symbology cannot hold were replaced: the printed data differs
     // from the data given.
-    if (m_bDataReplaced)
+    if (m_bDataReplaced || m_bDataUnencodable)
         return BARCODE_WARNING_MARKER;
     if ((m_nTextPosition != BCTEXT_ABOVE && m_nTextPosition != BCTEXT_BELOW) || m_nTextAlign != BCALIGN_SPREAD ||
         m_pDocument == nullptr || m_pDocument->GetLabelFormat().IsDriverMode())

@@ -189,6 +189,7 @@ void CDrawBarcode::CopyFrom(const CDrawObj& source)
         m_sizeDisplay = barcode->m_sizeDisplay;
         m_pendingDisplay = barcode->m_pendingDisplay;
         m_bDataReplaced = barcode->m_bDataReplaced;
+        m_bDataUnencodable = barcode->m_bDataUnencodable;
     }
 }
 
@@ -207,7 +208,9 @@ bool CDrawBarcode::IsEqual(const CDrawObj& other) const
 
 std::string CDrawBarcode::GetDisplayText()
 {
-    return PrepareData(CDrawObj::GetDisplayText(), &m_bDataReplaced);
+    std::string prepared = PrepareData(CDrawObj::GetDisplayText(), &m_bDataReplaced);
+    m_bDataUnencodable = HasUnencodableData(prepared);
+    return prepared;
 }
 
 std::string CDrawBarcode::GetPrintText(const CLabelNo* label, int clockMode)

@@ -64,6 +64,9 @@ public:
     std::string MakeReadableText(std::string_view prepared) const;
     // The editor text lost characters its symbology cannot encode.
     bool HasReplacedData() const { return m_bDataReplaced; }
+    // The editor text holds characters that no symbol of it can carry
+    // (HasUnencodableData of the prepared text).
+    bool HasUnencodableEditorData() const { return m_bDataUnencodable; }
 
     // ---- printer and font ----
     // Whole-dot module and ratio for the document's printer, its largest module, and
@@ -133,6 +136,7 @@ private:
     // The editor text whose symbol is still to be drawn into the display bitmap.
     mutable std::optional<std::string> m_pendingDisplay;
     bool m_bDataReplaced = false;  // not stored: follows the editor text
+    bool m_bDataUnencodable = false; // not stored: follows the editor text
 };
 
 // Registers the serializable class by name for archive readers; loaders call it.

@@ -1,6 +1,10 @@
 #include "objects/DrawRfid.h"
 
+#include "document/Document.h"
+#include "document/Variable.h"
+#include "objects/ObjectView.h"
 #include "platform/CodePage.h"
+#include "platform/gdi/DeviceContext.h"
 
 namespace glyph {
 
@@ -65,8 +69,21 @@ void CDrawRfid::Serialize(CArchive& ar)
     ar >> m_strNewAccessPwd >> m_strOldAccessPwd >> m_strKillPwd >> m_strReserved;
 }
 
+void CDrawRfid::DrawTracker(IObjectView* view, CDC& dc, int /*state*/)
+{
+    const int marker = GetWarningIcon();
+    if (view == nullptr || marker < 0 || m_pDocument == nullptr || !m_pDocument->GetShowObjectInfo())
+        return;
+    const CRect logical = view->DocToLogicalRect(m_rect);
+    DrawWarningIcon(dc, logical.left, logical.top, marker);
+}
+
 void CDrawRfid::RecalcRect()
 {
+    m_bNoData = true;
+    for (CVariable* variable : GetVariables())
+        m_bNoData = m_bNoData && variable->GetDisplayValue(this, 0).empty();
+
     LOGFONT font;
     font.lfHeight = kPreviewSize;
     font.lfWeight = FW_BOLD;
@@ -124,6 +141,7 @@ void CDrawRfid::CopyFrom(const CDrawObj& source)
     m_strNewAccessPwd = rfid->m_strNewAccessPwd;
     m_strOldAccessPwd = rfid->m_strOldAccessPwd;
     m_strKillPwd = rfid->m_strKillPwd;
+    m_bNoData = rfid->m_bNoData;
 }
 
 bool CDrawRfid::IsEqual(const CDrawObj& other) const

@@ -9,6 +9,9 @@
 
 namespace glyph {
 
+// The warning marker of an RFID object whose bound variables give no data to write.
+inline constexpr int RFID_WARNING_MARKER = 2;
+
 // Lock actions of the five tag areas.
 inline constexpr int RFIDLOCK_OPEN = 0;
 inline constexpr int RFIDLOCK_LOCK = 1;
@@ -30,10 +33,14 @@ public:
     static std::string PreviewText(std::string_view text);
 
     void Serialize(CArchive& ar) override;
-    void DrawTracker(IObjectView*, CDC&, int) override {}
+    // No handles and no remark box; the warning marker while there is no data.
+    void DrawTracker(IObjectView* view, CDC& dc, int state) override;
     int GetHandleCount() const override { return 0; }
-    // Sizes the rectangle to the preview in the object's reading direction.
+    // Sizes the rectangle to the preview in the object's reading direction, and
+    // notes whether the editor data is empty.
     void RecalcRect() override;
+    // RFID_WARNING_MARKER when the editor data is empty: no tag is written.
+    int GetWarningIcon() const override { return m_bNoData ? RFID_WARNING_MARKER : -1; }
     using CDrawObj::Clone;
     // Carries all fields, the three reserved ones too.
     std::unique_ptr<CDrawObj> Clone() const override;
@@ -57,6 +64,9 @@ public:
     int m_nReserved1 = 0;
     int m_nReserved2 = 0;
     std::string m_strReserved;
+
+private:
+    bool m_bNoData = false; // not stored: follows the editor data
 };
 
 } // namespace glyph

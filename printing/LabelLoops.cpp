@@ -387,6 +387,14 @@ void CPrnProcessor::EmitBarcodeObject(CPrinter& printer, CDrawBarcode& barcode, 
     const int rotation = barcode.m_nRotation;
     const int textPosition = barcode.m_nTextPosition;
     const bool textLine = textPosition == BCTEXT_ABOVE || textPosition == BCTEXT_BELOW;
+    const bool printerDraws =
+        barcode.m_nPrintForm == PRINTFORM_NATIVE || barcode.m_nPrintForm == PRINTFORM_TEXT_GRAPHIC;
+    if (printerDraws && barcode.HasUnencodableData(PrintTextOf(barcode, label))) {
+        // The printer would read the code page's bytes as other characters: the
+        // barcode is left off and the job reports it.
+        LeaveFieldOut();
+        return;
+    }
     switch (barcode.m_nPrintForm) {
     case PRINTFORM_NATIVE: {
         const CPoint at = FieldPoint(textPosition == BCTEXT_LIBRARY ? rects.whole : rects.symbol, rotation, placed);

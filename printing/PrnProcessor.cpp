@@ -530,21 +530,17 @@ PrintedCounts CPrnProcessor::CountPrinted(int written) const
     PrintedCounts counts;
     if (written <= 0)
         return counts;
+    counts.labels = std::min(written, GetTotalLabels());
     if (m_nLayoutMode == LAYOUT_RECORD_COPIES || m_nLayoutMode == LAYOUT_MIXED_RECORDS) {
-        std::int64_t labels = 0;
         for (const DB_SameCol_Count& group : m_recordGroups) {
-            if (group.first >= written)
+            if (std::int64_t{group.first} + group.count > written)
                 break;
             ++counts.quantity;
-            labels += group.count;
         }
-        counts.labels = ClampToInt(labels);
         return counts;
     }
     const std::int64_t copies = std::max(1, m_pLabelFormat->m_nCopies);
-    const std::int64_t begun = (std::int64_t{written} + copies - 1) / copies;
-    counts.quantity = ClampToInt(std::min<std::int64_t>(begun, std::max(0, m_pLabelFormat->m_nQuantity)));
-    counts.labels = ClampToInt(counts.quantity * copies);
+    counts.quantity = ClampToInt(std::min<std::int64_t>(written / copies, std::max(0, m_pLabelFormat->m_nQuantity)));
     return counts;
 }
 

@@ -86,7 +86,7 @@ struct PrintJobResult {
 };
 
 // What a job printed, for the bookkeeping after it: the distinct labels (m_nLabel)
-// with at least one copy written, and those labels with all their copies.
+// with all their copies written, and the copies written (labels on the media).
 struct PrintedCounts {
     int quantity = 0;
     int labels = 0;
@@ -204,9 +204,10 @@ public:
     // Labels of the job: in the record layouts the end of the last record group
     // (0 without groups), else copies x quantity.
     int GetTotalLabels() const;
-    // The labels begun by a job that wrote the labels [0, written): a label counts
-    // once any copy of it was written, with all its copies, so that the next job
-    // starts after it (in the record layouts the record groups up to there).
+    // What a job that wrote the labels [0, written) printed: the labels all of whose
+    // copies were written (in the record layouts the whole record groups), and the
+    // copies written. A label stopped part-way through its copies is not counted as
+    // printed: the next job starts with it again.
     PrintedCounts CountPrinted(int written) const;
     // m_nCopies, or in the record layouts the count of the record group m_nLabel.
     int GetCopiesPerLabel(const CLabelNo& label) const;

@@ -2,6 +2,9 @@
 
 #include <cups/cups.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <type_traits>
@@ -19,6 +22,33 @@ SchedulerBounds g_bounds;
 
 std::mutex g_troubleMutex;
 SchedulerTrouble g_trouble;
+
+// The open connections a stop ends, readable from a signal handler: each slot holds
+// a connection's socket and its peer's address while it is not finishing a job.
+struct StopSlot {
+    std::atomic<int> socket{-1};
+    std::atomic<http_addr_t*> peer{nullptr};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<http_addr_t*>::is_always_lock_free);
+constexpr std::size_t kStopSlots = 16;
+StopSlot g_stopSlots[kStopSlots];
+std::atomic<bool> g_slotTaken[kStopSlots];
+
+// Async-signal-safe: a wait for the socket's answer ends at once (the socket reads
+// its end), and libcups's next request of the call in progress, which would connect
+// again and wait a second for its "100 Continue" without coming back to a tick,
+// fails at once too (the peer's address has no family).
+void EndConnectionsForStop()
+{
+    for (StopSlot& slot : g_stopSlots) {
+        const int socket = slot.socket.load();
+        if (socket < 0)
+            continue;
+        ::shutdown(socket, SHUT_RD);
+        if (http_addr_t* peer = slot.peer.load())
+            peer->addr.sa_family = AF_UNSPEC;
+    }
+}
 
 SchedulerTime Now() { return g_clock ? g_clock() : std::chrono::steady_clock::now(); }
 
@@ -40,7 +70,14 @@ void SetSchedulerBounds(const SchedulerBounds& bounds) { g_bounds = bounds; }
 
 const SchedulerBounds& GetSchedulerBounds() { return g_bounds; }
 
-void RequestSchedulerStop() { g_stop = 1; }
+void RequestSchedulerStop()
+{
+    // The connections are ended before the stop shows: a wait that sees the stop and
+    // gives its request up finds no way to connect again.
+    EndConnectionsForStop();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    g_stop = 1;
+}
 
 void ClearSchedulerStop() { g_stop = 0; }
 
@@ -82,12 +119,37 @@ SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool
     // Every wait for the scheduler comes back to OnTick once a tick.
     httpSetTimeout(m_http, Seconds(g_bounds.tick), &SchedulerConnection::OnTick, this);
     m_requestStart = Now();
+    for (std::size_t i = 0; i < kStopSlots && m_stopSlot < 0; ++i)
+        if (!g_slotTaken[i].exchange(true))
+            m_stopSlot = static_cast<int>(i);
+    UpdateStopSlot();
+    // A stop that came while connecting.
+    if (SchedulerStopRequested())
+        EndConnectionsForStop();
 }
 
 SchedulerConnection::~SchedulerConnection()
 {
+    if (m_stopSlot >= 0) {
+        StopSlot& slot = g_stopSlots[m_stopSlot];
+        slot.socket = -1;
+        slot.peer = nullptr;
+        g_slotTaken[m_stopSlot] = false;
+    }
     if (m_http)
         httpClose(m_http);
+}
+
+void SchedulerConnection::UpdateStopSlot()
+{
+    if (m_stopSlot < 0 || m_http == nullptr)
+        return;
+    // libcups may have connected again since (a "Connection: close"): its socket and
+    // peer now.
+    StopSlot& slot = g_stopSlots[m_stopSlot];
+    slot.socket = -1;
+    slot.peer = m_finishing ? nullptr : httpGetAddress(m_http);
+    slot.socket = m_finishing ? -1 : httpGetFd(m_http);
 }
 
 void SchedulerConnection::BeginRequest()
@@ -95,11 +157,23 @@ void SchedulerConnection::BeginRequest()
     m_requestStart = Now();
     if (m_http)
         m_fault = SchedulerFault::none;
+    UpdateStopSlot();
 }
 
-void SchedulerConnection::SetFinishing(bool finishing) { m_finishing = finishing; }
+void SchedulerConnection::SetFinishing(bool finishing)
+{
+    m_finishing = finishing;
+    UpdateStopSlot();
+}
 
-SchedulerFault SchedulerConnection::Fault() const { return m_fault; }
+SchedulerFault SchedulerConnection::Fault() const
+{
+    // A stop may end a wait without a tick (the socket read its end): the stop is
+    // the fault then.
+    if (m_fault == SchedulerFault::none && m_http && !m_finishing && SchedulerStopRequested())
+        Record(SchedulerFault::stopped);
+    return m_fault;
+}
 
 bool SchedulerConnection::KeepWaiting(SchedulerTime requestStart, SchedulerTime now, bool stop, bool finishing,
                                       SchedulerFault& fault)
@@ -125,7 +199,7 @@ int SchedulerConnection::OnTick(http_t* /*http*/, void* self)
     return 0;
 }
 
-void SchedulerConnection::Record(SchedulerFault fault)
+void SchedulerConnection::Record(SchedulerFault fault) const
 {
     m_fault = fault;
     std::lock_guard lock(g_troubleMutex);

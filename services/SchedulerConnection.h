@@ -11,7 +11,8 @@
 // the connection's fault says the scheduler is silent. A stop (Ctrl+C, SIGTERM:
 // RequestSchedulerStop) ends a wait within a tick, unless the connection is
 // finishing a job, whose data must reach the scheduler whole so that the labels
-// already written print.
+// already written print. After a stop the connection makes no new connection for
+// the rest of a libcups call in progress: its later requests fail at once.
 #pragma once
 
 #include <chrono>
@@ -85,13 +86,17 @@ public:
 
 private:
     static int OnTick(http_t* http, void* self);
-    void Record(SchedulerFault fault);
+    // Hands the socket and peer a stop ends to the connection's stop slot (none
+    // while finishing a job).
+    void UpdateStopSlot();
+    void Record(SchedulerFault fault) const;
 
     http_t* m_http = nullptr;
     std::string m_server;
     SchedulerTime m_requestStart{};
     bool m_finishing = false;
-    SchedulerFault m_fault = SchedulerFault::none;
+    mutable SchedulerFault m_fault = SchedulerFault::none;
+    int m_stopSlot = -1; // none when every slot was taken: a stop then ends its waits at a tick
 };
 
 } // namespace glyph

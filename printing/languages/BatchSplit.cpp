@@ -4,13 +4,13 @@
 
 namespace glyph {
 
-std::vector<BatchPiece> SplitBatch(int sets, int copies, int maxCopies, int maxRows)
+std::vector<BatchPiece> SplitBatch(int sets, int copies, int maxCopies, std::int64_t maxRows)
 {
     std::vector<BatchPiece> pieces;
     if (sets <= 0 || copies <= 0)
         return pieces;
     if (copies <= maxCopies) {
-        const int setsPerFormat = std::max(1, maxRows / copies);
+        const int setsPerFormat = static_cast<int>(std::clamp<std::int64_t>(maxRows / copies, 1, sets));
         for (int s = 0; s < sets; s += setsPerFormat)
             pieces.push_back({s * copies, std::min(setsPerFormat, sets - s), copies});
         return pieces;

@@ -3,6 +3,7 @@
 // its first label, so a printer-counted serial still shows the value of every row.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace glyph {
@@ -16,6 +17,6 @@ struct BatchPiece {
 // `sets` x `copies` rows in pieces of at most `maxCopies` rows of one value and at most
 // `maxRows` rows in all. A set of more copies than `maxCopies` goes set by set, in
 // pieces of one value each. Nothing for an empty batch.
-std::vector<BatchPiece> SplitBatch(int sets, int copies, int maxCopies, int maxRows);
+std::vector<BatchPiece> SplitBatch(int sets, int copies, int maxCopies, std::int64_t maxRows);
 
 } // namespace glyph

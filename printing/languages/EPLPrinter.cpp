@@ -14,6 +14,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
@@ -49,6 +50,9 @@ constexpr const char* kEplGs1_128 = "1E";
 
 // The stored form of a printer-counted batch, and the counters EPL2 has in one form.
 constexpr const char* kFormName = "GM0000";
+// The largest count of "P": sets (p1) and copies of each label (p2), 1 to 65,535 in
+// the maker's EPL2 programming manual.
+constexpr int kMaxPrintCount = 65535;
 constexpr int kMaxCounters = 10;
 constexpr int kMaxCounterStep = 9;
 constexpr int kMaxCounterDigits = 29;
@@ -185,28 +189,35 @@ bool CEPLPrinter::WriteJobHeader(CPrinter& printer)
 bool CEPLPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
                               int batchKind)
 {
-    m_bStoringForm = false;
-    m_strFormData.clear();
-    const bool counted = batchKind == BATCH_COUNTED;
-    if (counted) {
-        // The form is stored anew for this batch: its counters number from 0.
-        m_bStoringForm = true;
-        m_runCounters[0] = 0;
-        std::string out;
-        AppendCommand(out, "FK\"%s\"\r\nFS\"%s\"\r\n", kFormName, kFormName); // delete, then store
-        Write(printer, out);
-    } else {
-        Write(printer, "N\r\n"); // clear the image buffer
-    }
-    EmitColumns(printer, first, 0, columns, batchKind, copies);
-    if (counted) {
-        std::string out;
-        AppendCommand(out, "FE\r\nN\r\nFR\"%s\"\r\n?\r\n", kFormName); // end, run it, the counters' values
-        out += m_strFormData;
-        Write(printer, out);
+    // "P" takes at most kMaxPrintCount sets of at most kMaxPrintCount copies: a larger
+    // batch goes in several label formats, each from the data of its first row.
+    for (const BatchPiece& piece :
+         SplitBatch(sets, copies, kMaxPrintCount, std::int64_t{kMaxPrintCount} * copies)) {
         m_bStoringForm = false;
+        m_strFormData.clear();
+        const bool counted = batchKind == BATCH_COUNTED;
+        if (counted) {
+            // The form is stored anew for this label format: its counters number from 0.
+            m_bStoringForm = true;
+            m_runCounters[0] = 0;
+            std::string out;
+            AppendCommand(out, "FK\"%s\"\r\nFS\"%s\"\r\n", kFormName, kFormName); // delete, then store
+            Write(printer, out);
+        } else {
+            Write(printer, "N\r\n"); // clear the image buffer
+        }
+        EmitColumns(printer, first, piece.firstRow * columns, columns, batchKind, piece.copies);
+        if (counted) {
+            std::string out;
+            AppendCommand(out, "FE\r\nN\r\nFR\"%s\"\r\n?\r\n", kFormName); // end, run it, the counters' values
+            out += m_strFormData;
+            Write(printer, out);
+            m_bStoringForm = false;
+        }
+        WritePrintCommand(printer, piece.sets, piece.copies);
+        if (printer.HasFailed())
+            return false;
     }
-    WritePrintCommand(printer, sets, copies);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "objects/ObjectUnits.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
@@ -69,6 +70,9 @@ constexpr SettingOffsets kSettingOffsets[] = {
 };
 
 constexpr int kMaxCounters = 10;
+// The largest count of "^P" (labels, here sets of copies): 1 to 32,767 in the maker's
+// EZPL programming manual.
+constexpr int kMaxPrintSets = 32767;
 constexpr std::size_t kMaxCounterDigits = 13;
 
 int EzplRotation(int rotation) { return RotationCode(kEplRotation, rotation) - '0'; }
@@ -201,13 +205,20 @@ bool CEZPLPrinter::WriteJobHeader(CPrinter& printer)
 bool CEZPLPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int columns, int sets, int copies,
                                int batchKind)
 {
-    // Every label format numbers its counters from 0.
-    m_runCounters[0] = 0;
-    std::string out;
-    AppendCommand(out, "^P%d\r\n^C%d\r\n^L\r\n", sets, copies);
-    printer.WriteString(out);
-    EmitColumns(printer, first, 0, columns, batchKind, copies);
-    printer.WriteString("E\r\n~AI\r\n");
+    // "^P" takes at most kMaxPrintSets sets: a larger batch goes in several label
+    // formats, each from the data of its first row.
+    for (const BatchPiece& piece :
+         SplitBatch(sets, copies, INT_MAX, std::int64_t{kMaxPrintSets} * copies)) {
+        // Every label format numbers its counters from 0.
+        m_runCounters[0] = 0;
+        std::string out;
+        AppendCommand(out, "^P%d\r\n^C%d\r\n^L\r\n", piece.sets, piece.copies);
+        printer.WriteString(out);
+        EmitColumns(printer, first, piece.firstRow * columns, columns, batchKind, piece.copies);
+        printer.WriteString("E\r\n~AI\r\n");
+        if (printer.HasFailed())
+            return false;
+    }
     return true;
 }
 

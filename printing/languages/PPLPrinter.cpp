@@ -306,7 +306,9 @@ bool CPPLPrinter::EmitText(CPrinter& /*printer*/, int x, int y, CDrawObj& object
 bool CPPLPrinter::EmitRfid(CPrinter& /*printer*/, CDrawObj& object, const std::string& data, int batchKind)
 {
     const auto* rfid = dynamic_cast<const CDrawRfid*>(&object);
-    if (rfid == nullptr)
+    // No data, nothing to write: a write of no bytes is no command to send (the
+    // object shows its warning marker in the editor).
+    if (rfid == nullptr || data.empty())
         return true;
     // Characters of the data; hexadecimal digits make one byte per two.
     int length = static_cast<int>(data.size());

@@ -13,6 +13,7 @@
 #include "printing/PrintDocumentFile.h"
 #include "services/MessageText.h"
 #include "support/CupsFixture.h"
+#include "support/PortClaim.h"
 #include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
@@ -20,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -165,36 +171,65 @@ int OrderedLabels(const std::string& stream)
     return labels;
 }
 
-// A scheduler that accepts and does not answer (stopped with SIGSTOP, or a server that
-// never replies) ends the print within its bound: the message names it, the status
-// is 1, and no picture printer stands in for the printer that could not be listed.
+// Whether a connection to the loopback port is taken (by a listening socket, even
+// of a stopped process) rather than refused.
+bool TakesConnections(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return taken;
+}
+
+// A scheduler that accepts and does not answer (a scheduler stopped with SIGSTOP once
+// it answered, or a server that never replies) ends the print within its bound: the
+// message names it, the status is 1, and no picture printer stands in for the
+// printer that could not be listed. A scheduler that refuses the connection (nothing
+// listens there) is no scheduler at all: the labels go to the picture printer, and
+// stderr says so.
 TEST(CommandLineScheduler, ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage)
 {
     test::TempFolder home;
     UseBuiltInTexts(home.Path());
     const std::string path = SaveZplLabel(home, "label", "GLYPH-1");
     const std::string fallback = LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("label"), std::string()});
-    for (const bool stoppedCupsd : {true, false}) {
-        SCOPED_TRACE(stoppedCupsd ? "a stopped scheduler" : "a server that never replies");
+    const std::string fallbackStart = fallback.substr(0, fallback.find("%2"));
+    enum class Server { stoppedCupsd, neverReplies, refuses };
+    for (const Server kind : {Server::stoppedCupsd, Server::neverReplies, Server::refuses}) {
+        SCOPED_TRACE(kind == Server::stoppedCupsd   ? "a stopped scheduler"
+                     : kind == Server::neverReplies ? "a server that never replies"
+                                                    : "a connection refused");
         test::CupsScheduler cups;
         test::RawJobListener printer;
         test::SilentListener silent;
+        const test::PortClaim closed = test::PortClaim::Take();
+        ASSERT_NE(closed.Port(), 0);
         std::string server = silent.Server();
-        if (stoppedCupsd) {
+        if (kind == Server::stoppedCupsd) {
             cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
             ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+            // Stopped only once it answers: stopped before it listens, it would refuse
+            // the connection, which is the case of no scheduler.
+            ASSERT_TRUE(cups.Answers()) << cups.ErrorLog();
             ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
+            ASSERT_TRUE(TakesConnections(cups.Port()));
             server = cups.Server();
+        } else if (kind == Server::refuses) {
+            server = "127.0.0.1:" + std::to_string(closed.Port());
         }
         Child child({"/p", path}, home.Path(), server);
         ASSERT_TRUE(child.Started());
         const std::optional<int> status = child.Wait(kProgramEnds);
         ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
-        EXPECT_EQ(*status, 1) << child.ErrorText();
-        EXPECT_NE(child.ErrorText().find(Said(IDS_SCHEDULER_SILENT, {server})), std::string::npos)
+        const bool silentOne = kind != Server::refuses;
+        EXPECT_EQ(*status, silentOne ? 1 : 0) << child.ErrorText();
+        EXPECT_EQ(child.ErrorText().find(Said(IDS_SCHEDULER_SILENT, {server})) != std::string::npos, silentOne)
             << child.ErrorText();
-        EXPECT_EQ(child.ErrorText().find(fallback.substr(0, fallback.find("%2"))), std::string::npos)
-            << child.ErrorText();
+        EXPECT_EQ(child.ErrorText().find(fallbackStart) != std::string::npos, !silentOne) << child.ErrorText();
     }
 }
 
@@ -253,40 +288,46 @@ bool SpoolHoldsData(const std::filesystem::path& spool)
 }
 
 // Ctrl+C in a 100,000-label job: the labels written before it go to the printer
-// and stderr says how many; the printer receives exactly that many.
+// and stderr says how many; the printer receives exactly that many. With three copies
+// of each label, each copy its own batch, the stop falls part-way through a label's
+// copies as often as not: the count is of the copies that went out.
 TEST(CommandLineScheduler, AStoppedLongPrintSaysHowManyLabelsWentToThePrinter)
 {
-    test::CupsScheduler cups;
-    test::RawJobListener printer;
-    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
-    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-    test::TempFolder home;
-    UseBuiltInTexts(home.Path());
-    const std::string path = home / "serials.gmd";
-    {
-        // A serial in a system face is drawn by the program: each label is a batch.
-        test::DriverDocument job(PL_ZPL, 203);
-        job.doc.GetLabelFormat().m_strPrinterName = "label";
-        job.AddSerialText(CRect(300, 300, 4500, 1200), "Liberation Sans", "000001");
-        ASSERT_TRUE(OnSaveDocument(job.doc, path));
+    for (const int copies : {1, 3}) {
+        SCOPED_TRACE(std::to_string(copies) + " copies");
+        test::CupsScheduler cups;
+        test::RawJobListener printer;
+        cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+        ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+        test::TempFolder home;
+        UseBuiltInTexts(home.Path());
+        const std::string path = home / "serials.gmd";
+        {
+            // A serial in a system face is drawn by the program: each label is a batch.
+            test::DriverDocument job(PL_ZPL, 203);
+            job.doc.GetLabelFormat().m_strPrinterName = "label";
+            job.doc.GetLabelFormat().m_nCopies = copies;
+            job.AddSerialText(CRect(300, 300, 4500, 1200), "Liberation Sans", "000001");
+            ASSERT_TRUE(OnSaveDocument(job.doc, path));
+        }
+        Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
+        ASSERT_TRUE(child.Started());
+        const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
+        while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(SpoolHoldsData(cups.Folder() / "spool")) << child.ErrorText();
+        child.Signal(SIGINT);
+        const std::optional<int> status = child.Wait(kProgramEnds);
+        ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+        EXPECT_EQ(*status, kStoppedExitBase + SIGINT) << child.ErrorText();
+        const std::optional<int> said = LabelsSaidSent(child.ErrorText());
+        ASSERT_TRUE(said.has_value()) << child.ErrorText();
+        EXPECT_GT(*said, 0);
+        EXPECT_LT(*said, 100000 * copies);
+        const auto job = printer.WaitForJob(kProgramEnds);
+        ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
+        EXPECT_EQ(OrderedLabels(*job), *said) << "the printer receives the labels said";
     }
-    Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
-    ASSERT_TRUE(child.Started());
-    const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
-    while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(SpoolHoldsData(cups.Folder() / "spool")) << child.ErrorText();
-    child.Signal(SIGINT);
-    const std::optional<int> status = child.Wait(kProgramEnds);
-    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
-    EXPECT_EQ(*status, kStoppedExitBase + SIGINT) << child.ErrorText();
-    const std::optional<int> said = LabelsSaidSent(child.ErrorText());
-    ASSERT_TRUE(said.has_value()) << child.ErrorText();
-    EXPECT_GT(*said, 0);
-    EXPECT_LT(*said, 100000);
-    const auto job = printer.WaitForJob(kProgramEnds);
-    ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
-    EXPECT_EQ(OrderedLabels(*job), *said) << "the printer receives the labels said";
 }
 
 // A local queue that forwards to a print server's raw ZPL queue (no driver of its

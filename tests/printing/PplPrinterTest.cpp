@@ -372,6 +372,24 @@ TEST(PplRfid, HexDataIsWrittenOnlyAsWholeBytes)
     }
 }
 
+// A tag write with no data sends no write command (nor its lock lines) and the job
+// goes on; the object shows its warning marker while its data is empty.
+TEST(PplRfid, NoDataNoWriteAndTheObjectWarns)
+{
+    for (const char* data : {"", "AB"}) {
+        DriverDocument job(PL_PPL, kDpi);
+        CDrawRfid& rfid = AddRfid(job, data, [](CDrawRfid& r) { r.m_bModifyKillPwd = 1; });
+        rfid.RecalcRect();
+        const bool empty = *data == '\0';
+        EXPECT_EQ(rfid.GetWarningIcon(), empty ? RFID_WARNING_MARKER : -1) << data;
+        const std::string stream = job.Print(1);
+        ASSERT_TRUE(test::ParsePpl(stream).ok()) << data;
+        EXPECT_EQ(stream.find("RF1") == std::string::npos, empty) << data;
+        EXPECT_EQ(stream.find("RZ") == std::string::npos, empty) << data;
+        EXPECT_FALSE(job.Driver().HasLeftOutFields()) << data;
+    }
+}
+
 // A password with a line end cannot be written: the tag write is left off and the
 // job reports failure; a quote in one is escaped.
 TEST(PplRfid, PasswordsStayInTheirField)

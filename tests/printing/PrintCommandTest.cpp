@@ -85,7 +85,8 @@ TEST_F(PrintCommandTest, BookkeepingFollowsTheLabelsThatWentOut)
     const Case cases[] = {
         {"a whole job", 5, 1, 1, 0, "out.txt", {5, 5}, "7"},
         {"cancelled after the second batch", 5, 1, 1, 2, "out.txt", {2, 2}, "4"},
-        {"a label begun counts with all its copies", 5, 3, 2, 1, "out.txt", {1, 3}, "3"},
+        {"a label stopped part-way through its copies is not counted printed", 5, 3, 2, 1, "out.txt", {0, 2}, "2"},
+        {"stopped after a label's last copy", 5, 3, 2, 3, "out.txt", {2, 6}, "4"},
         {"a quantity of 0 prints one label", 0, 1, 1, 0, "out.txt", {1, 1}, "3"},
         {"no output file chosen: nothing delivered", 5, 1, 1, 0, "", {0, 0}, "2"},
         {"a sink that fails: the output is thrown away", 5, 1, 1, 0, "/dev/full", {0, 0}, "2"},
@@ -105,7 +106,7 @@ TEST_F(PrintCommandTest, BookkeepingFollowsTheLabelsThatWentOut)
 
         EXPECT_EQ(command.GetLastPrinted(), c.printed) << c.why;
         EXPECT_EQ(Format().GetProperty(LFPROP_PRINTTOTAL), c.total) << c.why;
-        if (c.printed.quantity > 0)
+        if (c.printed.labels > 0)
             EXPECT_EQ(host.changes, (std::vector<PrintedCounts>{c.printed})) << c.why;
         else
             EXPECT_TRUE(host.changes.empty()) << c.why << ": no serial or record advances";
@@ -167,7 +168,9 @@ TEST_F(PrintCommandTest, CountPrintedOfRecordGroups)
         PrintedCounts printed;
     };
     const Case cases[] = {
-        {0, {0, 0}}, {1, {1, 2}}, {2, {1, 2}}, {3, {3, 5}}, {5, {3, 5}}, {6, {4, 6}},
+        // Groups of 2, 0, 3 and 1 labels: a group counts once all its labels were
+        // written (the empty one with the group before it).
+        {0, {0, 0}}, {1, {0, 1}}, {2, {2, 2}}, {3, {2, 3}}, {5, {3, 5}}, {6, {4, 6}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(driver.CountPrinted(c.written), c.printed) << c.written << " labels written";
@@ -206,6 +209,23 @@ TEST_F(CupsPrintCommand, ACancelledJobCountsExactlyTheLabelsTheQueueReceived)
     EXPECT_EQ(command.GetLastPrinted(), (PrintedCounts{2, 2}));
     EXPECT_EQ(host.changes, (std::vector<PrintedCounts>{{2, 2}})) << "serials and records advance by two";
     EXPECT_EQ(Format().GetProperty(LFPROP_PRINTTOTAL), "4");
+}
+
+// Three copies of each label, each copy its own batch (a serial the program counts):
+// stopped after the fourth copy, the second label has one of its three copies. The
+// bookkeeping counts the one whole label for the print counter and the serials, and
+// the four copies that reached the queue as the labels used.
+TEST_F(CupsPrintCommand, AJobStoppedPartWayThroughALabelsCopiesCountsOnlyWholeLabels)
+{
+    doc.RemoveObject(doc.GetObjectList().front());
+    doc.AddObject(std::make_unique<VaryingRect>(CRect(0, 0, 100, 100), VARIABILITY_LABEL_COUNT_SERIAL));
+    Format().m_nCopies = 3;
+    progress.abortAtPump = 4;
+    command.OnFilePrint(ID_FILE_PRINT);
+    EXPECT_EQ(LabelsReceived(), 4);
+    EXPECT_EQ(command.GetLastPrinted(), (PrintedCounts{1, 4}));
+    EXPECT_EQ(host.changes, (std::vector<PrintedCounts>{{1, 4}}));
+    EXPECT_EQ(Format().GetProperty(LFPROP_PRINTTOTAL), "3");
 }
 
 TEST_F(CupsPrintCommand, AMissingTotalCountsAsZeroAndQuickPrintNeverTouchesIt)

@@ -19,10 +19,16 @@
 namespace glyph {
 namespace {
 
-// The scheduler clock of these tests stands still until the test moves it an hour on.
+// The scheduler clock of these tests stands still until the test moves it an hour on;
+// it counts how often a wait read it (once a tick).
 std::atomic<bool> g_clockMoved = false;
+std::atomic<int> g_clockReadings = 0;
 
-SchedulerTime DrivenClock() { return SchedulerTime{} + (g_clockMoved ? std::chrono::hours(1) : std::chrono::hours(0)); }
+SchedulerTime DrivenClock()
+{
+    ++g_clockReadings;
+    return SchedulerTime{} + (g_clockMoved ? std::chrono::hours(1) : std::chrono::hours(0));
+}
 
 // Installs the driven clock and a bound that only it can reach within the test.
 class DrivenBounds {
@@ -100,6 +106,34 @@ TEST(SchedulerConnection, AWaitForASilentServerEndsAtTheBoundOrAtAStop)
         EXPECT_EQ(LastSchedulerTrouble().fault, c.fault);
         EXPECT_EQ(LastSchedulerTrouble().server, silent.Server());
     }
+}
+
+// A listing asks the scheduler two questions (its default queue, then its queues).
+// A stop right after connecting ends the listing then: libcups's wait for a "100
+// Continue" after sending the first question, which comes back to no tick, ends
+// before any tick, and libcups does not connect again for the second question, whose
+// new connection would wait for its "100 Continue" again.
+TEST(SchedulerConnection, AStopEndsACallOfSeveralRequestsAtOnce)
+{
+    DrivenBounds bounds;
+    test::SilentListener silent;
+    SchedulerConnection connection("127.0.0.1", silent.Port());
+    ASSERT_NE(connection.Http(), nullptr);
+    ASSERT_TRUE(silent.WaitForConnection());
+    connection.BeginRequest();
+    g_clockReadings = 0;
+    auto listed = std::async(std::launch::async, [&] {
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(connection.Http(), &dests);
+        cupsFreeDests(count, dests);
+        return count;
+    });
+    RequestSchedulerStop();
+    ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listing did not end";
+    EXPECT_EQ(listed.get(), 0);
+    EXPECT_EQ(silent.Connections(), 1) << "libcups connected again after the stop";
+    EXPECT_EQ(g_clockReadings, 0) << "a wait ran to its tick after the stop";
+    EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
 }
 
 TEST(SchedulerConnection, NothingListeningOrAStopBeforeConnectingGivesNoConnection)

@@ -278,6 +278,19 @@ bool CupsScheduler::AddPrinterQueue(const std::string& name, const std::string& 
     return true;
 }
 
+bool CupsScheduler::Answers() const
+{
+    http_t* http = httpConnect2("127.0.0.1", m_port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 250, nullptr);
+    if (http == nullptr)
+        return false;
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
+    // Any IPP answer, even "no printers", means the scheduler is up.
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    return answered;
+}
+
 bool CupsScheduler::WaitUntilAnswering()
 {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -288,16 +301,8 @@ bool CupsScheduler::WaitUntilAnswering()
             m_error = "cupsd exited at start:\n" + ErrorLog();
             return false;
         }
-        http_t* http = httpConnect2("127.0.0.1", m_port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 250, nullptr);
-        if (http) {
-            ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
-            // Any IPP answer, even "no printers", means the scheduler is up.
-            const bool answered = response != nullptr;
-            ippDelete(response);
-            httpClose(http);
-            if (answered)
-                return true;
-        }
+        if (Answers())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     m_error = "cupsd did not answer on " + Server() + ":\n" + ErrorLog();
@@ -453,6 +458,12 @@ void SilentListener::Run()
     }
     for (const int connection : connections)
         close(connection);
+}
+
+int SilentListener::Connections()
+{
+    std::lock_guard lock(m_mutex);
+    return m_connections;
 }
 
 bool SilentListener::WaitForConnection(std::chrono::milliseconds timeout)

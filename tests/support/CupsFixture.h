@@ -62,6 +62,8 @@ public:
     // ErrorText, when it does not come up.
     bool Start();
     void Stop();
+    // One request answered by the scheduler now (any IPP answer).
+    bool Answers() const;
 
     // After Start: a queue of the IPP printer at `printerUri` whose PPD is made from
     // the printer's own attributes, as `lpadmin -m <model>` makes it: "everywhere"
@@ -139,6 +141,8 @@ public:
     std::string Server() const; // "127.0.0.1:<port>"
     // True once a connection was accepted (at any time); false when none comes in time.
     bool WaitForConnection(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The connections accepted so far.
+    int Connections();
 
 private:
     void Run();
