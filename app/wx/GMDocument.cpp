@@ -4,7 +4,6 @@
 #include "app/wx/GMDocTemplate.h"
 #include "document/DocumentFile.h"
 
-#include <wx/filename.h>
 
 namespace glyph {
 
@@ -44,8 +43,8 @@ bool CGMDocument::OnOpenDocument(const wxString& path)
     // The framework opens into a document made for the purpose, so it is fresh.
     if (!glyph::OnOpenDocument(*m_doc, path.utf8_string()))
         return false;
-    SetFilename(path, true);
-    SetTitle(wxFileName(path).GetName());
+    // The label document's own name (its file's name), which a save keeps.
+    SyncNames();
     Modify(false);
     NoteOnRecentFiles();
     UpdateAllViews();
@@ -99,6 +98,12 @@ void CGMDocument::Modify(bool modified)
 {
     m_doc->SetModifiedFlag(modified);
     wxDocument::Modify(modified);
+}
+
+void CGMDocument::SyncModified()
+{
+    // Tells the views only when the flag changed.
+    wxDocument::Modify(m_doc->IsModified());
 }
 
 bool CGMDocument::DeleteContents()
