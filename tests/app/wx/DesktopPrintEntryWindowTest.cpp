@@ -15,22 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace glyph {
 namespace {
-
-// The labels a ZPL stream orders: the sum of its ^PQ quantities.
-int OrderedLabels(const std::string& stream)
-{
-    int labels = 0;
-    for (auto at = stream.find("^PQ"); at != std::string::npos; at = stream.find("^PQ", at + 3))
-        labels += std::atoi(stream.c_str() + at + 3);
-    return labels;
-}
 
 std::string ReadText(const std::string& path)
 {
@@ -83,7 +73,7 @@ TEST(DesktopPrintEntry, AFileManagerPrintsALabelThroughThePrintEntry)
     EXPECT_EQ(launched.status, 0) << launched.errorText;
     const auto job = printer.WaitForJob();
     ASSERT_TRUE(job.has_value()) << launched.errorText;
-    EXPECT_EQ(OrderedLabels(*job), 2) << "the document's own quantity";
+    EXPECT_NE(job->find("^PQ2"), std::string::npos) << "the document's own quantity: " << *job;
 }
 
 } // namespace

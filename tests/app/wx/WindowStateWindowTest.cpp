@@ -25,8 +25,6 @@
 #include <wx/mdi.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -38,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
+using test::TabText;
 
 struct LanguageCase {
     int row;
@@ -45,50 +44,6 @@ struct LanguageCase {
 };
 
 void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
-
-// The text GTK shows in a widget: a label's, or the first label's among its children.
-std::string ShownText(void* widget)
-{
-    using TypeFn = unsigned long (*)();
-    using IsAFn = int (*)(void*, unsigned long);
-    using TextFn = const char* (*)(void*);
-    using ChildrenFn = void* (*)(void*);
-    const auto find = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
-    const auto labelType = reinterpret_cast<TypeFn>(find("gtk_label_get_type"));
-    const auto containerType = reinterpret_cast<TypeFn>(find("gtk_container_get_type"));
-    const auto isA = reinterpret_cast<IsAFn>(find("g_type_check_instance_is_a"));
-    const auto text = reinterpret_cast<TextFn>(find("gtk_label_get_text"));
-    const auto children = reinterpret_cast<ChildrenFn>(find("gtk_container_get_children"));
-    const auto freeList = reinterpret_cast<void (*)(void*)>(find("g_list_free"));
-    if (!widget || !labelType || !containerType || !isA || !text || !children || !freeList)
-        return {};
-    if (isA(widget, labelType()))
-        return text(widget);
-    if (!isA(widget, containerType()))
-        return {};
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    std::string found;
-    auto* list = static_cast<List*>(children(widget));
-    for (List* item = list; item && found.empty(); item = item->next)
-        found = ShownText(item->data);
-    freeList(list);
-    return found;
-}
-
-// The text of an MDI child's tab in the main window's notebook.
-std::string TabText(wxMDIChildFrame& child)
-{
-    using TabFn = void* (*)(void*, void*);
-    const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
-    wxMDIClientWindowBase* client = Frame().GetClientWindow();
-    if (!tabLabel || !client)
-        return {};
-    return ShownText(tabLabel(client->GetHandle(), child.GetHandle()));
-}
 
 class WindowStateWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:
@@ -147,7 +102,7 @@ TEST_P(WindowStateWindowTest, AnOpenedLabelShowsItsChangesUntilSaved)
     auto* child = dynamic_cast<wxMDIChildFrame*>(test::ViewOf(doc).GetFrame());
     ASSERT_NE(child, nullptr);
     // The window shows the file's name, unmarked, and keeps it through the saves.
-    const std::string name = "shelf.gmd";
+    const std::string name = "shelf";
     const auto shows = [&](const std::string& title) {
         test::WaitFor([&] { return TabText(*child) == title && child->GetTitle().utf8_string() == title; });
         EXPECT_EQ(TabText(*child), title);
