@@ -1,7 +1,12 @@
 #include "app/DesktopRegistration.h"
 
+#include "app/DesktopIcons.h"
+#include "dialogs/Language.h"
+#include "document/DocumentFile.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "services/FileFilters.h"
+#include "services/Resources.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +25,18 @@ namespace {
 
 constexpr std::string_view kDefaultsSection = "[Default Applications]";
 constexpr const char* kMimeTypes[] = {kDocumentMimeType, kTemplateMimeType};
+constexpr const char* kMimePackage = "/mime/packages/glyphmill.xml";
+
+// The icons in the user's hicolor theme, under the data home.
+struct IconFile {
+    const char* path;
+    std::span<const std::uint8_t> (*svg)();
+};
+const IconFile kIconFiles[] = {
+    {"/icons/hicolor/scalable/apps/glyphmill.svg", ProgramIconSvg},
+    {"/icons/hicolor/scalable/mimetypes/application-x-glyphmill-document.svg", DocumentIconSvg},
+    {"/icons/hicolor/scalable/mimetypes/application-x-glyphmill-template.svg", TemplateIconSvg},
+};
 
 std::string ReadText(const std::string& path)
 {
@@ -106,6 +123,49 @@ std::string EditDefaults(const std::string& mimeApps, Assign assign)
     return out;
 }
 
+// A filter name without its pattern: "Label Files (*.gmd)" gives "Label Files".
+std::string WithoutPattern(std::string name)
+{
+    name = name.substr(0, name.find('('));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+std::string XmlText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A value of a desktop entry's key: line breaks and backslashes escaped.
+std::string EntryValue(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+std::string MimeTypesLine()
+{
+    return "MimeType=" + std::string(kDocumentMimeType) + ";" + kTemplateMimeType + ";\n";
+}
+
 bool IsOurs(const std::string& value)
 {
     return value == kDesktopFileName || value == std::string(kDesktopFileName) + ";";
@@ -137,30 +197,66 @@ std::string QuoteExecArgument(const std::string& argument)
     return quoted + "\"";
 }
 
+DesktopTexts LoadDesktopTexts()
+{
+    const IResourceSource& chinese = BuiltInResources();
+    const auto text = [](const IResourceSource& source, int id) { return source.String(id).value_or(std::string()); };
+    DesktopTexts texts;
+    texts.printNameChinese = text(chinese, IDS_DESKTOP_PRINT_NAME);
+    texts.documentTypeChinese =
+        WithoutPattern(DocumentStringField(text(chinese, IDS_DOCUMENT_FILTER), DOCSTRING_FILTER_NAME));
+    texts.templateTypeChinese = WithoutPattern(text(chinese, IDS_TEMPLATE_FILTER));
+    texts.printName = texts.printNameChinese;
+    const std::string englishPack = FindLanguagePack(LANGUAGE_ENGLISH, LanguagePackFolders());
+    if (!englishPack.empty())
+        if (const auto english = CResourcePack::Load(englishPack))
+            texts.printName = english->String(IDS_DESKTOP_PRINT_NAME).value_or(texts.printName);
+    return texts;
+}
+
 std::string DesktopEntryText(const std::string& programPath)
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Glyphmill\n"
            "Comment=Label design and printing\n"
-           "Exec=" + QuoteExecArgument(programPath) + " /dde %F\n"
-           "MimeType=" + std::string(kDocumentMimeType) + ";" + kTemplateMimeType + ";\n"
+           "Icon=" + std::string(kProgramIconName) + "\n"
+           "Exec=" + QuoteExecArgument(programPath) + " /dde %F\n" +
+           MimeTypesLine() +
            "Terminal=false\n"
-           "Categories=Office;Graphics;\n";
+           "Categories=Office;\n";
 }
 
-std::string MimeInfoText()
+std::string PrintDesktopEntryText(const std::string& programPath, const DesktopTexts& texts)
 {
+    // One file a start: /p prints one document (the running program's windows show
+    // its questions) and ends.
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" + EntryValue(texts.printName) + "\n"
+           "Name[zh_CN]=" + EntryValue(texts.printNameChinese) + "\n"
+           "Icon=" + kProgramIconName + "\n"
+           "Exec=" + QuoteExecArgument(programPath) + " /p %f\n" +
+           MimeTypesLine() +
+           "NoDisplay=true\n"
+           "Terminal=false\n";
+}
+
+std::string MimeInfoText(const DesktopTexts& texts)
+{
+    const auto type = [](const char* name, const char* english, const std::string& chinese, const char* icon,
+                         const char* glob) {
+        return "  <mime-type type=\"" + std::string(name) + "\">\n"
+               "    <comment>" + english + "</comment>\n" +
+               (chinese.empty() ? std::string() : "    <comment xml:lang=\"zh_CN\">" + XmlText(chinese) + "</comment>\n") +
+               "    <icon name=\"" + icon + "\"/>\n"
+               "    <glob pattern=\"" + glob + "\"/>\n"
+               "  </mime-type>\n";
+    };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + std::string(kDocumentMimeType) + "\">\n"
-           "    <comment>Glyphmill Document</comment>\n"
-           "    <glob pattern=\"*.gmd\"/>\n"
-           "  </mime-type>\n"
-           "  <mime-type type=\"" + std::string(kTemplateMimeType) + "\">\n"
-           "    <comment>Glyphmill Template</comment>\n"
-           "    <glob pattern=\"*.ldt\"/>\n"
-           "  </mime-type>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n" +
+           type(kDocumentMimeType, "Glyphmill Document", texts.documentTypeChinese, kDocumentIconName, "*.gmd") +
+           type(kTemplateMimeType, "Glyphmill Template", texts.templateTypeChinese, kTemplateIconName, "*.ldt") +
            "</mime-info>\n";
 }
 
@@ -178,17 +274,36 @@ std::string WithoutDefaultApplications(const std::string& mimeApps)
 
 bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath, MimeRefresh refresh)
 {
+    // A database the desktop reads (MIME types, the types' programs) is made again by
+    // its tool when what it is made from changed, or when it is missing (a refresh
+    // that never finished). Detached, the refresh runs in a session of its own
+    // (setsid forks it and ends at once), so the program neither waits for it nor
+    // has to collect it.
+    const auto refreshed = [refresh](bool changed, const std::string& database, const char* tool,
+                                     const std::string& folder) {
+        if (!changed && Exists(database))
+            return true;
+        return refresh == MimeRefresh::wait ? Run({tool, folder}) : Run({"setsid", "-f", tool, folder});
+    };
     bool changed = false;
-    const std::string mimeFolder = folders.dataHome + "/mime";
-    bool ok = WriteIfDifferent(mimeFolder + "/packages/glyphmill.xml", MimeInfoText(), changed);
-    if (ok && (changed || !Exists(mimeFolder + "/mime.cache"))) {
-        // Detached, the refresh runs in a session of its own (setsid forks it and ends
-        // at once), so the program neither waits for it nor has to collect it.
-        ok = refresh == MimeRefresh::wait ? Run({"update-mime-database", mimeFolder})
-                                          : Run({"setsid", "-f", "update-mime-database", mimeFolder});
+    const DesktopTexts texts = LoadDesktopTexts();
+    // The icons first: the type description and the entries name them.
+    bool ok = true;
+    for (const IconFile& icon : kIconFiles) {
+        const auto svg = icon.svg();
+        ok = ok && WriteIfDifferent(folders.dataHome + icon.path, std::string(svg.begin(), svg.end()), changed);
     }
-    ok = ok && WriteIfDifferent(folders.dataHome + "/applications/" + kDesktopFileName, DesktopEntryText(programPath),
+    const std::string mimeFolder = folders.dataHome + "/mime";
+    ok = ok && WriteIfDifferent(folders.dataHome + kMimePackage, MimeInfoText(texts), changed);
+    ok = ok && refreshed(changed, mimeFolder + "/mime.cache", "update-mime-database", mimeFolder);
+    // The desktop finds the programs of a type through the entries' cache.
+    const std::string applications = folders.dataHome + "/applications";
+    bool entryChanged = false;
+    ok = ok && WriteIfDifferent(applications + "/" + kDesktopFileName, DesktopEntryText(programPath), entryChanged);
+    ok = ok && WriteIfDifferent(applications + "/" + kPrintDesktopFileName, PrintDesktopEntryText(programPath, texts),
                                 changed);
+    ok = ok && refreshed(entryChanged || changed, applications + "/mimeinfo.cache", "update-desktop-database",
+                         applications);
     const std::string listPath = folders.configHome + "/mimeapps.list";
     const std::string list = ReadText(listPath);
     return ok && WriteIfDifferent(listPath, WithDefaultApplications(list), changed);
@@ -199,9 +314,16 @@ bool UnregisterDesktopTypes(const RegistrationFolders& folders)
     std::error_code ec;
     bool ok = true;
     const std::string mimeFolder = folders.dataHome + "/mime";
-    if (std::filesystem::remove(mimeFolder + "/packages/glyphmill.xml", ec))
+    if (std::filesystem::remove(folders.dataHome + kMimePackage, ec))
         ok = Run({"update-mime-database", mimeFolder});
-    std::filesystem::remove(folders.dataHome + "/applications/" + kDesktopFileName, ec);
+    const std::string applications = folders.dataHome + "/applications";
+    bool removed = false;
+    for (const char* entry : {kDesktopFileName, kPrintDesktopFileName})
+        removed = std::filesystem::remove(applications + "/" + entry, ec) || removed;
+    if (removed)
+        ok = Run({"update-desktop-database", applications}) && ok;
+    for (const IconFile& icon : kIconFiles)
+        std::filesystem::remove(folders.dataHome + icon.path, ec);
     const std::string listPath = folders.configHome + "/mimeapps.list";
     if (!Exists(listPath))
         return ok;

@@ -51,6 +51,10 @@ packages=(
   postgresql odbc-postgresql sqlite3
   # barcode oracles and the Han Xin encoder
   libzint-dev libzxing-dev
+  # the desktop registration: the MIME database and the desktop entries' cache it
+  # refreshes, the entries' validator and gio that judge it in tests, and the
+  # loader that draws its scalable icons
+  shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-common
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/wx/ChildFrame.h"
 
+#include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
 
 #include <wx/menu.h>
@@ -24,6 +25,14 @@ CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent
         event.Skip();
         if (wxFrame* main = GetMDIParent())
             main->DoGiveHelp(wxString(), false);
+    });
+    // The tab and the title follow the document's modified flag: whatever changed it
+    // (an edit, an undo, a dialog, a save), the window shows it once the event that
+    // changed it is handled.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (auto* doc = dynamic_cast<CGMDocument*>(GetDocument()))
+            doc->SyncModified();
     });
 }
 

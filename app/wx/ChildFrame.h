@@ -1,4 +1,5 @@
-// The frame of one document window inside the main frame; it always shows maximised.
+// The frame of one document window inside the main frame; it always shows maximised,
+// and its tab and title carry a "*" while the document is modified.
 #pragma once
 
 #include <wx/docmdi.h>

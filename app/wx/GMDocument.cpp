@@ -13,13 +13,18 @@ CGMDocument::CGMDocument() : m_doc(std::make_unique<CGMDoc>()) {}
 void CGMDocument::SyncNames()
 {
     // The title first: naming the file tells the views, whose frames then show the
-    // document's name (the title when it has one).
+    // document's name. A document with a file is named by it without its extension,
+    // as when it was opened, so that a save leaves its window's name as it was; a
+    // new one by its own title ("Label1").
+    const std::string& path = m_doc->GetPathName();
+    if (!path.empty()) {
+        SetTitle(wxFileName(wxString::FromUTF8(path)).GetName());
+        SetFilename(wxString::FromUTF8(path), true);
+        return;
+    }
     if (!m_doc->GetTitle().empty())
         SetTitle(wxString::FromUTF8(m_doc->GetTitle()));
-    if (!m_doc->GetPathName().empty())
-        SetFilename(wxString::FromUTF8(m_doc->GetPathName()), true);
-    else
-        OnChangeFilename(true); // a new document's windows drop the framework's "unnamed1"
+    OnChangeFilename(true); // a new document's windows drop the framework's "unnamed1"
 }
 
 bool CGMDocument::OnNewDocument()
@@ -44,8 +49,8 @@ bool CGMDocument::OnOpenDocument(const wxString& path)
     // The framework opens into a document made for the purpose, so it is fresh.
     if (!glyph::OnOpenDocument(*m_doc, path.utf8_string()))
         return false;
-    SetFilename(path, true);
-    SetTitle(wxFileName(path).GetName());
+    // Named by its file, as a save names it again.
+    SyncNames();
     Modify(false);
     NoteOnRecentFiles();
     UpdateAllViews();
@@ -99,6 +104,12 @@ void CGMDocument::Modify(bool modified)
 {
     m_doc->SetModifiedFlag(modified);
     wxDocument::Modify(modified);
+}
+
+void CGMDocument::SyncModified()
+{
+    // Tells the views only when the flag changed.
+    wxDocument::Modify(m_doc->IsModified());
 }
 
 bool CGMDocument::DeleteContents()

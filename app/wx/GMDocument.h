@@ -25,6 +25,10 @@ public:
     bool SaveAs() override;
     bool IsModified() const override;
     void Modify(bool modified) override;
+    // Brings the framework's modified flag, and with it the "*" its windows show
+    // after the document's name, to the label document's flag, which the model's
+    // commands, undo and redo, saves and dialogs set.
+    void SyncModified();
     bool DeleteContents() override;
 
 private:

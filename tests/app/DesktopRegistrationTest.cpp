@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
+#include <tuple>
 
 namespace glyph {
 namespace {
@@ -36,6 +38,19 @@ TEST(DesktopRegistration, ExecQuotesThePath)
     EXPECT_EQ(QuoteExecArgument("/opt/Glyph mill/glyphmill"), "\"/opt/Glyph mill/glyphmill\"");
     EXPECT_EQ(QuoteExecArgument("/a\"b`c$d\\e%f"), "\"/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\"");
     EXPECT_NE(DesktopEntryText("/usr/bin/glyphmill").find("Exec=\"/usr/bin/glyphmill\" /dde %F\n"), std::string::npos);
+    EXPECT_NE(PrintDesktopEntryText("/usr/bin/glyphmill", {}).find("Exec=\"/usr/bin/glyphmill\" /p %f\n"),
+              std::string::npos)
+        << "one file a start, printed by the command line's print";
+}
+
+// The desktop's texts come from the program's own string tables.
+TEST(DesktopRegistration, TextsFromTheStringTables)
+{
+    const DesktopTexts texts = LoadDesktopTexts();
+    EXPECT_FALSE(texts.printName.empty()) << "English where the pack is found, else the built-in text";
+    EXPECT_EQ(texts.printNameChinese, "用 Glyphmill 打印");
+    EXPECT_EQ(texts.documentTypeChinese, "标签格式文件");
+    EXPECT_EQ(texts.templateTypeChinese, "标签模板文件");
 }
 
 TEST(DesktopRegistration, DefaultsOnlyWhereNoOtherProgramIsChosen)
@@ -86,29 +101,91 @@ TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
     std::ofstream(program) << "#!/bin/sh\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 
+    const auto filesUnder = [&](const std::string& folder) {
+        std::set<std::string> files;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             it != std::filesystem::recursive_directory_iterator(); ++it)
+            if (it->is_regular_file())
+                files.insert(it->path().string());
+        return files;
+    };
+    const std::set<std::string> before = filesUnder(home.Path());
+
     ASSERT_TRUE(RegisterDesktopTypes(folders, program));
     std::ofstream(home / "label.gmd") << "x";
+    std::ofstream(home / "label.ldt") << "x";
     EXPECT_NE(Output("gio info -a standard::content-type '" + (home / "label.gmd") + "'").find(kDocumentMimeType),
               std::string::npos);
-    EXPECT_NE(Output(std::string("gio mime ") + kDocumentMimeType).find(": glyphmill.desktop"), std::string::npos);
+    const std::string documentApps = Output(std::string("gio mime ") + kDocumentMimeType);
+    EXPECT_NE(documentApps.find(": glyphmill.desktop"), std::string::npos) << documentApps;
     EXPECT_NE(Output(std::string("gio mime ") + kTemplateMimeType).find(": other.desktop"), std::string::npos)
         << "another program's default is kept";
+    // The print entry is offered for both types, and never their default.
+    for (const char* type : {kDocumentMimeType, kTemplateMimeType}) {
+        const std::string apps = Output(std::string("gio mime ") + type);
+        const auto registered = apps.find("Registered applications:");
+        ASSERT_NE(registered, std::string::npos) << apps;
+        EXPECT_NE(apps.find("glyphmill-print.desktop", registered), std::string::npos) << apps;
+        EXPECT_EQ(apps.substr(0, registered).find("glyphmill-print.desktop"), std::string::npos) << apps;
+    }
+
+    // The entries pass the desktop's validator, and name the installed icon.
+    const std::string entry = folders.dataHome + "/applications/glyphmill.desktop";
+    const std::string printEntry = folders.dataHome + "/applications/glyphmill-print.desktop";
+    for (const std::string& path : {entry, printEntry}) {
+        EXPECT_EQ(Output("desktop-file-validate '" + path + "'; echo status $?"), "status 0\n") << path;
+        EXPECT_NE(ReadText(path).find("\nIcon=glyphmill\n"), std::string::npos) << path;
+    }
+    EXPECT_NE(ReadText(printEntry).find("\nNoDisplay=true\n"), std::string::npos);
+    EXPECT_NE(ReadText(printEntry).find("\nName[zh_CN]=用 Glyphmill 打印\n"), std::string::npos);
+    const std::string icons = folders.dataHome + "/icons/hicolor/scalable/";
+    EXPECT_NE(ReadText(icons + "apps/glyphmill.svg").find("<svg"), std::string::npos);
+    // The MIME database took each type's icon and its Chinese description; GIO shows
+    // a file of the type with that icon.
+    const std::string database = ReadText(folders.dataHome + "/mime/icons");
+    for (const auto& [type, icon, file, chinese] :
+         {std::tuple{kDocumentMimeType, kDocumentIconName, "label.gmd", "标签格式文件"},
+          std::tuple{kTemplateMimeType, kTemplateIconName, "label.ldt", "标签模板文件"}}) {
+        EXPECT_NE(ReadText(icons + "mimetypes/" + icon + ".svg").find("<svg"), std::string::npos) << icon;
+        EXPECT_NE(database.find(std::string(type) + ":" + icon + "\n"), std::string::npos) << database;
+        const std::string shown = Output("gio info -a standard::icon '" + (home / file) + "'");
+        EXPECT_NE(shown.find(std::string("standard::icon: ") + icon + ","), std::string::npos) << shown;
+        const std::string described = ReadText(folders.dataHome + "/mime/" + type + ".xml");
+        EXPECT_NE(described.find(std::string("<comment xml:lang=\"zh_CN\">") + chinese + "</comment>"),
+                  std::string::npos) << described;
+    }
 
     // A second start writes nothing.
     const auto stamp = [&](const std::string& path) { return std::filesystem::last_write_time(path); };
-    const std::string entry = folders.dataHome + "/applications/glyphmill.desktop";
     const std::string list = folders.configHome + "/mimeapps.list";
     const std::string cache = folders.dataHome + "/mime/mime.cache";
+    const std::string appsCache = folders.dataHome + "/applications/mimeinfo.cache";
     const auto entryTime = stamp(entry), listTime = stamp(list), cacheTime = stamp(cache);
+    const auto appsCacheTime = stamp(appsCache);
     const std::string listText = ReadText(list);
     ASSERT_TRUE(RegisterDesktopTypes(folders, program));
     EXPECT_EQ(stamp(entry), entryTime);
     EXPECT_EQ(stamp(list), listTime);
     EXPECT_EQ(stamp(cache), cacheTime);
+    EXPECT_EQ(stamp(appsCache), appsCacheTime);
     EXPECT_EQ(ReadText(list), listText);
 
     ASSERT_TRUE(UnregisterDesktopTypes(folders));
     EXPECT_FALSE(std::filesystem::exists(entry));
+    // Every file registration wrote is gone again, but for the desktop's databases
+    // (which now name nothing of ours) and the list of defaults.
+    for (const std::string& file : filesUnder(home.Path())) {
+        if (before.count(file) || file.rfind(folders.dataHome + "/mime/", 0) == 0 || file == list ||
+            file == folders.dataHome + "/applications/mimeinfo.cache" || file == home / "label.gmd" ||
+            file == home / "label.ldt")
+            continue;
+        ADD_FAILURE() << "left behind: " << file;
+    }
+    EXPECT_EQ(ReadText(folders.dataHome + "/mime/icons").find("glyphmill"), std::string::npos);
+    const std::string appsCacheAfter = ReadText(folders.dataHome + "/applications/mimeinfo.cache");
+    EXPECT_EQ(appsCacheAfter.find("glyphmill.desktop"), std::string::npos) << appsCacheAfter;
+    EXPECT_EQ(appsCacheAfter.find("glyphmill-print.desktop"), std::string::npos) << appsCacheAfter;
     EXPECT_EQ(ReadText(list).find("glyphmill.desktop"), std::string::npos);
     EXPECT_NE(ReadText(list).find("other.desktop"), std::string::npos);
 

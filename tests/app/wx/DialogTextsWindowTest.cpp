@@ -59,52 +59,9 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 using test::RunCommand;
+using test::ShownText;
+using test::TabText;
 using test::ViewOf;
-
-// The text a GTK widget draws: the first label inside it (a button's child, a
-// notebook tab), without the mnemonic's underscore.
-std::string ShownText(void* widget)
-{
-    using TypeFn = unsigned long (*)();
-    using IsAFn = int (*)(void*, unsigned long);
-    using TextFn = const char* (*)(void*);
-    using ChildrenFn = void* (*)(void*);
-    using FreeFn = void (*)(void*);
-    struct GList {
-        void* data;
-        GList* next;
-        GList* prev;
-    };
-    const auto labelType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
-    const auto containerType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_type"));
-    const auto isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    const auto text = reinterpret_cast<TextFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
-    const auto children = reinterpret_cast<ChildrenFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
-    const auto freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    if (!widget || !labelType || !containerType || !isA || !text || !children || !freeList)
-        return {};
-    if (isA(widget, labelType()))
-        return text(widget);
-    if (!isA(widget, containerType()))
-        return {};
-    std::string found;
-    auto* list = static_cast<GList*>(children(widget));
-    for (GList* item = list; item && found.empty(); item = item->next)
-        found = ShownText(item->data);
-    freeList(list);
-    return found;
-}
-
-// The text of an MDI child's tab in the main window's notebook.
-std::string TabText(wxMDIChildFrame& child)
-{
-    using TabFn = void* (*)(void*, void*);
-    const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
-    wxMDIClientWindowBase* client = Frame().GetClientWindow();
-    if (!tabLabel || !client)
-        return {};
-    return ShownText(tabLabel(client->GetHandle(), child.GetHandle()));
-}
 
 // The title a top-level window's GTK window bears.
 std::string WindowTitle(wxWindow& window)
