@@ -4,10 +4,13 @@
 #include "document/LabelSubRecords.h"
 #include "platform/Paths.h"
 #include "services/AppOptions.h"
+#include "printing/OutputFailure.h"
 #include "printing/PortSettings.h"
+#include "services/MessageText.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/SpoolPrinter.h"
 #include "support/CupsFixture.h"
+#include "support/SmallDisk.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -358,9 +361,41 @@ TEST_F(FilePrintJob, AFailedWriteEndsTheJobAfterItsBatchAndFails)
     EXPECT_FALSE(Print("label", true));
     EXPECT_EQ(driver->batches.size(), 1u) << "the job stops after the batch it is in";
     EXPECT_EQ(driver->endJobs, 0);
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
+                                           LoadMessageText(IDS_OUTPUT_FILE_FAILED, {std::string("/dev/full"),
+                                                                                    std::string("No space left on device")}))
+        << "the file and the system's reason follow the message";
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
+}
+
+// The output file on a full disk or in a folder that is missing: message 11006, then
+// the file and the system's reason; nothing is left behind.
+TEST_F(FilePrintJob, AFullDiskOrAMissingFolderNamesTheFileAndTheReason)
+{
+    test::SmallDisk disk;
+    ASSERT_TRUE(disk.IsReady()) << disk.Error();
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(disk.Path() / "out.txt").string(), "No space left on device"}, // fails on writing
+        {(folder / "missing" / "out.txt").string(), "No such file or directory"}, // fails on opening
+    };
+    for (const Case& c : cases) {
+        interaction.messages.clear();
+        interaction.texts.clear();
+        progress.chosenFile = c.file;
+        EXPECT_FALSE(Print("label", true)) << c.file;
+        EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT})) << c.file;
+        EXPECT_EQ(interaction.texts.at(0), LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
+                                               LoadMessageText(IDS_OUTPUT_FILE_FAILED, {c.file, c.reason}));
+        EXPECT_FALSE(fs::exists(c.file)) << "no half file";
+        EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    }
+    EXPECT_TRUE(disk.Files().empty()) << "no temporary is left on the full disk";
 }
 
 TEST_F(FilePrintJob, AFieldLeftOffItsLabelFailsTheJobAfterTheLabels)
