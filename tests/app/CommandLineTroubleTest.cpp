@@ -11,10 +11,10 @@
 #include "document/Variable.h"
 #include "objects/DrawRect.h"
 #include "platform/Settings.h"
-#include "printing/OutputFailure.h"
 #include "printing/PrnProcessor.h"
-#include "services/MessageText.h"
+#include "services/PrinterServices.h"
 #include "support/CupsFixture.h"
+#include "support/CupsRaster.h"
 #include "support/ProgramChild.h"
 #include "support/SmallDisk.h"
 
@@ -39,10 +39,11 @@ test::ChildResult RunProgram(const std::vector<std::string>& arguments, const st
     return test::RunChild(GLYPH_BUILD_DIR "/glyphmill", arguments, home, extra);
 }
 
-void UseBuiltInTexts(const std::string& home)
+// The English texts, whose system reasons read as the C library's own.
+void UseEnglish(const std::string& home)
 {
     CSettingsStore store(home + "/config/Glyphmill/Glyphmill.ini");
-    store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0);
+    store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 2);
 }
 
 // Counts how often `part` occurs in `text`.
@@ -54,11 +55,11 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// Message 11006, then the file and the system's reason on the next line.
+// Message 11006 (in English), then the file and the system's reason on the next line.
 void ExpectFileNamed(const std::string& errorText, const std::string& file)
 {
-    const std::string told = LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
-                             LoadMessageText(IDS_OUTPUT_FILE_FAILED, {file, std::string("No space left on device")});
+    const std::string told = "Glyphmill: Printer error. Please check the printer and its driver!\n" + file +
+                             ": No space left on device\n";
     EXPECT_NE(errorText.find(told), std::string::npos) << "expected:\n" << told << "\nin:\n" << errorText;
 }
 
@@ -67,7 +68,7 @@ TEST(CommandLineTrouble, PictureFilesOnAFullDiskNameTheFile)
     test::SmallDisk disk;
     ASSERT_TRUE(disk.IsReady()) << disk.Error();
     test::TempFolder home;
-    UseBuiltInTexts(home.Path());
+    UseEnglish(home.Path());
     const std::string path = home / "pictures.gmd";
     {
         CGMDoc doc;
@@ -99,7 +100,7 @@ TEST(CommandLineTrouble, ATemporaryFolderOnAFullDiskNamesTheFile)
     ASSERT_TRUE(disk.IsReady()) << disk.Error();
 
     test::TempFolder home;
-    UseBuiltInTexts(home.Path());
+    UseEnglish(home.Path());
     const std::string path = home / "roll.gmd";
     {
         CGMDoc doc;
@@ -140,8 +141,9 @@ TEST(CommandLineTrouble, ASettingsLinkToAnotherUsersFileIsLeftAndTold)
     // The other user: nobody when this test runs as root (as the scheduler tests
     // do), else root itself owns what this user cannot.
     const uid_t other = ::geteuid() == 0 ? 65534 : 0;
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(target.c_str(), other, other), 0);
+    }
     const std::string link = home / "config/Glyphmill/Glyphmill.ini";
     fs::create_symlink(target, link);
 

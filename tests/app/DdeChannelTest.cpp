@@ -51,8 +51,9 @@ TEST(DdeChannel, ALengthIsJudgedBeforeAnythingIsReserved)
             reader.Feed(std::span<const char>(&byte, 1));
         EXPECT_EQ(reader.GetState(), c.state) << c.why;
         EXPECT_LE(reader.GetReservedBytes(), kMaxDdeRequestBytes + 16) << c.why;
-        if (c.state == State::refused)
+        if (c.state == State::refused) {
             EXPECT_LT(reader.GetReservedBytes(), 64u) << c.why << ": nothing reserved for it";
+        }
     }
     CDdeFrameReader reader;
     const std::string twice = FrameDdeRequest(request) + FrameDdeRequest("x");
@@ -94,8 +95,8 @@ protected:
         }
         return result.get();
     }
-    // Sends raw bytes on a new connection and waits for the answer: the byte, or
-    // nothing when the connection closed without one.
+    // Sends raw bytes on a new connection, ends its sending side and waits for the
+    // answer: the byte, or nothing when the connection closed without one.
     std::optional<char> RawExchange(const std::string& bytes)
     {
         std::future<std::optional<char>> answer = std::async(std::launch::async, [this, bytes]() -> std::optional<char> {
@@ -106,6 +107,7 @@ protected:
             std::optional<char> result;
             if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                 ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+                ::shutdown(fd, SHUT_WR); // nothing more comes
                 char byte = 0;
                 if (::recv(fd, &byte, 1, 0) == 1)
                     result = byte;

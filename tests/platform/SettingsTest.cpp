@@ -175,9 +175,10 @@ TEST(Settings, ALinkIsFollowedOnlyToAFileOfThisUser)
     std::ofstream(foreign) << foreignText;
     ::chmod(foreign.c_str(), 0640);
     const uid_t other = ::geteuid() == 0 ? 65534 : 0;
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(foreign.c_str(), other, other), 0);
-    const std::string nowhere = elsewhere / "missing" / "x.ini";
+    }
+    const std::string nowhere = elsewhere / "missing/x.ini";
     for (const std::string& target : {foreign, nowhere}) {
         std::filesystem::remove(path);
         std::filesystem::create_symlink(target, path);
