@@ -10,7 +10,6 @@
 #include "printing/PrinterCatalog.h"
 #include "printing/SpoolPrinter.h"
 #include "support/CupsFixture.h"
-#include "support/SmallDisk.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -314,6 +313,12 @@ TEST_F(PrintJob, APrinterMissingFromTheCatalogueFails)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
 }
 
+// Message 11006 followed by the line that names the output file and the reason.
+std::string FileFailureText(const std::string& file, const std::string& reason)
+{
+    return LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + LoadMessageText(IDS_OUTPUT_FILE_FAILED, {file, reason});
+}
+
 class FilePrintJob : public PrintJob {
 protected:
     void SetUp() override
@@ -362,40 +367,10 @@ TEST_F(FilePrintJob, AFailedWriteEndsTheJobAfterItsBatchAndFails)
     EXPECT_EQ(driver->batches.size(), 1u) << "the job stops after the batch it is in";
     EXPECT_EQ(driver->endJobs, 0);
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
-    EXPECT_EQ(interaction.texts.at(0), LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
-                                           LoadMessageText(IDS_OUTPUT_FILE_FAILED, {std::string("/dev/full"),
-                                                                                    std::string("No space left on device")}))
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText("/dev/full", "No space left on device"))
         << "the file and the system's reason follow the message";
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
-}
-
-// The output file on a full disk or in a folder that is missing: message 11006, then
-// the file and the system's reason; nothing is left behind.
-TEST_F(FilePrintJob, AFullDiskOrAMissingFolderNamesTheFileAndTheReason)
-{
-    test::SmallDisk disk;
-    ASSERT_TRUE(disk.IsReady()) << disk.Error();
-    struct Case {
-        std::string file;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {(disk.Path() / "out.txt").string(), "No space left on device"}, // fails on writing
-        {(folder / "missing" / "out.txt").string(), "No such file or directory"}, // fails on opening
-    };
-    for (const Case& c : cases) {
-        interaction.messages.clear();
-        interaction.texts.clear();
-        progress.chosenFile = c.file;
-        EXPECT_FALSE(Print("label", true)) << c.file;
-        EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT})) << c.file;
-        EXPECT_EQ(interaction.texts.at(0), LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
-                                               LoadMessageText(IDS_OUTPUT_FILE_FAILED, {c.file, c.reason}));
-        EXPECT_FALSE(fs::exists(c.file)) << "no half file";
-        EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
-    }
-    EXPECT_TRUE(disk.Files().empty()) << "no temporary is left on the full disk";
 }
 
 TEST_F(FilePrintJob, AFieldLeftOffItsLabelFailsTheJobAfterTheLabels)
@@ -456,7 +431,8 @@ TEST_F(FilePrintJob, AFifoNobodyReadsFailsInsteadOfWaiting)
         FAIL() << "the job waited for a reader";
     }
     EXPECT_FALSE(job.get());
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText(fifo.string(), "No such device or address"));
 }
 
 TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
@@ -487,16 +463,17 @@ TEST_F(FilePrintJob, WhereTheOutputFileGoes)
         std::function<fs::path(const fs::path&)> prepare; // answers the name chosen
         bool prints;
         fs::path written; // relative to the folder; empty: nothing to read back
-        std::string expected;
+        std::string expected; // the labels, or the system's reason of a failure
     };
     const Case cases[] = {
-        {"a folder that does not exist", [](const fs::path& f) { return f / "missing" / "out.txt"; }, false, {}, {}},
+        {"a folder that does not exist", [](const fs::path& f) { return f / "missing" / "out.txt"; }, false, {},
+         "No such file or directory"},
         {"a name that is a folder",
          [](const fs::path& f) {
              fs::create_directory(f / "sub");
              return f / "sub";
          },
-         false, {}, {}},
+         false, {}, "Is a directory"},
         {"spaces and Chinese letters",
          [](const fs::path& f) {
              fs::create_directory(f / "标签 输出");
@@ -522,7 +499,8 @@ TEST_F(FilePrintJob, WhereTheOutputFileGoes)
             EXPECT_TRUE(interaction.messages.empty()) << c.why;
             EXPECT_EQ(ReadText(folder / c.written), c.expected) << c.why;
         } else {
-            EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED})) << c.why;
+            EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT})) << c.why;
+            EXPECT_EQ(interaction.texts.back(), FileFailureText(progress.chosenFile, c.expected)) << c.why;
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             EXPECT_NE(entry.path().filename().string().front(), '.') << c.why << ": left " << entry.path();
@@ -562,7 +540,8 @@ TEST_F(FilePrintJob, AFullDiskFailsTheJobAndKeepsTheOldFile)
     }
     progress.chosenFile = (disk / "out.txt").string();
     EXPECT_FALSE(Print("label", true));
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText(progress.chosenFile, "No space left on device"));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_EQ(ReadText(disk / "out.txt"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator{}), 2) << "no temporary file is left";
