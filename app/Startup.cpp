@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/SettingsTroubleNotice.h"
+
 #include "dialogs/Language.h"
 
 #include "document/DataRecords.h"
@@ -7,7 +9,10 @@
 #include "printing/ConsolePrinting.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
+#include "platform/Settings.h"
 #include "services/AppOptions.h"
+
+#include <optional>
 
 namespace glyph {
 
@@ -23,9 +28,11 @@ public:
         SetUserInteraction(&m_interaction);
         SetPrintProgress(&m_progress);
         SetDocumentData(&m_data);
+        m_settingsNotice.emplace(CSettingsStore::Global());
     }
     ~ConsoleSession()
     {
+        m_settingsNotice.reset();
         SetDocumentData(nullptr);
         SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);
@@ -37,6 +44,7 @@ private:
     CConsoleInteraction m_interaction;
     CConsoleProgress m_progress;
     CDataRecords m_data;
+    std::optional<CSettingsTroubleNotice> m_settingsNotice;
 };
 
 } // namespace

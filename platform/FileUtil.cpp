@@ -28,6 +28,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "the file is too large";
     if (cause == CFileException::invalidFile && osError == 0)
         return "not a regular file";
+    if (cause == CFileException::linkRefused)
+        return "a link to a file of another user";
     return std::strerror(osError);
 }
 
@@ -132,10 +134,10 @@ CFileException::Cause CFileException::CauseFromErrno(int osError)
 namespace {
 
 template <class Buffer>
-Buffer ReadWhole(const std::string& path, std::size_t maxBytes)
+Buffer ReadWhole(const std::string& path, std::size_t maxBytes, LinkRule links = LinkRule::follow)
 {
     std::uint64_t size = 0;
-    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size);
+    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size, links);
 
     Buffer bytes;
     // One byte over the size, so that the read which finds the end needs no new
@@ -168,15 +170,24 @@ Buffer ReadWhole(const std::string& path, std::size_t maxBytes)
 
 } // namespace
 
-FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size)
+FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size,
+                                  LinkRule links)
 {
     // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    FileDescriptor fd(::open(path.c_str(), kFlags | (links == LinkRule::follow ? 0 : O_NOFOLLOW)));
+    // ELOOP under O_NOFOLLOW: a link sits at the path. It is followed, and the file
+    // it led to is judged once it is open (no later swap of the link can pass).
+    const bool throughLink = !fd.IsOpen() && links == LinkRule::followToOwnFile && errno == ELOOP;
+    if (throughLink)
+        fd = FileDescriptor(::open(path.c_str(), kFlags));
     if (fd.Get() < 0)
         ThrowErrno(errno, path);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
         ThrowErrno(errno, path);
+    if (throughLink && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
+        throw CFileException(CFileException::linkRefused, 0, path);
     if (S_ISDIR(st.st_mode))
         throw CFileException(CFileException::invalidFile, EISDIR, path);
     if (!S_ISREG(st.st_mode))
@@ -198,9 +209,9 @@ std::size_t ReadSome(const FileDescriptor& fd, void* data, std::size_t size, con
     }
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes, LinkRule links)
 {
-    return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
+    return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes, links);
 }
 
 std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes)
@@ -339,10 +350,14 @@ std::string WriteNamedTemp(int folderFd, const std::string& prefix, std::span<co
 // Writes the bytes to a new file beside the target and renames it over the target.
 // followLink: a symbolic link at the path stays and its target is replaced, and a
 // replaced file's owner, group and mode pass to the new one; otherwise the link
-// itself is replaced. newMode: the mode of a file that replaces none (or, without
-// followLink, any file).
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, mode_t newMode)
+// itself is replaced. ownTargetOnly: a link is followed only to an existing regular
+// file of the effective user. newMode: the mode of a file that replaces none (or,
+// without followLink, any file).
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, bool ownTargetOnly,
+                 mode_t newMode)
 {
+    struct stat at {};
+    const bool atLink = followLink && ::lstat(path.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
     const std::string target = ReplacedFile(path, followLink);
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
@@ -360,6 +375,11 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, b
     const bool replacesFile =
         followLink && ::fstatat(folderFd.Get(), baseName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     const struct stat* keep = replacesFile ? &old : nullptr;
+    // The file judged is the one the rename below replaces: taken in the folder held
+    // open, so a link changed after it was read cannot lead the write elsewhere.
+    // A link that leads nowhere (target == path) is left as it is too.
+    if (ownTargetOnly && atLink && (target == path || !replacesFile || old.st_uid != ::geteuid()))
+        throw CFileException(CFileException::linkRefused, 0, path);
 
     RemoveStaleTemporaries(folderFd.Get(), prefix);
     std::string tempName = WriteUnnamedTemp(folderFd.Get(), prefix, bytes, newMode, keep, path);
@@ -424,14 +444,14 @@ std::string RandomNameSuffix()
     return suffix;
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, LinkRule links)
 {
-    ReplaceFile(path, bytes, true, 0666);
+    ReplaceFile(path, bytes, true, links == LinkRule::followToOwnFile, 0666);
 }
 
 void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    ReplaceFile(path, bytes, false, 0600);
+    ReplaceFile(path, bytes, false, false, 0600);
 }
 
 bool IsReadOnlyFile(const std::string& path)
@@ -448,10 +468,10 @@ bool IsReadOnlyFile(const std::string& path)
 
 void UseUnnamedTemporaries(bool use) { g_unnamedTemporaries = use; }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, LinkRule links)
 {
-    WriteFileAtomically(path, std::span<const std::uint8_t>(
-                                  reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    WriteFileAtomically(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), links);
 }
 
 } // namespace glyph

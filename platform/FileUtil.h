@@ -29,6 +29,7 @@ public:
         diskFull,
         hardIO,
         tooLarge,    // more bytes than the reader accepts
+        linkRefused, // a symbolic link to a file this user does not own
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -69,6 +70,12 @@ private:
 // Twelve random hex digits, for names of temporary files and folders.
 std::string RandomNameSuffix();
 
+// How a symbolic link at a path is taken: followed wherever it leads, or only to an
+// existing regular file that the effective user owns (CFileException linkRefused
+// otherwise). A process with more rights than the user whose files it reads (root
+// with the user's HOME) must not read or replace another's file through a link.
+enum class LinkRule { follow, followToOwnFile };
+
 // Opens a file for reading that only this user controls: a regular file (a symbolic
 // link at the path is never followed), owned by the effective user and writable by
 // no one else. Raises CFileException: accessDenied for a foreign or shared file,
@@ -77,14 +84,16 @@ FileDescriptor OpenOwnFile(const std::string& path);
 
 // Opens a regular file for reading and gives its size. Raises CFileException as
 // ReadWholeFile does; tooLarge when the file holds more than maxBytes bytes.
-FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size);
+FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size,
+                                  LinkRule links = LinkRule::follow);
 // Reads up to size bytes at the file's position (0 at its end), reading again after
 // an interrupted read; raises CFileException naming the path.
 std::size_t ReadSome(const FileDescriptor& fd, void* data, std::size_t size, const std::string& path);
 
 // The whole content of a regular file. Raises CFileException; tooLarge when the file
 // holds more than maxBytes bytes.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                                        LinkRule links = LinkRule::follow);
 // The same into a string, for text that is kept as it was read.
 std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes);
 
@@ -92,9 +101,11 @@ std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes);
 // file as it was. A new file takes the usual permissions (0666 less the umask); a
 // replacing one is a new file (a hard link to the old one keeps the old content)
 // with the old file's mode, and its owner and group where the process may set them.
-// A symbolic link is followed and stays in place.
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// A symbolic link is followed (as the rule allows) and stays in place: its target is
+// replaced in the target's own folder.
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         LinkRule links = LinkRule::follow);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, LinkRule links = LinkRule::follow);
 
 // Writes a file that only this user may read and write (mode 0600) in the same way,
 // except that a symbolic link at the path is replaced, never followed.

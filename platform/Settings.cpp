@@ -184,6 +184,17 @@ CSettingsStore::CSettingsStore(std::string path) : m_path(std::move(path))
     Load(m_sections);
 }
 
+namespace {
+
+SettingsTrouble TroubleOf(const CFileException& e, SettingsTrouble::Kind kind, const std::string& path)
+{
+    if (e.GetCause() == CFileException::linkRefused)
+        return {SettingsTrouble::linkRefused, path, {}};
+    return {kind, path, e.GetReason()};
+}
+
+} // namespace
+
 CSettingsStore& CSettingsStore::Global()
 {
     static CSettingsStore store;
@@ -192,10 +203,15 @@ CSettingsStore& CSettingsStore::Global()
 
 void CSettingsStore::SetPath(std::string path)
 {
-    std::lock_guard lock(m_mutex);
-    m_path = std::move(path);
-    m_sections.clear();
-    Load(m_sections);
+    {
+        std::lock_guard lock(m_mutex);
+        m_path = std::move(path);
+        m_sections.clear();
+        m_trouble.reset();
+        m_troubleTold = false;
+        Load(m_sections);
+    }
+    TellTrouble();
 }
 
 std::string CSettingsStore::GetPath() const
@@ -206,20 +222,64 @@ std::string CSettingsStore::GetPath() const
 
 void CSettingsStore::Reload()
 {
-    std::lock_guard lock(m_mutex);
-    std::vector<Section> sections;
-    Load(sections);
-    m_sections = std::move(sections);
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Section> sections;
+        Load(sections);
+        m_sections = std::move(sections);
+    }
+    TellTrouble();
 }
 
-bool CSettingsStore::Load(std::vector<Section>& sections) const
+void CSettingsStore::NoteTrouble(SettingsTrouble trouble)
+{
+    if (!m_trouble)
+        m_trouble = std::move(trouble);
+}
+
+void CSettingsStore::TellTrouble()
+{
+    TroubleReporter reporter;
+    SettingsTrouble trouble;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_trouble || m_troubleTold || !m_reporter)
+            return;
+        m_troubleTold = true;
+        reporter = m_reporter;
+        trouble = *m_trouble;
+    }
+    reporter(trouble);
+}
+
+void CSettingsStore::SetTroubleReporter(TroubleReporter reporter)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_reporter = std::move(reporter);
+    }
+    TellTrouble();
+}
+
+std::optional<SettingsTrouble> CSettingsStore::GetFirstTrouble() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_trouble;
+}
+
+bool CSettingsStore::Load(std::vector<Section>& sections)
 {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(m_path, kMaxFileBytes);
+        // A link is followed only to a file of this user: a process of more rights
+        // (root with the user's HOME) takes nothing from another's file.
+        bytes = ReadWholeFile(m_path, kMaxFileBytes, LinkRule::followToOwnFile);
     } catch (const CFileException& e) {
         sections.clear();
-        return e.GetCause() == CFileException::fileNotFound;
+        if (e.GetCause() == CFileException::fileNotFound)
+            return true;
+        NoteTrouble(TroubleOf(e, SettingsTrouble::unreadable, m_path));
+        return false;
     }
     sections = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;
@@ -266,20 +326,27 @@ bool CSettingsStore::HasValue(std::string_view section, std::string_view name) c
 template <class Change>
 bool CSettingsStore::Modify(Change change)
 {
-    std::lock_guard lock(m_mutex);
-    // Start from the file as it is now, so that values another instance wrote survive.
-    std::vector<Section> sections;
-    if (!Load(sections))
-        return false;
-    change(sections);
-    try {
-        MakeParentFolders(m_path);
-        WriteFileAtomically(m_path, Format(sections));
-    } catch (const CFileException&) {
-        return false;
+    bool saved = false;
+    {
+        std::lock_guard lock(m_mutex);
+        // Start from the file as it is now, so that values another instance wrote survive.
+        std::vector<Section> sections;
+        if (Load(sections)) {
+            change(sections);
+            try {
+                MakeParentFolders(m_path);
+                // The file is replaced in its folder; a link stays, and leads the
+                // write only to a file of this user.
+                WriteFileAtomically(m_path, Format(sections), LinkRule::followToOwnFile);
+                m_sections = std::move(sections);
+                saved = true;
+            } catch (const CFileException& e) {
+                NoteTrouble(TroubleOf(e, SettingsTrouble::notSaved, m_path));
+            }
+        }
     }
-    m_sections = std::move(sections);
-    return true;
+    TellTrouble();
+    return saved;
 }
 
 bool CSettingsStore::WriteString(std::string_view section, std::string_view name, std::string_view value)

@@ -4,7 +4,9 @@
 // section). The program and the model share one store (CSettingsStore::Global).
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +16,22 @@ namespace glyph {
 // <config folder>/Glyphmill/Glyphmill.ini
 std::string GetSettingsFilePath();
 
+// Why the settings file could not be used: it could not be read (it is then not
+// overwritten either), a change could not be saved, or a symbolic link at its path
+// leads to a file that the program's (effective) user does not own, which the store
+// neither reads nor replaces.
+struct SettingsTrouble {
+    enum Kind { unreadable, notSaved, linkRefused };
+    Kind kind = unreadable;
+    std::string path;
+    std::string reason; // the system's reason ("Is a directory")
+    friend bool operator==(const SettingsTrouble&, const SettingsTrouble&) = default;
+};
+
 class CSettingsStore {
 public:
+    using TroubleReporter = std::function<void(const SettingsTrouble&)>;
+
     // The section of the program's options.
     static constexpr std::string_view kSettingsSection = "Settings";
     // A larger file is not read (and not overwritten).
@@ -53,6 +69,13 @@ public:
     bool DeleteValue(std::string_view section, std::string_view name);
     bool DeleteSection(std::string_view section);
 
+    // Who is told of trouble with the file. The first trouble of a file is told once:
+    // to the reporter set when it happens, or else to the next one set. The reporter
+    // is called outside the store's lock (it may show a window). nullptr: no one.
+    void SetTroubleReporter(TroubleReporter reporter);
+    // The first trouble with the current file; nothing when there was none.
+    std::optional<SettingsTrouble> GetFirstTrouble() const;
+
     struct Entry {
         std::string name;
         std::string value;
@@ -63,8 +86,12 @@ public:
     };
 
 private:
-    // Reads the file; false when it exists but cannot be read.
-    bool Load(std::vector<Section>& sections) const;
+    // Reads the file; false when it exists but cannot be read (the trouble noted).
+    bool Load(std::vector<Section>& sections);
+    // Keeps the first trouble of the file (under the lock).
+    void NoteTrouble(SettingsTrouble trouble);
+    // Tells a noted trouble not yet told, when a reporter is set (outside the lock).
+    void TellTrouble();
     template <class Change>
     bool Modify(Change change);
     const Entry* Find(std::string_view section, std::string_view name) const;
@@ -72,6 +99,9 @@ private:
     mutable std::mutex m_mutex;
     std::string m_path;
     std::vector<Section> m_sections;
+    std::optional<SettingsTrouble> m_trouble;
+    bool m_troubleTold = false;
+    TroubleReporter m_reporter;
 };
 
 } // namespace glyph

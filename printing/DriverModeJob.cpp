@@ -11,6 +11,7 @@
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 #include "printing/CatalogPrinter.h"
+#include "printing/OutputFailure.h"
 #include "printing/PageDrawer.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrintableArea.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,17 +66,20 @@ std::string Fill(std::string text, std::string_view placeholder, std::string_vie
 }
 
 // A new empty file for the PDF, made so that no other file is reused; empty when
-// none can be made.
-std::string MakeTemporaryPdf()
+// none can be made (the failure names the file asked for and the reason).
+std::string MakeTemporaryPdf(OutputFailure& failure)
 {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
         folder = "/tmp";
     std::string pattern = (folder / "glyphmill-job-XXXXXX").string();
+    const std::string asked = pattern;
     const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    if (fd < 0) {
+        failure = OutputFailure::OfFile(asked, errno);
         return {};
+    }
     close(fd);
     return pattern;
 }
@@ -87,11 +92,6 @@ struct RemoveFile {
             std::remove(path.c_str());
     }
 };
-
-void ReportPrinterFailure()
-{
-    UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
-}
 
 std::string SizeText(int width, int length) { return Millimetres(width) + " x " + Millimetres(length) + " mm"; }
 
@@ -214,15 +214,21 @@ JobOptions DriverJobOptions(const CLabelFormat& format)
     };
 }
 
-bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled)
+bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled,
+                        OutputFailure* failure)
 {
     cancelled = false;
     CLabelFormat& format = doc.GetLabelFormat();
     const CSize dpi = DriverPageDpi(doc);
     CDC dc = CDC::CreatePdf(path, format.m_sizePage.cx * kPointsPerHundredthMm,
                             format.m_sizePage.cy * kPointsPerHundredthMm, dpi.cx, dpi.cy);
+    const auto closed = [&](bool ok) {
+        if (!ok && failure != nullptr && dc.GetWriteError() != 0)
+            *failure = OutputFailure::OfFile(path, dc.GetWriteError());
+        return ok;
+    };
     if (!dc.IsValid())
-        return false;
+        return closed(false);
 
     IPrintProgress& progress = PrintProgress();
     PrintStatusTexts texts;
@@ -248,7 +254,7 @@ bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& p
             return false;
         }
     }
-    return dc.Close();
+    return closed(dc.Close());
 }
 
 PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId)
@@ -261,12 +267,13 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
         result.outcome = PrintOutcome::failed;
         return result;
     }
-    RemoveFile pdf{MakeTemporaryPdf()};
+    OutputFailure failure;
+    RemoveFile pdf{MakeTemporaryPdf(failure)};
     bool cancelled = false;
-    if (pdf.path.empty() || !WriteDriverModePdf(doc, driver, pdf.path, cancelled)) {
+    if (pdf.path.empty() || !WriteDriverModePdf(doc, driver, pdf.path, cancelled, &failure)) {
         result.outcome = cancelled ? PrintOutcome::cancelled : PrintOutcome::failed;
         if (!cancelled)
-            ReportPrinterFailure();
+            ReportPrinterFailure(failure);
         return result;
     }
 

@@ -19,6 +19,7 @@ namespace glyph {
 
 class CGMDoc;
 class CLabelFormat;
+struct OutputFailure;
 
 // "%1" the queue, "%2" its paper: part of the labels would land in the paper's
 // unprintable margins, so nothing was sent.
@@ -49,7 +50,9 @@ std::string DriverMediaName(const CLabelFormat& format);
 PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId = nullptr);
 
 // Writes the pages of the started job into a PDF file; false when the file could not
-// be written or the user cancelled (`cancelled` tells which).
-bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled);
+// be written or the user cancelled (`cancelled` tells which). `failure`, when given,
+// receives the file and the system's reason of a failed write.
+bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled,
+                        OutputFailure* failure = nullptr);
 
 } // namespace glyph

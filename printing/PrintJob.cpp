@@ -15,6 +15,7 @@
 #include "document/UserInteraction.h"
 #include "services/PrinterServices.h"
 #include "services/SchedulerConnection.h"
+#include "printing/OutputFailure.h"
 #include "printing/PortSettings.h"
 #include "printing/PortTransfer.h"
 #include "printing/Printer.h"
@@ -24,15 +25,6 @@
 #include <optional>
 
 namespace glyph {
-
-namespace {
-
-void ReportPrinterFailure()
-{
-    UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
-}
-
-} // namespace
 
 bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
 {
@@ -76,7 +68,7 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
             m_jobResult.outcome = PrintOutcome::cancelled;
             return false;
         }
-        ReportPrinterFailure();
+        ReportPrinterFailure(sink->GetFailure());
         return false;
     }
 
@@ -114,7 +106,7 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         // the printer.
         sink->Cancel();
         m_jobResult.labels = deliveredLabels;
-        ReportPrinterFailure();
+        ReportPrinterFailure(sink->GetFailure());
         return false;
     }
     sink.reset();

@@ -96,17 +96,22 @@ int CFilePrinter::Open()
     const bool exists = stat(m_strPath.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a FIFO takes the bytes as they come.
-        if (S_ISDIR(info.st_mode))
+        if (S_ISDIR(info.st_mode)) {
+            NoteFailure(OutputFailure::OfFile(m_strPath, EISDIR));
             return SINKOPEN_FAILED;
+        }
         // Opened without waiting: a FIFO nobody reads fails at once instead of
         // holding the job (and the window) until a reader comes. The writes then
         // wait for the reader as usual.
         m_fd = open(m_strPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         m_strTempPath.clear();
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            NoteFailure(OutputFailure::OfFile(m_strPath, errno));
             return SINKOPEN_FAILED;
+        }
         const int flags = fcntl(m_fd, F_GETFL);
         if (flags < 0 || fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            NoteFailure(OutputFailure::OfFile(m_strPath, errno));
             CloseHandle();
             return SINKOPEN_FAILED;
         }
@@ -116,8 +121,11 @@ int CFilePrinter::Open()
     const std::filesystem::path target(m_strPath);
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     m_fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        // The user knows the file asked for, not the temporary beside it.
+        NoteFailure(OutputFailure::OfFile(m_strPath, errno));
         return SINKOPEN_FAILED;
+    }
     // The replacement keeps the permissions and, where the process may, the owner of
     // the file it replaces.
     if (exists) {
@@ -138,6 +146,7 @@ bool CFilePrinter::WriteBytes(const void* data, std::size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            NoteFailure(OutputFailure::OfFile(m_strPath, errno));
             return false;
         }
         bytes += n;
@@ -158,13 +167,20 @@ bool CFilePrinter::Close()
     if (!IsOpen())
         return !HasFailed();
     bool ok = !HasFailed();
-    if (!m_strTempPath.empty() && ok)
-        ok = fsync(m_fd) == 0;
-    ok = ::close(m_fd) == 0 && ok;
+    // A full disk may show only here: the file system takes the bytes and fails
+    // when they go to the disk.
+    const auto failed = [this] {
+        NoteFailure(OutputFailure::OfFile(m_strPath, errno));
+        return false;
+    };
+    if (!m_strTempPath.empty() && ok && fsync(m_fd) != 0)
+        ok = failed();
+    if (::close(m_fd) != 0 && ok)
+        ok = failed();
     m_fd = -1;
     if (!m_strTempPath.empty()) {
-        if (ok)
-            ok = std::rename(m_strTempPath.c_str(), m_strPath.c_str()) == 0;
+        if (ok && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
+            ok = failed();
         if (!ok)
             unlink(m_strTempPath.c_str());
         m_strTempPath.clear();

@@ -8,6 +8,8 @@
 // being replaced stays as it was.
 #pragma once
 
+#include "printing/OutputFailure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +53,8 @@ public:
 
     // A write, a document end or the close failed since Open.
     bool HasFailed() const { return m_bFailed; }
+    // What failed, where a file is to blame (the open or the first failure since).
+    const OutputFailure& GetFailure() const { return m_failure; }
     // Called each time a document of the job reaches its destination before the job
     // ends (a spooler document finished by RestartDocument): what was written up to
     // then prints, whatever becomes of the rest.
@@ -61,7 +65,22 @@ protected:
     // Writes all bytes or answers false.
     virtual bool WriteBytes(const void* data, std::size_t count) = 0;
     void SetFailed() { m_bFailed = true; }
-    void ClearFailed() { m_bFailed = false; }
+    // Fails the sink and keeps the first failure that names a file.
+    void SetFailed(OutputFailure failure)
+    {
+        m_bFailed = true;
+        NoteFailure(std::move(failure));
+    }
+    void NoteFailure(OutputFailure failure)
+    {
+        if (!m_failure.NamesAFile())
+            m_failure = std::move(failure);
+    }
+    void ClearFailed()
+    {
+        m_bFailed = false;
+        m_failure = {};
+    }
     void DocumentDelivered()
     {
         if (m_onDocumentDelivered)
@@ -70,6 +89,7 @@ protected:
 
 private:
     bool m_bFailed = false;
+    OutputFailure m_failure;
     std::function<void()> m_onDocumentDelivered;
 };
 

@@ -1,81 +1,92 @@
 #include "app/wx/DdeServer.h"
 
-#include <wx/ipc.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+
+#include <map>
 
 namespace glyph {
 
-namespace {
-
-class CDdeConnection : public wxConnection {
+class CDdeServer::Impl {
 public:
-    explicit CDdeConnection(CDdeServer::Handler handler) : m_handler(std::move(handler)) {}
-
-    // A request is carried out only when the whole of it is well formed.
-    bool OnExec(const wxString& /*topic*/, const wxString& data) override
+    explicit Impl(Handler handler) : m_channel(std::move(handler)), m_listenWatch(*this, -1) {}
+    ~Impl()
     {
-        const auto commands = ParseDdeRequest(data.utf8_string());
-        return commands && m_handler && m_handler(*commands);
+        // The watches go before the descriptors they watch.
+        m_watches.clear();
+        m_listenSource.reset();
+    }
+
+    bool Listen(const std::string& socketPath)
+    {
+        if (!m_channel.Listen(socketPath))
+            return false;
+        m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_channel.GetListenDescriptor(), &m_listenWatch,
+                                                             wxEVENT_SOURCE_INPUT));
+        return m_listenSource != nullptr;
     }
 
 private:
-    CDdeServer::Handler m_handler;
-};
+    // Calls the channel when a descriptor has something to read: the listening
+    // socket (fd -1 here) or one connection.
+    class Watch : public wxEventLoopSourceHandler {
+    public:
+        Watch(Impl& impl, int fd) : m_impl(impl), m_fd(fd) {}
+        void OnReadWaiting() override { m_impl.OnReadable(m_fd); }
+        void OnWriteWaiting() override {}
+        void OnExceptionWaiting() override { m_impl.OnReadable(m_fd); }
 
-// The client side's connection: it only sends.
-std::unique_ptr<wxConnectionBase> Connect(const std::string& socketPath)
-{
-    wxClient client;
-    return std::unique_ptr<wxConnectionBase>(
-        client.MakeConnection("localhost", wxString::FromUTF8(socketPath), kDdeTopic));
-}
+    private:
+        Impl& m_impl;
+        int m_fd;
+    };
 
-} // namespace
+    struct Watched {
+        std::unique_ptr<Watch> handler;
+        std::unique_ptr<wxEventLoopSource> source;
+    };
 
-class CDdeServer::Impl : public wxServer {
-public:
-    explicit Impl(Handler handler) : m_handler(std::move(handler)) {}
-
-    wxConnectionBase* OnAcceptConnection(const wxString& topic) override
+    void OnReadable(int fd)
     {
-        if (topic != kDdeTopic)
-            return nullptr;
-        return new CDdeConnection(m_handler); // wx deletes it when it disconnects
+        if (fd < 0) {
+            for (int accepted = m_channel.Accept(); accepted >= 0; accepted = m_channel.Accept()) {
+                Watched watched{std::make_unique<Watch>(*this, accepted), nullptr};
+                watched.source.reset(
+                    wxEventLoopBase::AddSourceForFD(accepted, watched.handler.get(), wxEVENT_SOURCE_INPUT));
+                m_watches[accepted] = std::move(watched);
+            }
+            return;
+        }
+        const CDdeChannel::Progress progress = m_channel.Read(fd);
+        if (progress == CDdeChannel::Progress::waiting)
+            return;
+        ++m_depth;
+        // The watch goes before the request runs (its handler may pump events) and
+        // before the descriptor closes; it is not deleted from inside its own call.
+        if (auto found = m_watches.find(fd); found != m_watches.end()) {
+            found->second.source.reset();
+            m_finished.push_back(std::move(found->second.handler));
+            m_watches.erase(found);
+        }
+        if (progress == CDdeChannel::Progress::ready)
+            m_channel.Answer(fd);
+        // Handlers of finished connections, once no call of theirs runs.
+        if (--m_depth == 0)
+            m_finished.clear();
     }
 
-private:
-    Handler m_handler;
+    CDdeChannel m_channel;
+    Watch m_listenWatch;
+    std::unique_ptr<wxEventLoopSource> m_listenSource;
+    std::map<int, Watched> m_watches;
+    std::vector<std::unique_ptr<Watch>> m_finished;
+    int m_depth = 0;
 };
 
 CDdeServer::CDdeServer(Handler handler) : m_impl(std::make_unique<Impl>(std::move(handler))) {}
 
 CDdeServer::~CDdeServer() = default;
 
-bool CDdeServer::Listen(const std::string& socketPath)
-{
-    return !socketPath.empty() && m_impl->Create(wxString::FromUTF8(socketPath));
-}
-
-bool SendDdeRequest(const std::string& socketPath, const std::string& request)
-{
-    if (socketPath.empty())
-        return false;
-    auto connection = Connect(socketPath);
-    if (!connection)
-        return false;
-    const bool done = connection->Execute(wxString::FromUTF8(request));
-    connection->Disconnect();
-    return done;
-}
-
-bool DdeServerAnswers(const std::string& socketPath)
-{
-    if (socketPath.empty())
-        return false;
-    auto connection = Connect(socketPath);
-    if (!connection)
-        return false;
-    connection->Disconnect();
-    return true;
-}
+bool CDdeServer::Listen(const std::string& socketPath) { return m_impl->Listen(socketPath); }
 
 } // namespace glyph

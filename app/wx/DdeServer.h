@@ -1,9 +1,12 @@
 // The shell's requests between two starts of the program: the running program
-// listens on a Unix socket (DdeSocketPath) for the topic "system" and carries out
-// each well-formed request ("[open(...)]", "[print(...)]", "[printto(...)]"); a
-// second start hands its files over as a client and ends.
+// listens on a Unix socket (DdeSocketPath) and carries out each well-formed request
+// ("[open(...)]", "[print(...)]", "[printto(...)]"); a second start hands its files
+// over as a client (SendDdeRequest) and ends. The messages and their limits are
+// CDdeChannel's; this class only lets the window thread's event loop watch the
+// socket and its connections.
 #pragma once
 
+#include "app/DdeChannel.h"
 #include "app/DdeCommands.h"
 
 #include <functional>
@@ -12,8 +15,6 @@
 #include <vector>
 
 namespace glyph {
-
-inline constexpr const char* kDdeTopic = "system";
 
 class CDdeServer {
 public:
@@ -32,11 +33,5 @@ private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-// Delivers a request to the program listening on the socket; false when none
-// answers. The program checks the request itself and ignores a malformed one.
-bool SendDdeRequest(const std::string& socketPath, const std::string& request);
-// True when a program listens on the socket.
-bool DdeServerAnswers(const std::string& socketPath);
 
 } // namespace glyph

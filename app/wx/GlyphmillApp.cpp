@@ -1,6 +1,7 @@
 #include "app/wx/GlyphmillApp.h"
 
 #include "app/DesktopRegistration.h"
+#include "app/SettingsTroubleNotice.h"
 #include "app/StartupServices.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/DdeServer.h"
@@ -229,8 +230,10 @@ bool CGMApp::ProcessShellCommand()
         CConsoleProgress progress(stderr);
         SetUserInteraction(&interaction);
         SetPrintProgress(&progress);
+        std::optional<CSettingsTroubleNotice> settingsNotice(std::in_place, CSettingsStore::Global());
         InstallApplicationPrinters(m_printers, PrinterListFillAtStart(info));
         const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity, stderr);
+        settingsNotice.reset();
         SetApplicationPrinters(nullptr);
         SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);

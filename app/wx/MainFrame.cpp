@@ -1,6 +1,7 @@
 #include "app/wx/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/SettingsTroubleNotice.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GMDocManager.h"
@@ -259,10 +260,13 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     SetUserInteraction(this);
     SetDocumentShell(this);
     SetDocumentFileShell(this);
+    // Trouble from the start's read shows once the window is up.
+    CallAfter([this] { m_settingsNotice = std::make_unique<CSettingsTroubleNotice>(CSettingsStore::Global()); });
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_settingsNotice.reset();
     SetUserInteraction(nullptr);
     SetDocumentShell(nullptr);
     SetDocumentFileShell(nullptr);

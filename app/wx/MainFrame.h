@@ -20,6 +20,7 @@ class wxTextCtrl;
 namespace glyph {
 
 class CEditorView;
+class CSettingsTroubleNotice;
 
 // The bars' window ids.
 inline constexpr int ID_STANDARD_BAR = 59392;
@@ -121,6 +122,8 @@ private:
     wxWindow* m_formatBar = nullptr;
     CStatusBarLogic m_statusLogic;
     std::unique_ptr<wxHtmlHelpController> m_help;
+    // Tells trouble with the settings file in a message box while the window lives.
+    std::unique_ptr<CSettingsTroubleNotice> m_settingsNotice;
     wxString m_shownPrompt; // the bar button prompt on the message line, if any
     std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
     std::vector<std::string> m_listedRecentFiles; // the recent files the File menus list

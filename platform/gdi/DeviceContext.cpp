@@ -5,9 +5,12 @@
 #include "platform/gdi/RasterOps.h"
 
 #include <cairo-pdf.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +111,41 @@ struct CDC::BlitSourceRef {
     bool halftone = false;   // a picture drawn in HALFTONE mode
 };
 
+// The file a PDF surface writes, with the first failure the system reported.
+struct CDC::PdfFile {
+    int fd = -1;
+    int error = 0;
+    ~PdfFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Closes the file; a failure to close counts as a write failure.
+    void Finish()
+    {
+        if (fd >= 0 && ::close(fd) != 0 && error == 0)
+            error = errno;
+        fd = -1;
+    }
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length)
+    {
+        auto* file = static_cast<PdfFile*>(closure);
+        while (length > 0) {
+            const ssize_t written = ::write(file->fd, data, length);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (file->error == 0)
+                    file->error = errno;
+                return CAIRO_STATUS_WRITE_ERROR;
+            }
+            data += written;
+            length -= static_cast<unsigned int>(written);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
 CDC::CDC() = default;
 
 CDC::CDC(Kind kind, CairoSurfacePtr surface, CairoPtr cr, cairo_t* borrowed, int width, int height, int dpiX, int dpiY)
@@ -134,6 +172,7 @@ CDC& CDC::operator=(CDC&& other) noexcept
     if (m_kind == Kind::Pdf)
         Close();
     m_kind = other.m_kind;
+    m_pdfFile = std::move(other.m_pdfFile);
     m_surface = std::move(other.m_surface);
     m_cr = std::move(other.m_cr);
     m_borrowed = other.m_borrowed;
@@ -214,13 +253,27 @@ CDC CDC::CreatePdf(const std::string& path, double widthPt, double heightPt, int
 {
     dpiX = std::max(dpiX, 1);
     dpiY = std::max(dpiY, 1);
-    CairoSurfacePtr surface(cairo_pdf_surface_create(path.c_str(), widthPt, heightPt));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return CDC(Kind::Pdf, nullptr, nullptr, nullptr, 0, 0, dpiX, dpiY);
+    // The file is written here rather than by cairo, which keeps no reason for a
+    // failed write (a full disk).
+    auto file = std::make_shared<PdfFile>();
+    file->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd < 0) {
+        file->error = errno;
+        CDC failed(Kind::Pdf, nullptr, nullptr, nullptr, 0, 0, dpiX, dpiY);
+        failed.m_pdfFile = std::move(file);
+        return failed;
+    }
+    CairoSurfacePtr surface(cairo_pdf_surface_create_for_stream(&PdfFile::Write, file.get(), widthPt, heightPt));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        CDC failed(Kind::Pdf, nullptr, nullptr, nullptr, 0, 0, dpiX, dpiY);
+        failed.m_pdfFile = std::move(file);
+        return failed;
+    }
     CairoPtr cr(cairo_create(surface.get()));
     const int width = static_cast<int>(std::lround(widthPt * dpiX / 72.0));
     const int height = static_cast<int>(std::lround(heightPt * dpiY / 72.0));
     CDC dc(Kind::Pdf, std::move(surface), std::move(cr), nullptr, width, height, dpiX, dpiY);
+    dc.m_pdfFile = std::move(file);
     cairo_matrix_init_scale(&dc.m_base, 72.0 / dpiX, 72.0 / dpiY);
     dc.m_paper = {width, height};
     return dc;
@@ -349,8 +402,12 @@ bool CDC::Close()
     m_cr.reset();
     cairo_surface_finish(m_surface.get());
     m_closed = true;
-    return drawn && cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS;
+    if (m_pdfFile)
+        m_pdfFile->Finish();
+    return drawn && cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS && GetWriteError() == 0;
 }
+
+int CDC::GetWriteError() const { return m_pdfFile ? m_pdfFile->error : 0; }
 
 int CDC::GetDeviceCaps(int index) const
 {

@@ -17,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +81,9 @@ public:
     void SetPageSize(double widthPt, double heightPt);
     // Finishes a PDF file; false when it could not be written completely.
     bool Close();
+    // Why the PDF file could not be created or written (an errno value); 0 when the
+    // system reported no failure.
+    int GetWriteError() const;
 
     // Device capabilities (LOGPIXELSX, LOGPIXELSY, HORZRES, VERTRES, PHYSICALWIDTH,
     // PHYSICALHEIGHT, PHYSICALOFFSETX, PHYSICALOFFSETY, BITSPIXEL); 0 for others.
@@ -208,7 +212,11 @@ private:
                   DWORD rop, const COLORREF* transparent);
     bool WriteText(int x, int y, std::string_view text, std::span<const int> dx);
 
+    struct PdfFile;
+
     Kind m_kind = Kind::None;
+    // Before the surface: a PDF surface writes into it until the surface goes.
+    std::shared_ptr<PdfFile> m_pdfFile;
     CairoSurfacePtr m_surface;
     CairoPtr m_cr;
     cairo_t* m_borrowed = nullptr;

@@ -1,14 +1,13 @@
 #include "printing/languages/BWPICPrinter.h"
 
 #include "document/Document.h"
-#include "document/UserInteraction.h"
 #include "platform/FileUtil.h"
 #include "platform/image/Image.h"
 #include "platform/image/PictureBudget.h"
 #include "printing/GDIPrinter.h"
+#include "printing/OutputFailure.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
-#include "services/MessageText.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,25 +28,11 @@ private:
     bool WriteBytes(const void* /*data*/, std::size_t /*count*/) override { return true; }
 };
 
-namespace {
-
-void ReportFailure(const std::string& path)
-{
-    if (path.empty()) {
-        UserInteraction().ShowMessage(MSG_PRINTER_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
-        return;
-    }
-    // The message names the file, so that the user knows which pictures exist.
-    UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + path},
-                                  MessageButtons::ok, MessageIcon::warning);
-}
-
-} // namespace
-
 bool CBWPICPrinter::Print(const std::string& /*printerName*/, bool /*toFile*/)
 {
     SetJobOutcome(PrintOutcome::failed);
     m_strFailedPath.clear();
+    m_strFailedReason.clear();
     JobSink sink;
     m_pJobSink = &sink;
     struct SinkGuard {
@@ -63,11 +48,12 @@ bool CBWPICPrinter::Print(const std::string& /*printerName*/, bool /*toFile*/)
     } catch (...) {
         // No page, or the drawing failed: nothing written for it.
         FreePage();
-        ReportFailure({});
+        ReportPrinterFailure();
         return false;
     }
     if (!m_strFailedPath.empty()) {
-        ReportFailure(m_strFailedPath);
+        // The message names the file, so that the user knows which pictures exist.
+        ReportPrinterFailure({m_strFailedPath, m_strFailedReason});
         return false;
     }
     SetJobOutcome(completed ? PrintOutcome::done : PrintOutcome::cancelled);
@@ -82,6 +68,7 @@ bool CBWPICPrinter::WriteJobHeader(CPrinter& /*printer*/)
     AllocatePage(picture_budget::kMaxDecodedPixels, picture_budget::kMaxSide);
     m_nFileCount = 0;
     m_strFailedPath.clear();
+    m_strFailedReason.clear();
     m_pictures = IMAGEOUTPUTSETTINGS::FromLabelFormat(*m_pLabelFormat);
     // A folder that cannot be made shows as its first file not saved.
     m_pictures.CreateFolder();
@@ -110,15 +97,18 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
     for (int set = 0; set < sets; ++set) {
         const std::string path = m_pictures.FilePath(m_nFileCount);
         bool saved = encoded;
+        std::string reason;
         if (saved) {
             try {
                 WriteFileAtomically(path, bytes);
-            } catch (const CFileException&) {
+            } catch (const CFileException& e) {
                 saved = false;
+                reason = e.GetReason();
             }
         }
         if (!saved) {
             m_strFailedPath = path;
+            m_strFailedReason = std::move(reason);
             if (m_pJobSink != nullptr)
                 m_pJobSink->Fail();
             return false;

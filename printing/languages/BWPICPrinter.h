@@ -5,7 +5,7 @@
 // file written is stored back into property 307 after the job.
 //
 // A file that cannot be saved ends the job: the user sees message 11006 with that
-// file's path, Print answers false, and the name counter stops at that file.
+// file's path and the system's reason, Print answers false, and the name counter stops at that file.
 #pragma once
 
 #include "printing/ImageOutputSettings.h"
@@ -43,6 +43,7 @@ private:
 
     IMAGEOUTPUTSETTINGS m_pictures;
     std::string m_strFailedPath;
+    std::string m_strFailedReason; // the system's reason, when it gave one
     // The sink of the running Print, failed at the first file not saved so that the
     // label loop stops; nullptr outside Print.
     JobSink* m_pJobSink = nullptr;

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -126,6 +129,91 @@ TEST(Settings, RefusedWritesChangeNothing)
 
     EXPECT_TRUE(store.WriteString("Settings", "Cut", std::string_view("ab\0cd", 5)));
     EXPECT_EQ(CSettingsStore(path).GetString("Settings", "Cut"), "ab") << "kept up to the NUL";
+}
+
+// Each trouble a store tells, in order.
+struct TroubleLog {
+    std::vector<SettingsTrouble> told;
+    CSettingsStore::TroubleReporter Reporter()
+    {
+        return [this](const SettingsTrouble& trouble) { told.push_back(trouble); };
+    }
+};
+
+// A link at the settings path leads reads and writes only to a file of the
+// effective user; the file is replaced in its own folder and the link stays.
+TEST(Settings, ALinkIsFollowedOnlyToAFileOfThisUser)
+{
+    TempFolder config;
+    TempFolder elsewhere;
+    const std::string path = config / "Glyphmill.ini";
+
+    const std::string own = elsewhere / "own.ini";
+    std::ofstream(own) << "[Settings]\nKeep=1\n";
+    std::filesystem::create_symlink(own, path);
+    struct stat before {};
+    ASSERT_EQ(::stat(own.c_str(), &before), 0);
+    {
+        CSettingsStore store(path);
+        TroubleLog log;
+        store.SetTroubleReporter(log.Reporter());
+        EXPECT_EQ(store.GetInt("Settings", "Keep"), 1) << "read through the link";
+        EXPECT_TRUE(store.WriteInt("Settings", "Unit", 2));
+        EXPECT_TRUE(log.told.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays";
+    EXPECT_EQ(Slurp(own), "[Settings]\nKeep=1\nUnit=2\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(own.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the target's place";
+    EXPECT_EQ(elsewhere.FileCount(), 1u) << "no temporary left beside the target";
+
+    // Another user's file (root's in a root shell that kept the user's HOME); a link
+    // that leads nowhere.
+    const std::string foreign = elsewhere / "foreign.ini";
+    const std::string foreignText = "[Settings]\nOutFileName=/root/secret\n";
+    std::ofstream(foreign) << foreignText;
+    ::chmod(foreign.c_str(), 0640);
+    const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(foreign.c_str(), other, other), 0);
+    }
+    const std::string nowhere = elsewhere / "missing/x.ini";
+    for (const std::string& target : {foreign, nowhere}) {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(target, path);
+        CSettingsStore store(path);
+        EXPECT_FALSE(store.HasValue("Settings", "OutFileName")) << target << ": not read";
+        EXPECT_FALSE(store.WriteInt("Settings", "Unit", 1)) << target;
+        EXPECT_FALSE(store.WriteInt("Settings", "Unit", 2)) << target;
+        TroubleLog log;
+        store.SetTroubleReporter(log.Reporter());
+        EXPECT_EQ(log.told, (std::vector<SettingsTrouble>{{SettingsTrouble::linkRefused, path, {}}}))
+            << target << ": told once, to the reporter set after the trouble";
+        EXPECT_FALSE(store.WriteInt("Settings", "Unit", 3));
+        EXPECT_EQ(log.told.size(), 1u) << "and only once";
+        EXPECT_EQ(std::filesystem::read_symlink(path), target) << "the link is left as it is";
+    }
+    EXPECT_EQ(Slurp(foreign), foreignText);
+    struct stat foreignStat {};
+    ASSERT_EQ(::stat(foreign.c_str(), &foreignStat), 0);
+    EXPECT_EQ(foreignStat.st_uid, other);
+    EXPECT_EQ(foreignStat.st_mode & 07777, 0640u);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// A file the store cannot read or save is told once, with the path and the reason.
+TEST(Settings, TroubleIsToldOnceWithThePathAndTheReason)
+{
+    TempFolder config;
+    const std::string folder = config / "Glyphmill.ini";
+    std::filesystem::create_directory(folder);
+    CSettingsStore store(folder);
+    TroubleLog log;
+    store.SetTroubleReporter(log.Reporter());
+    EXPECT_FALSE(store.WriteInt("Settings", "Unit", 1));
+    EXPECT_EQ(log.told, (std::vector<SettingsTrouble>{{SettingsTrouble::unreadable, folder, "Is a directory"}}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 } // namespace

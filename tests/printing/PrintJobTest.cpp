@@ -4,7 +4,9 @@
 #include "document/LabelSubRecords.h"
 #include "platform/Paths.h"
 #include "services/AppOptions.h"
+#include "printing/OutputFailure.h"
 #include "printing/PortSettings.h"
+#include "services/MessageText.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/SpoolPrinter.h"
 #include "support/CupsFixture.h"
@@ -311,6 +313,12 @@ TEST_F(PrintJob, APrinterMissingFromTheCatalogueFails)
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
 }
 
+// Message 11006 followed by the line that names the output file and the reason.
+std::string FileFailureText(const std::string& file, const std::string& reason)
+{
+    return LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + LoadMessageText(IDS_OUTPUT_FILE_FAILED, {file, reason});
+}
+
 class FilePrintJob : public PrintJob {
 protected:
     void SetUp() override
@@ -358,7 +366,9 @@ TEST_F(FilePrintJob, AFailedWriteEndsTheJobAfterItsBatchAndFails)
     EXPECT_FALSE(Print("label", true));
     EXPECT_EQ(driver->batches.size(), 1u) << "the job stops after the batch it is in";
     EXPECT_EQ(driver->endJobs, 0);
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText("/dev/full", "No space left on device"))
+        << "the file and the system's reason follow the message";
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_FALSE(progress.windowDisabled);
 }
@@ -421,7 +431,8 @@ TEST_F(FilePrintJob, AFifoNobodyReadsFailsInsteadOfWaiting)
         FAIL() << "the job waited for a reader";
     }
     EXPECT_FALSE(job.get());
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText(fifo.string(), "No such device or address"));
 }
 
 TEST_F(FilePrintJob, WithoutANameTheFileIsOutFileOnTheDesktop)
@@ -452,16 +463,17 @@ TEST_F(FilePrintJob, WhereTheOutputFileGoes)
         std::function<fs::path(const fs::path&)> prepare; // answers the name chosen
         bool prints;
         fs::path written; // relative to the folder; empty: nothing to read back
-        std::string expected;
+        std::string expected; // the labels, or the system's reason of a failure
     };
     const Case cases[] = {
-        {"a folder that does not exist", [](const fs::path& f) { return f / "missing" / "out.txt"; }, false, {}, {}},
+        {"a folder that does not exist", [](const fs::path& f) { return f / "missing" / "out.txt"; }, false, {},
+         "No such file or directory"},
         {"a name that is a folder",
          [](const fs::path& f) {
              fs::create_directory(f / "sub");
              return f / "sub";
          },
-         false, {}, {}},
+         false, {}, "Is a directory"},
         {"spaces and Chinese letters",
          [](const fs::path& f) {
              fs::create_directory(f / "标签 输出");
@@ -487,7 +499,8 @@ TEST_F(FilePrintJob, WhereTheOutputFileGoes)
             EXPECT_TRUE(interaction.messages.empty()) << c.why;
             EXPECT_EQ(ReadText(folder / c.written), c.expected) << c.why;
         } else {
-            EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED})) << c.why;
+            EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT})) << c.why;
+            EXPECT_EQ(interaction.texts.back(), FileFailureText(progress.chosenFile, c.expected)) << c.why;
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             EXPECT_NE(entry.path().filename().string().front(), '.') << c.why << ": left " << entry.path();
@@ -527,7 +540,8 @@ TEST_F(FilePrintJob, AFullDiskFailsTheJobAndKeepsTheOldFile)
     }
     progress.chosenFile = (disk / "out.txt").string();
     EXPECT_FALSE(Print("label", true));
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    EXPECT_EQ(interaction.texts.at(0), FileFailureText(progress.chosenFile, "No space left on device"));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_EQ(ReadText(disk / "out.txt"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator{}), 2) << "no temporary file is left";

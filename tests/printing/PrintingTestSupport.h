@@ -219,12 +219,16 @@ public:
 
 class RecordingInteraction : public IUserInteraction {
 public:
-    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>&, MessageButtons, MessageIcon) override
+    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
     {
         messages.push_back(id);
+        texts.push_back(!args.empty() && std::holds_alternative<std::string>(args.front())
+                            ? std::get<std::string>(args.front())
+                            : std::string());
         return answer;
     }
     std::vector<int> messages;
+    std::vector<std::string> texts; // the first argument of each, when it is a text
     MessageAnswer answer = MessageAnswer::yes;
 };
 

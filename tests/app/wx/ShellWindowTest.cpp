@@ -4,6 +4,7 @@
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
+#include "app/DdeChannel.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
@@ -35,7 +36,10 @@
 #include <fstream>
 #include <memory>
 #include <csignal>
+#include <cstdio>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -215,6 +219,57 @@ TEST_F(ShellWindowTest, SecondStartOpensItsFileHere)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_TRUE(wxFileName(docs[0]->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))));
     Shot(&Frame(), "app_opened_from_second_start");
+    fs::remove_all(folder);
+}
+
+// A message on the request socket that asks for 4 GiB is refused at once, before the
+// program reserves anything for it, and the program carries out the next request: a
+// second start's file opens here.
+TEST_F(ShellWindowTest, AHugeSizeOnTheSocketIsRefusedAndTheNextRequestCarriedOut)
+{
+    const std::string socketPath = App().GetDdeSocketPath();
+    ASSERT_FALSE(socketPath.empty());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const char huge[] = {'\xFF', '\xFF', '\xFF', '\xFF'};
+    ASSERT_EQ(::send(fd, huge, sizeof huge, MSG_NOSIGNAL), 4);
+    char answer = 0;
+    ssize_t got = -1;
+    // The answer comes from this program's loop.
+    EXPECT_TRUE(test::WaitFor([&] {
+        got = ::recv(fd, &answer, 1, 0);
+        return got >= 0;
+    }));
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(answer, kDdeAnswerRefused);
+    ::close(fd);
+
+    const fs::path folder = fs::temp_directory_path() / ("glyph-ddehuge-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "after.gmd").string();
+    {
+        CGMDoc doc;
+        doc.GetLabelFormat().m_sizeLabel = {5000, 3000};
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 2000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    std::string dde = "/dde";
+    std::string file = path;
+    char* argv[] = {program.data(), dde.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = -1;
+    EXPECT_TRUE(test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }));
+    test::Settle();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second start handed its file over";
+    const auto docs = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(wxFileName(docs[0]->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))));
     fs::remove_all(folder);
 }
 

@@ -1,0 +1,110 @@
+// The messages on the shell's request socket, in both directions, and the two ends of
+// it without any window toolkit: the running program listens, a second start sends.
+//
+// A request goes as a 4-byte length (most significant byte first) followed by that
+// many bytes of UTF-8 text; the answer is one byte, '1' when the program carried the
+// request out, '0' when it refused it. A length over kMaxDdeRequestBytes is refused
+// as soon as its 4 bytes are in, before anything is reserved for the text: no message
+// makes the program hold more than the limit. An empty request asks only whether a
+// program listens; it is answered '1' and carries nothing out.
+//
+// The socket is the user's alone: its file has mode 0600 in a private folder
+// (DdeSocketPath), and each end checks that the other runs as the same user.
+#pragma once
+
+#include "app/DdeCommands.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph {
+
+inline constexpr std::size_t kDdeLengthBytes = 4;
+inline constexpr char kDdeAnswerDone = '1';
+inline constexpr char kDdeAnswerRefused = '0';
+// A second start waits this long for the running program to carry its request out
+// (opening a large document; a message box it shows meanwhile waits for the user).
+inline constexpr int kDdeAnswerTimeoutMs = 600'000;
+// The question whether a program listens is answered at once by a program that runs.
+inline constexpr int kDdePingTimeoutMs = 5'000;
+// Connections the running program keeps open at once; more are closed unread.
+inline constexpr std::size_t kMaxDdeConnections = 16;
+
+// The bytes of one request as they go on the socket.
+std::string FrameDdeRequest(std::string_view request);
+
+// Collects one request from the bytes as they arrive.
+class CDdeFrameReader {
+public:
+    enum class State { reading, complete, refused };
+
+    // Takes bytes of the connection; answers how many it used (none once the request
+    // is complete or refused).
+    std::size_t Feed(std::span<const char> bytes);
+    State GetState() const { return m_state; }
+    // The request's text, once complete.
+    const std::string& GetRequest() const { return m_request; }
+    // What the reader holds for the text so far: never more than the limit.
+    std::size_t GetReservedBytes() const { return m_request.capacity(); }
+
+private:
+    std::array<unsigned char, kDdeLengthBytes> m_length{};
+    std::size_t m_lengthBytes = 0;
+    std::uint32_t m_expected = 0;
+    std::string m_request;
+    State m_state = State::reading;
+};
+
+// The running program's end: a listening socket and the connections it accepted,
+// all non-blocking. The window thread watches the descriptors and calls in when one
+// has something to read.
+class CDdeChannel {
+public:
+    using Handler = std::function<bool(const std::vector<DdeCommand>&)>;
+    enum class Progress { waiting, ready, closed };
+
+    explicit CDdeChannel(Handler handler);
+    ~CDdeChannel();
+    CDdeChannel(const CDdeChannel&) = delete;
+    CDdeChannel& operator=(const CDdeChannel&) = delete;
+
+    // Listens on the socket (a stale socket file there is replaced; any other file
+    // is left and the listen fails). False when it cannot.
+    bool Listen(const std::string& socketPath);
+    int GetListenDescriptor() const { return m_listenFd; }
+    // Accepts a waiting connection: its descriptor to watch, or -1 when none waits or
+    // it was closed at once (another user's, or too many open).
+    int Accept();
+    // Reads what the connection has sent: waiting for more, ready (the request is
+    // in: stop watching it and call Answer), or closed (refused or broken off; the
+    // descriptor is gone: stop watching it).
+    Progress Read(int fd);
+    // Carries out a ready request, answers it and closes the connection.
+    void Answer(int fd);
+    // Open connections.
+    std::size_t GetConnectionCount() const { return m_connections.size(); }
+
+private:
+    void Close(int fd);
+
+    Handler m_handler;
+    int m_listenFd = -1;
+    std::string m_socketPath;
+    std::map<int, CDdeFrameReader> m_connections;
+};
+
+// Delivers a request to the program listening on the socket; false when none
+// answers, the listener is another user's, or the program refused it.
+bool SendDdeRequest(const std::string& socketPath, const std::string& request);
+// True when a program of this user listens on the socket and answers.
+bool DdeServerAnswers(const std::string& socketPath);
+
+} // namespace glyph

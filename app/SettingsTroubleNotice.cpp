@@ -1,0 +1,35 @@
+#include "app/SettingsTroubleNotice.h"
+
+#include "document/UserInteraction.h"
+#include "platform/Settings.h"
+
+namespace glyph {
+
+namespace {
+
+void TellTrouble(const SettingsTrouble& trouble)
+{
+    switch (trouble.kind) {
+    case SettingsTrouble::linkRefused:
+        UserInteraction().ShowMessage(IDS_SETTINGS_LINK_REFUSED, {trouble.path}, MessageButtons::ok,
+                                      MessageIcon::warning);
+        return;
+    case SettingsTrouble::unreadable:
+    case SettingsTrouble::notSaved:
+        UserInteraction().ShowMessage(
+            trouble.kind == SettingsTrouble::unreadable ? IDS_SETTINGS_UNREADABLE : IDS_SETTINGS_NOT_SAVED,
+            {trouble.path, trouble.reason}, MessageButtons::ok, MessageIcon::warning);
+        return;
+    }
+}
+
+} // namespace
+
+CSettingsTroubleNotice::CSettingsTroubleNotice(CSettingsStore& store) : m_store(store)
+{
+    m_store.SetTroubleReporter(TellTrouble);
+}
+
+CSettingsTroubleNotice::~CSettingsTroubleNotice() { m_store.SetTroubleReporter(nullptr); }
+
+} // namespace glyph

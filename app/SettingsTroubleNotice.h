@@ -1,0 +1,27 @@
+// Tells the user, once, that the settings file cannot be read or saved, through the
+// interaction in use (a message box with windows, stderr without).
+#pragma once
+
+namespace glyph {
+
+class CSettingsStore;
+
+inline constexpr int IDS_SETTINGS_UNREADABLE = 19180;    // "%1" the file, "%2" the system's reason
+inline constexpr int IDS_SETTINGS_NOT_SAVED = 19181;     // "%1" the file, "%2" the system's reason
+inline constexpr int IDS_SETTINGS_LINK_REFUSED = 19182;  // "%1" the file
+
+// While it lives, trouble with the store's file goes to UserInteraction(); trouble
+// from before (the start's read) is told when it is made. Make it once the
+// interaction that should show the message is installed.
+class CSettingsTroubleNotice {
+public:
+    explicit CSettingsTroubleNotice(CSettingsStore& store);
+    ~CSettingsTroubleNotice();
+    CSettingsTroubleNotice(const CSettingsTroubleNotice&) = delete;
+    CSettingsTroubleNotice& operator=(const CSettingsTroubleNotice&) = delete;
+
+private:
+    CSettingsStore& m_store;
+};
+
+} // namespace glyph

@@ -1,0 +1,213 @@
+// The request socket's messages without any window: a length is judged before
+// anything is reserved for it, a refused message leaves the program answering, and
+// the socket is this user's alone.
+#include "app/DdeChannel.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace glyph {
+namespace {
+
+std::string Length(std::uint32_t length)
+{
+    return {static_cast<char>(length >> 24), static_cast<char>(length >> 16), static_cast<char>(length >> 8),
+            static_cast<char>(length)};
+}
+
+TEST(DdeChannel, ALengthIsJudgedBeforeAnythingIsReserved)
+{
+    using State = CDdeFrameReader::State;
+    struct Case {
+        std::string bytes;
+        State state;
+        const char* why;
+    };
+    const std::string request = "[open(\"/a.gmd\")]";
+    const Case cases[] = {
+        {FrameDdeRequest(request), State::complete, "a whole request"},
+        {FrameDdeRequest(request).substr(0, 10), State::reading, "half a request"},
+        {Length(0), State::complete, "the empty question"},
+        {Length(0xFFFFFFFF), State::refused, "4 GiB asked for"},
+        {Length(kMaxDdeRequestBytes + 1), State::refused, "one byte over the limit"},
+        {Length(kMaxDdeRequestBytes) + "[", State::reading, "the limit itself is taken"},
+    };
+    for (const Case& c : cases) {
+        CDdeFrameReader reader;
+        // Byte by byte, as a slow sender would deliver it.
+        for (char byte : c.bytes)
+            reader.Feed(std::span<const char>(&byte, 1));
+        EXPECT_EQ(reader.GetState(), c.state) << c.why;
+        EXPECT_LE(reader.GetReservedBytes(), kMaxDdeRequestBytes + 16) << c.why;
+        if (c.state == State::refused) {
+            EXPECT_LT(reader.GetReservedBytes(), 64u) << c.why << ": nothing reserved for it";
+        }
+    }
+    CDdeFrameReader reader;
+    const std::string twice = FrameDdeRequest(request) + FrameDdeRequest("x");
+    EXPECT_EQ(reader.Feed(twice), FrameDdeRequest(request).size()) << "it stops at the end of the request";
+    EXPECT_EQ(reader.GetRequest(), request);
+}
+
+// A running program's channel served from this thread, as the window thread does.
+class ChannelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::chmod(m_folder.Path().c_str(), 0700);
+        ASSERT_TRUE(m_channel.Listen(m_path));
+    }
+    // Serves the channel until the future is ready.
+    template <class T>
+    T ServeUntil(std::future<T>& result)
+    {
+        std::vector<int> watched;
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            std::vector<pollfd> fds{{m_channel.GetListenDescriptor(), POLLIN, 0}};
+            for (int fd : watched)
+                fds.push_back({fd, POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 20);
+            if (fds[0].revents & POLLIN)
+                for (int fd = m_channel.Accept(); fd >= 0; fd = m_channel.Accept())
+                    watched.push_back(fd);
+            for (std::size_t i = 1; i < fds.size(); ++i) {
+                if (fds[i].revents == 0)
+                    continue;
+                const auto progress = m_channel.Read(fds[i].fd);
+                if (progress == CDdeChannel::Progress::waiting)
+                    continue;
+                std::erase(watched, fds[i].fd);
+                if (progress == CDdeChannel::Progress::ready)
+                    m_channel.Answer(fds[i].fd);
+            }
+        }
+        return result.get();
+    }
+    // Sends raw bytes on a new connection, ends its sending side and waits for the
+    // answer: the byte, or nothing when the connection closed without one.
+    std::optional<char> RawExchange(const std::string& bytes)
+    {
+        std::future<std::optional<char>> answer = std::async(std::launch::async, [this, bytes]() -> std::optional<char> {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.c_str());
+            std::optional<char> result;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+                ::shutdown(fd, SHUT_WR); // nothing more comes
+                char byte = 0;
+                if (::recv(fd, &byte, 1, 0) == 1)
+                    result = byte;
+            }
+            ::close(fd);
+            return result;
+        });
+        return ServeUntil(answer);
+    }
+
+    test::TempFolder m_folder{"dde"};
+    std::string m_path = m_folder / "glyphmill.dde";
+    std::vector<std::vector<DdeCommand>> m_received;
+    CDdeChannel m_channel{[this](const std::vector<DdeCommand>& commands) {
+        m_received.push_back(commands);
+        return true;
+    }};
+};
+
+TEST_F(ChannelFixture, ARefusedSizeLeavesTheProgramAnswering)
+{
+    struct stat socketFile {};
+    ASSERT_EQ(::lstat(m_path.c_str(), &socketFile), 0);
+    EXPECT_TRUE(S_ISSOCK(socketFile.st_mode));
+    EXPECT_EQ(socketFile.st_mode & 0777, 0600u) << "the socket is this user's alone";
+
+    EXPECT_EQ(RawExchange(Length(0xFFFFFFFF)), kDdeAnswerRefused);
+    EXPECT_EQ(RawExchange(Length(kMaxDdeRequestBytes + 1) + std::string(100, 'x')), kDdeAnswerRefused);
+    EXPECT_EQ(RawExchange(FrameDdeRequest("[open(\"unquoted)]")), kDdeAnswerRefused) << "malformed";
+    EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
+    EXPECT_TRUE(m_received.empty());
+
+    std::future<bool> sent = std::async(std::launch::async, [this] {
+        return SendDdeRequest(m_path, MakeDdeOpenRequest({"/labels/a.gmd", "/labels/b.gmd"}));
+    });
+    EXPECT_TRUE(ServeUntil(sent)) << "the next request is carried out";
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].size(), 2u);
+    EXPECT_EQ(m_received[0][1].args[0], "/labels/b.gmd");
+
+    // A request at the limit is taken whole.
+    const std::string longName = "/" + std::string(kMaxDdeRequestBytes - 20, 'n');
+    std::future<bool> longOne = std::async(std::launch::async, [&] { return SendDdeRequest(m_path, "[open(\"" + longName + "\")]"); });
+    EXPECT_TRUE(ServeUntil(longOne));
+    ASSERT_EQ(m_received.size(), 2u);
+    EXPECT_EQ(m_received[1][0].args[0], longName);
+
+    std::future<bool> asked = std::async(std::launch::async, [this] { return DdeServerAnswers(m_path); });
+    EXPECT_TRUE(ServeUntil(asked));
+    EXPECT_EQ(m_received.size(), 2u) << "the question carries nothing out";
+}
+
+TEST_F(ChannelFixture, AConnectionBrokenOffMidwayIsForgotten)
+{
+    EXPECT_EQ(RawExchange(Length(100) + "[open("), std::nullopt);
+    EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
+    EXPECT_TRUE(m_received.empty());
+}
+
+TEST(DdeChannel, NoListenerNoAnswer)
+{
+    test::TempFolder folder("dde");
+    EXPECT_FALSE(DdeServerAnswers(folder / "glyphmill.dde"));
+    EXPECT_FALSE(SendDdeRequest(folder / "glyphmill.dde", MakeDdeOpenRequest({"/a.gmd"})));
+    EXPECT_FALSE(SendDdeRequest(folder / "glyphmill.dde", ""));
+}
+
+// Another user's connection is closed unread, and a listener of another user gets
+// no files. Run as root: the other user is nobody (65534).
+TEST_F(ChannelFixture, AnotherUsersConnectionIsClosedUnread)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ::chmod(m_folder.Path().c_str(), 0755);
+    ::chmod(m_path.c_str(), 0666); // only the credential check stands in the way
+    // Everything the child needs is made before the fork: it calls only the system.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_path.c_str());
+    const std::string frame = FrameDdeRequest(MakeDdeOpenRequest({"/etc/shadow"}));
+    std::future<int> child = std::async(std::launch::async, [&address, &frame] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                ::_exit(4);
+            (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+            char byte = 0;
+            ::_exit(::recv(fd, &byte, 1, 0) == 1 ? 1 : 0);
+        }
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+    EXPECT_EQ(ServeUntil(child), 0) << "closed without an answer";
+    EXPECT_TRUE(m_received.empty());
+    EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
+}
+
+} // namespace
+} // namespace glyph
