@@ -42,7 +42,7 @@ bool CGMDocument::OnNewDocument()
 bool CGMDocument::OnOpenDocument(const wxString& path)
 {
     // The framework opens into a document made for the purpose, so it is fresh.
-    if (!glyph::OnOpenDocument(*m_doc, path.utf8_string()))
+    if (!glyph::OnOpenDocument(*m_doc, path.utf8_string(), &m_missingPrinter))
         return false;
     SetFilename(path, true);
     SetTitle(wxFileName(path).GetName());
