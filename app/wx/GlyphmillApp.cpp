@@ -361,11 +361,15 @@ bool CGMApp::ExecuteDdeCommands(const std::vector<DdeCommand>& commands)
 {
     bool ok = true;
     for (const DdeCommand& command : commands) {
-        if (command.verb == DdeVerb::open)
+        if (command.verb == DdeVerb::open) {
             ok = OpenDocumentFile(command.args.front()) && ok;
-        else // print and print-to: in the document's window, to its own printer; a
-             // request carries no quantity, so the document's own holds
-            ok = PrintDocumentInWindow(command.args.front(), -1).outcome == PrintOutcome::done && ok;
+            continue;
+        }
+        // Print and print-to: in the document's window, to its own printer; a request
+        // carries no quantity, so the document's own holds. The print asks questions
+        // in windows of its own, so it runs once the request's connection is done with
+        // (whose sender waits for no answer), in the order the requests came.
+        CallAfter([this, path = command.args.front()] { PrintDocumentInWindow(path, -1); });
     }
     return ok;
 }

@@ -44,7 +44,8 @@ public:
     static const CGMCommandLineInfo& GetCommandLine();
 
     // Carries out the shell's requests: open shows each file, print and print-to
-    // print it. True when every request succeeded.
+    // print it (PrintDocumentInWindow) once the request is done with. True when every
+    // file to open was opened.
     bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
     // The main window with its documents' manager, and what the start looks up for
     // it (desktop registration, printers, label stock, the OCR-B font), shown

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -131,9 +132,21 @@ int RunAndWait(std::vector<std::string> args)
 }
 
 // The desktop's print verb for a file, as the running program's socket takes it.
+// The request is carried out by this program's loop after the sender has gone.
 int SendPrintRequest(const std::string& path)
 {
     return RunAndWait({GLYPH_DDE_SEND, App().GetDdeSocketPath(), "[print(\"" + path + "\")]"});
+}
+
+// The next job of the queue, while this program's loop runs (it prints it).
+std::optional<std::string> NextJob(test::RawJobListener& queue)
+{
+    std::optional<std::string> job;
+    test::WaitFor([&] {
+        job = queue.WaitForJob(20ms);
+        return job.has_value();
+    });
+    return job;
 }
 
 struct LanguageCase {
@@ -284,9 +297,9 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
         AnswerPrompt(window, "TYPED-7", Name("socket_prompt"));
         EXPECT_FALSE(window.IsModal()) << "Return in the last field, then on OK, ends the prompt";
     });
-    EXPECT_EQ(SendPrintRequest(path), 0) << "the request is carried out";
+    EXPECT_EQ(SendPrintRequest(path), 0) << "the request is taken";
+    const auto job = NextJob(*s_zpl);
     EXPECT_TRUE(asked) << "the print asks for the value typed at print time";
-    const auto job = s_zpl->WaitForJob();
     ASSERT_TRUE(job.has_value()) << "the print reached the queue";
     EXPECT_EQ(BarcodeOfJob(*job), "TYPED-7") << "the job holds what was typed";
     EXPECT_EQ(OrderedLabels(*job), 2) << "the document's quantity, not the start's -q7";
@@ -331,7 +344,7 @@ TEST_P(PrintVerbsWindowTest, SocketPrintPrintsAnOpenDocumentAsItStands)
 {
     const std::string path = SaveLabel("open", "GLM-7A3B", false, 1);
     ASSERT_EQ(SendPrintRequest(path), 0) << "a document not open yet opens and prints";
-    const auto saved = s_zpl->WaitForJob();
+    const auto saved = NextJob(*s_zpl);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(BarcodeOfJob(*saved), "GLM-7A3B");
     CGMDocument* document = OpenDocument(path);
@@ -351,7 +364,7 @@ TEST_P(PrintVerbsWindowTest, SocketPrintPrintsAnOpenDocumentAsItStands)
     Shot(&Frame(), Name("moved_before_print"));
 
     ASSERT_EQ(SendPrintRequest(path), 0);
-    const auto moved = s_zpl->WaitForJob();
+    const auto moved = NextJob(*s_zpl);
     ASSERT_TRUE(moved.has_value());
     EXPECT_EQ(BarcodeOfJob(*moved), "GLM-7A3B");
     EXPECT_GT(FirstFieldX(*moved), FirstFieldX(*saved)) << "the job has the label as the window shows it";
@@ -411,7 +424,7 @@ TEST_P(PrintVerbsWindowTest, PrintOnlyModeFollowsTheActiveDocument)
 
     // A Print from the exempt document (its dialog cancelled) leaves print-only mode
     // to whichever document comes to the front next.
-    test::OnModal<CPrintDlgWnd> dialog([](CPrintDlgWnd& window) { test::Press(window, wxID_CANCEL); });
+    test::OnModal<CPrintDlgWnd> dialog([](CPrintDlgWnd& window) { test::Press(window, IDC_PRINT_CANCEL); });
     test::RunCommand(App().GetDocManager()->GetDocumentsVector()[1], ID_FILE_PRINT);
     EXPECT_TRUE(dialog.Done());
     expectPrintOnly(false, "after the Print dialog of the exempt document");
