@@ -11,6 +11,10 @@
 #include "printing/PrintProgress.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
+#include "services/MessageText.h"
+#include "services/Resources.h"
+
+#include <optional>
 
 #include <optional>
 
@@ -47,6 +51,19 @@ private:
     std::optional<CSettingsTroubleNotice> m_settingsNotice;
 };
 
+// The exit status of a print from the command line. A stop by a signal says how
+// many whole labels went out before it.
+int CommandLinePrintStatus(const PrintJobResult& result, std::FILE* console)
+{
+    if (const int signal = ConsoleStopSignal(); signal != 0 && result.outcome != PrintOutcome::done) {
+        std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_PRINT_STOPPED, {result.labels}, MessageMedium::terminal).c_str());
+        std::fflush(console);
+        return kStoppedExitBase + signal;
+    }
+    return result.outcome == PrintOutcome::done ? 0 : 1;
+}
+
 } // namespace
 
 void LoadStartSettings(const CSettingsStore& store)
@@ -77,13 +94,38 @@ int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console)
         UserInteraction().ShowMessage(IDS_USAGE, {}, MessageButtons::ok, MessageIcon::error);
         return 1;
     }
-    const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console);
-    if (const int signal = ConsoleStopSignal(); signal != 0 && result.outcome != PrintOutcome::done) {
-        // The labels written before the stop went to the printer: say how many.
-        UserInteraction().ShowMessage(IDS_PRINT_STOPPED, {result.labels}, MessageButtons::ok, MessageIcon::warning);
-        return kStoppedExitBase + signal;
+    return CommandLinePrintStatus(PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console), console);
+}
+
+int PrintFromCommandLineInWindows(const CGMCommandLineInfo& info, const CommandLinePrintWindows& windows,
+                                  std::FILE* console)
+{
+    if (info.m_strFileName.empty()) {
+        UserInteraction().ShowMessage(IDS_USAGE, {}, MessageButtons::ok, MessageIcon::error);
+        return 1;
     }
-    return result.outcome == PrintOutcome::done ? 0 : 1;
+    // The job's status goes to the console, and Ctrl+C or SIGTERM stop it there; a
+    // start that installed the console's progress before it asked for the printers
+    // keeps that one.
+    std::optional<CConsoleProgress> progress;
+    if (!HasPrintProgress()) {
+        progress.emplace(console);
+        SetPrintProgress(&*progress);
+    }
+    const PrintJobResult result = RunCheckedPrintJob([&]() -> PrintJobResult {
+        std::string missingPrinter;
+        CGMDoc* doc = windows.open(info.m_strFileName, missingPrinter);
+        if (doc == nullptr)
+            return {PrintOutcome::failed, 0};
+        if (PrintProgress().IsAborted())
+            return {PrintOutcome::cancelled, 0};
+        if (!TellPrintNotices(*doc, info.m_strFileName, missingPrinter, console))
+            return {PrintOutcome::failed, 0};
+        return windows.print(*doc, info.m_nQuantity);
+    });
+    if (progress)
+        SetPrintProgress(nullptr);
+    return CommandLinePrintStatus(result, console);
 }
 
 } // namespace glyph

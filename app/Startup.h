@@ -3,11 +3,15 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "printing/PrnProcessor.h"
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace glyph {
 
+class CGMDoc;
 class CSettingsStore;
 
 inline constexpr int IDS_USAGE = 19120;      // the command line's switches
@@ -44,5 +48,24 @@ StartAction ChooseStartAction(const CGMCommandLineInfo& info, bool displayAvaila
 // and stop the job after the batch it is in) kStoppedExitBase plus the signal, with
 // a message that says how many whole labels went to the printer; else 1.
 int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console);
+
+// What a print from the command line with a display asks of the windows.
+struct CommandLinePrintWindows {
+    // Opens the file in a window and makes it the active one; null when it cannot be
+    // opened (the reason was told). `missingPrinter` gets the name of the document's
+    // printer when that is missing and another took its place.
+    std::function<CGMDoc*(const std::string& path, std::string& missingPrinter)> open;
+    // The view's Print without dialog on the document, with the command line's
+    // quantity (-1 when it gives none).
+    std::function<PrintJobResult(CGMDoc& doc, int quantity)> print;
+};
+
+// The same print with a display: the document opens in a window and its view prints
+// it as the desktop's print verbs do (the values typed at print time are asked for),
+// with the same lines on `console` and the same exit statuses; messages go through
+// the installed user interaction. The console's progress is installed for the job
+// unless a print progress is installed already.
+int PrintFromCommandLineInWindows(const CGMCommandLineInfo& info, const CommandLinePrintWindows& windows,
+                                  std::FILE* console);
 
 } // namespace glyph

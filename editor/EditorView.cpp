@@ -56,6 +56,12 @@ void CEditorView::SetActive(bool active)
     m_bActive = active;
 }
 
+bool CEditorView::OnActivation(ViewActivation change, const CGMDoc* otherActive)
+{
+    SetActive(change == ViewActivation::activated);
+    return FollowPrintOnlyExemption(DocumentInFront(change, m_pDocument, otherActive));
+}
+
 void CEditorView::Select(CDrawObj* object, bool add, bool primary) { m_selectionRules.Select(object, add, primary); }
 
 void CEditorView::SelectWithinRect(const CRect& rect, bool add) { m_selectionRules.SelectWithinRect(rect, add); }

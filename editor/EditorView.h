@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/DocumentView.h"
+#include "editor/PrintOnlyExemption.h"
 #include "editor/ViewGeometry.h"
 #include "editor/ViewInput.h"
 #include "editor/ViewSelection.h"
@@ -70,6 +71,11 @@ public:
     // The view becomes active or inactive: the selection is repainted with its new
     // handle state when the state changes.
     void SetActive(bool active);
+    // The framework activated or deactivated the view: SetActive, then the
+    // application's print-only exemption follows the document in front afterwards
+    // (DocumentInFront; `otherActive` is the document of another view that is the
+    // active one now). True when print-only mode changed with it.
+    bool OnActivation(ViewActivation change, const CGMDoc* otherActive);
 
     // The mouse capture, cursor and rubber band of the tools' drags.
     void SetCapture() override;

@@ -4,6 +4,7 @@
 #include "document/LabelFormat.h"
 #include "document/UserInteraction.h"
 #include "editor/CommandProcessor.h"
+#include "editor/PrintOnlyExemption.h"
 #include "objects/DrawObj.h"
 #include "services/AppOptions.h"
 #include "services/StringUtil.h"
@@ -45,9 +46,13 @@ void CPrintCommand::OnFilePrint(int command, int commandLineQuantity)
     CLabelFormat& format = m_doc.GetLabelFormat();
     CAppOptions& options = AppOptions();
     bool toFile = false;
+    m_lastResult = {};
     if (command == ID_FILE_PRINT_DIRECT) {
         if (commandLineQuantity != -1)
             format.m_nQuantity = commandLineQuantity;
+        // Print-only mode is that of the document printed (the shell's verbs print
+        // documents that were not in front).
+        FollowPrintOnlyExemption(&m_doc);
     } else if (options.m_bQuickPrintDialog) {
         m_host.RunQuickPrintDialog(*this);
         CommandProcessorOf(m_doc).ClearAll();
@@ -55,7 +60,8 @@ void CPrintCommand::OnFilePrint(int command, int commandLineQuantity)
         return;
     } else {
         const int result = m_host.RunPrintDialog(m_doc, toFile);
-        options.m_bPrintOnlyLifted = m_doc.IsEditableInPrintOnlyMode();
+        // The dialog's options may have changed the document's exemption.
+        FollowPrintOnlyExemption(&m_doc);
         if (result == PRINTDLG_PREVIEW) {
             OnFilePrintPreview();
             return;
@@ -92,6 +98,7 @@ void CPrintCommand::OnFilePrintPreview()
 bool CPrintCommand::RunJob(bool toFile)
 {
     m_lastPrinted = {};
+    m_lastResult = {};
     m_nLastJobId = 0;
     CPrnProcessor* driver = m_doc.GetPrinterDriver();
     CLabelFormat& format = m_doc.GetLabelFormat();
@@ -110,6 +117,7 @@ bool CPrintCommand::RunJob(bool toFile)
             format.m_nCopies = 1;
         const int pages = CPageDrawer(m_doc, *driver).GetPageCount();
         const PrintJobResult result = PrintDriverModeJob(m_doc, *driver, &m_nLastJobId);
+        m_lastResult = result;
         m_lastPrinted = driver->CountPrinted(result.labels);
         if (m_lastPrinted.labels > 0)
             AdvancePageNumber(pages);
@@ -119,7 +127,8 @@ bool CPrintCommand::RunJob(bool toFile)
     if (!driver->BeginPrint(true))
         return false;
     driver->Print(format.m_strPrinterName, toFile);
-    m_lastPrinted = driver->CountPrinted(driver->GetJobResult().labels);
+    m_lastResult = driver->GetJobResult();
+    m_lastPrinted = driver->CountPrinted(m_lastResult.labels);
     driver->EndPrint();
     m_doc.SetModifiedFlag();
     return true;

@@ -64,6 +64,9 @@ public:
 
     // What the last job printed.
     const PrintedCounts& GetLastPrinted() const { return m_lastPrinted; }
+    // How the last print command's job ended and the labels it wrote; failed when
+    // no job ran (a cancelled dialog, a driver that could not start it).
+    const PrintJobResult& GetLastResult() const { return m_lastResult; }
     // The scheduler's id of the last driver-mode job; 0 when none went out.
     int GetLastJobId() const { return m_nLastJobId; }
 
@@ -78,6 +81,7 @@ private:
     CGMDoc& m_doc;
     IPrintCommandHost& m_host;
     PrintedCounts m_lastPrinted;
+    PrintJobResult m_lastResult;
     int m_nLastJobId = 0;
 };
 

@@ -56,24 +56,9 @@ PrintJobResult RunJob(const std::string& path, int quantity, std::FILE* notices)
         return {PrintOutcome::failed, 0};
     if (PrintProgress().IsAborted())
         return {PrintOutcome::cancelled, 0};
-    if (notices != nullptr && doc.GetRecordCount() == RECORDS_FAILED) {
-        // Labels without their data are waste: nothing is sent.
-        const DataSourceFailure& failure = doc.GetLoadFailure();
-        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
-                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED, {path, failure.source, failure.reason},
-                                     MessageMedium::terminal)
-                         .c_str());
-        std::fflush(notices);
+    if (notices != nullptr && !TellPrintNotices(doc, path, missingPrinter, notices))
         return {PrintOutcome::failed, 0};
-    }
     CLabelFormat& format = doc.GetLabelFormat();
-    if (const CGMPrn* printer = doc.FindPrinterRecord();
-        notices != nullptr && !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
-        const std::string folder = IMAGEOUTPUTSETTINGS::FromLabelFormat(format).m_strFolder;
-        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
-                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}, MessageMedium::terminal).c_str());
-        std::fflush(notices);
-    }
     if (quantity != -1)
         format.m_nQuantity = quantity;
     if (format.m_nQuantity < 1)
@@ -104,7 +89,30 @@ PrintJobResult RunJob(const std::string& path, int quantity, std::FILE* notices)
 
 } // namespace
 
-PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices)
+bool TellPrintNotices(const CGMDoc& doc, const std::string& path, const std::string& missingPrinter,
+                      std::FILE* notices)
+{
+    if (doc.GetRecordCount() == RECORDS_FAILED) {
+        // Labels without their data are waste: nothing is sent.
+        const DataSourceFailure& failure = doc.GetLoadFailure();
+        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED, {path, failure.source, failure.reason},
+                                     MessageMedium::terminal)
+                         .c_str());
+        std::fflush(notices);
+        return false;
+    }
+    if (const CGMPrn* printer = doc.FindPrinterRecord();
+        !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
+        const std::string folder = IMAGEOUTPUTSETTINGS::FromLabelFormat(doc.GetLabelFormat()).m_strFolder;
+        std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}, MessageMedium::terminal).c_str());
+        std::fflush(notices);
+    }
+    return true;
+}
+
+PrintJobResult RunCheckedPrintJob(const std::function<PrintJobResult()>& job)
 {
     CatalogueForJob catalogue;
     if (const CPrinterEnum* printers = ApplicationPrinters()) {
@@ -118,11 +126,16 @@ PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FIL
     }
     // From here on, a scheduler that stops answering fails the job it is sent.
     ClearSchedulerTrouble();
-    const PrintJobResult result = RunJob(path, quantity, notices);
+    const PrintJobResult result = job();
     if (const SchedulerTrouble trouble = LastSchedulerTrouble();
         result.outcome == PrintOutcome::failed && trouble.fault == SchedulerFault::silent)
         TellSchedulerSilent(trouble.server);
     return result;
+}
+
+PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices)
+{
+    return RunCheckedPrintJob([&] { return RunJob(path, quantity, notices); });
 }
 
 } // namespace glyph

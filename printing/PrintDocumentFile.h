@@ -7,9 +7,12 @@
 #include "printing/PrnProcessor.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace glyph {
+
+class CGMDoc;
 
 inline constexpr int IDS_PICTURE_FALLBACK = 19122; // "%1" the missing printer, "%2" the pictures' folder
 inline constexpr int IDS_SCHEDULER_SILENT = 19130; // "%1" the scheduler's address
@@ -33,5 +36,17 @@ inline constexpr int IDS_DATA_SOURCE_NOT_OPENED = 19164;
 // cannot be reached at all leaves only the built-in printers, as above. A stop
 // (the print progress aborted) before or during the job gives the outcome cancelled.
 PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices = nullptr);
+
+// The parts of PrintDocumentFile that a print from the command line in the windows
+// shares, where the document opens in a window and the view prints it:
+// The scheduler's checks around `job`, which opens the document and runs the job:
+// it does not run when the scheduler was found silent (told) or stopped, and a job
+// that failed because the scheduler fell silent is told so.
+PrintJobResult RunCheckedPrintJob(const std::function<PrintJobResult()>& job);
+// Tells `notices` what the document just opened from `path` means for the print: a
+// data source that did not open (then false: nothing may be sent), or the picture
+// printer standing in for `missingPrinter`.
+bool TellPrintNotices(const CGMDoc& doc, const std::string& path, const std::string& missingPrinter,
+                      std::FILE* notices);
 
 } // namespace glyph

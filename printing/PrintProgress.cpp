@@ -33,4 +33,6 @@ IPrintProgress& PrintProgress()
 
 void SetPrintProgress(IPrintProgress* progress) { g_progress.store(progress); }
 
+bool HasPrintProgress() { return g_progress.load() != nullptr; }
+
 } // namespace glyph

@@ -53,6 +53,8 @@ public:
 IPrintProgress& PrintProgress();
 // Installs a progress (not owned); nullptr goes back to the silent one.
 void SetPrintProgress(IPrintProgress* progress);
+// True while a progress is installed.
+bool HasPrintProgress();
 
 // String ids of the status texts.
 inline constexpr int IDS_PRINT_ON_PORT = 61504;   // "%1": the port

@@ -47,7 +47,7 @@ bool CGMDocument::OnNewDocument()
 bool CGMDocument::OnOpenDocument(const wxString& path)
 {
     // The framework opens into a document made for the purpose, so it is fresh.
-    if (!glyph::OnOpenDocument(*m_doc, path.utf8_string()))
+    if (!glyph::OnOpenDocument(*m_doc, path.utf8_string(), &m_missingPrinter))
         return false;
     // Named by its file, as a save names it again.
     SyncNames();

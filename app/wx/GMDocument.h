@@ -7,6 +7,7 @@
 #include <wx/docview.h>
 
 #include <memory>
+#include <string>
 
 namespace glyph {
 
@@ -16,6 +17,9 @@ public:
 
     CGMDoc& Doc() { return *m_doc; }
     const CGMDoc& Doc() const { return *m_doc; }
+    // The printer the opened file names when it was missing and another took its
+    // place; empty otherwise.
+    const std::string& MissingPrinter() const { return m_missingPrinter; }
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
@@ -38,6 +42,7 @@ private:
     void NoteOnRecentFiles();
 
     std::unique_ptr<CGMDoc> m_doc;
+    std::string m_missingPrinter;
 };
 
 } // namespace glyph

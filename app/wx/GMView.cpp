@@ -111,7 +111,18 @@ void CGMView::OnActivateView(bool activate, wxView* activeView, wxView* deactive
         if (IDocumentShell* shell = DocumentShell())
             shell->SetFormatBarDocument(GetDocument());
     }
-    SetActive(activate);
+    // The view that is active now, when another one already took over; a view that
+    // let its document go is closing.
+    wxDocManager* manager = GetDocumentManager();
+    const auto* current = manager ? dynamic_cast<CGMView*>(manager->GetCurrentView()) : nullptr;
+    const CGMDoc* otherActive = current && current != this ? current->CEditorView::GetDocument() : nullptr;
+    const ViewActivation change = activate                        ? ViewActivation::activated
+                                  : CEditorView::GetDocument() != nullptr ? ViewActivation::deactivated
+                                                                          : ViewActivation::closing;
+    // Print-only mode follows the document in front: the titles carry its tag.
+    if (OnActivation(change, otherActive))
+        if (auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+            main->UpdateTitle();
 }
 
 bool CGMView::OnFormatBarNotify(int code, FORMATBARNOTIFY* record)

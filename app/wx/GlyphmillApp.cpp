@@ -2,13 +2,16 @@
 
 #include "app/DesktopRegistration.h"
 #include "app/SettingsTroubleNotice.h"
+#include "app/Startup.h"
 #include "app/StartupServices.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/DdeServer.h"
 #include "app/wx/GMDocManager.h"
 #include "app/wx/GMDocTemplate.h"
+#include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/MessageBox.h"
+#include "app/wx/PrintHandlers.h"
 #include "app/wx/WindowHooks.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/PrintSetupWnd.h"
@@ -20,7 +23,6 @@
 #include "editor/wx/CommandIds.h"
 #include "editor/wx/WxClipboard.h"
 #include "printing/ConsolePrinting.h"
-#include "printing/PrintDocumentFile.h"
 #include "printing/PrintProgress.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "platform/Settings.h"
@@ -68,13 +70,6 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files)
     for (const std::string& file : files)
         out.push_back(std::filesystem::absolute(file, ec).lexically_normal().string());
     return out;
-}
-
-// Prints a document file through the printing engine; its quantity unless the
-// command line gave one. A fallback to the picture printer is told on `notices`.
-bool PrintFile(const std::string& path, int quantity, std::FILE* notices = nullptr)
-{
-    return PrintDocumentFile(path, quantity, notices).outcome == PrintOutcome::done;
 }
 
 } // namespace
@@ -138,9 +133,9 @@ bool CGMApp::OnInit()
     SetDocumentData(&m_dataRecords); // documents load their data records as they open
     InstallWindowHooks();
 
+    DropInputMethodsOfOwnWindows();
     if (info.IsPrint())
         return ProcessShellCommand();
-    DropInputMethodsOfOwnWindows();
 
     // A second start hands its files to the program already running, and ends.
     m_ddeSocketPath = DdeSocketPath();
@@ -156,13 +151,6 @@ bool CGMApp::OnInit()
         m_ddeServer->Listen(m_ddeSocketPath);
     }
     CreateMainWindow();
-    m_dataShell.m_runRecordSearch = [this](CGMDoc& doc) { return RunRecordSearch(m_frame, doc); };
-    m_dataShell.m_refreshStatusBar = [this] {
-        if (m_frame)
-            m_frame->RefreshStatusBar();
-    };
-    SetDataSourceShell(&m_dataShell);
-    SetDocumentDialogs(&m_documentDialogs);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
     CSplashWnd::ShowSplashScreen(m_frame);
     const bool ok = ProcessShellCommand();
@@ -184,33 +172,18 @@ void CGMApp::OnFilePrintSetup()
 
 CMainFrame* CGMApp::CreateMainWindow()
 {
-    auto manager = std::make_unique<CGMDocManager>();
-    // The recent-file list as the last run left it.
-    manager->RecentFiles().Load(CSettingsStore::Global());
-    m_docManager = std::move(manager);
-    m_docManager->SetMaxDocsOpen(1000);
-    new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
-    m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
-    SetTopWindow(m_frame);
-
+    CreateFrame();
     // The desktop's MIME database is refreshed alongside: nothing here needs it. It
     // waits for the event loop, so that starting its process (tens of milliseconds)
     // falls in the time the window waits for the window manager, not before the
     // window is first shown.
     CallAfter([] { RegisterDesktopTypes(UserRegistrationFolders(), ProgramPath(), MimeRefresh::detached); });
-    // Documents opened in the windows get the driver of their printer, as a print
-    // from the command line does: the pages ask it what the printer offers.
-    InstallPrinterDrivers();
     SetClipboard(&WxClipboard());
     // While another program was the active one it may have taken the clipboard over.
     Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
         event.Skip();
         WxClipboard().ForgetOffers();
     });
-    m_printers = CPrinterEnum();
-    InstallApplicationPrinters(m_printers, PrinterListFillAtStart(GetCommandLine()));
-    ReloadApplicationLabelGroups();
-    EnsureOcrBFont(OcrBFontFiles());
     m_frame->UpdateTitle();
 
     // The window manager maximises the window some time after it is shown; laid out
@@ -220,24 +193,60 @@ CMainFrame* CGMApp::CreateMainWindow()
     return m_frame;
 }
 
+void CGMApp::CreateFrame()
+{
+    auto manager = std::make_unique<CGMDocManager>();
+    // The recent-file list as the last run left it.
+    manager->RecentFiles().Load(CSettingsStore::Global());
+    m_docManager = std::move(manager);
+    m_docManager->SetMaxDocsOpen(1000);
+    new CGMDocTemplate(m_docManager.get()); // the document manager owns its templates
+    m_frame = new CMainFrame(m_docManager.get()); // wx owns top-level windows
+    SetTopWindow(m_frame);
+
+    // Documents opened in the windows get the driver of their printer, as a print
+    // from the command line does: the pages ask it what the printer offers.
+    InstallPrinterDrivers();
+    m_printers = CPrinterEnum();
+    InstallApplicationPrinters(m_printers, PrinterListFillAtStart(GetCommandLine()));
+    ReloadApplicationLabelGroups();
+    EnsureOcrBFont(OcrBFontFiles());
+    m_dataShell.m_runRecordSearch = [this](CGMDoc& doc) { return RunRecordSearch(m_frame, doc); };
+    m_dataShell.m_refreshStatusBar = [this] {
+        if (m_frame)
+            m_frame->RefreshStatusBar();
+    };
+    SetDataSourceShell(&m_dataShell);
+    SetDocumentDialogs(&m_documentDialogs);
+}
+
 bool CGMApp::ProcessShellCommand()
 {
     const CGMCommandLineInfo& info = GetCommandLine();
     if (info.IsPrint()) {
-        // The document prints to its own printer and the program ends; messages show
-        // as message boxes, the job's status goes to stderr.
-        CMessageBoxInteraction interaction;
+        // The document prints in a window of a main window that never shows, as the
+        // desktop's print verbs print, and the program ends: messages show as
+        // message boxes, the job's status goes to stderr.
+        // Ctrl+C and SIGTERM end the wait for the scheduler while the printers are
+        // listed, and stop the job.
         CConsoleProgress progress(stderr);
-        SetUserInteraction(&interaction);
         SetPrintProgress(&progress);
+        CreateFrame();
+        CMessageBoxInteraction interaction;
+        SetUserInteraction(&interaction);
         std::optional<CSettingsTroubleNotice> settingsNotice(std::in_place, CSettingsStore::Global());
-        InstallApplicationPrinters(m_printers, PrinterListFillAtStart(info));
-        const bool printed = !info.m_strFileName.empty() && PrintFile(info.m_strFileName, info.m_nQuantity, stderr);
+        m_exitCode = PrintCommandLineFile(info, stderr);
         settingsNotice.reset();
-        SetApplicationPrinters(nullptr);
-        SetPrintProgress(nullptr);
         SetUserInteraction(nullptr);
-        m_exitCode = printed ? 0 : 1;
+        SetPrintProgress(nullptr);
+        // The printed document changed (its print counter): it goes unsaved, with the
+        // windows, and nothing of this run is kept.
+        for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
+            doc->Modify(false);
+            m_docManager->CloseDocument(doc, true);
+        }
+        m_frame->Destroy();
+        m_frame = nullptr;
         m_runLoop = false;
         return true;
     }
@@ -245,6 +254,23 @@ bool CGMApp::ProcessShellCommand()
         for (const std::string& file : info.m_files)
             OpenDocumentFile(file);
     return true;
+}
+
+int CGMApp::PrintCommandLineFile(const CGMCommandLineInfo& info, std::FILE* console)
+{
+    CommandLinePrintWindows windows;
+    windows.open = [this](const std::string& path, std::string& missingPrinter) -> CGMDoc* {
+        auto* document = dynamic_cast<CGMDocument*>(ShowDocumentFile(path));
+        if (document == nullptr)
+            return nullptr;
+        missingPrinter = document->MissingPrinter();
+        return &document->Doc();
+    };
+    windows.print = [this](CGMDoc& doc, int quantity) {
+        wxView* view = ViewInFront(DocumentOf(doc));
+        return view ? PrintWithoutDialog(*view, quantity) : PrintJobResult{};
+    };
+    return PrintFromCommandLineInWindows(info, windows, console);
 }
 
 int CGMApp::OnRun()
@@ -258,8 +284,8 @@ int CGMApp::OnExit()
 {
     m_ddeServer.reset();
     // The recent-file list is kept for the next run (a run that only printed or
-    // handed its files over has none).
-    if (const CRecentFileList* recent = RecentFilesOf(m_docManager.get()))
+    // handed its files over keeps none).
+    if (const CRecentFileList* recent = RecentFilesOf(m_docManager.get()); recent && m_runLoop)
         recent->Save(CSettingsStore::Global());
     m_docManager.reset();
     SetDocumentData(nullptr);
@@ -275,20 +301,22 @@ int CGMApp::FilterEvent(wxEvent& event)
     return CSplashWnd::PreTranslateAppMessage(event) ? Event_Processed : Event_Skip;
 }
 
-bool CGMApp::OpenDocumentFile(const std::string& path)
+bool CGMApp::OpenDocumentFile(const std::string& path) { return ShowDocumentFile(path) != nullptr; }
+
+wxDocument* CGMApp::ShowDocumentFile(const std::string& path)
 {
     if (!m_docManager)
-        return false;
+        return nullptr;
     const wxString name = wxString::FromUTF8(path);
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
         if (wxFileName(doc->GetFilename()).SameAs(wxFileName(name))) {
             if (wxView* view = doc->GetFirstView(); view && view->GetFrame())
                 if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
                     child->Activate();
-            return true;
+            return doc;
         }
     }
-    bool opened = false;
+    wxDocument* opened = nullptr;
     {
         // The new view lays out the frame (bars, menus, the child window) while the
         // document is made; frozen, the frame paints once afterwards instead of at
@@ -296,7 +324,7 @@ bool CGMApp::OpenDocumentFile(const std::string& path)
         std::optional<wxWindowUpdateLocker> frozen;
         if (m_frame)
             frozen.emplace(m_frame);
-        opened = m_docManager->CreateDocument(name, wxDOC_SILENT) != nullptr;
+        opened = m_docManager->CreateDocument(name, wxDOC_SILENT);
     }
     if (m_frame) {
         m_frame->RefreshWindowMenu();
@@ -307,14 +335,44 @@ bool CGMApp::OpenDocumentFile(const std::string& path)
     return opened;
 }
 
+wxDocument* CGMApp::DocumentOf(const CGMDoc& doc) const
+{
+    if (m_docManager)
+        for (wxDocument* open : m_docManager->GetDocumentsVector())
+            if (auto* document = dynamic_cast<CGMDocument*>(open); document && &document->Doc() == &doc)
+                return open;
+    return nullptr;
+}
+
+wxView* CGMApp::ViewInFront(wxDocument* doc)
+{
+    wxView* view = doc ? doc->GetFirstView() : nullptr;
+    // Its activation makes print-only mode the document's, before the window system
+    // reports the window's.
+    if (view)
+        view->Activate(true);
+    return view;
+}
+
+PrintJobResult CGMApp::PrintDocumentInWindow(const std::string& path, int quantity)
+{
+    wxView* view = ViewInFront(ShowDocumentFile(path));
+    return view ? PrintWithoutDialog(*view, quantity) : PrintJobResult{};
+}
+
 bool CGMApp::ExecuteDdeCommands(const std::vector<DdeCommand>& commands)
 {
     bool ok = true;
     for (const DdeCommand& command : commands) {
-        if (command.verb == DdeVerb::open)
+        if (command.verb == DdeVerb::open) {
             ok = OpenDocumentFile(command.args.front()) && ok;
-        else // print and print-to: the document's own printer and quantity
-            ok = PrintFile(command.args.front(), -1) && ok;
+            continue;
+        }
+        // Print and print-to: in the document's window, to its own printer; a request
+        // carries no quantity, so the document's own holds. The print asks questions
+        // in windows of its own, so it runs once the request's connection is done with
+        // (whose sender waits for no answer), in the order the requests came.
+        CallAfter([this, path = command.args.front()] { PrintDocumentInWindow(path, -1); });
     }
     return ok;
 }

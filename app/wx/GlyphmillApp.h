@@ -9,14 +9,18 @@
 #include "document/DataRecords.h"
 #include "editor/DataCommandShell.h"
 #include "printing/PrinterCatalog.h"
+#include "printing/PrnProcessor.h"
 
 #include <wx/app.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 class wxDocManager;
+class wxDocument;
+class wxView;
 
 namespace glyph {
 
@@ -40,7 +44,8 @@ public:
     static const CGMCommandLineInfo& GetCommandLine();
 
     // Carries out the shell's requests: open shows each file, print and print-to
-    // print it. True when every request succeeded.
+    // print it (PrintDocumentInWindow) once the request is done with. True when every
+    // file to open was opened.
     bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
     // The main window with its documents' manager, and what the start looks up for
     // it (desktop registration, printers, label stock, the OCR-B font), shown
@@ -48,6 +53,16 @@ public:
     CMainFrame* CreateMainWindow();
     // Opens a document in a window (or brings up the window that shows it).
     bool OpenDocumentFile(const std::string& path);
+    // The same, answering the document; null when it cannot be opened.
+    wxDocument* ShowDocumentFile(const std::string& path);
+    // Prints a document file as the desktop's print verbs ask: opened in a window, or
+    // in the window that shows it already, as it stands there, by the view's Print
+    // without dialog with that quantity (-1: the document's own).
+    PrintJobResult PrintDocumentInWindow(const std::string& path, int quantity);
+    // A print from the command line with a display (/p, /pt): the file printed in a
+    // window as PrintDocumentInWindow prints it, with the command line's quantity;
+    // the job's status and notices go to `console`. The exit status.
+    int PrintCommandLineFile(const CGMCommandLineInfo& info, std::FILE* console);
 
     CMainFrame* GetMainFrame() const { return m_frame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
@@ -59,6 +74,12 @@ public:
 private:
     // The shell command of the command line: print and end, or open the files here.
     bool ProcessShellCommand();
+    // The main window (not shown) with its documents' manager, and the services its
+    // documents use: printers, label stock, the OCR-B font, data sources, dialogs.
+    void CreateFrame();
+    wxDocument* DocumentOf(const CGMDoc& doc) const;
+    // The document's view, made the active one.
+    static wxView* ViewInFront(wxDocument* doc);
     // The windows wx draws itself go without an input method (see the source).
     void DropInputMethodsOfOwnWindows();
 

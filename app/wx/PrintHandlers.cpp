@@ -1,6 +1,6 @@
 #include "app/wx/PrintHandlers.h"
 
-#include "app/wx/GlyphmillApp.h"
+#include "app/wx/MainFrame.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "document/Document.h"
 #include "document/UserInteraction.h"
@@ -10,6 +10,7 @@
 #include "editor/wx/LabelPreviewFrame.h"
 #include "printing/PrintProgress.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/window.h>
@@ -68,11 +69,21 @@ private:
     wxWindow* m_parent;
 };
 
-// Installs the job's progress windows for the length of one command.
+// What Print without dialog carries: the command line's quantity in, the job's
+// result out.
+struct DirectPrintRequest {
+    int quantity = -1;
+    PrintJobResult result;
+};
+
+// Installs the job's progress windows for the length of one command, unless a
+// progress was installed before it.
 class ScopedProgress {
 public:
     explicit ScopedProgress(wxWindow* mainWindow)
     {
+        if (HasPrintProgress())
+            return;
         if (const auto& make = GetPrintWindowHooks().makeProgress)
             m_progress = make(mainWindow);
         if (m_progress)
@@ -92,24 +103,48 @@ private:
 
 void BindPrintCommands(wxEvtHandler& handler, CEditorView& view, std::function<wxWindow*()> window)
 {
-    const auto run = [&handler, &view, window](int command) {
+    const auto run = [&handler, &view, window](int command, DirectPrintRequest* request) {
         CGMDoc* doc = view.GetDocument();
         if (!doc)
             return;
         wxWindow* parent = window ? window() : nullptr;
         CWindowPrintHost host(handler, parent);
         host.m_doc = doc;
-        ScopedProgress progress(parent);
-        CPrintCommand print(*doc, host);
-        if (command == ID_FILE_PRINT_PREVIEW)
-            print.OnFilePrintPreview();
-        else
-            print.OnFilePrint(command, command == ID_FILE_PRINT_DIRECT ? CGMApp::GetCommandLine().m_nQuantity : -1);
+        {
+            ScopedProgress progress(parent);
+            CPrintCommand print(*doc, host);
+            if (command == ID_FILE_PRINT_PREVIEW)
+                print.OnFilePrintPreview();
+            else
+                print.OnFilePrint(command, request ? request->quantity : -1);
+            if (request)
+                request->result = print.GetLastResult();
+        }
+        // Print-only mode follows the printed document: the title carries its tag.
+        if (auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+            main->UpdateTitle();
     };
     // Their updates are the window's (BindViewCommands): Print is enabled whenever a
-    // document window is active.
+    // document window is active. Print without dialog takes its request from the
+    // event; one without a request prints the document's own quantity.
     for (const int command : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
-        handler.Bind(wxEVT_MENU, [run, command](wxCommandEvent&) { run(command); }, WxCommandId(command));
+        handler.Bind(wxEVT_MENU,
+                     [run, command](wxCommandEvent& event) {
+                         run(command, command == ID_FILE_PRINT_DIRECT
+                                          ? static_cast<DirectPrintRequest*>(event.GetClientData())
+                                          : nullptr);
+                     },
+                     WxCommandId(command));
+}
+
+PrintJobResult PrintWithoutDialog(wxEvtHandler& handler, int quantity)
+{
+    DirectPrintRequest request;
+    request.quantity = quantity;
+    wxCommandEvent event(wxEVT_MENU, WxCommandId(ID_FILE_PRINT_DIRECT));
+    event.SetClientData(&request);
+    handler.ProcessEvent(event);
+    return request.result;
 }
 
 } // namespace glyph

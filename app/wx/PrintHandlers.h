@@ -3,6 +3,8 @@
 // handler, over the GUI-free print command.
 #pragma once
 
+#include "printing/PrnProcessor.h"
+
 #include <functional>
 
 class wxEvtHandler;
@@ -14,5 +16,11 @@ class CEditorView;
 
 // `window` gives the parent of the dialogs and the window disabled while a job runs.
 void BindPrintCommands(wxEvtHandler& handler, CEditorView& view, std::function<wxWindow*()> window);
+
+// Sends Print without dialog to the handler's print commands with the command line's
+// quantity (-1: the document's own holds) and answers how its job ended. A print
+// progress installed before (the command line's, on stderr) stays in use; otherwise
+// the job shows the progress window.
+PrintJobResult PrintWithoutDialog(wxEvtHandler& handler, int quantity);
 
 } // namespace glyph

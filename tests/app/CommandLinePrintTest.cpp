@@ -320,6 +320,63 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
     EXPECT_EQ(pictures, std::vector<std::string>{"00001.bmp"}) << "the label is in the folder told";
 }
 
+// The program's own lines of its standard error ("Glyphmill: ..."), without what
+// the window toolkit may say there.
+std::vector<std::string> ProgramLines(const std::string& errorText)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < errorText.size()) {
+        const std::size_t end = std::min(errorText.find('\n', at), errorText.size());
+        if (errorText.compare(at, 11, "Glyphmill: ") == 0)
+            lines.push_back(errorText.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// With a display the document prints from a window of the program, by its view as
+// the desktop's print verbs print; the print says and ends the same as without one:
+// the job with the given quantity, the program's lines on stderr, the exit status.
+// (A missing printer is told in a message box there, which waits for the user.)
+TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
+{
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
+    const std::string path = home / "shelf.gmd";
+    {
+        CGMDoc doc;
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_strPrinterName = "label";
+        format.m_nPrinterLanguage = PL_ZPL;
+        format.m_nDpiX = format.m_nDpiY = 203;
+        format.m_nColumns = 1;
+        format.m_nQuantity = 1;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    const std::string before = ReadBytes(path);
+
+    std::map<Display, std::vector<std::string>> printedLines;
+    for (const Display display : {Display::none, Display::xvfb}) {
+        SCOPED_TRACE(display == Display::xvfb ? "with a display" : "without a display");
+        const RunResult printed = RunProgram({"/p", path, "-q3"}, home.Path(), {}, display);
+        EXPECT_EQ(printed.status, 0) << printed.errorText;
+        const auto job = printer.WaitForJob();
+        ASSERT_TRUE(job.has_value()) << printed.errorText;
+        EXPECT_EQ(OrderedLabels(*job), 3);
+        EXPECT_EQ(ReadBytes(path), before) << "printing leaves the document file as it was";
+        printedLines[display] = ProgramLines(printed.errorText);
+        EXPECT_FALSE(printedLines[display].empty()) << "the job's status is on stderr";
+    }
+    EXPECT_EQ(printedLines[Display::xvfb], printedLines[Display::none]);
+}
+
 // Printing without a display, --version, --help and registration load no window
 // toolkit: the dynamic loader's own list of the libraries it loads shows none.
 TEST(CommandLinePrint, HeadlessStartsLoadNoWindowToolkit)

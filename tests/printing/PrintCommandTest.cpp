@@ -207,6 +207,8 @@ TEST_F(CupsPrintCommand, ACancelledJobCountsExactlyTheLabelsTheQueueReceived)
     command.OnFilePrint(ID_FILE_PRINT);
     EXPECT_EQ(LabelsReceived(), 2);
     EXPECT_EQ(command.GetLastPrinted(), (PrintedCounts{2, 2}));
+    EXPECT_EQ(command.GetLastResult().outcome, PrintOutcome::cancelled) << "what a print without dialog answers";
+    EXPECT_EQ(command.GetLastResult().labels, 2);
     EXPECT_EQ(host.changes, (std::vector<PrintedCounts>{{2, 2}})) << "serials and records advance by two";
     EXPECT_EQ(Format().GetProperty(LFPROP_PRINTTOTAL), "4");
 }
@@ -233,6 +235,8 @@ TEST_F(CupsPrintCommand, AMissingTotalCountsAsZeroAndQuickPrintNeverTouchesIt)
     Format().SetProperty(LFPROP_PRINTTOTAL, "");
     command.OnFilePrint(ID_FILE_PRINT);
     EXPECT_EQ(Format().GetProperty(LFPROP_PRINTTOTAL), "5");
+    EXPECT_EQ(command.GetLastResult().outcome, PrintOutcome::done);
+    EXPECT_EQ(command.GetLastResult().labels, 5);
 
     command.PrintQuick();
     EXPECT_EQ(command.GetLastPrinted(), (PrintedCounts{5, 5}));
