@@ -34,19 +34,21 @@ constexpr std::size_t kStopSlots = 16;
 StopSlot g_stopSlots[kStopSlots];
 std::atomic<bool> g_slotTaken[kStopSlots];
 
-// Async-signal-safe: a wait for the socket's answer ends at once (the socket reads
-// its end), and libcups's next request of the call in progress, which would connect
-// again and wait a second for its "100 Continue" without coming back to a tick,
-// fails at once too (the peer's address has no family).
+// Async-signal-safe: libcups's next request of a call in progress, which would
+// connect again and wait a second for its "100 Continue" without coming back to a
+// tick, fails at once (the peer's address has no family), and then a wait for the
+// socket's answer ends at once (the socket reads its end). The address goes first:
+// the read that ends gives the request up, and libcups may connect again for the
+// next one before this handler runs on.
 void EndConnectionsForStop()
 {
     for (StopSlot& slot : g_stopSlots) {
-        const int socket = slot.socket.load();
-        if (socket < 0)
-            continue;
-        ::shutdown(socket, SHUT_RD);
         if (http_addr_t* peer = slot.peer.load())
             peer->addr.sa_family = AF_UNSPEC;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        const int socket = slot.socket.load();
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RD);
     }
 }
 
@@ -189,12 +191,17 @@ bool SchedulerConnection::KeepWaiting(SchedulerTime requestStart, SchedulerTime 
     return true;
 }
 
-int SchedulerConnection::OnTick(http_t* /*http*/, void* self)
+int SchedulerConnection::OnTick(http_t* http, void* self)
 {
     auto& connection = *static_cast<SchedulerConnection*>(self);
     SchedulerFault fault = SchedulerFault::none;
     if (KeepWaiting(connection.m_requestStart, Now(), SchedulerStopRequested(), connection.m_finishing, fault))
         return 1;
+    // A stop that found no slot of this connection (all taken, or taken while it
+    // was handed over): no later request of the call connects again either.
+    if (fault == SchedulerFault::stopped)
+        if (http_addr_t* peer = httpGetAddress(http))
+            peer->addr.sa_family = AF_UNSPEC;
     connection.Record(fault);
     return 0;
 }
