@@ -4,8 +4,10 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 
@@ -62,6 +64,34 @@ std::string ServerName(const std::string& host, int port)
     return host + ":" + std::to_string(port);
 }
 
+// A connection whose list of addresses holds only the one it connected to. libcups
+// connects again within a call (after a "Connection: close", or for the request
+// after one that failed) to any address of the connection's list, and a stop takes
+// away only the address it connected to: a name with several addresses ("localhost":
+// ::1 and 127.0.0.1) would connect again to another. The addresses are tried one
+// after the other, each within its share of what is left of `connectMs`.
+http_t* ConnectToOneAddress(const std::string& host, int port, http_encryption_t encryption, int connectMs)
+{
+    std::unique_ptr<http_addrlist_t, void (*)(http_addrlist_t*)> addresses(
+        httpAddrGetList(host.c_str(), AF_UNSPEC, std::to_string(port).c_str()), &httpAddrFreeList);
+    int left = 0;
+    for (const http_addrlist_t* address = addresses.get(); address; address = address->next)
+        ++left;
+    const auto begun = std::chrono::steady_clock::now();
+    for (const http_addrlist_t* address = addresses.get(); address && g_stop == 0; address = address->next, --left) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        const int remaining = connectMs - static_cast<int>(spent.count());
+        if (remaining <= 0)
+            break;
+        http_addrlist_t one = *address;
+        one.next = nullptr;
+        if (http_t* http = httpConnect2(host.c_str(), port, &one, AF_UNSPEC, encryption, 1,
+                                        std::max(1, remaining / left), const_cast<int*>(&g_stop)))
+            return http;
+    }
+    return nullptr;
+}
+
 double Seconds(std::chrono::milliseconds span) { return std::chrono::duration<double>(span).count(); }
 
 } // namespace
@@ -109,8 +139,7 @@ SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool
     const SchedulerTime start = Now();
     const int connectMs = static_cast<int>(g_bounds.connect.count());
     const http_encryption_t encryption = encrypted ? HTTP_ENCRYPTION_ALWAYS : cupsEncryption();
-    m_http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, connectMs,
-                          const_cast<int*>(&g_stop));
+    m_http = ConnectToOneAddress(host, port, encryption, connectMs);
     if (m_http == nullptr) {
         if (SchedulerStopRequested())
             Record(SchedulerFault::stopped);
