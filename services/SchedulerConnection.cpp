@@ -4,8 +4,10 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 
@@ -34,19 +36,21 @@ constexpr std::size_t kStopSlots = 16;
 StopSlot g_stopSlots[kStopSlots];
 std::atomic<bool> g_slotTaken[kStopSlots];
 
-// Async-signal-safe: a wait for the socket's answer ends at once (the socket reads
-// its end), and libcups's next request of the call in progress, which would connect
-// again and wait a second for its "100 Continue" without coming back to a tick,
-// fails at once too (the peer's address has no family).
+// Async-signal-safe: libcups's next request of a call in progress, which would
+// connect again and wait a second for its "100 Continue" without coming back to a
+// tick, fails at once (the peer's address has no family), and then a wait for the
+// socket's answer ends at once (the socket reads its end). The address goes first:
+// the read that ends gives the request up, and libcups may connect again for the
+// next one before this handler runs on.
 void EndConnectionsForStop()
 {
     for (StopSlot& slot : g_stopSlots) {
-        const int socket = slot.socket.load();
-        if (socket < 0)
-            continue;
-        ::shutdown(socket, SHUT_RD);
         if (http_addr_t* peer = slot.peer.load())
             peer->addr.sa_family = AF_UNSPEC;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        const int socket = slot.socket.load();
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RD);
     }
 }
 
@@ -58,6 +62,34 @@ std::string ServerName(const std::string& host, int port)
     if (!host.empty() && host.front() == '/')
         return host;
     return host + ":" + std::to_string(port);
+}
+
+// A connection whose list of addresses holds only the one it connected to. libcups
+// connects again within a call (after a "Connection: close", or for the request
+// after one that failed) to any address of the connection's list, and a stop takes
+// away only the address it connected to: a name with several addresses ("localhost":
+// ::1 and 127.0.0.1) would connect again to another. The addresses are tried one
+// after the other, each within its share of what is left of `connectMs`.
+http_t* ConnectToOneAddress(const std::string& host, int port, http_encryption_t encryption, int connectMs)
+{
+    std::unique_ptr<http_addrlist_t, void (*)(http_addrlist_t*)> addresses(
+        httpAddrGetList(host.c_str(), AF_UNSPEC, std::to_string(port).c_str()), &httpAddrFreeList);
+    int left = 0;
+    for (const http_addrlist_t* address = addresses.get(); address; address = address->next)
+        ++left;
+    const auto begun = std::chrono::steady_clock::now();
+    for (const http_addrlist_t* address = addresses.get(); address && g_stop == 0; address = address->next, --left) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        const int remaining = connectMs - static_cast<int>(spent.count());
+        if (remaining <= 0)
+            break;
+        http_addrlist_t one = *address;
+        one.next = nullptr;
+        if (http_t* http = httpConnect2(host.c_str(), port, &one, AF_UNSPEC, encryption, 1,
+                                        std::max(1, remaining / left), const_cast<int*>(&g_stop)))
+            return http;
+    }
+    return nullptr;
 }
 
 double Seconds(std::chrono::milliseconds span) { return std::chrono::duration<double>(span).count(); }
@@ -107,8 +139,7 @@ SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool
     const SchedulerTime start = Now();
     const int connectMs = static_cast<int>(g_bounds.connect.count());
     const http_encryption_t encryption = encrypted ? HTTP_ENCRYPTION_ALWAYS : cupsEncryption();
-    m_http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, connectMs,
-                          const_cast<int*>(&g_stop));
+    m_http = ConnectToOneAddress(host, port, encryption, connectMs);
     if (m_http == nullptr) {
         if (SchedulerStopRequested())
             Record(SchedulerFault::stopped);
@@ -189,12 +220,17 @@ bool SchedulerConnection::KeepWaiting(SchedulerTime requestStart, SchedulerTime 
     return true;
 }
 
-int SchedulerConnection::OnTick(http_t* /*http*/, void* self)
+int SchedulerConnection::OnTick(http_t* http, void* self)
 {
     auto& connection = *static_cast<SchedulerConnection*>(self);
     SchedulerFault fault = SchedulerFault::none;
     if (KeepWaiting(connection.m_requestStart, Now(), SchedulerStopRequested(), connection.m_finishing, fault))
         return 1;
+    // A stop that found no slot of this connection (all taken, or taken while it
+    // was handed over): no later request of the call connects again either.
+    if (fault == SchedulerFault::stopped)
+        if (http_addr_t* peer = httpGetAddress(http))
+            peer->addr.sa_family = AF_UNSPEC;
     connection.Record(fault);
     return 0;
 }

@@ -12,7 +12,8 @@
 // RequestSchedulerStop) ends a wait within a tick, unless the connection is
 // finishing a job, whose data must reach the scheduler whole so that the labels
 // already written print. After a stop the connection makes no new connection for
-// the rest of a libcups call in progress: its later requests fail at once.
+// the rest of a libcups call in progress: its later requests fail at once (a
+// connection keeps only the one address it reached, and the stop takes it away).
 #pragma once
 
 #include <chrono>

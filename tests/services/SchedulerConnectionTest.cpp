@@ -109,31 +109,42 @@ TEST(SchedulerConnection, AWaitForASilentServerEndsAtTheBoundOrAtAStop)
 }
 
 // A listing asks the scheduler two questions (its default queue, then its queues).
-// A stop right after connecting ends the listing then: libcups's wait for a "100
-// Continue" after sending the first question, which comes back to no tick, ends
-// before any tick, and libcups does not connect again for the second question, whose
-// new connection would wait for its "100 Continue" again.
+// A stop ends the listing at once, whatever wait of the first question it lands in:
+// libcups's wait for a "100 Continue" after sending it, which comes back to no tick
+// (a stop right after connecting), or the wait for its answer (a stop after a tick).
+// No wait runs on to a tick after the stop, and libcups does not connect again for
+// the second question, whose new connection would wait for its "100 Continue" again.
 TEST(SchedulerConnection, AStopEndsACallOfSeveralRequestsAtOnce)
 {
-    DrivenBounds bounds;
-    test::SilentListener silent;
-    SchedulerConnection connection("127.0.0.1", silent.Port());
-    ASSERT_NE(connection.Http(), nullptr);
-    ASSERT_TRUE(silent.WaitForConnection());
-    connection.BeginRequest();
-    g_clockReadings = 0;
-    auto listed = std::async(std::launch::async, [&] {
-        cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(connection.Http(), &dests);
-        cupsFreeDests(count, dests);
-        return count;
-    });
-    RequestSchedulerStop();
-    ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listing did not end";
-    EXPECT_EQ(listed.get(), 0);
-    EXPECT_EQ(silent.Connections(), 1) << "libcups connected again after the stop";
-    EXPECT_EQ(g_clockReadings, 0) << "a wait ran to its tick after the stop";
-    EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
+    for (const bool afterATick : {false, true}) {
+        SCOPED_TRACE(afterATick ? "a stop while waiting for the answer" : "a stop right after connecting");
+        DrivenBounds bounds;
+        test::SilentListener silent;
+        SchedulerConnection connection("127.0.0.1", silent.Port());
+        ASSERT_NE(connection.Http(), nullptr);
+        ASSERT_TRUE(silent.WaitForConnection());
+        connection.BeginRequest();
+        g_clockReadings = 0;
+        auto listed = std::async(std::launch::async, [&] {
+            cups_dest_t* dests = nullptr;
+            const int count = cupsGetDests2(connection.Http(), &dests);
+            cupsFreeDests(count, dests);
+            return count;
+        });
+        // Only the wait for the answer reads the clock, once a tick.
+        while (afterATick && g_clockReadings == 0
+               && listed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        }
+        ASSERT_NE(listed.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the listing ended unstopped";
+        const int readingsAtStop = g_clockReadings;
+        RequestSchedulerStop();
+        ASSERT_EQ(listed.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listing did not end";
+        EXPECT_EQ(listed.get(), 0);
+        EXPECT_EQ(silent.Connections(), 1) << "libcups connected again after the stop";
+        // A tick that was under way when the stop came may still read the clock once.
+        EXPECT_LE(g_clockReadings - readingsAtStop, afterATick ? 1 : 0) << "a wait ran to its tick after the stop";
+        EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
+    }
 }
 
 TEST(SchedulerConnection, NothingListeningOrAStopBeforeConnectingGivesNoConnection)
