@@ -113,6 +113,15 @@ TEST_F(PictureEmf, DamagedFilesShowTheReason)
         {"header-size.emf", [](auto& b) { SetWord(b, 4, 40); }, "no valid header"},
         {"no-end.emf", [](auto& b) { SetWord(b, b.size() - 20, 70); }, "cut short"},
         {"odd-record.emf", [](auto& b) { SetWord(b, 108 + 4, 13); }, "damaged record at byte 108"},
+        // The brush record (24 bytes at 148) taken for a POLYGON16, whose fixed part is 28.
+        {"short-record.emf", [](auto& b) { SetWord(b, 148, 86); }, "damaged record at byte 148"},
+        // The pen record (28 bytes at 108) taken for a POLYGON16 of 1000 points.
+        {"points-past-the-end.emf",
+         [](auto& b) {
+             SetWord(b, 108, 86);
+             SetWord(b, 108 + 24, 1000);
+         },
+         "damaged record at byte 108"},
         {"empty-frame.emf", [](auto& b) { SetWord(b, 32, 0); }, "frame is empty"},
         // 1000 x 1000 inches at 300 dpi
         {"huge.emf",

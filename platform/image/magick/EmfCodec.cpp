@@ -2,6 +2,7 @@
 
 #include "platform/image/EmfSignature.h"
 #include "platform/image/PictureBudget.h"
+#include "platform/image/magick/EmfRecords.h"
 
 #include <cairo.h>
 #include <emf2svg.h>
@@ -42,34 +43,6 @@ struct ContextDestroy {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-// The file's records up to its end record, each of a whole number of words inside
-// the file; the count within the budget.
-bool CheckRecords(std::span<const std::uint8_t> file, std::string& error)
-{
-    std::size_t at = 0;
-    for (std::int64_t count = 0; count < picture_budget::kMaxEmfRecords; ++count) {
-        if (file.size() - at < 8) {
-            error = "the EMF file is cut short";
-            return false;
-        }
-        const std::uint32_t type = EmfWord(file, at);
-        const std::uint32_t size = EmfWord(file, at + 4);
-        if (size < 8 || size % 4 != 0) {
-            error = "the EMF file has a damaged record at byte " + std::to_string(at);
-            return false;
-        }
-        if (size > file.size() - at) {
-            error = "the EMF file is cut short";
-            return false;
-        }
-        if (type == kEmrEof)
-            return true;
-        at += size;
-    }
-    error = "the EMF file has more than " + std::to_string(picture_budget::kMaxEmfRecords) + " records";
-    return false;
-}
-
 // The reference device's resolution, within the drawing bounds.
 int DrawingDpi(std::span<const std::uint8_t> file)
 {
@@ -87,7 +60,9 @@ bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::strin
     generatorOptions options{};
     options.nameSpace = space;
     options.verbose = false;
-    options.emfplus = true;
+    // EMF+ records (in comments) stay undrawn: libemf2svg parses them only in part,
+    // and a file with both draws from its EMF records.
+    options.emfplus = false;
     options.svgDelimiter = true;
     options.imgWidth = width;
     options.imgHeight = height;
@@ -133,7 +108,7 @@ std::optional<EmfPixels> DecodeEmf(std::span<const std::uint8_t> bytes, std::str
         return std::nullopt;
     }
     const std::span<const std::uint8_t> file = bytes.first(fileSize);
-    if (!CheckRecords(file, error))
+    if (!CheckEmfRecords(file, error))
         return std::nullopt;
 
     // The picture's size on paper is its frame; it is drawn at the reference device's
