@@ -55,7 +55,12 @@ int DrawingDpi(std::span<const std::uint8_t> file)
 // The SVG document libemf2svg makes of the file, sized `width` x `height`.
 bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::string& svg, std::string& error)
 {
-    std::vector<char> contents(file.begin(), file.end()); // the library takes a mutable buffer
+    // The library takes a mutable buffer. It looks a bitmap's colours up by the pixel's
+    // index without checking it against the table's length: zeros after the file keep
+    // such a look-up (at most 256 entries from the table) inside the buffer.
+    constexpr std::size_t kColourTablePadding = 256 * 4;
+    std::vector<char> contents(file.size() + kColourTablePadding, 0);
+    std::copy(file.begin(), file.end(), contents.begin());
     char space[] = "svg";
     generatorOptions options{};
     options.nameSpace = space;
@@ -73,7 +78,7 @@ bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::strin
     int done = 0;
     {
         const std::lock_guard lock(mutex);
-        done = emf2svg(contents.data(), contents.size(), &out, &length, &options);
+        done = emf2svg(contents.data(), file.size(), &out, &length, &options);
     }
     const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
     if (!done || out == nullptr || length == 0) {

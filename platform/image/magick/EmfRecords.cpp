@@ -88,8 +88,8 @@ bool Fits(std::uint64_t at, std::uint64_t count, std::uint64_t size, std::uint64
     return at <= record && count <= (record - at) / std::max<std::uint64_t>(size, 1);
 }
 
-// A bitmap inside the record: its header whole, its size within the picture bounds,
-// and for uncompressed bits, as many bytes of bits as its rows take.
+// A bitmap inside the record: its header and colour table whole, its size within the
+// picture bounds, and for uncompressed bits, as many bytes of bits as its rows take.
 bool BitmapFits(std::span<const std::uint8_t> r, std::uint32_t at)
 {
     const std::uint32_t offBmi = EmfWord(r, at), cbBmi = EmfWord(r, at + 4);
@@ -103,12 +103,30 @@ bool BitmapFits(std::span<const std::uint8_t> r, std::uint32_t at)
     const std::int64_t height = std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(EmfWord(header, 8))));
     const std::uint32_t bitCount = EmfWord(header, 12) >> 16;
     const std::uint32_t compression = EmfWord(header, 16);
+    const std::uint32_t colorsUsed = EmfWord(header, 32);
     using namespace picture_budget;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || width * height > kMaxDecodedPixels)
         return false;
+    // The depths and compressions a DIB may have: BI_RGB, BI_RLE8 (8 bits), BI_RLE4 (4
+    // bits), BI_BITFIELDS (16 or 32 bits), BI_JPEG and BI_PNG (no depth of their own).
+    static constexpr std::uint32_t kDepths[] = {1, 4, 8, 16, 24, 32};
+    const bool depth = std::find(std::begin(kDepths), std::end(kDepths), bitCount) != std::end(kDepths);
+    const bool known = (compression == 0 && depth) || (compression == 1 && bitCount == 8) ||
+                       (compression == 2 && bitCount == 4) ||
+                       (compression == 3 && (bitCount == 16 || bitCount == 32)) ||
+                       ((compression == 4 || compression == 5) && (bitCount == 0 || depth));
+    if (!known)
+        return false;
+    // The colour table (or the three masks of BI_BITFIELDS) follows the header.
+    if (bitCount >= 1 && bitCount <= 8 && colorsUsed > (1U << bitCount))
+        return false;
+    const std::uint64_t entries =
+        bitCount >= 1 && bitCount <= 8 ? (colorsUsed != 0 ? colorsUsed : 1U << bitCount) : compression == 3 ? 3 : 0;
+    if (cbBmi < 40 + entries * 4)
+        return false;
     if (compression == 0 || compression == 3) { // BI_RGB, BI_BITFIELDS
         const std::int64_t stride = (width * bitCount + 31) / 32 * 4;
-        return bitCount >= 1 && bitCount <= 32 && stride * height <= static_cast<std::int64_t>(cbBits);
+        return stride * height <= static_cast<std::int64_t>(cbBits);
     }
     return true;
 }
