@@ -49,7 +49,8 @@ int DrawingDpi(std::span<const std::uint8_t> file)
     const double pixels = Signed(file, kDeviceOffset);
     const double millimetres = Signed(file, kMillimetresOffset);
     const double dpi = pixels > 0 && millimetres > 0 ? pixels * 25.4 / millimetres : 0;
-    return std::clamp(static_cast<int>(std::lround(dpi)), picture_budget::kMinEmfDpi, picture_budget::kMaxEmfDpi);
+    return static_cast<int>(std::lround(std::clamp(dpi, static_cast<double>(picture_budget::kMinEmfDpi),
+                                                   static_cast<double>(picture_budget::kMaxEmfDpi))));
 }
 
 // The SVG document libemf2svg makes of the file, sized `width` x `height`.
