@@ -5,6 +5,13 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(MAGICK REQUIRED IMPORTED_TARGET GraphicsMagick++)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+# libemf2svg ships no pkg-config file on Debian 12.
+find_library(EMF2SVG_LIB emf2svg REQUIRED)
+find_path(EMF2SVG_INCLUDE emf2svg.h REQUIRED)
+add_library(emf2svg UNKNOWN IMPORTED)
+set_target_properties(emf2svg PROPERTIES IMPORTED_LOCATION ${EMF2SVG_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES ${EMF2SVG_INCLUDE})
 # libcups ships no pkg-config file on Debian 12.
 find_library(CUPS_LIB cups REQUIRED)
 find_path(CUPS_INCLUDE cups/cups.h REQUIRED)

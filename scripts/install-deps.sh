@@ -27,6 +27,9 @@ packages=(
   # own tools make the JPEG 2000 and PGX fixtures (make-jpeg2000.sh) and read back
   # the files the barcode export writes, in tests
   libopenjp2-7-dev libopenjp2-tools
+  # EMF pictures: libemf2svg turns them into SVG, librsvg draws that (both only in
+  # the picture module)
+  libemf2svg-dev librsvg2-dev
   # printing
   libcups2-dev cups cups-daemon cups-client
   # the stock label-printer driver chain of the driver-mode tests (pdftopdf,

@@ -2,6 +2,7 @@
 
 #include "platform/FileUtil.h"
 #include "platform/image/Dib.h"
+#include "platform/image/EmfSignature.h"
 #include "platform/image/ImageTypes.h"
 #include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/Metafile.h"
@@ -23,8 +24,8 @@ struct CoderRow {
 };
 
 // The coders for each type id. BMP3 writes the 40-byte info header. The library has
-// no writer of icons. JPEG 2000 and PGX files always carry their signature, which
-// chooses their reader (Jpeg2000Signature.h, Pgx.h); PGX files and metafiles are
+// no writer of icons. JPEG 2000, PGX and EMF files always carry their signature,
+// which chooses their reader (Jpeg2000Signature.h, Pgx.h, EmfSignature.h); PGX files and metafiles are
 // written by our own encoders (Pgx.h, Metafile.h).
 constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_BMP, "BMP", "BMP3"},
@@ -141,12 +142,14 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
     // The content's signature chooses the coder when it has one; the type serves
     // content without a signature (TGA, WBMP).
     std::string coder(Jpeg2000CoderOf(bytes));
+    if (coder.empty() && HasEmfSignature(bytes))
+        coder = kEmfCoder;
     if (coder.empty())
         coder = library->CoderOf(bytes, kReadableCoders);
     if (coder.empty())
         if (const CoderRow* row = FindCoder(type))
             coder = row->readCoder;
-    if (coder.empty() || !(IsReadableCoder(coder) || IsJpeg2000Coder(coder))) {
+    if (coder.empty() || !(IsReadableCoder(coder) || IsJpeg2000Coder(coder) || coder == kEmfCoder)) {
         Fail("unsupported picture format");
         return false;
     }

@@ -37,6 +37,20 @@ inline constexpr std::int64_t kMaxSide = std::int64_t{1} << 16;
 // than any encoder uses by default.
 inline constexpr std::int64_t kMaxJpeg2000Tiles = 16384;
 
+// Largest EMF file read: its records become an SVG document several times their
+// size before it is drawn; an EMF of a label is rarely above a megabyte.
+inline constexpr std::size_t kMaxEmfBytes = std::size_t{16} << 20;
+// Most records of one EMF file: each becomes SVG elements the drawing library holds.
+inline constexpr std::int64_t kMaxEmfRecords = std::int64_t{1} << 20;
+// The resolution an EMF picture is drawn at: its reference device's, but no coarser
+// than 300 dpi, so that a drawing made on a 96-dpi screen prints sharp on a label
+// printer, and no finer than 1200 dpi.
+inline constexpr int kMinEmfDpi = 300;
+inline constexpr int kMaxEmfDpi = 1200;
+// Widest and highest EMF picture drawn, in pixels: the drawing surface's own limit.
+// Its pixels are bounded by kMaxDecodedPixels as well.
+inline constexpr std::int64_t kMaxEmfSide = 32767;
+
 // Largest picture held as a BMP image (a picture embedded in a document or read
 // from a file), in pixels: 2^28, thirty 4 x 6 inch labels at 600 dpi. Held at its
 // own depth, a 1-bit picture of that size takes 32 MiB.

@@ -1,5 +1,6 @@
 // The program opens its picture module only for a picture: a ZPL job printed from the
-// command line, --version and --help never load it, GraphicsMagick or OpenJPEG, while a job
+// command line, --version and --help never load it, GraphicsMagick, OpenJPEG, libemf2svg
+// or librsvg, while a job
 // that ends as picture files does. The dynamic loader's own list of what it loads
 // (LD_DEBUG=libs) is the judge.
 #include "document/Document.h"
@@ -32,7 +33,8 @@ bool LoadsPictures(const std::string& loaderText)
 {
     return loaderText.find(kPictureLibraryName) != std::string::npos ||
            loaderText.find("libGraphicsMagick") != std::string::npos ||
-           loaderText.find("libopenjp2") != std::string::npos;
+           loaderText.find("libopenjp2") != std::string::npos ||
+           loaderText.find("libemf2svg") != std::string::npos || loaderText.find("librsvg") != std::string::npos;
 }
 
 TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
@@ -71,6 +73,8 @@ TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
     EXPECT_NE(pictures.errorText.find(kPictureLibraryName), std::string::npos);
     EXPECT_NE(pictures.errorText.find("libGraphicsMagick"), std::string::npos);
     EXPECT_NE(pictures.errorText.find("libopenjp2"), std::string::npos);
+    EXPECT_NE(pictures.errorText.find("libemf2svg"), std::string::npos);
+    EXPECT_NE(pictures.errorText.find("librsvg"), std::string::npos);
 }
 
 } // namespace

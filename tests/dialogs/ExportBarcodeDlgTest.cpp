@@ -7,10 +7,12 @@
 
 #include "document/UserInteraction.h"
 #include "objects/DrawBarcodeTestSupport.h"
+#include "objects/PictureImage.h"
 #include "platform/Settings.h"
 #include "services/AppOptions.h"
 #include "services/LengthUnits.h"
 #include "services/Resources.h"
+#include "support/EmfWriter.h"
 #include "support/PictureJudge.h"
 #include "support/ZXingDecode.h"
 
@@ -464,6 +466,49 @@ TEST_F(ExportBarcodeTest, BrowseExportsTheChosenPathWithTheFilterExtension)
     dialog.SetText(IDC_EXPORT_PATH, Path("again.jpg"));
     dialog.Handle(IDC_EXPORT_BROWSE, PageEvent::Clicked);
     EXPECT_EQ(asked.back().selectedFilter, 4);
+}
+
+// The export writes no EMF of its own (its ".emf" is an old-style metafile), so the
+// bars of its PNG are written as an EMF of filled boxes, as a drawing program would
+// export them: read as a picture, the EMF gives the PNG's dots exactly, at its
+// resolution and size on paper, and zxing-cpp reads the barcode with the same
+// narrow element.
+TEST_F(ExportBarcodeTest, AnEmfOfTheExportedBarsReadsAsThePng)
+{
+    StoreDpi(300);
+    CExportBarcodeDlg& dialog = Open();
+    ChooseModule(dialog, 2);
+    dialog.SetText(IDC_EXPORT_PATH, Path("code.png"));
+    ASSERT_TRUE(dialog.OnExport());
+    CImageObject png;
+    ASSERT_TRUE(png.Load(Path("code.png"), false)) << png.GetLastError();
+    CMonoBitmap ink(png.GetWidth(), png.GetHeight());
+    for (int y = 0; y < png.GetHeight(); ++y)
+        for (int x = 0; x < png.GetWidth(); ++x)
+            ink.SetBlack(x, y, png.GetPixelColor(x, y) != RGB(255, 255, 255));
+    const std::vector<std::uint8_t> bytes = test::EmfOfInk(ink, 1, 300);
+    std::ofstream(Path("code.emf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    CImageObject emf;
+    ASSERT_TRUE(emf.Load(Path("code.emf"), false)) << emf.GetLastError();
+    ASSERT_EQ(emf.GetWidth(), png.GetWidth());
+    ASSERT_EQ(emf.GetHeight(), png.GetHeight());
+    EXPECT_EQ(emf.m_nWidthMM, png.m_nWidthMM);
+    EXPECT_EQ(emf.m_nHeightMM, png.m_nHeightMM);
+    CMonoBitmap drawn(emf.GetWidth(), emf.GetHeight());
+    int differing = 0;
+    for (int y = 0; y < emf.GetHeight(); ++y)
+        for (int x = 0; x < emf.GetWidth(); ++x) {
+            const COLORREF colour = emf.GetPixelColor(x, y);
+            drawn.SetBlack(x, y, colour == RGB(0, 0, 0));
+            differing += colour != (ink.IsBlack(x, y) ? RGB(0, 0, 0) : RGB(255, 255, 255)) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(test::ShortestRun(drawn, drawn.Height() / 4), 3);
+    const test::ZXingResult read = test::DecodeWithZXing(drawn, {ZXing::BarcodeFormat::Code128});
+    EXPECT_TRUE(read.valid);
+    EXPECT_EQ(read.text, kLetters);
 }
 
 } // namespace

@@ -11,12 +11,17 @@
 #include "objects/PictureImage.h"
 #include "platform/image/Dib.h"
 #include "support/BitmapText.h"
+#include "support/EmfWriter.h"
 #include "support/PictureJudge.h"
 #include "support/PdfRender.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -183,6 +188,40 @@ TEST(PictureZpl, Jpeg2000AndPgxPicturesPrintAsTheirSource)
                 << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
         }
     }
+}
+
+// An EMF picture (the pattern's ink as filled boxes, 10 x 10 pixels a dot at 300 dpi,
+// so 27.09 x 13.55 mm) at its own size: the picture takes the size the EMF states
+// and prints dot for dot as its ink.
+TEST(PictureZpl, AnEmfPicturePrintsAtItsOwnSize)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("glyph-emf-zpl-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "pattern.emf").string();
+    const std::vector<std::uint8_t> bytes = test::EmfOfInk(test::PatternInk(), 10, 300);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    test::ZplDocument job;
+    // The picture's own size keeps the frame's centre.
+    CDrawPicture& picture = AddPictureIn(job.doc, file, CRect(2000, 1000, 2100, 1100));
+    picture.m_nScaling = PICSCALE_NATURAL;
+    picture.RecalcRect();
+    ASSERT_TRUE(picture.GetImage().IsValid()) << picture.GetImage().GetLastError();
+    const CRect device = picture.GetDeviceRect(nullptr);
+    EXPECT_NEAR(device.Width(), 320 * 203.0 / 300, 1);
+    EXPECT_NEAR(device.Height(), 160 * 203.0 / 300, 1);
+    const CMonoBitmap label = RenderedLabel(job);
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(label.IsEmpty());
+    const CMonoBitmap drawn = test::CutOut(label, device.left, device.top, device.Width(), device.Height());
+    const CMonoBitmap expected = test::Stretched(test::PatternInk(), device.Width(), device.Height());
+    EXPECT_TRUE(test::DiffersOnlyAtEdges(drawn, expected))
+        << "drawn\n" << test::BitmapToText(drawn) << "expected\n" << test::BitmapToText(expected);
+    const CRect ink = test::InkBounds(label);
+    EXPECT_TRUE(ink.left >= device.left && ink.top >= device.top && ink.right <= device.right &&
+                ink.bottom <= device.bottom);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
 // libglyphmill-pictures.so, the only part of the program that links the library (and
-// OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h).
+// OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h; libemf2svg and
+// librsvg, which read EMF here: EmfCodec.h).
+#include "platform/image/EmfSignature.h"
 #include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
+#include "platform/image/magick/EmfCodec.h"
 #include "platform/image/magick/OpenJpegCodec.h"
 
 #include <Magick++.h>
@@ -219,6 +222,18 @@ public:
             return pixels ? MakeFromPixels(pixels->width, pixels->height, pixels->map, pixels->samples, error)
                           : nullptr;
         }
+        if (coder == kEmfCoder) {
+            // The picture keeps the resolution it was drawn at, so that it takes the
+            // EMF's own size on the label.
+            const std::optional<EmfPixels> emf = DecodeEmf(bytes, error);
+            std::optional<Magick::Image> image =
+                emf ? PixelsImage(emf->width, emf->height, "RGB", emf->rgb, error) : std::nullopt;
+            if (!image)
+                return nullptr;
+            image->resolutionUnits(MagickLib::PixelsPerInchResolution);
+            image->density(Magick::Geometry(static_cast<unsigned>(emf->dpi), static_cast<unsigned>(emf->dpi)));
+            return std::make_unique<CMagickPicture>(std::move(*image));
+        }
         Magick::Image image;
         try {
             image.subRange(1); // the first frame of an animation or a multi-page file
@@ -246,20 +261,8 @@ public:
                                                     std::span<const std::uint8_t> samples,
                                                     std::string& error) const override
     {
-        static constexpr std::string_view kMaps[] = {"I", "IA", "RGB", "RGBA"};
-        if (width < 1 || height < 1 || std::find(std::begin(kMaps), std::end(kMaps), map) == std::end(kMaps) ||
-            samples.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * map.size()) {
-            error = "the picture cannot be made";
-            return nullptr;
-        }
-        try {
-            Magick::Image image(static_cast<unsigned>(width), static_cast<unsigned>(height), std::string(map),
-                                MagickLib::CharPixel, samples.data());
-            return std::make_unique<CMagickPicture>(std::move(image));
-        } catch (const Magick::Exception& e) {
-            error = CleanMessage(e.what());
-            return nullptr;
-        }
+        std::optional<Magick::Image> image = PixelsImage(width, height, map, samples, error);
+        return image ? std::make_unique<CMagickPicture>(std::move(*image)) : nullptr;
     }
 
     std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,
@@ -295,6 +298,24 @@ public:
     }
 
 private:
+    static std::optional<Magick::Image> PixelsImage(int width, int height, std::string_view map,
+                                                    std::span<const std::uint8_t> samples, std::string& error)
+    {
+        static constexpr std::string_view kMaps[] = {"I", "IA", "RGB", "RGBA"};
+        if (width < 1 || height < 1 || std::find(std::begin(kMaps), std::end(kMaps), map) == std::end(kMaps) ||
+            samples.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * map.size()) {
+            error = "the picture cannot be made";
+            return std::nullopt;
+        }
+        try {
+            return Magick::Image(static_cast<unsigned>(width), static_cast<unsigned>(height), std::string(map),
+                                 MagickLib::CharPixel, samples.data());
+        } catch (const Magick::Exception& e) {
+            error = CleanMessage(e.what());
+            return std::nullopt;
+        }
+    }
+
     mutable std::mutex m_mutex;
     mutable std::set<std::string, std::less<>> m_loaded; // coders set up by CoderOf
 };
