@@ -1,0 +1,134 @@
+#include "printing/languages/SettingsForm.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <mutex>
+
+namespace glyph {
+
+namespace {
+
+std::mutex g_mutex;
+std::map<PRINTLANGUAGE, const SettingsForm*>& Forms()
+{
+    static std::map<PRINTLANGUAGE, const SettingsForm*> forms;
+    return forms;
+}
+
+std::optional<std::int32_t> ReadWord(const CDevMode& block, std::size_t offset, std::uint8_t width)
+{
+    switch (width) {
+    case 1:
+        if (auto v = block.Read<std::int8_t>(offset))
+            return *v;
+        return std::nullopt;
+    case 2:
+        if (auto v = block.Read<std::int16_t>(offset))
+            return *v;
+        return std::nullopt;
+    case 4: return block.Read<std::int32_t>(offset);
+    default: return std::nullopt;
+    }
+}
+
+void WriteWord(CDevMode& block, std::size_t offset, std::uint8_t width, std::int32_t value)
+{
+    switch (width) {
+    case 1: block.Write(offset, static_cast<std::int8_t>(value)); break;
+    case 2: block.Write(offset, static_cast<std::int16_t>(value)); break;
+    case 4: block.Write(offset, value); break;
+    default: break;
+    }
+}
+
+// The field's value from the whole stored word: its masked bits, shifted down.
+std::int32_t FieldOf(const SettingsField& field, std::int32_t word)
+{
+    if (field.mask == 0)
+        return word;
+    const auto bits = static_cast<std::uint32_t>(word) & field.mask;
+    return static_cast<std::int32_t>(bits >> std::countr_zero(field.mask));
+}
+
+// The stored word with the field's bits replaced by the value.
+std::int32_t WordWith(const SettingsField& field, std::int32_t word, std::int32_t value)
+{
+    if (field.mask == 0)
+        return value;
+    const int shift = std::countr_zero(field.mask);
+    const auto bits = (static_cast<std::uint32_t>(value) << shift) & field.mask;
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) & ~field.mask) | bits);
+}
+
+} // namespace
+
+SettingsValues InitialSettings(const SettingsForm& form)
+{
+    SettingsValues values;
+    values.reserve(form.fields.size());
+    for (const SettingsField& field : form.fields)
+        values.push_back(field.initial);
+    return values;
+}
+
+bool CarriesSettingsForm(const SettingsForm& form, const CDevMode& block)
+{
+    if (block.SpecVersion() != form.header.specVersion || block.DriverVersion() != form.header.driverVersion
+        || block.DriverExtra() != form.header.driverExtra)
+        return false;
+    return std::all_of(form.constants.begin(), form.constants.end(), [&](const SettingsConstant& c) {
+        return ReadWord(block, c.offset, c.width) == c.value;
+    });
+}
+
+std::optional<SettingsValues> ReadSettingsForm(const SettingsForm& form, const CDevMode& block)
+{
+    if (!CarriesSettingsForm(form, block))
+        return std::nullopt;
+    SettingsValues values;
+    values.reserve(form.fields.size());
+    for (const SettingsField& field : form.fields) {
+        const auto word = ReadWord(block, field.offset, field.width);
+        values.push_back(word ? FieldOf(field, *word) : field.initial);
+    }
+    return values;
+}
+
+CDevMode WriteSettingsForm(const SettingsForm& form, const SettingsValues& values, const CDevMode& base)
+{
+    CDevMode block = base;
+    // A block this form wrote keeps its other private bytes; any other private part
+    // belongs to another driver and is not carried into this layout.
+    std::vector<std::uint8_t> privatePart;
+    if (CarriesSettingsForm(form, base))
+        privatePart.assign(base.PrivatePart().begin(), base.PrivatePart().end());
+    privatePart.resize(form.header.driverExtra, 0);
+    block.SetPrivatePart(privatePart);
+    block.SetSpecVersion(form.header.specVersion);
+    block.SetDriverVersion(form.header.driverVersion);
+    for (const SettingsConstant& c : form.constants)
+        WriteWord(block, c.offset, c.width, c.value);
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+        const SettingsField& field = form.fields[i];
+        const std::int32_t value = i < values.size() ? values[i] : field.initial;
+        const std::int32_t word = ReadWord(block, field.offset, field.width).value_or(0);
+        WriteWord(block, field.offset, field.width, WordWith(field, word, value));
+    }
+    return block;
+}
+
+void RegisterSettingsForm(PRINTLANGUAGE language, const SettingsForm& form)
+{
+    std::lock_guard lock(g_mutex);
+    Forms()[language] = &form;
+}
+
+const SettingsForm* SettingsFormFor(PRINTLANGUAGE language)
+{
+    std::lock_guard lock(g_mutex);
+    const auto it = Forms().find(language);
+    return it == Forms().end() ? nullptr : it->second;
+}
+
+} // namespace glyph

@@ -1,0 +1,89 @@
+// A printer language's own settings as the program offers them where no maker's
+// driver does: a form of fields that a settings page shows and that OK writes into
+// the job's DEVMODE in the byte layout of one maker's record, so that the language's
+// reader (the *Settings.cpp of each language) finds that record unchanged.
+//
+// Each language family describes its form as data (header, fixed bytes, fields) at
+// the top of its own file and registers it with its driver; the settings dialog asks
+// SettingsFormFor for the form of a printer's language.
+#pragma once
+
+#include "document/PrintLanguage.h"
+#include "services/DevMode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace glyph {
+
+// One entry of a choice field: the value stored in the record and the string-table id
+// of its text; textId 0 shows the stored number itself.
+struct SettingsChoice {
+    std::int32_t stored;
+    int textId;
+};
+
+// One field of a form: what the page shows and where OK writes it.
+struct SettingsField {
+    int captionId;                           // string-table id of the caption
+    std::size_t offset;                      // byte offset from the start of the DEVMODE
+    std::uint8_t width;                      // 1, 2 or 4 bytes, little-endian, signed
+    std::uint32_t mask;                      // the bits of the stored word this field owns (0: all);
+                                             // the value is shifted to the mask's lowest bit
+    std::span<const SettingsChoice> choices; // empty: a number from minimum to maximum
+    std::int32_t minimum;                    // number fields: shown values
+    std::int32_t maximum;
+    std::int32_t scale;                      // number fields: stored = shown x scale
+    std::int32_t initial;                    // stored value of a new record
+};
+
+// Bytes a reader checks that no field edits (a flags word, a record signature).
+struct SettingsConstant {
+    std::size_t offset;
+    std::uint8_t width;
+    std::int32_t value;
+};
+
+// The header values by which the language's reader picks this layout.
+struct SettingsHeader {
+    std::uint16_t specVersion;
+    std::uint16_t driverVersion;
+    std::uint16_t driverExtra; // size of the private part; the block is 156 + driverExtra bytes
+};
+
+struct SettingsForm {
+    int titleId; // string-table id of the page title
+    SettingsHeader header;
+    std::span<const SettingsConstant> constants;
+    std::span<const SettingsField> fields;
+};
+
+// Stored values, one per field of the form, in the form's field order.
+using SettingsValues = std::vector<std::int32_t>;
+
+// The values of a new record: each field's initial value.
+SettingsValues InitialSettings(const SettingsForm& form);
+
+// True when the block carries the form's header (spec and driver versions, private
+// size) and constants: a block this form wrote.
+bool CarriesSettingsForm(const SettingsForm& form, const CDevMode& block);
+
+// The values the block holds for the form's fields; nothing when it does not carry
+// the form.
+std::optional<SettingsValues> ReadSettingsForm(const SettingsForm& form, const CDevMode& block);
+
+// `base` with the form's header, a private part of the form's size (zero, or the old
+// one when `base` already carries the form), its constants and the values written.
+// The public fields of `base` (name, paper, orientation, resolution) stay.
+CDevMode WriteSettingsForm(const SettingsForm& form, const SettingsValues& values, const CDevMode& base);
+
+// Registers (or replaces) the form of a language; each language's Register function
+// calls it beside RegisterPrinterDriver. The form must outlive the program.
+void RegisterSettingsForm(PRINTLANGUAGE language, const SettingsForm& form);
+// The form of a language; nothing for a language without one.
+const SettingsForm* SettingsFormFor(PRINTLANGUAGE language);
+
+} // namespace glyph
