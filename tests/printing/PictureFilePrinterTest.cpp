@@ -4,10 +4,13 @@
 #include "PrintingTestSupport.h"
 #include "barcode/Symbology.h"
 #include "document/LabelFormat.h"
+#include "objects/DrawText.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
 #include "printing/ImageOutputSettings.h"
 #include "services/Resources.h"
+#include "support/BitmapText.h"
 #include "support/FolderNames.h"
 #include "support/ScopedHome.h"
 #include "support/ZXingDecode.h"
@@ -215,6 +218,64 @@ TEST_F(PictureJob, EveryTypeReadsBackAtItsSizeResolutionAndDepth)
         EXPECT_EQ(DecodedCode128(bitmap), "P-0001") << c.file;
         fs::remove(path);
     }
+}
+
+// A crowded circle (28 letters of 13.4 pt round a 10 mm radius, each letter's cell
+// over its neighbours) prints whole: the picture holds the dots that the same text
+// drawn on paper has, every letter's ink and not a part erased by the next cell.
+TEST_F(PictureJob, ACrowdedCircleOfLettersPrintsWhole)
+{
+    DriverDocument job(PL_PICTURE_FILES, 300);
+    CDrawText& text = job.AddText(CRect(0, 0, 2000, 2000), "Arial", 1340, "OPQURSOPQURSOPQURSOPQURSOPQU");
+    text.m_nTextMode = TEXTMODE_CIRCULAR;
+    text.SetProperty(OBJPROP_ARC_RADIUS, "1000");
+    text.RecalcRect();
+    // The circle's square (about 31 mm) well inside a label of 50 x 40 mm.
+    job.doc.GetLabelFormat().m_sizeLabel = {5000, 4000};
+    text.m_rect.OffsetRect(900 - text.m_rect.left, 400 - text.m_rect.top);
+    SetPictures(job, Settings("00001", PICTYPE_PNG, 0));
+    ASSERT_TRUE(Print(job, 1));
+    CImage image;
+    const CMonoBitmap printed = ReadBack(folder / "00001.png", image);
+    ASSERT_FALSE(printed.IsEmpty()) << image.GetLastError();
+
+    CDC paper = CDC::CreateColor(printed.Width(), printed.Height(), kWhite);
+    paper.SetResolution(300, 300);
+    text.DrawForPrint(paper, nullptr, {}, false);
+    CMonoBitmap drawn(printed.Width(), printed.Height());
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x) {
+            const COLORREF c = paper.GetPixel(x, y);
+            drawn.SetBlack(x, y, GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128);
+        }
+    const CRect printedInk = test::InkBounds(printed);
+    const CRect drawnInk = test::InkBounds(drawn);
+    ASSERT_FALSE(drawnInk.IsRectEmpty());
+    EXPECT_LE(std::abs(printedInk.Width() - drawnInk.Width()), 2);
+    EXPECT_LE(std::abs(printedInk.Height() - drawnInk.Height()), 2);
+
+    // Each dot of the paper drawing, the two ink boxes laid on each other, has ink
+    // within a dot of it in the picture (rounding may move an edge by one).
+    const CPoint shift(printedInk.left - drawnInk.left, printedInk.top - drawnInk.top);
+    const auto inkNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px >= 0 && py >= 0 && px < printed.Width() && py < printed.Height() && printed.IsBlack(px, py))
+                    return true;
+            }
+        return false;
+    };
+    int ink = 0;
+    int missing = 0;
+    for (int y = drawnInk.top; y < drawnInk.bottom; ++y)
+        for (int x = drawnInk.left; x < drawnInk.right; ++x)
+            if (drawn.IsBlack(x, y)) {
+                ++ink;
+                missing += !inkNear(x + shift.x, y + shift.y);
+            }
+    EXPECT_LT(missing, ink / 200) << missing << " of " << ink << " dots of the letters are missing";
 }
 
 TEST_F(PictureJob, TwoColumnsAreOnePicture)
