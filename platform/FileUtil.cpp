@@ -252,8 +252,11 @@ FileDescriptor OpenThroughOwnLink(const std::string& path, bool& throughLink)
     // A relative link leads from the link's own folder.
     const std::string& opened = throughLink ? found.linkText : name;
     FileDescriptor fd(::openat(folderFd.Get(), opened.c_str(), kReadFlags | O_NOFOLLOW));
-    if (!fd.IsOpen() && errno == ELOOP)
-        throw CFileException(CFileException::linkRefused, 0, path);
+    if (!fd.IsOpen()) {
+        if (errno == ELOOP)
+            throw CFileException(CFileException::linkRefused, 0, path);
+        ThrowErrno(errno, path);
+    }
     return fd;
 }
 
