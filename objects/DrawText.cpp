@@ -490,7 +490,11 @@ void CDrawText::Render(CDC& dc, IObjectView* view, const Placement& placement, s
         dc.FillRect(place.rect, CBrush::Solid(block));
         dc.SetBkColor(block);
         dc.SetTextColor(IsReverse() ? kWhite : kBlack);
-        if (IsReverse())
+        // The letters of a circle are drawn one by one, each cell overlapping its
+        // neighbours on a crowded arc: drawn opaque, each cell would erase part of the
+        // letter before it. The square is white already, so they go on transparent,
+        // as on screen and on paper.
+        if (IsReverse() || m_nTextMode == TEXTMODE_CIRCULAR)
             dc.SetBkMode(TRANSPARENT);
         place.style.reverse = IsReverse();
     } else {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
     if (cause == CFileException::invalidFile && osError == 0)
         return "not a regular file";
     if (cause == CFileException::linkRefused)
-        return "a link to a file of another user";
+        return "a link of another user or to a file of another user";
     return std::strerror(osError);
 }
 
@@ -90,6 +91,66 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::str
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+// Called after the first lookup of a path taken under LinkRule::followToOwnFile.
+std::function<void(const std::string&)> g_afterLinkLookup;
+
+// The folder part and the last name of a path ("." for a bare name).
+std::pair<std::string, std::string> SplitPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opens a folder (relative to `at`) to create files in: for reading where the
+// process may list it, else for the path alone (write without read).
+FileDescriptor OpenFolderToWrite(int at, const std::string& folder)
+{
+    FileDescriptor fd(::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen() && errno == EACCES)
+        fd = FileDescriptor(::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
+// What one lookup of a name in a held folder found, a link not followed. The owner
+// of a link and the text it holds come from the same inode (the link opened by
+// itself), so a link swapped in between cannot lend its target another's owner.
+struct NameLookup {
+    bool exists = false;
+    struct stat st {};
+    std::string linkText; // where a link leads
+};
+
+// Looks the name up once; a link must belong to the effective user (linkRefused
+// otherwise).
+NameLookup LookUpOwnLink(int folderFd, const std::string& name, const std::string& path)
+{
+    NameLookup found;
+    const FileDescriptor node(::openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!node.IsOpen()) {
+        if (errno != ENOENT)
+            ThrowErrno(errno, path);
+    } else {
+        found.exists = true;
+        if (::fstat(node.Get(), &found.st) != 0)
+            ThrowErrno(errno, path);
+        if (S_ISLNK(found.st.st_mode)) {
+            if (found.st.st_uid != ::geteuid())
+                throw CFileException(CFileException::linkRefused, 0, path);
+            std::string text(PATH_MAX, '\0');
+            const ssize_t length = ::readlinkat(node.Get(), "", text.data(), text.size());
+            if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+                throw CFileException(CFileException::linkRefused, 0, path);
+            text.resize(static_cast<std::size_t>(length));
+            found.linkText = std::move(text);
+        }
+    }
+    if (g_afterLinkLookup)
+        g_afterLinkLookup(path);
+    return found;
 }
 
 } // namespace
@@ -170,22 +231,49 @@ Buffer ReadWhole(const std::string& path, std::size_t maxBytes, LinkRule links =
 
 } // namespace
 
+namespace {
+
+// O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Opens the path under LinkRule::followToOwnFile: a link of the effective user is
+// followed one step to a file of the effective user; a name that was no link when
+// looked up and is one when opened is refused.
+FileDescriptor OpenThroughOwnLink(const std::string& path, bool& throughLink)
+{
+    const auto [folder, name] = SplitPath(path);
+    const FileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.IsOpen())
+        ThrowErrno(errno, path);
+    const NameLookup found = LookUpOwnLink(folderFd.Get(), name, path);
+    if (!found.exists)
+        ThrowErrno(ENOENT, path);
+    throughLink = S_ISLNK(found.st.st_mode);
+    // A relative link leads from the link's own folder.
+    const std::string& opened = throughLink ? found.linkText : name;
+    FileDescriptor fd(::openat(folderFd.Get(), opened.c_str(), kReadFlags | O_NOFOLLOW));
+    if (!fd.IsOpen()) {
+        if (errno == ELOOP)
+            throw CFileException(CFileException::linkRefused, 0, path);
+        ThrowErrno(errno, path);
+    }
+    return fd;
+}
+
+} // namespace
+
 FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size,
                                   LinkRule links)
 {
-    // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    FileDescriptor fd(::open(path.c_str(), kFlags | (links == LinkRule::follow ? 0 : O_NOFOLLOW)));
-    // ELOOP under O_NOFOLLOW: a link sits at the path. It is followed, and the file
-    // it led to is judged once it is open (no later swap of the link can pass).
-    const bool throughLink = !fd.IsOpen() && links == LinkRule::followToOwnFile && errno == ELOOP;
-    if (throughLink)
-        fd = FileDescriptor(::open(path.c_str(), kFlags));
+    bool throughLink = false;
+    FileDescriptor fd = links == LinkRule::followToOwnFile ? OpenThroughOwnLink(path, throughLink)
+                                                           : FileDescriptor(::open(path.c_str(), kReadFlags));
     if (fd.Get() < 0)
         ThrowErrno(errno, path);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
         ThrowErrno(errno, path);
+    // The file the link led to is judged once it is open.
     if (throughLink && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
         throw CFileException(CFileException::linkRefused, 0, path);
     if (S_ISDIR(st.st_mode))
@@ -347,49 +435,94 @@ std::string WriteNamedTemp(int folderFd, const std::string& prefix, std::span<co
     return name;
 }
 
+// Where a replacing write puts its file: a held folder and the name in it that the
+// new file is renamed to.
+struct Destination {
+    FileDescriptor folder;
+    std::string name;
+    bool replacesFile = false;
+    struct stat old {}; // the replaced regular file (when replacesFile)
+    bool refuseNewLink = false; // a link found at the name before the rename is refused
+};
+
+// The destination of a write under LinkRule::follow (followLink) or of one that
+// replaces a link at the path (no followLink).
+Destination PlainDestination(const std::string& path, bool followLink)
+{
+    const auto [folder, name] = SplitPath(ReplacedFile(path, followLink));
+    Destination to;
+    to.folder = OpenFolderToWrite(AT_FDCWD, folder);
+    if (!to.folder.IsOpen())
+        ThrowErrno(errno, path);
+    to.name = name;
+    to.replacesFile = followLink && ::fstatat(to.folder.Get(), name.c_str(), &to.old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(to.old.st_mode);
+    return to;
+}
+
+// The destination under LinkRule::followToOwnFile, from one lookup of the path: a
+// link of the effective user leads to its target (one step, in the target's folder)
+// when that is an existing regular file of the effective user; anything else at
+// the path is replaced in the path's folder, and a link that appears there after
+// the lookup is refused.
+Destination OwnLinkDestination(const std::string& path)
+{
+    const auto [folder, name] = SplitPath(path);
+    const FileDescriptor linkFolder(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!linkFolder.IsOpen())
+        ThrowErrno(errno, path);
+    const NameLookup found = LookUpOwnLink(linkFolder.Get(), name, path);
+    Destination to;
+    to.refuseNewLink = true;
+    if (found.exists && S_ISLNK(found.st.st_mode)) {
+        const auto [targetFolder, targetName] = SplitPath(found.linkText);
+        to.folder = OpenFolderToWrite(linkFolder.Get(), targetFolder);
+        // A link whose target's folder cannot be opened leads nowhere it may write.
+        if (!to.folder.IsOpen())
+            throw CFileException(CFileException::linkRefused, 0, path);
+        to.name = targetName;
+        to.replacesFile = ::fstatat(to.folder.Get(), targetName.c_str(), &to.old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(to.old.st_mode);
+        if (!to.replacesFile || to.old.st_uid != ::geteuid())
+            throw CFileException(CFileException::linkRefused, 0, path);
+        return to;
+    }
+    to.folder = OpenFolderToWrite(linkFolder.Get(), ".");
+    if (!to.folder.IsOpen())
+        ThrowErrno(errno, path);
+    to.name = name;
+    to.replacesFile = found.exists && S_ISREG(found.st.st_mode);
+    to.old = found.st;
+    return to;
+}
+
 // Writes the bytes to a new file beside the target and renames it over the target.
 // followLink: a symbolic link at the path stays and its target is replaced, and a
 // replaced file's owner, group and mode pass to the new one; otherwise the link
-// itself is replaced. ownTargetOnly: a link is followed only to an existing regular
-// file of the effective user. newMode: the mode of a file that replaces none (or,
-// without followLink, any file).
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, bool ownTargetOnly,
+// itself is replaced. ownLinkOnly: followLink under LinkRule::followToOwnFile.
+// newMode: the mode of a file that replaces none (or, without followLink, any file).
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, bool ownLinkOnly,
                  mode_t newMode)
 {
-    struct stat at {};
-    const bool atLink = followLink && ::lstat(path.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
-    const std::string target = ReplacedFile(path, followLink);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string baseName = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix = TempPrefix(baseName);
-
     // The folder is held open, so every name below is taken in the same folder.
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.IsOpen() && errno == EACCES)
-        folderFd = FileDescriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); // write, no read
-    if (!folderFd.IsOpen())
-        ThrowErrno(errno, path);
+    const Destination to = ownLinkOnly ? OwnLinkDestination(path) : PlainDestination(path, followLink);
+    const int folderFd = to.folder.Get();
+    const struct stat* keep = to.replacesFile ? &to.old : nullptr;
+    const std::string prefix = TempPrefix(to.name);
 
-    struct stat old {};
-    const bool replacesFile =
-        followLink && ::fstatat(folderFd.Get(), baseName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    const struct stat* keep = replacesFile ? &old : nullptr;
-    // The file judged is the one the rename below replaces: taken in the folder held
-    // open, so a link changed after it was read cannot lead the write elsewhere.
-    // A link that leads nowhere (target == path) is left as it is too.
-    if (ownTargetOnly && atLink && (target == path || !replacesFile || old.st_uid != ::geteuid()))
-        throw CFileException(CFileException::linkRefused, 0, path);
-
-    RemoveStaleTemporaries(folderFd.Get(), prefix);
-    std::string tempName = WriteUnnamedTemp(folderFd.Get(), prefix, bytes, newMode, keep, path);
+    RemoveStaleTemporaries(folderFd, prefix);
+    std::string tempName = WriteUnnamedTemp(folderFd, prefix, bytes, newMode, keep, path);
     if (tempName.empty())
-        tempName = WriteNamedTemp(folderFd.Get(), prefix, bytes, newMode, keep, path);
-    TempFileGuard guard(folderFd.Get(), tempName);
-    if (::renameat(folderFd.Get(), tempName.c_str(), folderFd.Get(), baseName.c_str()) != 0)
+        tempName = WriteNamedTemp(folderFd, prefix, bytes, newMode, keep, path);
+    TempFileGuard guard(folderFd, tempName);
+    struct stat now {};
+    if (to.refuseNewLink && ::fstatat(folderFd, to.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(now.st_mode))
+        throw CFileException(CFileException::linkRefused, 0, path);
+    if (::renameat(folderFd, tempName.c_str(), folderFd, to.name.c_str()) != 0)
         ThrowErrno(errno, path);
     guard.Release();
-    ::fsync(folderFd.Get()); // makes the rename durable; a folder that cannot be synced is no error
+    ::fsync(folderFd); // makes the rename durable; a folder that cannot be synced is no error
 }
 
 } // namespace
@@ -467,6 +600,8 @@ bool IsReadOnlyFile(const std::string& path)
 }
 
 void UseUnnamedTemporaries(bool use) { g_unnamedTemporaries = use; }
+
+void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook) { g_afterLinkLookup = std::move(hook); }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, LinkRule links)
 {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,7 @@ public:
         diskFull,
         hardIO,
         tooLarge,    // more bytes than the reader accepts
-        linkRefused, // a symbolic link to a file this user does not own
+        linkRefused, // a symbolic link another user made, or one to a file this user does not own
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -70,10 +71,14 @@ private:
 // Twelve random hex digits, for names of temporary files and folders.
 std::string RandomNameSuffix();
 
-// How a symbolic link at a path is taken: followed wherever it leads, or only to an
-// existing regular file that the effective user owns (CFileException linkRefused
-// otherwise). A process with more rights than the user whose files it reads (root
-// with the user's HOME) must not read or replace another's file through a link.
+// How a symbolic link at a path is taken: followed wherever it leads, or only when
+// the link and the file it leads to both belong to the effective user
+// (CFileException linkRefused otherwise). Under that rule the path is looked up once:
+// the link's owner and its target come from that lookup, a link is followed one step
+// (a link to a link is refused), a missing target is not created, and a name that
+// was no link at the lookup and is one later is refused, for reading and replacing
+// alike. A process with more rights than the user whose files it reads (root with
+// the user's HOME) must not read or replace a file through a link someone else made.
 enum class LinkRule { follow, followToOwnFile };
 
 // Opens a file for reading that only this user controls: a regular file (a symbolic
@@ -118,5 +123,10 @@ bool IsReadOnlyFile(const std::string& path);
 // Whether replacing writes may use unnamed files (on by default); tests turn it off
 // to write as on a file system without them.
 void UseUnnamedTemporaries(bool use);
+
+// A function called after the first lookup of each path read or replaced under
+// LinkRule::followToOwnFile, with the path; tests change the path there. nullptr:
+// none.
+void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
 
 } // namespace glyph

@@ -42,4 +42,12 @@ int ImageTypeFromExtension(std::string_view extension)
     return IMAGE_FORMAT_UNKNOWN;
 }
 
+std::vector<std::string_view> PictureFileExtensions()
+{
+    std::vector<std::string_view> extensions;
+    for (const ExtensionType& row : kExtensionTypes)
+        extensions.push_back(row.extension);
+    return extensions;
+}
+
 } // namespace glyph

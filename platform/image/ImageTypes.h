@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
@@ -29,5 +30,8 @@ inline constexpr int IMAGE_FORMAT_RAS = 15;
 std::string GetFileExtension(std::string_view fileName);
 // The type of an extension, compared in lower case; IMAGE_FORMAT_UNKNOWN for any other.
 int ImageTypeFromExtension(std::string_view extension);
+// Every extension (lower case, no dot) that ImageTypeFromExtension knows: the files the
+// picture module reads.
+std::vector<std::string_view> PictureFileExtensions();
 
 } // namespace glyph

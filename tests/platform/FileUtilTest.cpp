@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,6 +171,79 @@ TEST(FileUtil, WritesThroughASymbolicLink)
     WriteFileAtomically(dir / "link.ini", std::string_view("new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(Slurp(dir / "real.ini"), "new");
+}
+
+// Under the own-link rule the path is looked up once: a link put in a name's place
+// after that lookup (the hook stands in for another process), a link to a link and a
+// link to a folder are refused for reading and replacing alike, and the files they
+// lead to are left as they were. An own link to an own file is followed.
+TEST(FileUtil, OwnLinkRuleTakesThePathFromOneLookup)
+{
+    TempFolder dir;
+    const std::string path = dir / "Glyphmill.ini";
+    const std::string target = dir / "target.ini";
+    const auto read = [&] {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(path, 100, LinkRule::followToOwnFile);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto write = [&] {
+        WriteFileAtomically(path, std::string_view("written"), LinkRule::followToOwnFile);
+        return std::string("written");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;       // what the path is at the lookup
+        std::function<void()> afterLookup;  // what the path becomes after it
+        bool followed;
+        // Why a read is refused: a name that was missing at the lookup is missing.
+        CFileException::Cause readRefusal = CFileException::linkRefused;
+    };
+    const Case cases[] = {
+        {"an own link to an own file", [&] { fs::create_symlink(target, path); }, nullptr, true},
+        {"a relative own link", [&] { fs::create_symlink("target.ini", path); }, nullptr, true},
+        {"a file swapped for a link after the lookup", [&] { Spit(path, "plain"); },
+         [&] {
+             fs::remove(path);
+             fs::create_symlink(target, path);
+         },
+         false},
+        {"no file, a link put there after the lookup", [] {},
+         [&] { fs::create_symlink(target, path); }, false, CFileException::fileNotFound},
+        {"a link to a link", [&] {
+             fs::create_symlink(target, dir / "middle");
+             fs::create_symlink(dir / "middle", path);
+         },
+         nullptr, false},
+        {"a link to a folder", [&] { fs::create_symlink(dir.Path(), path); }, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool reading : {true, false}) {
+            for (const char* name : {"Glyphmill.ini", "middle"})
+                fs::remove(dir / name);
+            Spit(target, "target");
+            c.before();
+            SetAfterLinkLookupHook([&](const std::string& looked) {
+                EXPECT_EQ(looked, path);
+                if (c.afterLookup)
+                    c.afterLookup();
+            });
+            try {
+                const std::string got = reading ? read() : write();
+                EXPECT_TRUE(c.followed) << c.what << ": followed";
+                EXPECT_EQ(Slurp(target), got) << c.what;
+                EXPECT_TRUE(fs::is_symlink(path)) << c.what << ": the link stays";
+            } catch (const CFileException& e) {
+                EXPECT_FALSE(c.followed) << c.what << ": " << e.what();
+                EXPECT_EQ(e.GetCause(), reading ? c.readRefusal : CFileException::linkRefused)
+                    << c.what << ": " << e.what();
+                EXPECT_EQ(Slurp(target), "target") << c.what;
+            }
+            SetAfterLinkLookupHook(nullptr);
+            std::vector<std::string> left = FolderNames(dir.Path());
+            std::erase_if(left, [](const std::string& n) { return n == "Glyphmill.ini" || n == "middle"; });
+            EXPECT_EQ(left, std::vector<std::string>{"target.ini"}) << c.what << ": no temporary left";
+        }
+    }
 }
 
 TEST(FileUtil, FailedRenameLeavesNoTrace)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -200,6 +201,59 @@ TEST(Settings, ALinkIsFollowedOnlyToAFileOfThisUser)
     EXPECT_EQ(foreignStat.st_uid, other);
     EXPECT_EQ(foreignStat.st_mode & 07777, 0640u);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// Root with a user's HOME: a link in the user's configuration folder is followed only
+// when root made it. The store runs in a child, with the configuration folder as its
+// own; the user here is `nobody`, the target a root-only file such as /etc/shadow.
+TEST(Settings, ALinkAnotherUserMadeIsNeitherReadNorReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        uid_t linkOwner; // of the configuration folder and the link
+        bool followed;
+    };
+    for (const Case c : {Case{kNobody, false}, Case{0, true}}) {
+        TempFolder home;
+        TempFolder elsewhere;
+        const std::string folder = home / "Glyphmill";
+        std::filesystem::create_directory(folder);
+        const std::string target = elsewhere / "shadow";
+        const std::string targetText = "root:$y$j9T$abcdefghijklmnop:20000::::\n";
+        std::ofstream(target) << targetText;
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        const std::string link = folder + "/Glyphmill.ini";
+        std::filesystem::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+            CSettingsStore store;
+            TroubleLog log;
+            store.SetTroubleReporter(log.Reporter());
+            const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+            const std::vector<SettingsTrouble> refused{{SettingsTrouble::linkRefused, link, {}}};
+            const bool asExpected = c.followed ? saved && log.told.empty() : !saved && log.told == refused;
+            ::_exit(asExpected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "link of uid " << c.linkOwner << (c.followed ? ": saved, nothing told" : ": refused, told once");
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays";
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (c.followed)
+            EXPECT_EQ(Slurp(target), "[Settings]\nUnit=2\n") << "root's own link is followed";
+        else
+            EXPECT_EQ(Slurp(target), targetText) << "another user's link leads nowhere";
+    }
 }
 
 // A file the store cannot read or save is told once, with the path and the reason.

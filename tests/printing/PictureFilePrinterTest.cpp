@@ -4,10 +4,14 @@
 #include "PrintingTestSupport.h"
 #include "barcode/Symbology.h"
 #include "document/LabelFormat.h"
+#include "objects/DrawText.h"
+#include "objects/ObjectView.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
 #include "printing/ImageOutputSettings.h"
 #include "services/Resources.h"
+#include "support/BitmapText.h"
 #include "support/FolderNames.h"
 #include "support/ScopedHome.h"
 #include "support/ZXingDecode.h"
@@ -16,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace glyph {
@@ -214,6 +219,101 @@ TEST_F(PictureJob, EveryTypeReadsBackAtItsSizeResolutionAndDepth)
         }
         EXPECT_EQ(DecodedCode128(bitmap), "P-0001") << c.file;
         fs::remove(path);
+    }
+}
+
+// The editor's view of a label at 300 pixels an inch, where a 300 dpi label shows
+// dot for dot.
+class DotView : public IObjectView {
+public:
+    CSize ClientToDocSize(CSize pixels) const override
+    {
+        return {MulDiv(pixels.cx, 2540, 300), MulDiv(pixels.cy, 2540, 300)};
+    }
+    CPoint DocToLogical(CPoint p) const override { return {MulDiv(p.x, 300, 2540), MulDiv(p.y, 300, 2540)}; }
+    CRect DocToLogicalRect(const CRect& r) const override
+    {
+        CRect out(DocToLogical(r.TopLeft()), DocToLogical(r.BottomRight()));
+        out.NormalizeRect();
+        return out;
+    }
+    void InvalObj(CDrawObj*) override {}
+    bool EditObjectProperties(CDrawObj*) override { return false; }
+    int GetCurrentToolShape() const override { return 0; }
+};
+
+// The number of ink dots of `drawn` that have no ink within a dot of them in
+// `printed` once the two ink boxes are laid on each other (rounding may move an edge
+// by one), and the ink dots of `drawn`.
+std::pair<int, int> MissingInk(const CMonoBitmap& drawn, const CMonoBitmap& printed)
+{
+    const CRect drawnInk = test::InkBounds(drawn);
+    const CRect printedInk = test::InkBounds(printed);
+    const CPoint shift(printedInk.left - drawnInk.left, printedInk.top - drawnInk.top);
+    const auto inkNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px >= 0 && py >= 0 && px < printed.Width() && py < printed.Height() && printed.IsBlack(px, py))
+                    return true;
+            }
+        return false;
+    };
+    int ink = 0;
+    int missing = 0;
+    for (int y = drawnInk.top; y < drawnInk.bottom; ++y)
+        for (int x = drawnInk.left; x < drawnInk.right; ++x)
+            if (drawn.IsBlack(x, y)) {
+                ++ink;
+                missing += !inkNear(x + shift.x, y + shift.y);
+            }
+    return {missing, ink};
+}
+
+// A crowded circle (28 letters of 13.4 pt round a 10 mm radius, each letter's cell
+// over its neighbours) prints whole: the picture holds the dots that the view's
+// drawing of the same text has, and the paper's, every letter's ink and not a part
+// erased by the next letter's cell.
+TEST_F(PictureJob, ACrowdedCircleOfLettersPrintsAsTheViewShowsIt)
+{
+    DriverDocument job(PL_PICTURE_FILES, 300);
+    CDrawText& text = job.AddText(CRect(0, 0, 2000, 2000), "Arial", 1340, "OPQURSOPQURSOPQURSOPQURSOPQU");
+    text.m_nTextMode = TEXTMODE_CIRCULAR;
+    text.SetProperty(OBJPROP_ARC_RADIUS, "1000");
+    text.RecalcRect();
+    // The circle's square (about 31 mm) well inside a label of 50 x 40 mm.
+    job.doc.GetLabelFormat().m_sizeLabel = {5000, 4000};
+    text.m_rect.OffsetRect(900 - text.m_rect.left, 400 - text.m_rect.top);
+    SetPictures(job, Settings("00001", PICTYPE_PNG, 0));
+    ASSERT_TRUE(Print(job, 1));
+    CImage image;
+    const CMonoBitmap printed = ReadBack(folder / "00001.png", image);
+    ASSERT_FALSE(printed.IsEmpty()) << image.GetLastError();
+
+    DotView view;
+    const std::pair<const char*, std::function<void(CDC&)>> references[] = {
+        {"the view", [&](CDC& dc) { text.Draw(dc, &view); }},
+        {"paper", [&](CDC& dc) { text.DrawForPrint(dc, nullptr, {}, false); }},
+    };
+    for (const auto& [name, draw] : references) {
+        SCOPED_TRACE(name);
+        CDC dc = CDC::CreateColor(printed.Width(), printed.Height(), kWhite);
+        dc.SetResolution(300, 300);
+        draw(dc);
+        CMonoBitmap drawn(printed.Width(), printed.Height());
+        for (int y = 0; y < drawn.Height(); ++y)
+            for (int x = 0; x < drawn.Width(); ++x) {
+                const COLORREF c = dc.GetPixel(x, y);
+                drawn.SetBlack(x, y, GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128);
+            }
+        const CRect printedInk = test::InkBounds(printed);
+        const CRect drawnInk = test::InkBounds(drawn);
+        ASSERT_FALSE(drawnInk.IsRectEmpty());
+        EXPECT_LE(std::abs(printedInk.Width() - drawnInk.Width()), 2);
+        EXPECT_LE(std::abs(printedInk.Height() - drawnInk.Height()), 2);
+        const auto [missing, ink] = MissingInk(drawn, printed);
+        EXPECT_LT(missing, ink / 200) << missing << " of " << ink << " dots of the letters are missing";
     }
 }
 

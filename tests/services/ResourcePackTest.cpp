@@ -2,6 +2,7 @@
 #include "services/Resources.h"
 
 #include "platform/TestEnvironment.h"
+#include "platform/image/ImageTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,45 @@ TEST(LanguagePacks, EnglishTextsAreEnglishWithEnglishMnemonicsAndColons)
     };
     for (const auto& row : shown)
         EXPECT_EQ(english.String(row.id).value_or(""), row.text) << row.id;
+}
+
+// The picture chooser's filters (text|patterns|...): the first, all supported
+// pictures, lists every extension the picture module reads and only those; the
+// filters after it are the export list, the same in both tables; none lists all files.
+TEST(LanguagePacks, ThePictureFiltersFirstEntryListsEveryPictureTheProgramReads)
+{
+    constexpr int kPictureFilters = 14018;
+    const auto fields = [](const std::string& text) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+            parts.push_back(text.substr(start, bar - start));
+            start = bar + 1;
+        }
+        parts.push_back(text.substr(start));
+        return parts;
+    };
+    std::vector<std::vector<std::string>> patternLists;
+    for (const char* language : {"en", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        const std::vector<std::string> parts = fields(SourcePack(language).String(kPictureFilters).value_or(""));
+        ASSERT_GT(parts.size(), 4u);
+        std::set<std::string> firstPatterns;
+        for (const std::string& pattern : fields(std::regex_replace(parts[1], std::regex(";"), "|"))) {
+            EXPECT_TRUE(pattern.starts_with("*.") && ImageTypeFromExtension(pattern.substr(2)) != IMAGE_FORMAT_UNKNOWN)
+                << pattern << ": no picture the program reads";
+            firstPatterns.insert(pattern);
+        }
+        for (const std::string_view extension : PictureFileExtensions())
+            EXPECT_TRUE(firstPatterns.contains("*." + std::string(extension))) << extension << " is not listed";
+        std::vector<std::string> patterns;
+        for (std::size_t i = 3; i < parts.size(); i += 2) {
+            EXPECT_EQ(parts[i].find("*.*"), std::string::npos) << parts[i];
+            patterns.push_back(parts[i]);
+        }
+        patternLists.push_back(patterns);
+    }
+    EXPECT_EQ(patternLists[0], patternLists[1]) << "the export filters differ between the tables";
 }
 
 TEST(LanguagePacks, BuiltInPackIsTheChineseTable)

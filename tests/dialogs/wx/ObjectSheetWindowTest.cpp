@@ -13,6 +13,7 @@
 #include "dialogs/RfidPage.h"
 #include "dialogs/TextPage.h"
 #include "dialogs/wx/ColorText.h"
+#include "dialogs/wx/ModalDriver.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PagePanel.h"
 #include "objects/DrawBarcode.h"
@@ -29,12 +30,16 @@
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <filesystem>
 
 namespace glyph {
 namespace {
@@ -269,6 +274,66 @@ TEST_F(SheetWindowTest, ShapeTextPictureAndRfidEditsAreApplied)
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(rfid.m_nEpcLock, RFIDLOCK_LOCK);
     EXPECT_EQ(rfid.m_strNewAccessPwd, "1234ABCD");
+}
+
+// Whether the filter the desktop's file chooser shows now lets the file through,
+// as GTK itself judges it for the chooser's list.
+bool ChooserShows(wxFileDialog& files, const std::filesystem::path& file)
+{
+    struct FilterInfo { // GtkFileFilterInfo
+        int contains;
+        const char* filename;
+        const char* uri;
+        const char* displayName;
+        const char* mimeType;
+    };
+    using GetFilterFn = void* (*)(void*);
+    using FilterFn = int (*)(void*, const FilterInfo*);
+    const auto getFilter = reinterpret_cast<GetFilterFn>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
+    const auto filter = reinterpret_cast<FilterFn>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
+    EXPECT_TRUE(getFilter && filter);
+    void* shown = getFilter && filter ? getFilter(files.GetHandle()) : nullptr;
+    if (shown == nullptr)
+        return false;
+    const std::string path = file.string();
+    const std::string uri = "file://" + path;
+    const std::string name = file.filename().string();
+    const FilterInfo info{1 | 2 | 4, path.c_str(), uri.c_str(), name.c_str(), nullptr}; // file name, URI, display name
+    return filter(shown, &info) != 0;
+}
+
+// Browse on the picture page opens the desktop's chooser on its first filter, all
+// supported pictures, which lists JPEG 2000 and PGX files; each chosen there is read
+// into the page, and OK links the picture to the last one.
+TEST_F(SheetWindowTest, AJpeg2000AndAPgxAreChosenThroughTheFirstPictureFilter)
+{
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(GLYPH_TEST_FIXTURES) / "pictures/jpeg2000";
+    auto& pic = sd.Add(std::make_unique<CDrawPicture>(CRect(1000, 1000, 3000, 2000)));
+    OpenWindow(pic);
+    CPicturePage& page = window->Sheet().PicturePage();
+    ShowTab(page);
+    for (const fs::path& file : {fixtures / "pattern.jp2", fixtures / "grey8-ml.pgx"}) {
+        SCOPED_TRACE(file.filename().string());
+        test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
+            EXPECT_EQ(files.GetFilterIndex(), 0);
+            EXPECT_TRUE(ChooserShows(files, file)) << "the first filter lists it";
+            EXPECT_FALSE(ChooserShows(files, fixtures / "grey8.txt")) << "and no other file";
+            files.SetPath(file.string());
+            test::WaitFor([&] { return files.GetPath().utf8_string() == file.string(); });
+            EXPECT_EQ(files.GetPath().utf8_string(), file.string());
+            test::RespondToChooser(files, -3); // GTK_RESPONSE_ACCEPT: Open
+        });
+        Press(IDC_PIC_BROWSE);
+        EXPECT_TRUE(choose.Done()) << "Browse opens the chooser";
+        auto* shown = Control<wxStaticText>(page, IDC_PIC_FILE);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetLabel().utf8_string(), file.string()) << "the picture is read";
+        Check("picture_" + file.extension().string().substr(1));
+    }
+    Press(wxID_OK);
+    EXPECT_EQ(pic.m_strFileName, (fixtures / "grey8-ml.pgx").string());
+    EXPECT_TRUE(pic.GetImage().IsValid()) << "and shows it";
 }
 
 TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
