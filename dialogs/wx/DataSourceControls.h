@@ -63,8 +63,10 @@ protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
 
-private:
+    // The kind and text of line n (the text as held: an empty one draws as "<empty>").
     SubVarEntry EntryAt(size_t n) const;
+
+private:
     std::size_t EntryCount() const;
     void OnRightDown(wxMouseEvent& event);
 
