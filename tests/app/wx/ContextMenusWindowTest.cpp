@@ -1,10 +1,12 @@
-// The sub-string lists as a person meets them in the program's windows, in Chinese and
-// in English: a right click on the data-source page's list shows its menu and New
-// acts; in the change-data and prompt-order dialogs the same menu shows with Paste
-// disabled and its entries do nothing; their lists draw each variable with its kind's
-// image and an empty value as the "<empty>" text; the prompt order's Help answers.
-// Every step runs under the test's assertion handler: a toolkit assertion fails it.
-// The program's own handler writes an assertion once and goes on.
+// The context menus as a person meets them in the program's windows, in Chinese and
+// in English, every step under the test's assertion handler (a toolkit assertion
+// fails it): a right click on the data-source page's sub-string list shows its menu
+// and New acts; in the change-data and prompt-order dialogs the same menu shows with
+// Paste disabled and its entries do nothing; their lists draw each variable with its
+// kind's image and an empty value as the "<empty>" text; the prompt order's Help
+// answers. A right click on a document's tab shows no menu and changes nothing (the
+// view's menu is ToolsWindowTest's). The program's own handler writes an assertion
+// once and goes on.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -31,11 +33,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -156,7 +160,7 @@ private:
     wxTimer m_timer;
 };
 
-class SubStringListsWindowTest : public ::testing::TestWithParam<int> {
+class ContextMenusWindowTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
@@ -164,7 +168,7 @@ protected:
             ASSERT_TRUE(Frame().SwitchUiLanguage(GetParam()));
         }
         CDrawTool::SetCurrentShape(SHAPE_SELECT);
-        m_folder = fs::temp_directory_path() / ("glyph-sublists-" + std::to_string(::getpid()));
+        m_folder = fs::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
         test::Settle();
     }
@@ -178,7 +182,7 @@ protected:
     }
     std::string Name(const std::string& step) const
     {
-        return std::string("sublists_") + (GetParam() == LANGUAGE_ENGLISH ? "en_" : "zh_") + step;
+        return std::string("menus_") + (GetParam() == LANGUAGE_ENGLISH ? "en_" : "zh_") + step;
     }
 
     // A label with one text bound to keyboard inputs and constants, two of each empty
@@ -218,7 +222,7 @@ protected:
 };
 
 // The data-source page: the menu's New adds a sub-string to the list.
-TEST_P(SubStringListsWindowTest, TheDataSourcePageListsMenuAddsASubString)
+TEST_P(ContextMenusWindowTest, TheDataSourcePageListsMenuAddsASubString)
 {
     wxDocument* doc = OpenLabel();
     ASSERT_NE(doc, nullptr);
@@ -249,7 +253,7 @@ TEST_P(SubStringListsWindowTest, TheDataSourcePageListsMenuAddsASubString)
 // The change-data dialog (the data tool's click on the text): its list draws each
 // entry with its kind's image and an empty value as the "<empty>" text; its menu shows,
 // and New does nothing.
-TEST_P(SubStringListsWindowTest, TheChangeDataListDrawsEmptyValuesAndItsMenuDoesNothing)
+TEST_P(ContextMenusWindowTest, TheChangeDataListDrawsEmptyValuesAndItsMenuDoesNothing)
 {
     wxDocument* doc = OpenLabel();
     ASSERT_NE(doc, nullptr);
@@ -293,7 +297,7 @@ TEST_P(SubStringListsWindowTest, TheChangeDataListDrawsEmptyValuesAndItsMenuDoes
 // The prompt-order dialog: its list draws the keyboard inputs with their kind's image
 // and an empty value as "<empty>"; its menu shows and New does nothing; Help answers
 // as every Help button does.
-TEST_P(SubStringListsWindowTest, ThePromptOrderListDrawsEmptyValuesAndItsHelpAnswers)
+TEST_P(ContextMenusWindowTest, ThePromptOrderListDrawsEmptyValuesAndItsHelpAnswers)
 {
     wxDocument* doc = OpenLabel();
     ASSERT_NE(doc, nullptr);
@@ -326,7 +330,55 @@ TEST_P(SubStringListsWindowTest, ThePromptOrderListDrawsEmptyValuesAndItsHelpAns
     EXPECT_TRUE(order.Done());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SubStringListsWindowTest,
+// The document tabs have no menu: a right click on the tab of the window behind
+// shows none, and the documents and the active one stay as they were.
+TEST_P(ContextMenusWindowTest, ARightClickOnADocumentTabShowsNoMenu)
+{
+    wxDocument* first = OpenLabel();
+    ASSERT_NE(first, nullptr);
+    std::filesystem::copy_file(m_folder / "lists.gmd", m_folder / "second.gmd");
+    ASSERT_TRUE(App().OpenDocumentFile((m_folder / "second.gmd").string()));
+    test::Settle();
+    ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 2u);
+    wxView* active = App().GetDocManager()->GetCurrentView();
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active->GetDocument(), first);
+
+    auto* child = dynamic_cast<wxMDIChildFrame*>(test::ViewOf(first).GetFrame());
+    ASSERT_NE(child, nullptr);
+    wxMDIClientWindowBase* client = Frame().GetClientWindow();
+    ASSERT_NE(client, nullptr);
+    using TabFn = void* (*)(void*, void*);
+    using TranslateFn = int (*)(void*, void*, int, int, int*, int*);
+    const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    const auto translate = reinterpret_cast<TranslateFn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    ASSERT_TRUE(tabLabel && translate);
+    void* label = tabLabel(client->GetHandle(), child->GetHandle());
+    ASSERT_NE(label, nullptr);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(translate(label, client->GetHandle(), 4, 4, &x, &y));
+
+    bool opened = false;
+    const auto seeOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        opened = true;
+    };
+    Frame().Bind(wxEVT_MENU_OPEN, seeOpen);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(client->ClientToScreen(wxPoint(x, y)));
+    test::Settle(2);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    test::Settle(10);
+    const wxPoint shotAt = client->ClientToScreen(wxPoint(0, 0));
+    test::SaveArtefact(test::GrabScreen(shotAt, wxSize(client->GetSize().x, 160)), Name("document_tab_right_click"));
+    Frame().Unbind(wxEVT_MENU_OPEN, seeOpen);
+    EXPECT_FALSE(opened) << "no menu";
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(App().GetDocManager()->GetCurrentView(), active) << "the active document stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ContextMenusWindowTest,
                          ::testing::Values(LANGUAGE_CHINESE_SIMPLIFIED, LANGUAGE_ENGLISH),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == LANGUAGE_ENGLISH ? std::string("English") : std::string("Chinese");
@@ -358,7 +410,7 @@ TEST(AssertionHandler, WritesEachAssertionOnceAndGoesOn)
         shown.push_back(line);
     ASSERT_EQ(shown.size(), 2u) << written;
     EXPECT_NE(shown[0].find("a fault the user must not see"), std::string::npos) << shown[0];
-    EXPECT_NE(shown[0].find("SubStringListsWindowTest.cpp"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("ContextMenusWindowTest.cpp"), std::string::npos) << shown[0];
     EXPECT_NE(shown[1].find("another fault"), std::string::npos) << shown[1];
 }
 
