@@ -10,6 +10,22 @@ void CDataNameVarDlg::Select(int index)
         m_nSelected = index;
 }
 
+int CDataNameVarDlg::EntryKind(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+        return -1;
+    const VARCHANGEINFO& row = m_rows[static_cast<std::size_t>(index)];
+    return row.m_pVariable != nullptr ? row.m_pVariable->m_nKind : row.m_nKind;
+}
+
+std::string CDataNameVarDlg::EntryText(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+        return {};
+    const VARCHANGEINFO& row = m_rows[static_cast<std::size_t>(index)];
+    return row.m_pVariable != nullptr ? row.m_pVariable->GetDisplayValue(nullptr, CLOCKMODE_BY_OBJECT) : row.m_strValue;
+}
+
 std::string CDataNameVarDlg::NameText() const
 {
     const CVariable* variable = HasSelection() ? m_rows[static_cast<std::size_t>(m_nSelected)].m_pVariable : nullptr;

@@ -19,6 +19,10 @@ public:
     void OnInitDialog() { m_nSelected = 0; }
     void Select(int index);
     int GetSelection() const { return m_nSelected; }
+    // The line of entry `index`: its variable's kind and plain display value (the
+    // row's own kind and value when it has no variable).
+    int EntryKind(int index) const;
+    std::string EntryText(int index) const;
     // The selected variable's name and prompt (empty without a selection).
     std::string NameText() const;
     std::string PromptText() const;

@@ -251,7 +251,9 @@ void CDrawObj::DrawTracker(IObjectView* view, CDC& dc, int state)
     if (state != TRACKER_SELECTED && state != TRACKER_SELECTED_ALT && state != TRACKER_PRIMARY)
         return;
     const std::string& stored = m_strRemark;
-    const std::string remark = stored.substr(0, stored.find('\r'));
+    // The first line, up to a line break of either kind (the General page stores line
+    // feeds, a file may hold carriage returns).
+    const std::string remark = stored.substr(0, stored.find_first_of("\r\n"));
     if (remark.empty())
         return;
     const CFont oldFont = dc.SelectObject(CFont::GetStockFont(DEFAULT_GUI_FONT));

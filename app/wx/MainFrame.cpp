@@ -378,16 +378,18 @@ void CMainFrame::CreateToolBars()
     m_aui.AddPane(align, wxAuiPaneInfo().Name("align").Caption(Text(IDS_BAR_ALIGN)).ToolbarPane().Left());
 
     // The pointer over a button of any bar shows its prompt on the message line.
-    // The view answers the buttons' updates; without a view they are disabled here.
+    // The view answers the buttons' updates; without a view they are disabled here,
+    // the format bar's with the others (its combos follow the bar's own state).
     for (wxAuiToolBar* bar : {standard, database, align, dynamic_cast<wxAuiToolBar*>(m_formatBar)}) {
         if (!bar)
             continue;
         bar->Bind(wxEVT_MOTION, &CMainFrame::OnBarMotion, this);
         bar->Bind(wxEVT_LEAVE_WINDOW, &CMainFrame::OnBarLeave, this);
-        if (bar == m_formatBar)
-            continue;
         for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
-            const int id = bar->FindToolByIndex(static_cast<int>(i))->GetId();
+            wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            if (tool->GetWindow() != nullptr) // a combo box, not a button
+                continue;
+            const int id = tool->GetId();
             const bool frameCommand = std::ranges::any_of(kFrameCommands, [id](int c) { return WxCommandId(c) == id; });
             if (id != wxID_SEPARATOR && id != wxID_ANY && !frameCommand)
                 Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewButton, this, id);

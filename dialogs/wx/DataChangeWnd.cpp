@@ -1,11 +1,11 @@
 #include "dialogs/wx/DataChangeWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DataSourceControls.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
 #include <wx/font.h>
-#include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -29,7 +29,8 @@ CDataChangeWnd::CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_dialog(dialog)
 {
-    m_list = new wxListBox(this, IDC_CHANGE_LIST, wxDefaultPosition, wxSize(180, 200));
+    m_list = new CSubVarListBox(this, IDC_CHANGE_LIST, wxSize(180, 200));
+    m_list->SetRecordMode(true);
     m_counter = new wxStaticText(this, IDC_CHANGE_COUNTER, wxString());
     m_name = new wxStaticText(this, IDC_CHANGE_NAME, wxString());
     auto* valueLabel = new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_CHANGE_VALUE)));
@@ -81,10 +82,10 @@ CDataChangeWnd::CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog)
 
 void CDataChangeWnd::RefillList()
 {
-    wxArrayString values;
+    std::vector<SubVarEntry> entries;
     for (const VARCHANGEINFO& row : m_dialog.m_rows)
-        values.Add(ToWx(row.m_strValue));
-    m_list->Set(values);
+        entries.push_back({row.m_nKind, row.m_strValue});
+    m_list->SetEntries(std::move(entries));
     if (m_dialog.HasSelection())
         m_list->SetSelection(m_dialog.GetSelection());
 }
@@ -103,8 +104,7 @@ void CDataChangeWnd::OnSelChangeSubList()
 void CDataChangeWnd::OnChangeData()
 {
     m_dialog.OnChangeData(m_value->GetValue().utf8_string());
-    if (m_dialog.HasSelection())
-        m_list->SetString(static_cast<unsigned>(m_dialog.GetSelection()), ToWx(m_dialog.SelectedValue()));
+    RefillList();
     UpdateSample();
 }
 

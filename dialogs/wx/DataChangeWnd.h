@@ -1,5 +1,6 @@
 // The change-data window over CDataChangeDlg: the object's variables by value on
-// the left, the selected one's counter and share name, its value edit, and a
+// the left (each drawn with its kind's image, its context menu shown but doing
+// nothing), the selected one's counter and share name, its value edit, and a
 // sample of all values with the selected one marked.
 #pragma once
 
@@ -7,11 +8,12 @@
 
 #include <wx/dialog.h>
 
-class wxListBox;
 class wxStaticText;
 class wxTextCtrl;
 
 namespace glyph {
+
+class CSubVarListBox;
 
 inline constexpr int IDC_CHANGE_VALUE = 2500;
 inline constexpr int IDC_CHANGE_LIST = 2501;
@@ -23,7 +25,7 @@ class CDataChangeWnd : public wxDialog {
 public:
     CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog);
 
-    wxListBox* List() const { return m_list; }
+    CSubVarListBox* List() const { return m_list; }
     wxTextCtrl* ValueEdit() const { return m_value; }
     wxTextCtrl* Sample() const { return m_sample; }
     void OnSelChangeSubList();
@@ -34,7 +36,7 @@ private:
     void RefillList();
 
     CDataChangeDlg& m_dialog;
-    wxListBox* m_list = nullptr;
+    CSubVarListBox* m_list = nullptr;
     wxStaticText* m_counter = nullptr;
     wxStaticText* m_name = nullptr;
     wxTextCtrl* m_value = nullptr;

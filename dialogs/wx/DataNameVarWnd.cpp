@@ -1,12 +1,11 @@
 #include "dialogs/wx/DataNameVarWnd.h"
 
-#include "document/Variable.h"
-
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DataSourceControls.h"
+#include "dialogs/wx/HelpButton.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
-#include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -30,7 +29,7 @@ constexpr int kMoveButtons[] = {IDC_ORDER_FIRST, IDC_ORDER_UP, IDC_ORDER_DOWN, I
 CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
     : wxDialog(parent, wxID_ANY, Text(PageTitleTextId(kDialogId))), m_dialog(dialog)
 {
-    m_list = new wxListBox(this, IDC_ORDER_LIST, wxDefaultPosition, wxSize(220, 200));
+    m_list = new CSubVarListBox(this, IDC_ORDER_LIST, wxSize(220, 200));
     auto* moves = new wxBoxSizer(wxVERTICAL);
     for (const int id : kMoveButtons) {
         auto* button = new wxButton(this, id, Text(ControlTextId(kDialogId, id)));
@@ -73,17 +72,18 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
         m_dialog.OnOK();
         EndModal(wxID_OK);
     }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
     m_dialog.OnInitDialog();
     Refresh();
 }
 
 void CDataNameVarWnd::Refresh()
 {
-    wxArrayString values;
-    for (const VARCHANGEINFO& row : m_dialog.m_rows)
-        values.Add(ToWx(row.m_pVariable != nullptr ? row.m_pVariable->m_strValue : row.m_strValue));
-    m_list->Set(values);
-    if (!values.empty())
+    std::vector<SubVarEntry> entries;
+    for (int i = 0; i < static_cast<int>(m_dialog.m_rows.size()); ++i)
+        entries.push_back({m_dialog.EntryKind(i), m_dialog.EntryText(i)});
+    m_list->SetEntries(std::move(entries));
+    if (!m_dialog.m_rows.empty())
         m_list->SetSelection(m_dialog.GetSelection());
     m_name->SetLabel(ToWx(m_dialog.NameText()));
     m_prompt->SetLabel(ToWx(m_dialog.PromptText()));

@@ -1,5 +1,6 @@
 // The prompt-order window over CDataNameVarDlg: the keyboard-input variables in
-// prompt order, buttons that move the selected one, its name and prompt, and OK,
+// prompt order (each drawn with its kind's image, its context menu shown but doing
+// nothing), buttons that move the selected one, its name and prompt, and OK,
 // Cancel and Help.
 #pragma once
 
@@ -7,10 +8,11 @@
 
 #include <wx/dialog.h>
 
-class wxListBox;
 class wxStaticText;
 
 namespace glyph {
+
+class CSubVarListBox;
 
 inline constexpr int IDC_ORDER_LIST = 3151;
 inline constexpr int IDC_ORDER_FIRST = 3152;
@@ -24,13 +26,13 @@ class CDataNameVarWnd : public wxDialog {
 public:
     CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog);
 
-    wxListBox* List() const { return m_list; }
+    CSubVarListBox* List() const { return m_list; }
 
 private:
     void Refresh();
 
     CDataNameVarDlg& m_dialog;
-    wxListBox* m_list = nullptr;
+    CSubVarListBox* m_list = nullptr;
     wxStaticText* m_name = nullptr;
     wxStaticText* m_prompt = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/wx/DataSourceControls.h"
 
 #include "dialogs/DataSourcePage.h"
+#include "dialogs/wx/CommandIds.h"
 #include "document/Variable.h"
 #include "platform/Paths.h"
 #include "services/Resources.h"
@@ -182,10 +183,12 @@ void CSubVarListBox::OnRightDown(wxMouseEvent& event)
 {
     wxMenu menu;
     for (int command : kSubCommands) {
-        menu.Append(command, wxString::FromUTF8(LoadResourceString(ControlTextId(IDD_DATASOURCE_PAGE, command))));
-        menu.Enable(command, IsMenuCommandEnabled(command));
+        const int id = WxCommandId(command);
+        menu.Append(id, wxString::FromUTF8(LoadResourceString(ControlTextId(IDD_DATASOURCE_PAGE, command))));
+        menu.Enable(id, IsMenuCommandEnabled(command));
     }
-    // The commands go to the list's parent; only the data-source page acts on them.
+    // The commands go to the list's parent under their wx ids; only the data-source
+    // page acts on them.
     PopupMenu(&menu, event.GetPosition());
     event.Skip();
 }

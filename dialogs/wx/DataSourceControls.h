@@ -58,13 +58,14 @@ public:
     void Reload();
     // The enabled state of each context-menu command.
     bool IsMenuCommandEnabled(int command) const;
+    // The kind and text of line n (the text as held: an empty one draws as "<empty>").
+    SubVarEntry EntryAt(size_t n) const;
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
 
 private:
-    SubVarEntry EntryAt(size_t n) const;
     std::size_t EntryCount() const;
     void OnRightDown(wxMouseEvent& event);
 

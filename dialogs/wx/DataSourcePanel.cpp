@@ -2,6 +2,7 @@
 
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/ObjectSheet.h"
+#include "dialogs/wx/CommandIds.h"
 #include "dialogs/wx/DataAdvancedSheetWnd.h"
 #include "dialogs/wx/DataEdit.h"
 #include "dialogs/wx/DataSourceControls.h"
@@ -184,6 +185,11 @@ void CDataSourcePanel::Build()
     m_names->Bind(wxEVT_KILL_FOCUS, &CDataSourcePanel::OnNameFocusLost, this);
     advanced->Bind(wxEVT_BUTTON, &CDataSourcePanel::OnAdvanced, this);
     Bind(wxEVT_MENU, &CDataSourcePanel::OnSubCommand, this, ID_SUB_NEW, ID_SUB_MOVEDOWN);
+    // The list's context menu carries the same commands under their wx ids.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        wxCommandEvent command(wxEVT_MENU, ProgramCommandId(event.GetId()));
+        OnSubCommand(command);
+    }, WxCommandId(ID_SUB_NEW), WxCommandId(ID_SUB_MOVEDOWN));
     Bind(wxEVT_CHAR_HOOK, &CDataSourcePanel::OnCharHook, this);
 
     page.SetAdvancedRunner([this](CDataAdvancedSheet& sheet) { return RunDataAdvancedSheet(this, sheet); });

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
     glyph::LoadStartSettings(glyph::CSettingsStore::Global());
 
-    glyph::test::FailOnWxAssertions();
+    glyph::test::FailOnWxAssertionsInEveryTest();
     wxApp::SetInstance(new glyph::CGMApp()); // wx owns the application object
     int result = 0;
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

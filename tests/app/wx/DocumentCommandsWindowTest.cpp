@@ -400,6 +400,41 @@ TEST_P(DocumentCommandsWindowTest, ShowObjectInformationHidesTheMarkersAndIsChec
     EXPECT_TRUE(item->IsChecked());
 }
 
+// A selected object's remark box shows the remark's first line alone: a remark of
+// two lines, split by a line feed (as the General page stores it) or by a carriage
+// return and a line feed, draws the very box of its first line.
+TEST_P(DocumentCommandsWindowTest, TheRemarkBoxShowsTheFirstLineOnly)
+{
+    const std::string path = (m_folder / "remark.gmd").string();
+    {
+        CGMDoc doc;
+        CDrawObj* box = doc.AddObject(std::make_unique<CDrawRect>(CRect(800, 1000, 4800, 2500)));
+        box->m_strRemark = "Fragile";
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    test::Settle();
+    CGMDocument* doc = OnlyDocument();
+    ASSERT_NE(doc, nullptr);
+    CDrawObj* box = doc->Doc().GetObjectList().front();
+    test::ViewOf(doc).Select(box, false, true);
+    CViewCanvas* canvas = test::CanvasOf(doc);
+    ASSERT_NE(canvas, nullptr);
+    const auto shot = [&](const std::string& remark, const std::string& name) {
+        box->m_strRemark = remark;
+        canvas->Refresh();
+        test::Settle();
+        const wxImage image = test::Grab(canvas);
+        test::SaveArtefact(image, Shot(name));
+        return image;
+    };
+    const wxImage oneLine = shot("Fragile", "remark_one_line");
+    const wxImage none = shot("", "remark_none");
+    EXPECT_GT(test::DifferentPixels(oneLine, none), 50) << "the one-line remark shows";
+    EXPECT_EQ(test::DifferentPixels(oneLine, shot("Fragile\nKeep dry", "remark_two_lines_lf")), 0);
+    EXPECT_EQ(test::DifferentPixels(oneLine, shot("Fragile\r\nKeep dry", "remark_two_lines_crlf")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DocumentCommandsWindowTest,
                          ::testing::Values(LANGUAGE_CHINESE_SIMPLIFIED, LANGUAGE_ENGLISH),
                          [](const ::testing::TestParamInfo<int>& info) { return LanguageName(info.param); });

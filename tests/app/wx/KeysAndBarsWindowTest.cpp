@@ -13,6 +13,7 @@
 #include "editor/CommandProcessor.h"
 #include "editor/DrawTool.h"
 #include "editor/MenuData.h"
+#include "editor/ViewCommandTable.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "services/AppOptions.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -202,6 +204,58 @@ TEST_P(KeysAndBarsWindowTest, EveryBarButtonIsEnabledExactlyWhenItsMenuItemIs)
     // Print is enabled whenever a document window is active.
     auto* standard = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_STANDARD_BAR)));
     EXPECT_TRUE(standard->GetToolEnabled(WxCommandId(ID_FILE_PRINT)));
+}
+
+// With no document window, at start and after Close All, the format bar's buttons
+// are disabled and unmarked like the other bars' view commands: after a bold,
+// centred text was shown and its document closed, the buttons look as at start.
+TEST_P(KeysAndBarsWindowTest, TheFormatBarButtonsRestWithoutADocumentWindow)
+{
+    auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_FORMAT_BAR)));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
+    std::vector<int> buttons;
+    for (const int command : FormatBarCommands())
+        if (command != 0)
+            buttons.push_back(WxCommandId(command));
+    ASSERT_FALSE(buttons.empty());
+    // The buttons' strip, from the first button's left edge to the last one's right.
+    const auto grabButtons = [&] {
+        test::Settle(10);
+        const wxRect first = bar->GetToolRect(buttons.front());
+        const wxRect last = bar->GetToolRect(buttons.back());
+        return test::Grab(bar).GetSubImage(wxRect(first.GetTopLeft(), last.GetBottomRight()));
+    };
+    const auto expectResting = [&](const char* when) {
+        for (const int id : buttons) {
+            EXPECT_FALSE(bar->GetToolEnabled(id)) << when << ": button " << id << " enabled";
+            EXPECT_FALSE(bar->GetToolToggled(id)) << when << ": button " << id << " marked";
+        }
+    };
+    const wxImage atStart = grabButtons();
+    test::SaveArtefact(test::Grab(bar), Name("format_bar_at_start"));
+    expectResting("at start");
+
+    wxDocument* doc = OpenLabel();
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = test::ViewOf(doc);
+    view.Select(view.GetDocument()->GetObjectList().front());
+    test::RunCommand(doc, ID_FORMAT_BOLD);
+    test::RunCommand(doc, ID_TEXT_ALIGN_CENTER);
+    const wxImage withText = grabButtons();
+    test::SaveArtefact(test::Grab(bar), Name("format_bar_bold_text"));
+    EXPECT_TRUE(bar->GetToolEnabled(WxCommandId(ID_FORMAT_BOLD)));
+    EXPECT_TRUE(bar->GetToolToggled(WxCommandId(ID_FORMAT_BOLD))) << "the bold text marks B";
+    EXPECT_TRUE(bar->GetToolToggled(WxCommandId(ID_TEXT_ALIGN_CENTER)));
+    EXPECT_GT(test::DifferentPixels(atStart, withText), 0) << "a document window shows on the buttons";
+
+    wxCommandEvent closeAll(wxEVT_MENU, WxCommandId(ID_FILE_CLOSE_ALL));
+    Frame().GetEventHandler()->ProcessEvent(closeAll);
+    ASSERT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
+    const wxImage afterClose = grabButtons();
+    test::SaveArtefact(test::Grab(bar), Name("format_bar_after_close_all"));
+    expectResting("after Close All");
+    EXPECT_EQ(test::DifferentPixels(atStart, afterClose), 0) << "the buttons look as at start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KeysAndBarsWindowTest,

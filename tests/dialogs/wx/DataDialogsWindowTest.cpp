@@ -6,6 +6,7 @@
 
 #include "dialogs/wx/DataChangeWnd.h"
 #include "dialogs/wx/DataNameVarWnd.h"
+#include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/DataSourceWnd.h"
 #include "dialogs/wx/PromptInputWnd.h"
 #include "dialogs/wx/RecordSearchWnd.h"
@@ -65,7 +66,7 @@ void Choose(wxWindow& window, int id, int index)
     test::Settle(2);
 }
 
-void SelectInList(wxListBox& list, int index)
+template <class List> void SelectInList(List& list, int index)
 {
     list.SetSelection(index);
     wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
@@ -122,7 +123,7 @@ TEST(DataDialogsWindow, ChangeDataEditsTheSelectedConstantOnly)
         window.ValueEdit()->SetValue(wxString::FromUTF8("香蕉"));
         test::Settle(3);
         EXPECT_EQ(window.Sample()->GetValue().utf8_string(), "香蕉2026/12/140001");
-        EXPECT_EQ(window.List()->GetString(0).utf8_string(), "香蕉");
+        EXPECT_EQ(window.List()->EntryAt(0).text, "香蕉");
         test::SaveArtefact(test::Grab(&window), "change_data");
         Click(window, wxID_OK);
     });
@@ -146,7 +147,7 @@ TEST(DataDialogsWindow, PromptOrderMovesTheSelectedVariable)
     const int result = RunDriven(window, [&] {
         SelectInList(*window.List(), 2);
         Click(window, IDC_ORDER_FIRST);
-        EXPECT_EQ(window.List()->GetString(0).utf8_string(), "C值");
+        EXPECT_EQ(window.List()->EntryAt(0).text, "C值");
         EXPECT_EQ(window.List()->GetSelection(), 0);
         EXPECT_EQ(dynamic_cast<wxStaticText*>(window.FindWindow(IDC_ORDER_PROMPT))->GetLabel().utf8_string(), "请输入：");
         test::SaveArtefact(test::Grab(&window), "prompt_order");

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         std::printf("the display cannot be opened: the window tests are skipped\n");
         return 0;
     }
-    glyph::test::FailOnWxAssertions();
+    glyph::test::FailOnWxAssertionsInEveryTest();
     glyph::test::StillAnimations();
     int result = 0;
     {

@@ -361,4 +361,16 @@ inline void FailOnWxAssertions()
     });
 }
 
+// Installs FailOnWxAssertions at the set-up of every test of the program, fixture or
+// not: whatever handler a test before it left (the program's own, say), each window
+// test starts with every assertion failing it.
+inline void FailOnWxAssertionsInEveryTest()
+{
+    class Listener : public ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo&) override { FailOnWxAssertions(); }
+    };
+    FailOnWxAssertions();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Listener); // gtest owns its listeners
+}
+
 } // namespace glyph::test
