@@ -69,8 +69,9 @@ TEST(SettingsFormPage, ShowsTheFieldsAndWritesTheChosenRecord)
             page.SetText(number, s.typed);
         page.Handle(s.event == PageEvent::SpinUp || s.event == PageEvent::SpinDown ? CSettingsFormPage::SpinId(1) : number,
                     s.event);
-        if (s.event != PageEvent::Changed)
+        if (s.event != PageEvent::Changed) {
             EXPECT_EQ(page.Control(number).text, s.shown) << (s.typed ? s.typed : "step");
+        }
         EXPECT_EQ(page.Values()[1], s.stored) << (s.typed ? s.typed : "step");
     }
 

@@ -75,25 +75,26 @@ struct Case {
     std::vector<std::string> absent;                    // commands it does not
 };
 
-// The job: quantity 2, copies 3, one column; the label 30 mm high at 203 dpi.
+// The job: quantity 2, copies 3 of a label without serials (six label formats the
+// printer does not repeat), one column; the label 30 mm high with a 3 mm gap at 203 dpi.
 const Case kCases[] = {
     // A new record leaves media, mode, rate, darkness and positions to the printer.
-    {{}, {"~JSN", "^PQ6,0,3,Y\n^XZ"}, {"^MT", "^MN", "^MM", "^PR", "^MD", "^SD", "^LT", "~TA", "^MF", "^JZ", "^PH"}},
+    {{}, {"~JSN", "^PQ6,0,1,Y\n^XZ"}, {"^MT", "^MN", "^MM", "^PR", "^MD", "^SD", "^LT", "~TA", "^MF", "^JZ", "^PH"}},
     {{{MEDIA_TYPE, 0}}, {"^MTD"}, {"^MTT"}},
     {{{MEDIA_TYPE, 1}}, {"^MTT"}, {"^MTD"}},
-    {{{TRACKING, 0}}, {"^MNN^LL240"}, {"^MNW", "^MNM"}},
+    {{{TRACKING, 0}}, {"^MNN^LL264"}, {"^MNW", "^MNM"}},
     {{{TRACKING, 2}}, {"^MNW"}, {"^MNN", "^MNM"}},
     {{{TRACKING, 3}}, {"^MNM"}, {"^MNN", "^MNW"}},
     {{{PRINT_MODE, 0}}, {"^MMT"}, {}},
     {{{PRINT_MODE, 1}}, {"^MMP"}, {}},
     {{{PRINT_MODE, 2}}, {"^MMR"}, {}},
-    {{{PRINT_MODE, 3}}, {"^MMC", "^PQ6,1,3,Y\n^XZ"}, {"^PH"}},
-    {{{PRINT_MODE, 3}, {CUT, 2}, {COUNT, 10}}, {"^PQ6,10,3,Y\n^XZ"}, {"^PH"}},
-    {{{PRINT_MODE, 3}, {CUT, 3}}, {"^PQ6,3,3,Y\n^XZ"}, {"^PH"}},
-    {{{PRINT_MODE, 3}, {CUT, 4}, {OVERRIDE, 1}}, {"^PQ6,0,3,N\n^XZ", "^XA^MMC^PH^XZ"}, {}},
-    {{{PAUSE, 1}}, {"^PQ6,1,3,N\n^XZ"}, {}},
-    {{{PAUSE, 2}, {COUNT, 7}}, {"^PQ6,7,3,N\n^XZ"}, {}},
-    {{{PAUSE, 3}}, {"^PQ6,3,3,N\n^XZ"}, {}},
+    {{{PRINT_MODE, 3}}, {"^MMC", "^PQ6,1,1,Y\n^XZ"}, {"^PH"}},
+    {{{PRINT_MODE, 3}, {CUT, 2}, {COUNT, 10}}, {"^PQ6,10,1,Y\n^XZ"}, {"^PH"}},
+    {{{PRINT_MODE, 3}, {CUT, 3}}, {"^PQ6,3,1,Y\n^XZ"}, {"^PH"}},
+    {{{PRINT_MODE, 3}, {CUT, 4}, {OVERRIDE, 1}}, {"^PQ6,0,1,N\n^XZ", "^XA^MMC^PH^XZ"}, {}},
+    {{{PAUSE, 1}}, {"^PQ6,1,1,N\n^XZ"}, {}},
+    {{{PAUSE, 2}, {COUNT, 7}}, {"^PQ6,7,1,N\n^XZ"}, {}},
+    {{{PAUSE, 3}}, {"^PQ6,3,1,N\n^XZ"}, {}},
     {{{BACKFEED, 1}}, {"~JSB"}, {"~JSN"}},
     {{{BACKFEED, 2}}, {"~JSA"}, {"~JSN"}},
     {{{BACKFEED, 3}}, {"~JSO"}, {"~JSN"}},
