@@ -296,6 +296,10 @@ TEST_P(PrinterRecordWindowTest, ChosenSettingsReachThePrinterAfterAFreshStart)
                 ASSERT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
                 EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(1).utf8_string(), LoadResourceString(form.titleId));
                 EXPECT_FALSE(sheet.FindWindow(IDC_QUEUE_PAPER)->IsShown()) << "a raw queue lists no papers";
+                EXPECT_FALSE(sheet.FindWindow(IDC_QUEUE_RESOLUTION)->IsShown()) << "nor resolutions";
+                const std::string queueShot = std::string("printer_record_queue_page_") + GetParam().name;
+                test::SaveArtefact(test::GrabWhole(&sheet), queueShot);
+                test::ExpectControlsWhole(sheet, queueShot);
                 sheet.GetBookCtrl()->SetSelection(1);
                 test::Settle(10);
                 SetFields(sheet, form, row.values);
