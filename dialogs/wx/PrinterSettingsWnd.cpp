@@ -44,13 +44,14 @@ std::vector<std::pair<int, std::string>> OkCancel()
 // A queue that has gone before the dialog opens or before OK changes nothing. A
 // queue whose printer language has a settings form shows the form's page beside the
 // queue's own: OK writes the queue's fields first, then the form's record over them.
+// A label printed through the queue's driver has no use for the record.
 bool RunQueueSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
 {
     CQueueSettingsDlg page(format, ReadQueueCapabilities);
     if (!page.Open())
         return false;
     bool written = false;
-    const SettingsForm* form = SettingsFormFor(printer.GetLanguage());
+    const SettingsForm* form = format.IsDriverMode() ? nullptr : SettingsFormFor(printer.GetLanguage());
     if (form == nullptr) {
         CPageDialogWnd dialog(parent, PrinterSettingsTitle(format), page, OkCancel(), [&](int id) {
             if (id == wxID_OK)
