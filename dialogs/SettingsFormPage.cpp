@@ -2,6 +2,7 @@
 
 #include "dialogs/PageValues.h"
 #include "document/LabelFormat.h"
+#include "printing/CatalogPrinter.h"
 #include "services/Resources.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@ int ShownOf(const SettingsField& field, std::int32_t stored)
 }
 
 } // namespace
+
+const SettingsForm* PrinterSettingsFormFor(const CLabelFormat& format, const CGMPrn& printer)
+{
+    return format.IsDriverMode() ? nullptr : SettingsFormFor(printer.GetLanguage());
+}
 
 CSettingsFormPage::CSettingsFormPage(CLabelFormat& format, const SettingsForm& form)
     : CPrinterSettingsPage(IDD_SETTINGS_FORM), m_pLabelFormat(&format), m_form(&form),

@@ -19,6 +19,11 @@ inline constexpr int kSettingsFormCaption = 3600;
 inline constexpr int kSettingsFormControl = 3700;
 inline constexpr int kSettingsFormSpin = 3800;
 
+// The form whose page the queue's settings show beside their own: the form of the
+// printer's language, none for a label printed through the queue's driver (the
+// language's commands, and so the record, never reach the printer then).
+const SettingsForm* PrinterSettingsFormFor(const CLabelFormat& format, const CGMPrn& printer);
+
 class CSettingsFormPage : public CPrinterSettingsPage {
 public:
     CSettingsFormPage(CLabelFormat& format, const SettingsForm& form);

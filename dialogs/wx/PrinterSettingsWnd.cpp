@@ -10,7 +10,6 @@
 #include "printing/CatalogPrinter.h"
 #include "printing/CupsQueues.h"
 #include "printing/QueueCapabilities.h"
-#include "printing/languages/SettingsForm.h"
 #include "services/AppOptions.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
@@ -44,14 +43,13 @@ std::vector<std::pair<int, std::string>> OkCancel()
 // A queue that has gone before the dialog opens or before OK changes nothing. A
 // queue whose printer language has a settings form shows the form's page beside the
 // queue's own: OK writes the queue's fields first, then the form's record over them.
-// A label printed through the queue's driver has no use for the record.
 bool RunQueueSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
 {
     CQueueSettingsDlg page(format, ReadQueueCapabilities);
     if (!page.Open())
         return false;
     bool written = false;
-    const SettingsForm* form = format.IsDriverMode() ? nullptr : SettingsFormFor(printer.GetLanguage());
+    const SettingsForm* form = PrinterSettingsFormFor(format, printer);
     if (form == nullptr) {
         CPageDialogWnd dialog(parent, PrinterSettingsTitle(format), page, OkCancel(), [&](int id) {
             if (id == wxID_OK)

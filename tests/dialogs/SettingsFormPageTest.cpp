@@ -1,6 +1,7 @@
 // The settings-form page without its window: what it lists and shows, how typed and
 // stepped numbers stay in range, and that Apply writes the record over the queue
 // page's block so that both survive; over a raw queue of a private scheduler.
+#include "dialogs/PrinterSettingsTestSupport.h"
 #include "dialogs/QueueSettingsDlg.h"
 #include "dialogs/SettingsFormPage.h"
 #include "document/LabelFormat.h"
@@ -98,6 +99,22 @@ TEST(SettingsFormPage, AStoredValueTheFormDoesNotListIsKeptUntilTheUserChooses)
     EXPECT_EQ(page.Control(CSettingsFormPage::ControlId(0)).selection, -1);
     page.Apply();
     EXPECT_EQ(ReadSettingsForm(kForm, *format.GetDevMode())->front(), 7);
+}
+
+TEST(SettingsFormPage, OnlyALabelInTheLanguagesOwnCommandsGetsThePage)
+{
+    RegisterSettingsForm(PL_ZPL, kForm);
+    const CGMPrn zebra = test::QueuePrinter("Zebra ZM400 (203 dpi)");
+    ASSERT_EQ(zebra.GetLanguage(), PL_ZPL);
+    CLabelFormat format;
+    format.m_nPrinterLanguage = PL_ZPL;
+    EXPECT_EQ(PrinterSettingsFormFor(format, zebra), &kForm);
+    format.SetProperty(LFPROP_USEDRIVER, "Y");
+    EXPECT_EQ(PrinterSettingsFormFor(format, zebra), nullptr) << "printed through the queue's driver";
+    CLabelFormat intermec;
+    intermec.m_nPrinterLanguage = PL_IPL;
+    EXPECT_EQ(PrinterSettingsFormFor(intermec, test::QueuePrinter("EasyCoder 3240")), nullptr)
+        << "a language without a form";
 }
 
 // On a raw queue the queue page offers no paper and no resolution; its OK and the
