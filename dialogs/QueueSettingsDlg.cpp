@@ -95,6 +95,8 @@ void CQueueSettingsDlg::OnInitDialog()
     for (std::size_t i = 0; paper < 0 && i < m_caps.papers.size(); ++i)
         if (m_caps.papers[i].keyword == m_caps.defaultPaper)
             paper = static_cast<int>(i);
+    // A raw queue offers no papers and no resolutions: those rows are not shown.
+    Show(IDC_QUEUE_PAPER, !papers.empty());
     Fill(IDC_QUEUE_PAPER, std::move(papers));
     Select(IDC_QUEUE_PAPER, paper);
 
@@ -117,6 +119,7 @@ void CQueueSettingsDlg::OnInitDialog()
         resolution = resolutionIndex(m_caps.defaults);
     if (resolution < 0 && m_caps.resolutions.size() == 1)
         resolution = 0;
+    Show(IDC_QUEUE_RESOLUTION, !resolutions.empty());
     Fill(IDC_QUEUE_RESOLUTION, std::move(resolutions));
     Select(IDC_QUEUE_RESOLUTION, resolution);
 

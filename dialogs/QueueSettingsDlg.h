@@ -24,6 +24,8 @@ inline constexpr int IDC_QUEUE_COLOR = 3404;
 inline constexpr int IDC_QUEUE_DUPLEX = 3405;
 inline constexpr int IDC_QUEUE_COPIES = 3406;
 inline constexpr int IDC_QUEUE_COPIES_SPIN = 3407;
+// The tab of these settings beside a printer language's settings page.
+inline constexpr int IDS_QUEUE_SETTINGS_TAB = 19239;
 
 class CQueueSettingsDlg : public CControlPage {
 public:

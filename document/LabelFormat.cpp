@@ -11,6 +11,7 @@
 #include "objects/DrawRect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PortSettings.h"
+#include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
 #include <climits>
@@ -396,8 +397,14 @@ bool CLabelFormat::MatchesPrinterDevMode(const CDevMode* printerDevMode) const
         return false;
     const CDevMode& a = *m_devMode;
     const CDevMode& b = *printerDevMode;
-    return a.DeviceNameBytes() == b.DeviceNameBytes() && a.SpecVersion() == b.SpecVersion()
-        && a.DriverVersion() == b.DriverVersion() && a.Size() == b.Size() && a.DriverExtra() == b.DriverExtra();
+    if (a.DeviceNameBytes() != b.DeviceNameBytes() || a.Size() != b.Size())
+        return false;
+    // The queue's own block never carries the record the settings page writes, so a
+    // document keeps its record on the queue it was chosen for.
+    if (const SettingsForm* form = SettingsFormFor(m_nPrinterLanguage); form && CarriesSettingsForm(*form, a))
+        return true;
+    return a.SpecVersion() == b.SpecVersion() && a.DriverVersion() == b.DriverVersion()
+        && a.DriverExtra() == b.DriverExtra();
 }
 
 // --- stock shapes

@@ -99,8 +99,10 @@ public:
     // DEVMODE block: nullptr releases it; otherwise a copy is stored.
     void SetDevMode(const CDevMode* devMode);
     const CDevMode* GetDevMode() const { return m_devMode ? &*m_devMode : nullptr; }
-    // True when a block is stored and the printer's block has the same device name,
-    // dmSpecVersion, dmDriverVersion, dmSize and dmDriverExtra.
+    // True when a block is stored and the printer's block has the same device name
+    // and dmSize, and either the same dmSpecVersion, dmDriverVersion and dmDriverExtra
+    // or the stored block carries the settings form of the format's printer language
+    // (the record a user chose for this printer in the program).
     bool MatchesPrinterDevMode(const CDevMode* printerDevMode) const;
 
     // Drops excluded positions from the end of the list that lie beyond the page.

@@ -3,6 +3,7 @@
 #include "dialogs/PictureOutputDlg.h"
 #include "dialogs/PrinterSettingsSheet.h"
 #include "dialogs/QueueSettingsDlg.h"
+#include "dialogs/SettingsFormPage.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "document/LabelFormat.h"
@@ -39,19 +40,46 @@ std::vector<std::pair<int, std::string>> OkCancel()
     return {{wxID_OK, wxGetStockLabel(wxID_OK).utf8_string()}, {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}};
 }
 
-// A queue that has gone before the dialog opens or before OK changes nothing.
-bool RunQueueSettings(wxWindow* parent, CLabelFormat& format)
+// A queue that has gone before the dialog opens or before OK changes nothing. A
+// queue whose printer language has a settings form shows the form's page beside the
+// queue's own: OK writes the queue's fields first, then the form's record over them.
+bool RunQueueSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
 {
     CQueueSettingsDlg page(format, ReadQueueCapabilities);
     if (!page.Open())
         return false;
     bool written = false;
-    CPageDialogWnd dialog(parent, PrinterSettingsTitle(format), page, OkCancel(), [&](int id) {
-        if (id == wxID_OK)
-            written = page.OnOK();
-        return true;
-    });
-    dialog.ShowModal();
+    const SettingsForm* form = PrinterSettingsFormFor(format, printer);
+    if (form == nullptr) {
+        CPageDialogWnd dialog(parent, PrinterSettingsTitle(format), page, OkCancel(), [&](int id) {
+            if (id == wxID_OK)
+                written = page.OnOK();
+            return true;
+        });
+        dialog.ShowModal();
+        return written;
+    }
+
+    CSettingsFormPage formPage(format, *form);
+    const std::vector<CControlPage*> pages{&page, &formPage};
+    std::vector<bool> shown(pages.size(), false);
+    CPageSheetWnd sheet(
+        parent, PrinterSettingsTitle(format), pages,
+        [&](int index) {
+            shown[static_cast<std::size_t>(index)] = true;
+            pages[static_cast<std::size_t>(index)]->Create();
+            pages[static_cast<std::size_t>(index)]->OnSetActive();
+        },
+        [] {});
+    sheet.GetBookCtrl()->SetPageText(0, wxString::FromUTF8(LoadResourceString(IDS_QUEUE_SETTINGS_TAB)));
+    sheet.GetBookCtrl()->SetPageText(1, wxString::FromUTF8(formPage.Title()));
+    sheet.m_onOK = [&] {
+        written = page.OnOK();
+        if (written && shown[1])
+            formPage.Apply();
+    };
+    sheet.Start();
+    sheet.ShowModal();
     return written;
 }
 
@@ -119,7 +147,7 @@ bool OpenPrinterSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& p
     }
     case PrinterSettingsEditor::PortPrinter: return RunPortPrinterSheet(parent, format, printer);
     case PrinterSettingsEditor::PictureFiles: return RunPictureSettings(parent, format);
-    case PrinterSettingsEditor::QueueSettings: return RunQueueSettings(parent, format);
+    case PrinterSettingsEditor::QueueSettings: return RunQueueSettings(parent, format, printer);
     }
     return false;
 }

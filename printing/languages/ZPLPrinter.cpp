@@ -13,6 +13,7 @@
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 #include "printing/languages/ZplFormat.h"
 
 #include <algorithm>
@@ -336,6 +337,7 @@ bool CZPLPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, in
 void RegisterZplPrinter()
 {
     RegisterPrinterDriver(PL_ZPL, [](CGMDoc& doc) { return std::make_unique<CZPLPrinter>(doc); });
+    RegisterSettingsForm(PL_ZPL, ZplSettingsForm());
 }
 
 } // namespace glyph

@@ -83,7 +83,12 @@ private:
     const DRIVERSETTINGS& S() const { return *m_pSettings; }
 };
 
-// Makes the driver registry create CZPLPrinter for printer language 1.
+struct SettingsForm;
+// The settings a user chooses for a ZPL printer, as the short record the driver reads.
+const SettingsForm& ZplSettingsForm();
+
+// Makes the driver registry create CZPLPrinter for printer language 1, with its
+// settings form.
 void RegisterZplPrinter();
 
 } // namespace glyph

@@ -8,6 +8,8 @@
 #include "objects/DrawRect.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PortSettings.h"
+#include "printing/languages/SettingsForm.h"
+#include "printing/languages/ZPLPrinter.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -656,6 +658,33 @@ TEST(LabelFormat, ExclusionsAndDevModeMatch)
     EXPECT_EQ(*f.GetDevMode(), stored);
     f.SetDevMode(nullptr);
     EXPECT_FALSE(f.GetDevMode());
+}
+
+TEST(LabelFormat, AChosenPrinterRecordMatchesItsOwnQueueOnly)
+{
+    RegisterSettingsForm(PL_ZPL, ZplSettingsForm());
+    CDevMode queue;
+    queue.SetDeviceName("zm400");
+    const CDevMode chosen = WriteSettingsForm(ZplSettingsForm(), InitialSettings(ZplSettingsForm()), queue);
+    CDevMode renamed = queue;
+    renamed.SetDeviceName("zm400-2");
+
+    struct Case {
+        PRINTLANGUAGE language;
+        const CDevMode* printer;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {PL_ZPL, &queue, true},      // the queue's block has no private part: the record stays
+        {PL_ZPL, &renamed, false},   // another queue
+        {PL_WINDOWS, &queue, false}, // a language without that record
+    };
+    for (const Case& c : cases) {
+        CLabelFormat f;
+        f.m_nPrinterLanguage = c.language;
+        f.SetDevMode(&chosen);
+        EXPECT_EQ(f.MatchesPrinterDevMode(c.printer), c.keeps) << c.language << " " << c.printer->DeviceName();
+    }
 }
 
 // --- output port

@@ -1,0 +1,390 @@
+// A label printer's own settings chosen in the program's windows and carried to the
+// printer: Label Setup > Settings... on a raw queue, every field of the printer
+// language's page set, OK, the document saved, then printed with "/p" by a fresh
+// start of the program to the raw queue of a private scheduler, whose received
+// stream must carry each value's command. Moving the document to a queue of another
+// language drops the record, choosing its own queue again brings it back, and a
+// document without a record prints as the printer's own set-up. In the program's
+// own language and in English; the page's screenshots go to the test artefacts.
+#include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/StartupServices.h"
+#include "app/wx/GMDocument.h"
+#include "app/wx/GlyphmillApp.h"
+#include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
+#include "dialogs/LabelSetupSheet.h"
+#include "dialogs/QueueSettingsDlg.h"
+#include "dialogs/SettingsFormPage.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "editor/ViewCommandTable.h"
+#include "editor/wx/CommandIds.h"
+#include "objects/DrawRect.h"
+#include "printing/PrinterCatalog.h"
+#include "printing/languages/SettingsForm.h"
+#include "printing/languages/ZPLPrinter.h"
+#include "services/Resources.h"
+#include "support/ControlSizes.h"
+#include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/propdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
+CMainFrame& Frame() { return *App().GetMainFrame(); }
+
+// Positions of the ZPL page's fields.
+enum ZplField : std::size_t {
+    ZPL_MEDIA_TYPE, ZPL_TRACKING, ZPL_PRINT_MODE, ZPL_CUT, ZPL_PAUSE, ZPL_COUNT, ZPL_OVERRIDE, ZPL_BACKFEED,
+    ZPL_BACKFEED_PERCENT, ZPL_PRINT_RATE, ZPL_PRINT_SPEED, ZPL_SLEW_SPEED, ZPL_BACKFEED_SPEED, ZPL_DARKNESS,
+    ZPL_MEDIA_DARKNESS, ZPL_SET_DARKNESS, ZPL_LABEL_TOP, ZPL_LABEL_TOP_VALUE, ZPL_TEAR_OFF, ZPL_TEAR_OFF_VALUE
+};
+
+// One field set on the page: a list entry by its stored value, or a number as shown.
+struct FieldValue {
+    std::size_t field;
+    int value;
+};
+
+// A printer of one language on a raw queue, the values set on its page, and what
+// the stream of a one-label job then carries and does not carry.
+struct PrinterRow {
+    const char* name;
+    const char* makeAndModel;
+    const SettingsForm& (*form)();
+    std::vector<FieldValue> values;
+    std::vector<std::string> written;
+    std::vector<std::string> absent;
+};
+
+const PrinterRow kPrinterRows[] = {
+    {"zpl_cutter", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
+     {{ZPL_MEDIA_TYPE, 1}, {ZPL_TRACKING, 3}, {ZPL_PRINT_MODE, 3}, {ZPL_CUT, 2}, {ZPL_PAUSE, 1}, {ZPL_COUNT, 4},
+      {ZPL_OVERRIDE, 1}, {ZPL_BACKFEED, 2}, {ZPL_BACKFEED_PERCENT, 30}, {ZPL_PRINT_RATE, 1}, {ZPL_PRINT_SPEED, 6},
+      {ZPL_SLEW_SPEED, 9}, {ZPL_BACKFEED_SPEED, 3}, {ZPL_DARKNESS, 1}, {ZPL_MEDIA_DARKNESS, -5},
+      {ZPL_SET_DARKNESS, 20}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
+      {ZPL_TEAR_OFF_VALUE, -10}},
+     {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-8"},
+     {"^SD", "^MF", "^JZ"}},
+    // The media type left at the printer's setting: no ^MT, as for a record's -1.
+    {"zpl_peel", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
+     {{ZPL_MEDIA_TYPE, -1}, {ZPL_TRACKING, 2}, {ZPL_PRINT_MODE, 1}, {ZPL_CUT, 4}, {ZPL_PAUSE, 2}, {ZPL_COUNT, 3},
+      {ZPL_OVERRIDE, 1}, {ZPL_BACKFEED, 4}, {ZPL_BACKFEED_PERCENT, 60}, {ZPL_PRINT_RATE, 0}, {ZPL_PRINT_SPEED, 5},
+      {ZPL_SLEW_SPEED, 5}, {ZPL_BACKFEED_SPEED, 5}, {ZPL_DARKNESS, 3}, {ZPL_MEDIA_DARKNESS, 7},
+      {ZPL_SET_DARKNESS, 25}, {ZPL_LABEL_TOP, 0}, {ZPL_LABEL_TOP_VALUE, 40}, {ZPL_TEAR_OFF, 1},
+      {ZPL_TEAR_OFF_VALUE, 15}},
+     {"^MNW", "^MMP", "^PQ1,3,1,N\n^XZ", "~JS60", "^SD25^MD0", "~TA12"},
+     {"^MT", "^PR", "^LT", "^PH", "^MD7"}},
+};
+
+struct LanguageCase {
+    int row;
+    const char* name;
+};
+
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+// Waits for a modal dialog other than those given and acts on it; the act ends it.
+class NextModal {
+public:
+    NextModal(std::vector<wxDialog*> known, std::function<void(wxPropertySheetDialog&)> act)
+        : m_known(std::move(known)), m_act(std::move(act))
+    {
+        test::RunningModals::Get();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const auto& running = test::RunningModals::Get().Dialogs();
+            if (running.empty() || std::ranges::find(m_known, running.back()) != m_known.end())
+                return;
+            auto* sheet = dynamic_cast<wxPropertySheetDialog*>(running.back());
+            if (sheet == nullptr || !sheet->IsShown())
+                return;
+            m_timer.Stop();
+            test::Settle(5);
+            m_done = true;
+            m_act(*sheet);
+            if (sheet->IsModal())
+                sheet->EndModal(wxID_CANCEL);
+        });
+        m_timer.Start(20);
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::vector<wxDialog*> m_known;
+    std::function<void(wxPropertySheetDialog&)> m_act;
+    wxTimer m_timer;
+    bool m_done = false;
+};
+
+class PrinterRecordWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        s_cups = new test::CupsScheduler;
+        s_listener = new test::RawJobListener;
+        s_office = new test::RawJobListener;
+        for (const PrinterRow& row : kPrinterRows)
+            s_cups->AddQueue(test::SocketQueue(row.name, *s_listener, row.makeAndModel));
+        s_cups->AddQueue(test::SocketQueue("office", *s_office, "Office sheet printer"));
+        s_started = s_cups->Start();
+        RefreshPrinters();
+        s_folder = fs::temp_directory_path() / ("glyph-printer-record-" + std::to_string(::getpid()));
+        fs::create_directories(s_folder / "home");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_cups;
+        delete s_listener;
+        delete s_office;
+        s_cups = nullptr;
+        RefreshPrinters();
+        fs::remove_all(s_folder);
+    }
+    static void RefreshPrinters()
+    {
+        if (CPrinterEnum* printers = ApplicationPrinters()) {
+            *printers = CPrinterEnum();
+            CheckPrintersInstalled(*printers);
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_started) << s_cups->ErrorText();
+        Frame().SwitchUiLanguage(GetParam().row);
+        test::Settle();
+    }
+    void TearDown() override
+    {
+        for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector()) {
+            doc->Modify(false);
+            App().GetDocManager()->CloseDocument(doc, true);
+        }
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        test::Settle(3);
+        while (s_listener->WaitForJob(50ms)) {
+        }
+    }
+
+    // A 60 x 40 mm label with a box for the queue, saved as a document made before
+    // any record was chosen.
+    std::string SaveLabel(const std::string& queue)
+    {
+        const std::string path = (s_folder / (queue + "-" + GetParam().name + ".gmd")).string();
+        CGMDoc doc;
+        CLabelFormat& f = doc.GetLabelFormat();
+        f.m_strPrinterName = queue;
+        f.m_nPrinterLanguage = PL_ZPL;
+        f.m_nDpiX = f.m_nDpiY = 203;
+        f.m_sizeLabel = {6000, 4000};
+        f.m_nRows = f.m_nColumns = 1;
+        f.m_nQuantity = 1;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(400, 400, 5600, 3600)));
+        EXPECT_TRUE(OnSaveDocument(doc, path));
+        return path;
+    }
+
+    wxDocument* Open(const std::string& path)
+    {
+        EXPECT_TRUE(App().OpenDocumentFile(path));
+        test::Settle();
+        const auto docs = App().GetDocManager()->GetDocumentsVector();
+        return docs.empty() ? nullptr : docs.back();
+    }
+
+    static CGMDoc& DocOf(wxDocument* doc) { return dynamic_cast<CGMDocument&>(*doc).Doc(); }
+
+    static void RunCommand(wxDocument* doc, int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
+        doc->GetFirstView()->GetFrame()->GetEventHandler()->ProcessEvent(event);
+        test::Settle(5);
+    }
+
+    // The stream a fresh start of the program sends for "/p path".
+    std::optional<std::string> PrintFromCommandLine(const std::string& path, test::RawJobListener& listener)
+    {
+        const test::ChildResult printed =
+            test::RunChild(GLYPH_BUILD_DIR "/glyphmill", {"/p", path}, (s_folder / "home").string());
+        EXPECT_EQ(printed.status, 0) << printed.errorText;
+        return listener.WaitForJob();
+    }
+
+    static test::CupsScheduler* s_cups;
+    static test::RawJobListener* s_listener;
+    static test::RawJobListener* s_office;
+    static bool s_started;
+    static fs::path s_folder;
+};
+
+test::CupsScheduler* PrinterRecordWindowTest::s_cups = nullptr;
+test::RawJobListener* PrinterRecordWindowTest::s_listener = nullptr;
+test::RawJobListener* PrinterRecordWindowTest::s_office = nullptr;
+bool PrinterRecordWindowTest::s_started = false;
+fs::path PrinterRecordWindowTest::s_folder;
+
+// Sets the fields on the printer page of the settings sheet, as a person picks an
+// entry or types a number.
+void SetFields(wxPropertySheetDialog& sheet, const SettingsForm& form, const std::vector<FieldValue>& values)
+{
+    for (const FieldValue& v : values) {
+        const SettingsField& field = form.fields[v.field];
+        const int id = CSettingsFormPage::ControlId(v.field);
+        if (field.choices.empty()) {
+            auto* edit = dynamic_cast<wxTextCtrl*>(sheet.FindWindow(id));
+            ASSERT_NE(edit, nullptr) << v.field;
+            edit->SetFocus();
+            edit->SelectAll();
+            edit->WriteText(std::to_string(v.value));
+            test::Settle(2);
+            continue;
+        }
+        const auto it = std::ranges::find_if(field.choices, [&](const SettingsChoice& c) { return c.stored == v.value; });
+        ASSERT_NE(it, field.choices.end()) << v.field;
+        test::Choose(sheet, id, static_cast<int>(it - field.choices.begin()));
+    }
+}
+
+TEST_P(PrinterRecordWindowTest, ChosenSettingsReachThePrinterAfterAFreshStart)
+{
+    for (const PrinterRow& row : kPrinterRows) {
+        SCOPED_TRACE(row.name);
+        const SettingsForm& form = row.form();
+        const std::string path = SaveLabel(row.name);
+
+        // A document without a record prints the printer's own set-up: no setting
+        // command in the job's header.
+        const auto plain = PrintFromCommandLine(path, *s_listener);
+        ASSERT_TRUE(plain.has_value());
+        const std::string header = plain->substr(0, plain->find('\n'));
+        EXPECT_TRUE(std::regex_match(header, std::regex(R"(\^XA\^SZ2\^MCY\^PW\d+\^PMN\^PON\^JMA\^LH0,0\^LRN\^XZ)")))
+            << header;
+
+        wxDocument* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        bool settingsShown = false;
+        test::OnModal<wxPropertySheetDialog> setup([&](wxPropertySheetDialog& labelSetup) {
+            NextModal settings({&labelSetup}, [&](wxPropertySheetDialog& sheet) {
+                settingsShown = true;
+                ASSERT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
+                EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(1).utf8_string(), LoadResourceString(form.titleId));
+                EXPECT_FALSE(sheet.FindWindow(IDC_QUEUE_PAPER)->IsShown()) << "a raw queue lists no papers";
+                EXPECT_FALSE(sheet.FindWindow(IDC_QUEUE_RESOLUTION)->IsShown()) << "nor resolutions";
+                const std::string queueShot = std::string("printer_record_queue_page_") + GetParam().name;
+                test::SaveArtefact(test::GrabWhole(&sheet), queueShot);
+                test::ExpectControlsWhole(sheet, queueShot);
+                sheet.GetBookCtrl()->SetSelection(1);
+                test::Settle(10);
+                SetFields(sheet, form, row.values);
+                test::Settle(5);
+                const std::string shot = std::string("printer_record_") + row.name + "_" + GetParam().name;
+                test::SaveArtefact(test::GrabWhole(&sheet), shot);
+                test::ExpectControlsWhole(sheet, shot);
+                test::Press(sheet, wxID_OK);
+            });
+            test::Press(labelSetup, IDC_PRINTER_SETTINGS);
+            test::Settle(3);
+            EXPECT_TRUE(settings.Done());
+            test::Press(labelSetup, wxID_OK);
+        });
+        RunCommand(doc, ID_LABEL_SETUP);
+        ASSERT_TRUE(setup.Done());
+        ASSERT_TRUE(settingsShown);
+        EXPECT_TRUE(doc->IsModified()) << "the chosen settings are a change to save";
+        ASSERT_TRUE(doc->Save());
+        doc->Modify(false);
+        App().GetDocManager()->CloseDocument(doc, true);
+        test::Settle(3);
+
+        const auto job = PrintFromCommandLine(path, *s_listener);
+        ASSERT_TRUE(job.has_value());
+        for (const std::string& command : row.written)
+            EXPECT_NE(job->find(command), std::string::npos) << "lacks " << command << "\n" << *job;
+        for (const std::string& command : row.absent)
+            EXPECT_EQ(job->find(command), std::string::npos) << "carries " << command << "\n" << *job;
+    }
+}
+
+TEST_P(PrinterRecordWindowTest, AnotherQueueDropsTheRecordAndItsOwnQueueBringsItBack)
+{
+    const PrinterRow& row = kPrinterRows[0];
+    const SettingsForm& form = row.form();
+    const std::string path = SaveLabel(row.name);
+    {
+        CGMDoc doc;
+        ASSERT_TRUE(OnOpenDocument(doc, path));
+        ASSERT_NE(doc.GetLabelFormat().GetDevMode(), nullptr) << "the queue's block";
+        CDevMode block = WriteSettingsForm(form, InitialSettings(form), *doc.GetLabelFormat().GetDevMode());
+        doc.GetLabelFormat().SetDevMode(&block);
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    wxDocument* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CLabelFormat& format = DocOf(doc).GetLabelFormat();
+    ASSERT_TRUE(format.GetDevMode() && CarriesSettingsForm(form, *format.GetDevMode())) << "the record survives the open";
+
+    const auto choosePrinter = [&](wxPropertySheetDialog& sheet, const std::string& name) {
+        auto* list = dynamic_cast<wxChoice*>(sheet.FindWindow(IDC_PRINTER_LIST));
+        ASSERT_NE(list, nullptr);
+        const int index = list->FindString(wxString::FromUTF8(name));
+        ASSERT_NE(index, wxNOT_FOUND) << name;
+        test::Choose(sheet, IDC_PRINTER_LIST, index);
+    };
+    // Another queue takes that queue's block; the document's own queue chosen again
+    // in the same sheet brings its saved block back.
+    test::OnModal<wxPropertySheetDialog> there([&](wxPropertySheetDialog& sheet) {
+        choosePrinter(sheet, "office");
+        choosePrinter(sheet, row.name);
+        test::Press(sheet, wxID_OK);
+    });
+    RunCommand(doc, ID_LABEL_SETUP);
+    ASSERT_TRUE(there.Done());
+    EXPECT_EQ(format.m_strPrinterName, row.name);
+    EXPECT_TRUE(format.GetDevMode() && CarriesSettingsForm(form, *format.GetDevMode()))
+        << "its own queue chosen again brings the saved record back";
+
+    test::OnModal<wxPropertySheetDialog> moved([&](wxPropertySheetDialog& sheet) {
+        choosePrinter(sheet, "office");
+        test::Press(sheet, wxID_OK);
+    });
+    RunCommand(doc, ID_LABEL_SETUP);
+    ASSERT_TRUE(moved.Done());
+    EXPECT_EQ(format.m_strPrinterName, "office");
+    EXPECT_FALSE(format.GetDevMode() && CarriesSettingsForm(form, *format.GetDevMode()))
+        << "the other queue's block carries no record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrinterRecordWindowTest,
+                         ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace glyph
