@@ -368,6 +368,7 @@ bool CEZPLPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, i
 void RegisterEzplPrinter()
 {
     RegisterPrinterDriver(PL_EZPL, [](CGMDoc& doc) { return std::make_unique<CEZPLPrinter>(doc); });
+    RegisterEzplSettingsForm();
 }
 
 } // namespace glyph

@@ -62,7 +62,9 @@ private:
     void CountedField(std::string& out, const CDrawObj& object, std::string& data, int batchKind);
 };
 
-// Makes the driver registry create the driver for its printer language.
+// Makes the driver registry create the driver for its printer language, and
+// registers its settings form (RegisterEzplSettingsForm).
 void RegisterEzplPrinter();
+void RegisterEzplSettingsForm();
 
 } // namespace glyph

@@ -532,6 +532,7 @@ void RegisterSatoPrinters()
 {
     RegisterPrinterDriver(PL_SATO, [](CGMDoc& doc) { return std::make_unique<CSATOPrinter>(doc); });
     RegisterPrinterDriver(PL_FASA, [](CGMDoc& doc) { return std::make_unique<CFASAPrinter>(doc); });
+    RegisterSatoSettingsForms();
 }
 
 } // namespace glyph

@@ -126,7 +126,9 @@ private:
     bool m_bHasSettings = false;
 };
 
-// Makes the driver registry create the drivers for their printer languages.
+// Makes the driver registry create the drivers for their printer languages, and
+// registers the settings forms of both (RegisterSatoSettingsForms).
 void RegisterSatoPrinters();
+void RegisterSatoSettingsForms();
 
 } // namespace glyph

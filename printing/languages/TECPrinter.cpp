@@ -456,6 +456,7 @@ bool CTECPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, in
 void RegisterTecPrinter()
 {
     RegisterPrinterDriver(PL_TEC, [](CGMDoc& doc) { return std::make_unique<CTECPrinter>(doc); });
+    RegisterTecSettingsForm();
 }
 
 } // namespace glyph

@@ -111,7 +111,9 @@ private:
     bool m_bCounting = false; // the format being written steps its counted fields
 };
 
-// Makes the driver registry create the driver for its printer language.
+// Makes the driver registry create the driver for its printer language, and
+// registers its settings form (RegisterTecSettingsForm).
 void RegisterTecPrinter();
+void RegisterTecSettingsForm();
 
 } // namespace glyph
