@@ -10,36 +10,50 @@ namespace glyph {
 
 namespace {
 
-constexpr int kTextOff = 19350;
-constexpr int kTextOn = 19351;
-constexpr int kTextInchesPerSecond = 19352; // 2 inch/s; ids up to 19360 for 10 inch/s
+// String-table ids.
+enum : int {
+    IDS_OFF = 19350,
+    IDS_ON = 19351,
+    IDS_INCH_PER_SECOND = 19352, // "2 in/s"; the ids that follow up to "10 in/s"
+    IDS_EZPL_TITLE = 19400,
+    IDS_CONTINUOUS_MEDIA = 19401,
+    IDS_BLACK_MARK_MEDIA = 19402,
+    IDS_PRINT_DARKNESS = 19403,
+    IDS_PRINT_SPEED = 19404,
+    IDS_DISPENSER = 19405,
+    IDS_STOP_POSITION = 19406,
+    IDS_FORWARD_LENGTH = 19407,
+    IDS_BACKWARD_LENGTH = 19408,
+    IDS_CUTTER = 19409,
+    IDS_LABELS_PER_CUT = 19410,
+};
 
-constexpr SettingsChoice kOffOn[] = {{0, kTextOff}, {1, kTextOn}};
+constexpr SettingsChoice kOffOn[] = {{0, IDS_OFF}, {1, IDS_ON}};
 constexpr SettingsChoice kSpeeds[] = {
-    {2, kTextInchesPerSecond},     {3, kTextInchesPerSecond + 1}, {4, kTextInchesPerSecond + 2},
-    {5, kTextInchesPerSecond + 3}, {6, kTextInchesPerSecond + 4}, {7, kTextInchesPerSecond + 5},
-    {8, kTextInchesPerSecond + 6}, {9, kTextInchesPerSecond + 7}, {10, kTextInchesPerSecond + 8},
+    {2, IDS_INCH_PER_SECOND},     {3, IDS_INCH_PER_SECOND + 1}, {4, IDS_INCH_PER_SECOND + 2},
+    {5, IDS_INCH_PER_SECOND + 3}, {6, IDS_INCH_PER_SECOND + 4}, {7, IDS_INCH_PER_SECOND + 5},
+    {8, IDS_INCH_PER_SECOND + 6}, {9, IDS_INCH_PER_SECOND + 7}, {10, IDS_INCH_PER_SECOND + 8},
 };
 
 constexpr std::size_t kFlags = 442; // bit 2 dispenser ("^O1"), bit 0 cutter ("^D")
 
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
-    {19401, 512, 2, 0, kOffOn, 0, 0, 1, 0},       // continuous media: "^Q" with gap 0
-    {19402, 516, 2, 0, kOffOn, 0, 0, 1, 0},       // black mark: "^Q" with "-"
-    {19403, 458, 2, 0, {}, 1, 20, 1, 10},          // print darkness, written as "^H" 00-19
-    {19404, 460, 2, 0, kSpeeds, 0, 0, 1, 4},       // print speed, "^S"
-    {19405, kFlags, 1, 0x04, kOffOn, 0, 0, 1, 0},  // dispenser, "^O1"
-    {19406, 626, 2, 0, {}, 0, 40, 1, 0},           // stop position, "^E" (mm)
-    {19407, 1460, 2, 0, {}, 0, 999, 1, 0},         // forward length, "^M" (0: left out)
-    {19408, 1462, 2, 0, {}, 0, 999, 1, 0},         // backward length, "^B" (0: left out)
-    {19409, kFlags, 1, 0x01, kOffOn, 0, 0, 1, 0},  // cutter
-    {19410, 464, 2, 0, {}, 1, 999, 1, 1},          // labels per cut, "^D"
+    {IDS_CONTINUOUS_MEDIA, 512, 2, 0, kOffOn, 0, 0, 1, 0},     // "^Q" with gap 0
+    {IDS_BLACK_MARK_MEDIA, 516, 2, 0, kOffOn, 0, 0, 1, 0},     // "^Q" with "-"
+    {IDS_PRINT_DARKNESS, 458, 2, 0, {}, 1, 20, 1, 10},         // written as "^H" 00-19
+    {IDS_PRINT_SPEED, 460, 2, 0, kSpeeds, 0, 0, 1, 4},         // "^S"
+    {IDS_DISPENSER, kFlags, 1, 0x04, kOffOn, 0, 0, 1, 0},      // "^O1"
+    {IDS_STOP_POSITION, 626, 2, 0, {}, 0, 40, 1, 0},           // "^E", mm
+    {IDS_FORWARD_LENGTH, 1460, 2, 0, {}, 0, 999, 1, 0},        // "^M", 0 left out
+    {IDS_BACKWARD_LENGTH, 1462, 2, 0, {}, 0, 999, 1, 0},       // "^B", 0 left out
+    {IDS_CUTTER, kFlags, 1, 0x01, kOffOn, 0, 0, 1, 0},         // "^D" with the count, else "^D0"
+    {IDS_LABELS_PER_CUT, 464, 2, 0, {}, 1, 999, 1, 1},         // "^D"
 };
-constexpr SettingsForm kForm{19400, {0x0401, 0, 1464 - CDevMode::kPublicSize}, {}, kFields};
+constexpr SettingsForm kForm{IDS_EZPL_TITLE, {0x0401, 0, 1464 - CDevMode::kPublicSize}, {}, kFields};
 
 } // namespace
 
-void RegisterEzplSettingsForm() { RegisterSettingsForm(PL_EZPL, kForm); }
+const SettingsForm& EzplSettingsForm() { return kForm; }
 
 } // namespace glyph

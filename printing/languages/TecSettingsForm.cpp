@@ -11,25 +11,51 @@ namespace glyph {
 
 namespace {
 
-constexpr int kTextPrinterDefault = 14137;
-constexpr int kTextOff = 19350;
-constexpr int kTextOn = 19351;
-constexpr int kTextInchesPerSecond = 19352; // 2 inch/s; ids up to 19360 for 10 inch/s
-constexpr int kTextValuesBelow = 19361;
+// String-table ids.
+enum : int {
+    IDS_PRINTER_DEFAULT = 14137,
+    IDS_OFF = 19350,
+    IDS_ON = 19351,
+    IDS_INCH_PER_SECOND = 19352, // "2 in/s"; the ids that follow up to "10 in/s"
+    IDS_SET_HERE = 19361,
+    IDS_TEC_TITLE = 19377,
+    IDS_RIBBON = 19378,
+    IDS_WITHOUT_RIBBON = 19379,
+    IDS_WITH_RIBBON = 19380,
+    IDS_SENSOR = 19381,
+    IDS_NO_SENSOR = 19382,
+    IDS_REFLECTIVE = 19383,
+    IDS_TRANSMISSIVE = 19384,
+    IDS_ISSUE_MODE = 19385,
+    IDS_BATCH = 19386,
+    IDS_STRIP = 19387,
+    IDS_ISSUE_SPEED = 19388,
+    IDS_POSITION_ADJUSTMENT = 19389,
+    IDS_FEED_ADJUSTMENT = 19390,
+    IDS_CUT_ADJUSTMENT = 19391,
+    IDS_BACK_FEED_ADJUSTMENT = 19392,
+    IDS_DENSITY_ADJUSTMENT = 19393,
+    IDS_DENSITY_WITHOUT_RIBBON = 19394,
+    IDS_DENSITY_WITH_RIBBON = 19395,
+    IDS_FEED = 19396,
+    IDS_FEED_LENGTH = 19397,
+    IDS_CUT = 19398,
+    IDS_CUT_INTERVAL = 19399,
+};
 
-constexpr SettingsChoice kRibbons[] = {{'0', 19379}, {'1', 19380}}; // without, with a ribbon
-constexpr SettingsChoice kSensors[] = {{'0', 19382}, {'1', 19383}, {'2', 19384}}; // none, reflective, transmissive
-constexpr SettingsChoice kIssueModes[] = {{'C', 19386}, {'D', 19387}};            // batch, strip
+constexpr SettingsChoice kRibbons[] = {{'0', IDS_WITHOUT_RIBBON}, {'1', IDS_WITH_RIBBON}};
+constexpr SettingsChoice kSensors[] = {{'0', IDS_NO_SENSOR}, {'1', IDS_REFLECTIVE}, {'2', IDS_TRANSMISSIVE}};
+constexpr SettingsChoice kIssueModes[] = {{'C', IDS_BATCH}, {'D', IDS_STRIP}};
 // The speed digit's value: 2-9 inches per second, 17 ('0' + 17 = 'A') 10.
 constexpr SettingsChoice kSpeeds[] = {
-    {2, kTextInchesPerSecond},     {3, kTextInchesPerSecond + 1}, {4, kTextInchesPerSecond + 2},
-    {5, kTextInchesPerSecond + 3}, {6, kTextInchesPerSecond + 4}, {7, kTextInchesPerSecond + 5},
-    {8, kTextInchesPerSecond + 6}, {9, kTextInchesPerSecond + 7}, {17, kTextInchesPerSecond + 8},
+    {2, IDS_INCH_PER_SECOND},     {3, IDS_INCH_PER_SECOND + 1}, {4, IDS_INCH_PER_SECOND + 2},
+    {5, IDS_INCH_PER_SECOND + 3}, {6, IDS_INCH_PER_SECOND + 4}, {7, IDS_INCH_PER_SECOND + 5},
+    {8, IDS_INCH_PER_SECOND + 6}, {9, IDS_INCH_PER_SECOND + 7}, {17, IDS_INCH_PER_SECOND + 8},
 };
 // Flags byte bit 2: write "AX"; bit 0: leave "AY" out.
-constexpr SettingsChoice kWriteAx[] = {{0, kTextPrinterDefault}, {1, kTextValuesBelow}};
-constexpr SettingsChoice kSkipAy[] = {{1, kTextPrinterDefault}, {0, kTextValuesBelow}};
-constexpr SettingsChoice kOffOn[] = {{0, kTextOff}, {1, kTextOn}};
+constexpr SettingsChoice kWriteAx[] = {{0, IDS_PRINTER_DEFAULT}, {1, IDS_SET_HERE}};
+constexpr SettingsChoice kSkipAy[] = {{1, IDS_PRINTER_DEFAULT}, {0, IDS_SET_HERE}};
+constexpr SettingsChoice kOffOn[] = {{0, IDS_OFF}, {1, IDS_ON}};
 
 constexpr std::size_t kBlock = 1380;
 constexpr std::size_t kFlags = kBlock + 44;
@@ -38,26 +64,26 @@ constexpr std::int32_t kAxScale = 100;
 
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
-    {19378, kBlock + 0, 1, 0, kRibbons, 0, 0, 1, '1'},             // "XS" ribbon
-    {19381, kBlock + 1, 1, 0, kSensors, 0, 0, 1, '2'},             // "XS" sensor
-    {19385, kBlock + 2, 1, 0, kIssueModes, 0, 0, 1, 'C'},          // "XS" issue mode
-    {19388, kBlock + 3, 1, 0, kSpeeds, 0, 0, 1, 4},                // "XS" issue speed
-    {19389, kFlags, 1, 0x04, kWriteAx, 0, 0, 1, 0},                // "AX" written
-    {19390, kBlock + 4, 4, 0, {}, -500, 500, kAxScale, 0},         // "AX" feed
-    {19391, kBlock + 8, 4, 0, {}, -500, 500, kAxScale, 0},         // "AX" cut position
-    {19392, kBlock + 20, 4, 0, {}, -99, 99, kAxScale, 0},          // "AX" back feed
-    {19393, kFlags, 1, 0x01, kSkipAy, 0, 0, 1, 1},                 // "AY" written
-    {19394, kBlock + 28, 4, 0, {}, -10, 10, 1, 0},                 // "AY" without a ribbon
-    {19395, kBlock + 32, 4, 0, {}, -10, 10, 1, 0},                 // "AY" with a ribbon
-    {19396, kBlock + 46, 1, 0, kOffOn, 0, 0, 1, 0},                // "U1"/"U2" written
-    {19397, kBlock + 52, 4, 0, {}, -2000, 2000, 1, 0},             // their length, 0.1 mm
-    {19398, kBlock + 76, 4, 0, kOffOn, 0, 0, 1, 0},                // cutting on
-    {19399, kBlock + 84, 4, 0, {}, 1, 100, 1, 1},                  // "XS" cut interval
+    {IDS_RIBBON, kBlock + 0, 1, 0, kRibbons, 0, 0, 1, '1'},                      // "XS" ribbon
+    {IDS_SENSOR, kBlock + 1, 1, 0, kSensors, 0, 0, 1, '2'},                      // "XS" sensor
+    {IDS_ISSUE_MODE, kBlock + 2, 1, 0, kIssueModes, 0, 0, 1, 'C'},               // "XS" issue mode
+    {IDS_ISSUE_SPEED, kBlock + 3, 1, 0, kSpeeds, 0, 0, 1, 4},                    // "XS" speed
+    {IDS_POSITION_ADJUSTMENT, kFlags, 1, 0x04, kWriteAx, 0, 0, 1, 0},            // "AX" written
+    {IDS_FEED_ADJUSTMENT, kBlock + 4, 4, 0, {}, -500, 500, kAxScale, 0},         // "AX" feed
+    {IDS_CUT_ADJUSTMENT, kBlock + 8, 4, 0, {}, -500, 500, kAxScale, 0},          // "AX" cut position
+    {IDS_BACK_FEED_ADJUSTMENT, kBlock + 20, 4, 0, {}, -99, 99, kAxScale, 0},     // "AX" back feed
+    {IDS_DENSITY_ADJUSTMENT, kFlags, 1, 0x01, kSkipAy, 0, 0, 1, 1},              // "AY" written
+    {IDS_DENSITY_WITHOUT_RIBBON, kBlock + 28, 4, 0, {}, -10, 10, 1, 0},          // "AY" without a ribbon
+    {IDS_DENSITY_WITH_RIBBON, kBlock + 32, 4, 0, {}, -10, 10, 1, 0},             // "AY" with a ribbon
+    {IDS_FEED, kBlock + 46, 1, 0, kOffOn, 0, 0, 1, 0},                           // "U1"/"U2" written
+    {IDS_FEED_LENGTH, kBlock + 52, 4, 0, {}, -2000, 2000, 1, 0},                 // their length, 0.1 mm
+    {IDS_CUT, kBlock + 76, 4, 0, kOffOn, 0, 0, 1, 0},                            // cutting on
+    {IDS_CUT_INTERVAL, kBlock + 84, 4, 0, {}, 1, 100, 1, 1},                     // "XS" cut interval
 };
-constexpr SettingsForm kForm{19377, {0x0401, 0x0701, 1476}, {}, kFields};
+constexpr SettingsForm kForm{IDS_TEC_TITLE, {0x0401, 0x0701, 1476}, {}, kFields};
 
 } // namespace
 
-void RegisterTecSettingsForm() { RegisterSettingsForm(PL_TEC, kForm); }
+const SettingsForm& TecSettingsForm() { return kForm; }
 
 } // namespace glyph
