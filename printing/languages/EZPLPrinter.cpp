@@ -18,6 +18,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 #include "printing/languages/ScalableSize.h"
 #include "services/DevMode.h"
 
@@ -368,6 +369,7 @@ bool CEZPLPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, i
 void RegisterEzplPrinter()
 {
     RegisterPrinterDriver(PL_EZPL, [](CGMDoc& doc) { return std::make_unique<CEZPLPrinter>(doc); });
+    RegisterSettingsForm(PL_EZPL, EzplSettingsForm());
 }
 
 } // namespace glyph

@@ -62,7 +62,13 @@ private:
     void CountedField(std::string& out, const CDrawObj& object, std::string& data, int batchKind);
 };
 
-// Makes the driver registry create the driver for its printer language.
+struct SettingsForm;
+// The settings a user chooses for an EZPL printer, as the system driver's settings
+// at their offsets of a dmSpecVersion 0x0401 DEVMODE.
+const SettingsForm& EzplSettingsForm();
+
+// Makes the driver registry create the driver for its printer language, with its
+// settings form.
 void RegisterEzplPrinter();
 
 } // namespace glyph

@@ -21,6 +21,7 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
 #include <climits>
@@ -532,6 +533,8 @@ void RegisterSatoPrinters()
 {
     RegisterPrinterDriver(PL_SATO, [](CGMDoc& doc) { return std::make_unique<CSATOPrinter>(doc); });
     RegisterPrinterDriver(PL_FASA, [](CGMDoc& doc) { return std::make_unique<CFASAPrinter>(doc); });
+    RegisterSettingsForm(PL_SATO, SatoSettingsForm());
+    RegisterSettingsForm(PL_FASA, FasaSettingsForm());
 }
 
 } // namespace glyph

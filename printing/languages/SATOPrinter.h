@@ -126,7 +126,14 @@ private:
     bool m_bHasSettings = false;
 };
 
-// Makes the driver registry create the drivers for their printer languages.
+struct SettingsForm;
+// The settings a user chooses for a SATO printer, as the system driver's settings
+// block, and for a FASA printer, as the values of its system driver's DEVMODE.
+const SettingsForm& SatoSettingsForm();
+const SettingsForm& FasaSettingsForm();
+
+// Makes the driver registry create the drivers for their printer languages, with
+// their settings forms.
 void RegisterSatoPrinters();
 
 } // namespace glyph

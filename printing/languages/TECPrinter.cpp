@@ -20,6 +20,7 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -456,6 +457,7 @@ bool CTECPrinter::EmitGraphic(CPrinter& printer, CDrawObj& /*object*/, int x, in
 void RegisterTecPrinter()
 {
     RegisterPrinterDriver(PL_TEC, [](CGMDoc& doc) { return std::make_unique<CTECPrinter>(doc); });
+    RegisterSettingsForm(PL_TEC, TecSettingsForm());
 }
 
 } // namespace glyph

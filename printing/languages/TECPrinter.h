@@ -111,7 +111,13 @@ private:
     bool m_bCounting = false; // the format being written steps its counted fields
 };
 
-// Makes the driver registry create the driver for its printer language.
+struct SettingsForm;
+// The settings a user chooses for a TEC printer, as layout 1 of the system driver's
+// settings block.
+const SettingsForm& TecSettingsForm();
+
+// Makes the driver registry create the driver for its printer language, with its
+// settings form.
 void RegisterTecPrinter();
 
 } // namespace glyph

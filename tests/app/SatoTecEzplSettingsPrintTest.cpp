@@ -1,0 +1,115 @@
+// The printer settings a document keeps for a SATO, FASA, TEC or EZPL printer reach
+// the printer: a document saved with its settings record, printed by the program
+// from its command line to a raw queue of a private CUPS scheduler, and the commands
+// found in the job the queue's printer received.
+#include "DriverTestDocument.h"
+#include "barcode/Symbology.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "printing/languages/SettingsForm.h"
+#include "services/DevMode.h"
+#include "support/CupsFixture.h"
+#include "support/ProgramChild.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+// A field by the byte offset and bits where its reader takes it, and the value stored.
+struct Set {
+    std::size_t offset;
+    std::uint32_t mask;
+    std::int32_t stored;
+};
+
+struct Case {
+    const char* queue;
+    const char* description; // tells the program the queue's printer language
+    PRINTLANGUAGE language;
+    std::vector<Set> values;
+    std::vector<std::string> commands;
+};
+
+#define ESC "\x1b"
+
+const Case kCases[] = {
+    {"sato", "SATO CL408", PL_SATO,
+     {{1392, 0, 5}, {1392 + 12, 0, 6 * 25400}, {1392 + 8, 0, 1}, {1392 + 32, 0, 2}},
+     {ESC "CS5" ESC "Z", ESC "#E5" ESC "Z", ESC "GH", ESC "~A1" ESC "Q1" ESC "Z"}},
+    {"fasa", "FARS 203", PL_FASA,
+     {{852, 0, 12}, {856, 0, 6}, {860, 0, 1}, {964, 0, 0}, {892, 0, 1}, {868, 0, -250}, {872, 0, 150}, {956, 0, 3000}},
+     {ESC "CP0" ESC "CI2" ESC "CS6" ESC "#E12" ESC "CD150,3000" ESC "E1" ESC "CB-25"}},
+    {"tec", "TEC B-472", PL_TEC,
+     {{1380, 0, '0'}, {1381, 0, '1'}, {1382, 0, 'D'}, {1383, 0, 6}, {1424, 0x04, 1}, {1384, 0, -12000},
+      {1388, 0, 5000}, {1400, 0, -500}, {1424, 0x01, 0}, {1408, 0, -3}, {1426, 0, 1}, {1432, 0, 150},
+      {1456, 0, 1}, {1464, 0, 5}},
+     {"{AX;-120,+050,-05|}", "{AY;-03,1|}", "{U2;0150|}\r\n{C|}", "{XS;I,0001,0051D6001|}\r\n{U1;0150|}"}},
+    {"ezpl", "Godex EZ-1100", PL_EZPL,
+     {{516, 0, 1}, {458, 0, 15}, {460, 0, 6}, {442, 0x04, 1}, {626, 0, 12}, {1460, 0, 5}, {1462, 0, 7},
+      {442, 0x01, 1}, {464, 0, 3}},
+     {"^Q30,3,2-\r\n", "^H14\r\n^S6\r\n^O1\r\n^E12\r\n^M5\r\n^B7\r\n^D3\r\n~AI\r\n"}},
+};
+
+#undef ESC
+
+SettingsValues ValuesOf(const SettingsForm& form, const std::vector<Set>& set)
+{
+    SettingsValues values = InitialSettings(form);
+    for (const Set& s : set) {
+        bool found = false;
+        for (std::size_t i = 0; i < form.fields.size(); ++i)
+            if (form.fields[i].offset == s.offset && form.fields[i].mask == s.mask) {
+                values[i] = s.stored;
+                found = true;
+            }
+        EXPECT_TRUE(found) << "a field at byte " << s.offset << " mask " << s.mask;
+    }
+    return values;
+}
+
+TEST(SatoTecEzplSettingsPrint, TheSavedRecordReachesTheJobOfACommandLinePrint)
+{
+    test::CupsScheduler cups;
+    std::vector<std::unique_ptr<test::RawJobListener>> printers;
+    for (const Case& c : kCases) {
+        printers.push_back(std::make_unique<test::RawJobListener>());
+        cups.AddQueue(test::SocketQueue(c.queue, *printers.back(), c.description));
+    }
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home;
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.queue);
+        const std::string path = home / (std::string(c.queue) + ".gmd");
+        {
+            test::DriverDocument job(c.language, 203);
+            CLabelFormat& format = job.doc.GetLabelFormat();
+            format.m_strPrinterName = c.queue;
+            format.m_nQuantity = 1;
+            job.AddBarcode(SYM_QRCODE, CRect(3000, 300, 4600, 1900), "QR");
+            const SettingsForm* form = SettingsFormFor(c.language);
+            ASSERT_NE(form, nullptr);
+            CDevMode base;
+            base.SetDeviceName(c.queue);
+            const CDevMode record = WriteSettingsForm(*form, ValuesOf(*form, c.values), base);
+            format.SetDevMode(&record);
+            ASSERT_TRUE(OnSaveDocument(job.doc, path));
+        }
+        const test::ChildResult printed = test::RunChild(GLYPH_BUILD_DIR "/glyphmill", {"/p", path}, home.Path());
+        EXPECT_EQ(printed.status, 0) << printed.errorText;
+        const std::optional<std::string> received = printers[i]->WaitForJob();
+        ASSERT_TRUE(received.has_value()) << printed.errorText << cups.ErrorLog();
+        for (const std::string& command : c.commands)
+            EXPECT_NE(received->find(command), std::string::npos) << "missing " << command << " in " << *received;
+    }
+}
+
+} // namespace
+} // namespace glyph
