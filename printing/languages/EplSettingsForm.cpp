@@ -39,7 +39,9 @@ constexpr int kMarkOffsetDots = 19308;
 constexpr int kOptionS = 19309;
 constexpr int kPrintMode = 19311;
 
-constexpr SettingsChoice kEplSensorChoices[] = {{-1, kPrinterSetting}, {0, kContinuous}, {1, kGap}, {2, kMark}};
+// Record R carries no form length, so continuous media (0) would be sent a form one
+// dot long; the page offers gap and black-mark sensing, or the printer's own media.
+constexpr SettingsChoice kEplSensorChoices[] = {{-1, kPrinterSetting}, {1, kGap}, {2, kMark}};
 // Tear off ("JB"), peel off (option "N", "JF"), top of form backup ("JF"), cutter
 // (options "N,C" and the cut position "f").
 constexpr SettingsChoice kEplModes[] = {{0, kTearOff}, {1 << 4, kPeelOff}, {1 << 3, kTopOfFormBackup}, {1, kCutter}};

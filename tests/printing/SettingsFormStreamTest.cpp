@@ -219,7 +219,6 @@ std::vector<Row> Rows()
         {PL_EPL, {{kPrintMethod, 0}}, "\r\nO\r\nJB\r\n"},
         {PL_EPL, {{kPrintMethod, 1}}, "\r\nOD\r\nJB\r\n"},
         {PL_EPL, {{kMediaSensor, -1}}, "JB\r\n", "\r\nQ"},
-        {PL_EPL, {{kMediaSensor, 0}}, "JB\r\nQ1,0\r\n"},
         {PL_EPL, {{kMediaSensor, 1}}, "JB\r\nQ240,24+0\r\n"},
         {PL_EPL, {{kMediaSensor, 2}}, "JB\r\nQ240,B24+0\r\n"},
         {PL_EPL, {{kGapOffsetDots, -255}, {kMediaSensor, 1}}, "Q240,24-255\r\n"},
