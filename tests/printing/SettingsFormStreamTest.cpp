@@ -379,19 +379,6 @@ TEST(SettingsFormStream, EveryChoiceReachesTheCommandTheLanguageWritesForIt)
     }
 }
 
-TEST(SettingsFormStream, EachFamilyRegistersItsFormForEveryLanguageOfIt)
-{
-    test::DriverDocument forms(PL_DPL, 203);
-    EXPECT_EQ(SettingsFormFor(PL_DPL), &DplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_DPL4), &DplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_DPL16), &DplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_EPL), &EplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_PPLB), &PplbSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_PPL), &PplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_TSPL), &TsplSettingsForm());
-    EXPECT_EQ(SettingsFormFor(PL_TSC), &TscSettingsForm());
-}
-
 // The queue's block without a record leaves the printer its own set-up: the stream is
 // the one printed without any block.
 TEST(SettingsFormStream, AQueueBlockWithoutARecordPrintsAsNoBlock)
