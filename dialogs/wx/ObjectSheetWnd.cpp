@@ -2,6 +2,7 @@
 
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/wx/DataSourcePanel.h"
+#include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
 #include "objects/DrawObj.h"
@@ -48,6 +49,13 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
+    // GTK gives some controls their final size only once the sheet is on the screen:
+    // then the sheet grows where its page needs more room.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { GrowToFit(); });
+    });
 }
 
 CObjectSheetWnd::~CObjectSheetWnd()
@@ -123,16 +131,24 @@ void CObjectSheetWnd::SyncPages()
 
 void CObjectSheetWnd::GrowToFit()
 {
+    // Every control is measured again: texts, rows and kinds changed since.
+    const auto invalidate = [](wxWindow& window, const auto& self) -> void {
+        window.InvalidateBestSize();
+        for (wxWindow* child : window.GetChildren())
+            if (!child->IsTopLevel())
+                self(*child, self);
+    };
     wxBookCtrlBase* book = GetBookCtrl();
-    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
-        book->GetPage(i)->InvalidateBestSize();
-    book->InvalidateBestSize();
+    invalidate(*book, invalidate);
     if (GetSizer() == nullptr)
         return;
     const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
     const wxSize now = GetSize();
-    if (need.x > now.x || need.y > now.y)
+    if (need.x > now.x || need.y > now.y) {
         SetSize(wxSize(std::max(need.x, now.x), std::max(need.y, now.y)));
+        if (IsShown())
+            CentreOnOwner(*this);
+    }
     Layout();
 }
 
