@@ -5,8 +5,13 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/dirdlg.h>
 #include <wx/eventfilter.h>
+#include <wx/filedlg.h>
 
+#include <dlfcn.h>
+
+#include <optional>
 #include <set>
 
 namespace glyph {
@@ -63,6 +68,32 @@ private:
     std::set<wxWindow*> m_waiting;
 };
 
+// The desktop's own dialogs (file and folder choosers) are GTK windows that wx can
+// neither measure nor move: GTK, which the toolkit has loaded, does both.
+bool IsDesktopDialog(wxTopLevelWindow& dialog)
+{
+    return dynamic_cast<wxFileDialog*>(&dialog) != nullptr || dynamic_cast<wxDirDialog*>(&dialog) != nullptr;
+}
+
+template <class Fn> Fn GtkFunction(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
+
+std::optional<wxSize> DesktopDialogSize(wxTopLevelWindow& dialog)
+{
+    const auto size = GtkFunction<void (*)(void*, int*, int*)>("gtk_window_get_size");
+    if (size == nullptr || dialog.GetHandle() == nullptr)
+        return std::nullopt;
+    int width = 0;
+    int height = 0;
+    size(dialog.GetHandle(), &width, &height);
+    return wxSize(width, height);
+}
+
+void MoveDesktopDialog(wxTopLevelWindow& dialog, const wxPoint& origin)
+{
+    if (const auto move = GtkFunction<void (*)(void*, int, int)>("gtk_window_move"); move && dialog.GetHandle())
+        move(dialog.GetHandle(), origin.x, origin.y);
+}
+
 } // namespace
 
 void InstallDialogCentring()
@@ -79,9 +110,12 @@ void CentreOnOwner(wxTopLevelWindow& dialog)
     }
     const int index = wxDisplay::GetFromWindow(owner);
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    const CPoint origin = CentredDialogOrigin(ToRect(owner->GetScreenRect()), {dialog.GetSize().x, dialog.GetSize().y},
-                                              ToRect(screen));
-    if (dialog.GetScreenPosition() != wxPoint(origin.x, origin.y))
+    const bool desktop = IsDesktopDialog(dialog);
+    const wxSize size = desktop ? DesktopDialogSize(dialog).value_or(dialog.GetSize()) : dialog.GetSize();
+    const CPoint origin = CentredDialogOrigin(ToRect(owner->GetScreenRect()), {size.x, size.y}, ToRect(screen));
+    if (desktop)
+        MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));
+    else if (dialog.GetScreenPosition() != wxPoint(origin.x, origin.y))
         dialog.Move(origin.x, origin.y);
 }
 

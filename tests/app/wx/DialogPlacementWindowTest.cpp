@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -57,15 +58,37 @@ constexpr DialogCommand kDialogCommands[] = {
 };
 constexpr int kOpenings = 3;
 
+// Where a top-level window stands on the screen with the window manager's frame, as
+// the window system tells it (wx knows nothing of the desktop's file chooser).
+wxRect PlacedRect(wxWindow& window)
+{
+    struct GdkRectangle {
+        int x, y, width, height;
+    };
+    const auto extents = test::gtk::Find<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
+    void* gdkWindow = test::gtk::GdkWindowOf(&window);
+    if (extents == nullptr || gdkWindow == nullptr)
+        return window.GetScreenRect();
+    GdkRectangle rect{};
+    extents(gdkWindow, &rect);
+    return wxRect(rect.x, rect.y, rect.width, rect.height);
+}
+
 // The dialog's centre lies on its owner's centre, as the window manager placed it
 // (its frame around the dialog may shift it by a border's width).
 void ExpectCentredOn(wxWindow& dialog, wxWindow& owner, const std::string& what)
 {
     test::WaitUntilMapped(&dialog);
     test::Settle(5);
-    const wxRect around = owner.GetScreenRect();
-    const wxRect shown = dialog.GetScreenRect();
-    const wxPoint ownerCentre(around.x + around.width / 2, around.y + around.height / 2);
+    const wxRect around = PlacedRect(owner);
+    const wxRect shown = PlacedRect(dialog);
+    // A dialog too wide or tall to stand centred on its window stays on the screen.
+    const wxSize screen = wxGetDisplaySize();
+    const auto onScreen = [](int centre, int length, int room) {
+        return std::clamp(centre, length / 2, std::max(length / 2, room - length + length / 2));
+    };
+    const wxPoint ownerCentre(onScreen(around.x + around.width / 2, shown.width, screen.x),
+                              onScreen(around.y + around.height / 2, shown.height, screen.y));
     const wxPoint centre(shown.x + shown.width / 2, shown.y + shown.height / 2);
     EXPECT_NEAR(centre.x, ownerCentre.x, 40) << what << ": at " << shown.x << "," << shown.y << " size "
                                              << shown.width << "x" << shown.height;
@@ -89,10 +112,17 @@ protected:
         fs::create_directories(m_folder);
         Frame().SwitchUiLanguage(GetParam().row);
         test::RunningModals::Get();
+        // The main window off the screen's centre, so that a dialog placed by the
+        // screen's centre (or at its corner) is told from one centred on its window.
+        Frame().Maximize(false);
+        test::Settle(5);
+        Frame().SetSize(wxRect(420, 260, 820, 640));
+        test::WaitFor([] { return PlacedRect(Frame()).x > 300; });
         test::Settle();
     }
     void TearDown() override
     {
+        Frame().Maximize(true);
         test::CloseEveryDocument();
         Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
         test::Settle(3);

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -173,7 +174,8 @@ TEST_P(TextsAndKeysWindowTest, MenuItemsShowTheirKeysAndUndoKeepsItsWholeText)
     view.Select(doc->Doc().GetObjectList().front(), false, true);
     // A step with a long name to undo: the box's properties changed through Lock.
     test::RunCommand(doc, ID_ARRANGE_LOCK);
-    wxMenuBar* bar = view.GetFrame()->GetMenuBar() ? view.GetFrame()->GetMenuBar() : Frame().GetMenuBar();
+    auto* window = dynamic_cast<wxFrame*>(view.GetFrame());
+    wxMenuBar* bar = window && window->GetMenuBar() ? window->GetMenuBar() : Frame().GetMenuBar();
     ASSERT_NE(bar, nullptr);
     // The menus' update handlers run as when a person opens them.
     for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
