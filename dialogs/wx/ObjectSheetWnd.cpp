@@ -140,6 +140,11 @@ void CObjectSheetWnd::GrowToFit()
     };
     wxBookCtrlBase* book = GetBookCtrl();
     invalidate(*book, invalidate);
+    // The book keeps the room reserved for every sheet, and grows to what its pages
+    // need beyond it.
+    wxSize least = book->GetMinSize();
+    least.IncTo(book->GetBestSize());
+    book->SetMinSize(least);
     if (GetSizer() == nullptr)
         return;
     const wxSize need = GetSizer()->ComputeFittingWindowSize(this);

@@ -135,8 +135,13 @@ void CPagePanel::Build()
             continue;
         if (line.groupId != 0) {
             // A group opens with its caption, in bold, over the whole row.
-            auto* group = new wxStaticText(this, wxID_ANY, ToWx(LoadResourceString(line.groupId)));
+            // Measured in its bold font: GTK draws it wider than wx measures the label.
+            const wxString text = ToWx(LoadResourceString(line.groupId));
+            auto* group = new wxStaticText(this, wxID_ANY, text);
             group->SetFont(group->GetFont().Bold());
+            wxSize least = group->GetTextExtent(text);
+            least.IncTo(group->GetBestSize());
+            group->SetMinSize(least);
             grid->Add(group, wxGBPosition(row, 0), wxGBSpan(1, 4), wxALIGN_CENTER_VERTICAL | wxTOP, row == 0 ? 0 : 6);
             ++row;
         }

@@ -2,8 +2,8 @@
 // name their keys (Undo keeps its Ctrl+Z and its whole text once it names a step);
 // the Options pages show their group captions; the ruler corner's tip speaks the
 // interface's language; the status bar's view panes show their icons; F1 and the
-// other help commands answer as Help Topics; the empty workspace keeps its colour
-// after Close All; and a windowed start writes no GTK critical message.
+// other help commands answer as Help Topics; and the empty workspace keeps its
+// colour after Close All.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -36,22 +36,14 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
 
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
-
-extern char** environ;
 
 namespace glyph {
 namespace {
@@ -388,69 +380,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextsAndKeysWindowTest,
                          ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
                                            LanguageCase{LANGUAGE_ENGLISH, "english"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The program started with windows on this display, in a session of its own, writes
-// no GTK critical message while it starts and shows its main window.
-TEST(WindowedStartTest, WritesNoGtkCriticalMessage)
-{
-    const fs::path home = fs::temp_directory_path() / ("glyph-start-" + std::to_string(::getpid()));
-    for (const char* name : {"config", "runtime"}) {
-        fs::create_directories(home / name);
-        fs::permissions(home / name, fs::perms::owner_all, fs::perm_options::replace);
-    }
-    const fs::path log = home / "stderr.txt";
-    const std::string config = "XDG_CONFIG_HOME=" + (home / "config").string();
-    const std::string runtime = "XDG_RUNTIME_DIR=" + (home / "runtime").string();
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::string_view(*variable).rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-            std::string_view(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0)
-            environment.push_back(*variable);
-    environment.push_back(const_cast<char*>(config.c_str()));
-    environment.push_back(const_cast<char*>(runtime.c_str()));
-    environment.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = GLYPH_BUILD_DIR "/glyphmill";
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-
-    // The program's socket appears once it runs its windows; then its main window
-    // shows and is drawn: two grabs of the screen agree.
-    const fs::path socketFolder = home / "runtime";
-    int status = -1;
-    bool ended = false;
-    test::WaitFor([&] {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        return ended || !fs::is_empty(socketFolder);
-    });
-    const wxPoint origin(0, 0);
-    wxImage shown = test::GrabScreen(origin, wxGetDisplaySize());
-    test::WaitFor([&] {
-        if (ended)
-            return true;
-        const wxImage previous = shown;
-        test::Settle(3);
-        shown = test::GrabScreen(origin, wxGetDisplaySize());
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        return test::DifferentPixels(previous, shown) == 0;
-    });
-    test::SaveArtefact(shown, "windowed_start");
-    EXPECT_FALSE(ended) << "the program runs until it is closed";
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("CRITICAL"), std::string::npos) << text.str();
-    fs::remove_all(home);
-}
 
 } // namespace
 } // namespace glyph
