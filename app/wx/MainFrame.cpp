@@ -690,6 +690,14 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     if (windowsChanged) {
         m_listedWindows = windows;
         RefreshWindowMenu();
+        // The documents' place shows only while it holds a document: an emptied one
+        // would draw the white page area of its last tab, not the workspace.
+        wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
+        const bool any = !m_docManager->GetDocumentsVector().empty();
+        if (documents.IsOk() && documents.IsShown() != any) {
+            documents.Show(any);
+            m_aui.Update();
+        }
     }
     // A new document window's File menu lists the recent files too.
     if (const CRecentFileList* recent = RecentFilesOf(m_docManager);

@@ -351,29 +351,34 @@ TEST_P(TextsAndKeysWindowTest, HelpKeysAnswerAsHelpTopics)
     }
 }
 
-// The workspace without documents is drawn alike before the first document and
-// after Close All.
+// The workspace without documents shows the main window's own background, as at the
+// start, also after Close All: not the white page area of the last document's tab.
 TEST_P(TextsAndKeysWindowTest, EmptyWorkspaceKeepsItsColourAfterCloseAll)
 {
-    test::CloseEveryDocument();
     wxWindow* client = Frame().GetClientWindow();
     ASSERT_NE(client, nullptr);
-    const auto middle = [client] {
-        const wxImage shown = test::Grab(client);
-        return wxColour(shown.GetRed(shown.GetWidth() / 2, shown.GetHeight() / 2),
-                        shown.GetGreen(shown.GetWidth() / 2, shown.GetHeight() / 2),
-                        shown.GetBlue(shown.GetWidth() / 2, shown.GetHeight() / 2));
-    };
-    const wxColour empty = middle();
-    test::SaveArtefact(test::Grab(client), Name("workspace_before"));
     ASSERT_NE(OpenLabel("first"), nullptr);
     ASSERT_NE(OpenLabel("second"), nullptr);
+    const wxRect place(client->GetScreenPosition(), client->GetSize());
     wxCommandEvent closeAll(wxEVT_MENU, WxCommandId(ID_FILE_CLOSE_ALL));
     Frame().GetEventHandler()->ProcessEvent(closeAll);
     test::Settle(10);
     ASSERT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
-    test::SaveArtefact(test::Grab(client), Name("workspace_after_close_all"));
-    EXPECT_EQ(middle(), empty);
+    const wxImage whole = test::GrabWhole(&Frame());
+    test::SaveArtefact(whole, Name("workspace_after_close_all"));
+    const wxImage area = test::GrabScreen(place.GetPosition() + wxPoint(place.width / 4, place.height / 4),
+                                          wxSize(place.width / 2, place.height / 2));
+    const wxColour shown(area.GetRed(area.GetWidth() / 2, area.GetHeight() / 2),
+                         area.GetGreen(area.GetWidth() / 2, area.GetHeight() / 2),
+                         area.GetBlue(area.GetWidth() / 2, area.GetHeight() / 2));
+    EXPECT_TRUE(test::OneColour(area)) << "the empty workspace is one plain colour";
+    // The bars' dock beside the format bar is the window's own empty background.
+    wxWindow* format = Frame().FindWindow(WxCommandId(ID_FORMAT_BAR));
+    ASSERT_NE(format, nullptr);
+    const wxRect bar = format->GetScreenRect();
+    const wxImage dock = test::GrabScreen(wxPoint(bar.GetRight() + 40, bar.y + bar.height / 2), wxSize(1, 1));
+    const wxColour empty(dock.GetRed(0, 0), dock.GetGreen(0, 0), dock.GetBlue(0, 0));
+    EXPECT_EQ(shown.GetAsString().utf8_string(), empty.GetAsString().utf8_string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsAndKeysWindowTest,
