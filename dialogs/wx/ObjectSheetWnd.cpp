@@ -155,6 +155,9 @@ void CObjectSheetWnd::GrowToFit()
             CentreOnOwner(*this);
     }
     Layout();
+    // The pages place their controls again at the sizes just measured.
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+        book->GetPage(i)->Layout();
 }
 
 void CObjectSheetWnd::OnPageChanged(wxBookCtrlEvent& event)
