@@ -131,15 +131,10 @@ void CObjectSheetWnd::SyncPages()
 
 void CObjectSheetWnd::GrowToFit()
 {
-    // Every control is measured again: texts, rows and kinds changed since.
-    const auto invalidate = [](wxWindow& window, const auto& self) -> void {
-        window.InvalidateBestSize();
-        for (wxWindow* child : window.GetChildren())
-            if (!child->IsTopLevel())
-                self(*child, self);
-    };
     wxBookCtrlBase* book = GetBookCtrl();
-    invalidate(*book, invalidate);
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+        book->GetPage(i)->InvalidateBestSize();
+    book->InvalidateBestSize();
     // The book keeps the room reserved for every sheet, and grows to what its pages
     // need beyond it.
     wxSize least = book->GetMinSize();
