@@ -8,11 +8,13 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
+#include "app/wx/StatusBar.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/wx/BarTexts.h"
 #include "editor/wx/CommandIds.h"
 #include "objects/WarningMarkers.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
@@ -241,7 +244,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
          WxCommandId(ID_SYSTEM_OPTIONS));
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxCommandId(ID_APP_ABOUT));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpWeb, this, WxCommandId(ID_HELP_WEB));
-    Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(ID_HELP_FINDER));
+    // Every help command answers as Help Topics: F1 asks for help, Shift+F1 for context help.
+    for (const int help : {ID_HELP_FINDER, ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP})
+        Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(help));
+    wxAcceleratorEntry helpKeys[] = {{wxACCEL_NORMAL, WXK_F1, WxCommandId(ID_HELP)},
+                                     {wxACCEL_SHIFT, WXK_F1, WxCommandId(ID_CONTEXT_HELP)}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(helpKeys)), helpKeys));
     Bind(wxEVT_MENU, &CMainFrame::OnWindowMenu, this, WxCommandId(ID_WINDOW_FIRST_CHILD),
          WxCommandId(ID_WINDOW_FIRST_CHILD) + 0xFF);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxCommandId(ID_FILE_MRU_FILE1),
@@ -285,7 +293,8 @@ wxMenu* CMainFrame::BuildMenu(const std::vector<MenuEntry>& items)
             menu->AppendSubMenu(BuildMenu(item.items), Text(item.textId));
         } else {
             const CommandText text = CommandTextOf(item.id);
-            menu->Append(WxCommandId(item.id), wxString::FromUTF8(text.label), wxString::FromUTF8(text.prompt),
+            menu->Append(WxCommandId(item.id), wxString::FromUTF8(WithMenuKey(item.id, text.label)),
+                         wxString::FromUTF8(text.prompt),
                          IsMarkedCommand(item.id) ? wxITEM_CHECK : wxITEM_NORMAL);
         }
     }
@@ -318,7 +327,7 @@ void CMainFrame::RelabelMenuBar(wxMenuBar* menuBar, const MenuBar& bar)
                     relabel(item->GetSubMenu(), items[i].items);
             } else {
                 const CommandText text = CommandTextOf(items[i].id);
-                item->SetItemLabel(wxString::FromUTF8(text.label));
+                item->SetItemLabel(wxString::FromUTF8(WithMenuKey(items[i].id, text.label)));
                 item->SetHelp(wxString::FromUTF8(text.prompt));
             }
         }
@@ -333,21 +342,26 @@ wxMenuBar* CMainFrame::BuildDocumentMenuBar() const { return BuildMenuBar(TrimMe
 
 void CMainFrame::CreateStatusPanes()
 {
-    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, WxCommandId(ID_STATUS_BAR));
+    auto* bar = new CGMStatusBar(this, WxCommandId(ID_STATUS_BAR), m_statusLogic); // owned by the frame
+    bar->SetFieldsCount(kStatusPanes);
+    SetStatusBar(bar);
     bar->SetStatusWidths(kStatusPanes, kStatusWidths);
     // The panes are sized by the average character width of the font they show.
     m_statusLogic = CStatusBarLogic(std::max(bar->GetCharWidth(), GuiCharWidth()));
     wxRect zoomPane;
     bar->GetFieldRect(0, zoomPane);
-    m_zoomField = new wxTextCtrl(bar, WxCommandId(ID_ZOOM_FIELD), "", zoomPane.GetPosition(), zoomPane.GetSize(),
+    const bool placed = zoomPane.width > 0 && zoomPane.height > 0;
+    m_zoomField = new wxTextCtrl(bar, WxCommandId(ID_ZOOM_FIELD), "", placed ? zoomPane.GetPosition() : wxDefaultPosition,
+                                 placed ? zoomPane.GetSize() : wxDefaultSize,
                                  wxTE_CENTRE | wxTE_PROCESS_ENTER | wxBORDER_NONE);
     m_zoomField->Disable();
     m_zoomField->Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnZoomEnter, this);
     m_zoomField->Bind(wxEVT_KEY_DOWN, &CMainFrame::OnZoomKey, this);
     bar->Bind(wxEVT_SIZE, [this, bar](wxSizeEvent& event) {
         wxRect pane;
-        bar->GetFieldRect(0, pane);
-        m_zoomField->SetSize(pane);
+        // A bar not laid out yet has panes of no size: the field waits for real ones.
+        if (bar->GetFieldRect(0, pane) && pane.width > 0 && pane.height > 0)
+            m_zoomField->SetSize(pane);
         event.Skip();
     });
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);
@@ -678,6 +692,14 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     if (windowsChanged) {
         m_listedWindows = windows;
         RefreshWindowMenu();
+        // The documents' place shows only while it holds a document: an emptied one
+        // would draw the white page area of its last tab, not the workspace.
+        wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
+        const bool any = !m_docManager->GetDocumentsVector().empty();
+        if (documents.IsOk() && documents.IsShown() != any) {
+            documents.Show(any);
+            m_aui.Update();
+        }
     }
     // A new document window's File menu lists the recent files too.
     if (const CRecentFileList* recent = RecentFilesOf(m_docManager);
