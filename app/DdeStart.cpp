@@ -23,8 +23,10 @@ DdeStartOutcome StartDdeSocket(const std::string& socketPath, const std::string&
         }
     }
     // A program that answers takes the requests; this one opens its own files.
-    if (socket.answers())
+    if (socket.answers()) {
+        outcome.otherServes = true;
         return outcome;
+    }
     switch (socket.listen()) {
     case CDdeChannel::ListenResult::listening: outcome.listening = true; break;
     case CDdeChannel::ListenResult::taken:

@@ -26,6 +26,7 @@ struct DdeStartOutcome {
     bool listening = false;  // this program takes the requests
     int noticeId = 0;        // told once the windows are up; 0 for none
     std::string noticeArg;
+    bool otherServes = false; // another program answers and takes the requests
 };
 
 // `socketPath` is empty when no private folder holds it (`folder` names the one

@@ -160,7 +160,9 @@ bool CGMApp::OnInit()
         return result;
     };
     const DdeStartOutcome socketOutcome = StartDdeSocket(m_ddeSocketPath, DdeFallbackFolder(), handOver, socket);
-    if (socketOutcome.handedOver) {
+    // Files handed over, or only refused names while another program serves: this
+    // start tells the names it refused and ends.
+    if (socketOutcome.handedOver || (handOver.empty() && !refusedNames.empty() && socketOutcome.otherServes)) {
         CMessageBoxInteraction interaction;
         SetUserInteraction(&interaction);
         for (const std::string& name : refusedNames)

@@ -56,6 +56,7 @@ TEST(DdeStart, EachAnswerOfTheSocket)
         const DdeStartOutcome got = StartDdeSocket(c.socketPath, "/tmp/glyphmill-1000", c.files, fake);
         EXPECT_EQ(got.handedOver, c.expected.handedOver) << c.why;
         EXPECT_EQ(got.listening, c.expected.listening) << c.why;
+        EXPECT_EQ(got.otherServes, c.answers && c.expected.noticeId == 0 && !c.expected.handedOver) << c.why;
         EXPECT_EQ(got.noticeId, c.expected.noticeId) << c.why;
         EXPECT_EQ(got.noticeArg, c.expected.noticeArg) << c.why;
         EXPECT_EQ(listenTried, c.listenTried) << c.why;
