@@ -45,6 +45,7 @@
 #include <memory>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -466,6 +467,70 @@ TEST_F(ShellWindowTest, HalfMessagesOnTheSocketAndASecondStartMeanwhile)
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->GetFilename().utf8_string(), path);
     fs::remove_all(folder);
+}
+
+// A link planted in $TMPDIR where the socket's private folder goes (no runtime
+// folder): the program starts without a socket, makes none where the link leads,
+// and says so over its window.
+TEST_F(ShellWindowTest, APlantedLinkInTheTempFolderLeavesTheProgramWithoutSocketAndSaysSo)
+{
+    const fs::path temp = fs::temp_directory_path() / ("glyph-planted-" + std::to_string(::getpid()));
+    const fs::path elsewhere = temp / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(elsewhere, temp / ("glyphmill-" + std::to_string(::getuid())));
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(*entry, "TMPDIR=", 7) != 0)
+            env.emplace_back(*entry);
+    env.push_back("TMPDIR=" + temp.string());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const wxPoint origin(0, 0);
+    const wxSize screen = wxGetDisplaySize();
+    const wxImage before = test::GrabScreen(origin, screen);
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+    int status = -1;
+    bool ended = false;
+    wxImage shown;
+    test::WaitFor([&] {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            shown = test::GrabScreen(origin, screen);
+        return ended || test::DifferentPixels(before, shown) > 1000;
+    });
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(10);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(previous, shown) == 0;
+    });
+    // The start's splash window goes after its time; the message stays, waiting.
+    const wxImage first = shown;
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(10);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(first, shown) > 1000 && test::DifferentPixels(previous, shown) == 0;
+    });
+    EXPECT_FALSE(ended) << "the program runs on without its socket";
+    test::SaveArtefact(shown, "app_planted_socket_folder");
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing made where the link leads";
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    fs::remove_all(temp);
 }
 
 // A print from the command line with a display tells a document that cannot be
