@@ -29,6 +29,7 @@
 #include "services/StringUtil.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
@@ -46,6 +47,14 @@
 namespace glyph {
 
 namespace {
+
+// A file's name as the file system holds it (the bytes wx took it from, when they
+// are not UTF-8): the open refuses such a name and shows those bytes.
+std::string FileSystemName(const wxString& name)
+{
+    const wxCharBuffer bytes = name.fn_str();
+    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+}
 
 constexpr int IDS_READY = 57345;
 constexpr int IDS_OPEN_TITLE = 61440;
@@ -482,7 +491,7 @@ void CMainFrame::OnFileNew(wxCommandEvent&)
     switch (action.kind) {
     case NewDocumentAction::Kind::blank: m_docManager->CreateNewDocument(); break;
     case NewDocumentAction::Kind::openTemplate:
-        m_docManager->CreateDocument(wxString::FromUTF8(action.path), wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(action.path);
         break;
     case NewDocumentAction::Kind::nothing: break;
     }
@@ -520,7 +529,7 @@ void CMainFrame::OnFileOpen(wxCommandEvent&)
     wxArrayString paths;
     dialog.GetPaths(paths);
     for (const wxString& path : paths)
-        m_docManager->CreateDocument(path, wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(FileSystemName(path));
 }
 
 void CMainFrame::OnFileCloseAll(wxCommandEvent&)
@@ -561,7 +570,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
 {
     for (int i = 0; i < event.GetNumberOfFiles(); ++i)
-        m_docManager->CreateDocument(event.GetFiles()[i], wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(FileSystemName(event.GetFiles()[i]));
 }
 
 MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
@@ -846,7 +855,11 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
         return;
     const auto index = static_cast<std::size_t>(event.GetId() - WxCommandId(ID_FILE_MRU_FILE1));
     const auto choice =
-        recent->Choose(index, [](const std::string& path) { return wxFileName::FileExists(wxString::FromUTF8(path)); });
+        recent->Choose(index, [](const std::string& path) {
+            // Judged by its bytes: the open refuses a name that is not UTF-8 by name.
+            std::error_code ec;
+            return std::filesystem::is_regular_file(path, ec);
+        });
     if (!choice)
         return;
     if (choice->gone) {
