@@ -3,6 +3,8 @@
 // the kernel's count of the most memory that process held judges what it cost. A
 // file past a bound is refused with its reason before the memory is taken; the
 // largest EMF drawing within the bounds is drawn within the picture library's memory.
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
 #include "platform/image/PictureBudget.h"
 
 #include "platform/TestEnvironment.h"
@@ -92,6 +94,21 @@ TEST(PictureLimits, TheLargestDrawingWithinTheBoundsIsDrawnWithinThePictureMemor
     EXPECT_EQ(probe.told, "600x300");
     EXPECT_LT(probe.peakMiB - small.peakMiB, picture_budget::kLibraryMemoryBytes >> 20);
     RecordProperty("MiB held", std::to_string(probe.peakMiB - small.peakMiB));
+}
+
+// The picture library holds one 5000 x 5000 picture (190 MiB at its 8 bytes a
+// pixel) within its memory, not two: the second is told as too large, with its size
+// and the limits, and reads once the first is let go.
+TEST(PictureLimits, APictureThePictureMemoryCannotHoldBesideTheOthersIsToldAsTooLarge)
+{
+    const std::string file = kLimits + "large-5000.j2k";
+    CImage first, second;
+    ASSERT_TRUE(first.Load(file, IMAGE_FORMAT_JPC)) << first.GetLastError();
+    EXPECT_FALSE(second.Load(file, IMAGE_FORMAT_JPC));
+    EXPECT_EQ(second.GetLastError(), picture_budget::PictureTooLarge(5000, 5000));
+    first.Clear();
+    EXPECT_TRUE(second.Load(file, IMAGE_FORMAT_JPC)) << second.GetLastError();
+    EXPECT_EQ(second.GetWidth(), 5000);
 }
 
 } // namespace
