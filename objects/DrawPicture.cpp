@@ -262,9 +262,9 @@ void CDrawPicture::LoadBySource()
             m_strFileName = resolved;
             break;
         }
-        const std::string& error = firstError.empty() ? image.GetLastError() : firstError;
-        if (!error.empty())
-            ShowText(error);
+        const bool first = !firstError.empty();
+        if (first || !image.GetLastError().empty())
+            ShowPictureNotRead(first ? m_strFileName : resolved, first ? firstError : image.GetLastError());
         if (!m_strFileName.empty())
             image.Free();
         break;
@@ -324,7 +324,7 @@ CImageObject* CDrawPicture::LabelImage(const CLabelNo* label, int clockMode) con
     if (!image->Load(path, false)) {
         // One message per failing file and job, not one per label.
         if (!image->GetLastError().empty() && m_reportedFailures.insert(path).second)
-            ShowText(image->GetLastError());
+            ShowPictureNotRead(path, image->GetLastError());
         image.reset();
     } else if (m_nRotation != 0) {
         image->Rotate(m_nRotation * 90);

@@ -155,6 +155,12 @@ std::vector<std::uint8_t> MakePlaceholder()
 
 // ---- loading ----
 
+void ShowPictureNotRead(const std::string& fileName, const std::string& reason)
+{
+    UserInteraction().ShowMessage(MSG_PICTURE_NOT_READ, {fileName, reason}, MessageButtons::ok,
+                                  MessageIcon::warning);
+}
+
 bool CImageObject::Load(const std::string& fileName, bool reportErrors)
 {
     m_strLastError.clear();
@@ -168,7 +174,7 @@ bool CImageObject::Load(const std::string& fileName, bool reportErrors)
     if (dib.empty()) {
         m_nError = IMAGE_ERR_NOPICTURE;
         if (reportErrors && !m_strLastError.empty())
-            UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {m_strLastError}, MessageButtons::ok, MessageIcon::warning);
+            ShowPictureNotRead(fileName, m_strLastError);
         return false;
     }
     const std::string name = m_strFileName;

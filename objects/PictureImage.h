@@ -20,6 +20,12 @@ namespace glyph {
 
 class CDC;
 
+// A picture file that cannot be read: "%1" the file, "%2" the reason.
+inline constexpr int MSG_PICTURE_NOT_READ = 19570;
+
+// Tells the user that the picture file cannot be read, and why (MSG_PICTURE_NOT_READ).
+void ShowPictureNotRead(const std::string& fileName, const std::string& reason);
+
 // Results of the holder's operations (m_nError).
 inline constexpr int IMAGE_OK = 0;
 inline constexpr int IMAGE_ERR_MEMORY = -50;
@@ -70,8 +76,9 @@ public:
 
     // Reads the picture file. An empty name succeeds and changes nothing, and so does
     // the name already loaded with a picture; otherwise the picture is replaced.
-    // When the file cannot be read and the decoder said why, the reason is shown
-    // (reportErrors) or only kept in GetLastError.
+    // When the file cannot be read and the decoder said why, the file and the reason
+    // are shown (reportErrors, MSG_PICTURE_NOT_READ) or the reason is only kept in
+    // GetLastError.
     bool Load(const std::string& fileName, bool reportErrors = true);
     // The file as a BMP file image; empty when it cannot be read (no extension, an
     // unreadable or unknown file), with the decoder's reason in `error` when it gave one.

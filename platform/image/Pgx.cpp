@@ -128,10 +128,14 @@ std::optional<PgxPicture> ReadPgx(std::span<const std::uint8_t> bytes, std::stri
         return std::nullopt;
     }
     const std::int64_t pixels = static_cast<std::int64_t>(header->width) * header->height;
-    if (header->width < 1 || header->height < 1 || header->width > picture_budget::kMaxSide ||
-        header->height > picture_budget::kMaxSide || pixels > picture_budget::kMaxDecodedPixels) {
+    if (pixels == 0) {
         error = "the PGX picture's size " + std::to_string(header->width) + " x " + std::to_string(header->height) +
-                " is not read";
+                " holds no pixel";
+        return std::nullopt;
+    }
+    if (header->width > picture_budget::kMaxSide ||
+        header->height > picture_budget::kMaxSide || pixels > picture_budget::kMaxDecodedPixels) {
+        error = picture_budget::PictureTooLarge(header->width, header->height);
         return std::nullopt;
     }
     const std::size_t sampleBytes = header->depth <= 8 ? 1 : 2;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace glyph::picture_budget {
 
@@ -17,11 +18,12 @@ namespace glyph::picture_budget {
 // megabytes; 64 MiB holds an uncompressed 24-bit picture of 22 million pixels.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-// Most pixels of one picture file decoded by the picture library: 2^26, eight
-// 4 x 6 inch labels at 600 dpi. The library holds 8 bytes per pixel (16-bit
-// channels), so this also bounds its pixel cache at 512 MiB before its own limits
-// below apply.
-inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
+// Most pixels of one picture, whichever reader decodes it (the picture library's
+// own, OpenJPEG, the EMF and PGX readers): 2^25, four 4 x 6 inch labels at 600 dpi.
+// The library holds 8 bytes per pixel (16-bit channels), so one picture of this
+// size fills the library's memory below and no reader decodes one it could not hold.
+// The readers check it before decoding, and it is the library's own pixel limit.
+inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 25;
 // Heap memory the picture library may take for its pixels: 256 MiB, 32 million
 // pixels at its 8 bytes each, a full 8.5 x 11 inch page at 600 dpi. It may not
 // spill to memory-mapped or disk files: a picture beyond this fails to load.
@@ -42,6 +44,17 @@ inline constexpr std::int64_t kMaxJpeg2000Tiles = 16384;
 inline constexpr std::size_t kMaxEmfBytes = std::size_t{16} << 20;
 // Most records of one EMF file: each becomes SVG elements the drawing library holds.
 inline constexpr std::int64_t kMaxEmfRecords = std::int64_t{1} << 20;
+// What an EMF file may ask librsvg to draw. libemf2svg turns it into an SVG document
+// that librsvg holds whole, with its own structures for each element, point and
+// character. Measured (the process's peak memory over files of one kind of record),
+// a drawing record takes up to 5 KiB (a text record; a rectangle 3.5 KiB), a point
+// of a poly record 200 bytes and a character of text 0.6 KiB, so the largest
+// drawing within all three bounds takes about 200 MiB, within the picture library's
+// memory (kLibraryMemoryBytes). Stroking a poly record also takes time growing
+// faster than its points: 100000 of them take seconds, 500000 a minute.
+inline constexpr std::int64_t kMaxEmfDrawings = 30000;
+inline constexpr std::int64_t kMaxEmfPoints = 100000;
+inline constexpr std::int64_t kMaxEmfCharacters = 50000;
 // The resolution an EMF picture is drawn at: its reference device's, but no coarser
 // than 300 dpi, so that a drawing made on a 96-dpi screen prints sharp on a label
 // printer, and no finer than 1200 dpi.
@@ -66,5 +79,17 @@ inline constexpr std::int64_t kMaxDocumentPixels = std::int64_t{1} << 28;
 // a buffer that grows with what the bits really yield, never allocated at the
 // claimed size up front.
 inline constexpr std::int64_t kMaxStreamBytes = std::int64_t{256} << 20;
+
+// The reason given for a picture of `width` x `height` pixels that passes the
+// bounds above, or that the library cannot hold beside the pictures it holds.
+// Without a size (0 x 0), the picture is named without one.
+inline std::string PictureTooLarge(std::int64_t width, std::int64_t height)
+{
+    const std::string size =
+        width > 0 && height > 0 ? " " + std::to_string(width) + " x " + std::to_string(height) : std::string();
+    return "the picture" + size + " is too large: pictures of up to " + std::to_string(kMaxDecodedPixels) +
+           " pixels and " + std::to_string(kMaxSide) + " on a side are read, " +
+           std::to_string(kLibraryMemoryBytes >> 20) + " MiB of them held at once";
+}
 
 } // namespace glyph::picture_budget

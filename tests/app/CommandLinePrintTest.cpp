@@ -13,10 +13,13 @@
 #include "document/Variable.h"
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
+#include "objects/DrawPicture.h"
+#include "objects/PictureImage.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
+#include "platform/image/PictureBudget.h"
 #include "printing/PrnProcessor.h"
 #include "platform/ControlCharacters.h"
 #include "platform/Settings.h"
@@ -333,6 +336,36 @@ std::vector<std::string> ProgramLines(const std::string& errorText)
         at = end + 1;
     }
     return lines;
+}
+
+// A linked picture that cannot be read is told on stderr with its file and the
+// reason; the label still prints without it.
+TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
+{
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}});
+    const std::string picture = home / "drawing.emf";
+    std::filesystem::copy_file(std::string(GLYPH_TEST_FIXTURES) + "/pictures/limits/over-pixels.emf", picture);
+    const std::string path = home / "picture.gmd";
+    {
+        CGMDoc doc;
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_strPrinterName = "warehouse-zm400";
+        format.m_nPrinterLanguage = PL_ZPL;
+        format.m_nDpiX = format.m_nDpiY = 203;
+        format.m_nQuantity = 1;
+        auto object = std::make_unique<CDrawPicture>(CRect(200, 200, 3000, 1500));
+        object->m_nSource = PICSOURCE_LINKED;
+        object->m_strFileName = picture;
+        doc.AddObject(std::move(object));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    const std::string reason = picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)";
+    const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
+    const std::vector<std::string> lines = ProgramLines(run.errorText);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << run.errorText;
 }
 
 // With a display the document prints from a window of the program, by its view as

@@ -1,7 +1,7 @@
 // EMF picture files (written in the test as a drawing program writes them) read
 // into the picture object: told by their signature whatever their name, at the
 // size and resolution their header states; damaged files and headers beyond the
-// bounds show the reason and give no picture.
+// bounds show the file's name and the reason and give no picture.
 #include "objects/PictureImage.h"
 
 #include "document/UserInteraction.h"
@@ -28,11 +28,13 @@ public:
     MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
     {
         ids.push_back(id);
-        texts.push_back(args.empty() ? std::string() : std::get<std::string>(args.front()));
+        names.push_back(args.size() == 2 ? std::get<std::string>(args[0]) : std::string());
+        texts.push_back(args.size() == 2 ? std::get<std::string>(args[1]) : std::string());
         return MessageAnswer::ok;
     }
     std::vector<int> ids;
-    std::vector<std::string> texts;
+    std::vector<std::string> names;   // the file not read
+    std::vector<std::string> texts;   // the reason
 };
 
 class PictureEmf : public ::testing::Test {
@@ -129,7 +131,7 @@ TEST_F(PictureEmf, DamagedFilesShowTheReason)
              SetWord(b, 32, 2540000);
              SetWord(b, 36, 2540000);
          },
-         "size 300000 x 300000 at 300 dpi"},
+         "the picture 300000 x 300000 is too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +141,8 @@ TEST_F(PictureEmf, DamagedFilesShowTheReason)
         CImageObject image;
         EXPECT_FALSE(image.Load(Write(c.name, bytes)));
         EXPECT_FALSE(image.IsValid());
-        ASSERT_EQ(messages.ids, std::vector<int>{MSG_PLAIN_TEXT});
+        ASSERT_EQ(messages.ids, std::vector<int>{MSG_PICTURE_NOT_READ});
+        EXPECT_EQ(messages.names[0], (m_folder / c.name).string());
         EXPECT_NE(messages.texts[0].find(c.reason), std::string::npos) << messages.texts[0];
     }
 }

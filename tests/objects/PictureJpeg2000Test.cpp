@@ -1,7 +1,8 @@
 // JPEG 2000 and PGX picture files (fixtures/pictures/jpeg2000, made from PNG files by
 // make-jpeg2000.sh with OpenJPEG's own tools) read into the picture object with the
 // pixels of the PNG they were made from; the form of a JPEG 2000 file is told by its
-// signature, not its name; damaged files show the reason and give no picture.
+// signature, not its name; damaged files show their name and the reason and give no
+// picture.
 #include "objects/PictureImage.h"
 
 #include "document/UserInteraction.h"
@@ -28,11 +29,13 @@ public:
     MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
     {
         ids.push_back(id);
-        texts.push_back(args.empty() ? std::string() : std::get<std::string>(args.front()));
+        names.push_back(args.size() == 2 ? std::get<std::string>(args[0]) : std::string());
+        texts.push_back(args.size() == 2 ? std::get<std::string>(args[1]) : std::string());
         return MessageAnswer::ok;
     }
     std::vector<int> ids;
-    std::vector<std::string> texts;
+    std::vector<std::string> names;   // the file not read
+    std::vector<std::string> texts;   // the reason
 };
 
 // Every pixel of the file's picture has the colour of the same pixel of the source.
@@ -50,6 +53,8 @@ TEST(PictureJpeg2000, FilesReadWithThePixelsOfTheirSource)
         {"grey8-lm.pgx", kJpeg2000 + "grey8.png", 4},
         {"grey16-ml.pgx", kPictures + "kinds/grey16.png", 4},
         {"grey16-lm.pgx", kPictures + "kinds/grey16.png", 4},
+        // One component through a palette of three columns: red, green and blue.
+        {"../limits/palette-3.jp2", kPictures + "limits/palette-3.ppm", 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -76,9 +81,9 @@ TEST(PictureJpeg2000, DamagedFilesShowTheReason)
     } cases[] = {
         {"cut-pattern.jp2", "JPEG 2000"},
         {"cut-pattern.j2k", "JPEG 2000"},
-        {"huge.j2k", "size 60000 x 60000"},
+        {"huge.j2k", "the picture 60000 x 60000 is too large"},
         {"cut-grey16-ml.pgx", "cut short"},
-        {"huge.pgx", "size 100000 x 100000"},
+        {"huge.pgx", "the picture 100000 x 100000 is too large"},
         {"depth-20.pgx", "20 bits per sample"},
         {"bad-header.pgx", "no valid header"},
     };
@@ -88,7 +93,8 @@ TEST(PictureJpeg2000, DamagedFilesShowTheReason)
         CImageObject image;
         EXPECT_FALSE(image.Load(kJpeg2000 + c.file));
         EXPECT_FALSE(image.IsValid());
-        ASSERT_EQ(messages.ids, std::vector<int>{MSG_PLAIN_TEXT});
+        ASSERT_EQ(messages.ids, std::vector<int>{MSG_PICTURE_NOT_READ});
+        EXPECT_EQ(messages.names[0], kJpeg2000 + c.file);
         EXPECT_NE(messages.texts[0].find(c.reason), std::string::npos) << messages.texts[0];
     }
 }

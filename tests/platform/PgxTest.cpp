@@ -72,8 +72,8 @@ TEST(Pgx, FaultsAreRefusedWithAReason)
         {"depth 0", "PG ML + 0 2 1\n\1\2", "0 bits per sample"},
         {"depth 17", "PG ML + 17 2 1\n\1\2\3\4", "17 bits per sample"},
         {"width 0", "PG ML + 8 0 1\n", "size 0 x 1"},
-        {"side past the bound", "PG ML + 8 70000 1\n", "size 70000 x 1"},
-        {"pixels past the bound", "PG ML + 8 65536 65536\n", "size 65536 x 65536"},
+        {"side past the bound", "PG ML + 8 70000 1\n", "the picture 70000 x 1 is too large"},
+        {"pixels past the bound", "PG ML + 8 65536 65536\n", "the picture 65536 x 65536 is too large"},
         {"samples cut short", "PG ML + 8 3 1\n\1\2", "cut short"},
         {"16-bit samples cut short", "PG ML + 16 2 1\n\1\2\3", "cut short"},
     };

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 #include <emf2svg.h>
+#include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace glyph {
 namespace {
@@ -53,8 +55,14 @@ int DrawingDpi(std::span<const std::uint8_t> file)
                                                    static_cast<double>(picture_budget::kMaxEmfDpi))));
 }
 
-// The SVG document libemf2svg makes of the file, sized `width` x `height`.
-bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::string& svg, std::string& error)
+// The SVG document libemf2svg makes of the file, sized `width` x `height`, as the
+// library's own buffer: librsvg reads it from there, so the document is never copied.
+struct SvgDocument {
+    std::unique_ptr<char, decltype(&std::free)> text{nullptr, &std::free};
+    std::size_t length = 0;
+};
+
+std::optional<SvgDocument> ToSvg(std::span<const std::uint8_t> file, int width, int height, std::string& error)
 {
     // The library takes a mutable buffer. It looks a bitmap's colours up by the pixel's
     // index without checking it against the table's length: zeros after the file keep
@@ -62,9 +70,9 @@ bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::strin
     constexpr std::size_t kColourTablePadding = 256 * 4;
     std::vector<char> contents(file.size() + kColourTablePadding, 0);
     std::copy(file.begin(), file.end(), contents.begin());
-    char space[] = "svg";
     generatorOptions options{};
-    options.nameSpace = space;
+    // No namespace prefix: the library would keep its copy of one after every call.
+    options.nameSpace = nullptr;
     options.verbose = false;
     // EMF+ records (in comments) stay undrawn: libemf2svg parses them only in part,
     // and a file with both draws from its EMF records.
@@ -81,13 +89,14 @@ bool ToSvg(std::span<const std::uint8_t> file, int width, int height, std::strin
         const std::lock_guard lock(mutex);
         done = emf2svg(contents.data(), file.size(), &out, &length, &options);
     }
-    const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
+    SvgDocument svg;
+    svg.text.reset(out);
+    svg.length = length;
     if (!done || out == nullptr || length == 0) {
         error = "the EMF file cannot be converted";
-        return false;
+        return std::nullopt;
     }
-    svg.assign(out, length);
-    return true;
+    return svg;
 }
 
 } // namespace
@@ -128,11 +137,14 @@ std::optional<EmfPixels> DecodeEmf(std::span<const std::uint8_t> bytes, std::str
     const int dpi = DrawingDpi(file);
     const double width = std::round(frameWidth * dpi / kHundredthsMmPerInch);
     const double height = std::round(frameHeight * dpi / kHundredthsMmPerInch);
-    if (width < 1 || height < 1 || width > kMaxEmfSide || height > kMaxEmfSide ||
+    if (width < 1 || height < 1) {
+        error = "the EMF file's frame is smaller than a pixel";
+        return std::nullopt;
+    }
+    if (width > kMaxEmfSide || height > kMaxEmfSide ||
         width * height > static_cast<double>(kMaxDecodedPixels)) {
-        error = "the EMF picture's size " + std::to_string(static_cast<long long>(width)) + " x " +
-                std::to_string(static_cast<long long>(height)) + " at " + std::to_string(dpi) +
-                " dpi is beyond the bounds";
+        error = PictureTooLarge(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) +
+                " (the EMF drawn at " + std::to_string(dpi) + " dpi)";
         return std::nullopt;
     }
     EmfPixels picture;
@@ -140,14 +152,20 @@ std::optional<EmfPixels> DecodeEmf(std::span<const std::uint8_t> bytes, std::str
     picture.height = static_cast<int>(height);
     picture.dpi = dpi;
 
-    std::string svg;
-    if (!ToSvg(file, picture.width, picture.height, svg, error))
+    std::optional<SvgDocument> svg = ToSvg(file, picture.width, picture.height, error);
+    if (!svg)
         return std::nullopt;
-    // Made from memory with no base file, the document can reach no file or address:
+    // librsvg reads the library's buffer through a stream that owns it from here on.
+    // Read from memory with no base file, the document can reach no file or address:
     // librsvg loads only data: URLs (the pictures libemf2svg embeds) then.
+    const std::size_t length = svg->length;
+    char* const text = svg->text.release();
+    GBytes* const bytesView = g_bytes_new_with_free_func(text, length, &std::free, text);
+    const std::unique_ptr<GInputStream, ObjectUnref> stream(g_memory_input_stream_new_from_bytes(bytesView));
+    g_bytes_unref(bytesView);
     GError* raw = nullptr;
     const std::unique_ptr<RsvgHandle, ObjectUnref> handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &raw));
+        rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &raw));
     std::unique_ptr<GError, GErrorFree> failure(raw);
     if (!handle) {
         error = std::string("the EMF file's drawing cannot be read: ") + (failure ? failure->message : "");

@@ -75,6 +75,13 @@ constexpr Items kItems[] = {
     {72, 24, 40, 1, true},  {73, 24, 28, 1, true},  {74, 24, 28, 1, true},  {75, 8, 16, 1, true},
 };
 
+// The records that draw: each becomes an element of the SVG document that librsvg
+// holds whole while it draws.
+constexpr std::uint32_t kDrawingRecords[] = {
+    2,  3,  4,  5,  6,  7,  8,  15, 41, 42, 43, 44, 45, 46, 47, 53, 54, 55, 56, 62,  63,  64,  71,
+    72, 73, 74, 76, 77, 78, 79, 80, 81, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 96, 97, 108, 114, 116, 118,
+};
+
 template <typename Row, std::size_t N>
 const Row* Find(const Row (&table)[N], std::uint32_t type)
 {
@@ -186,11 +193,56 @@ bool RecordFits(std::span<const std::uint8_t> r, std::uint32_t type)
     return true;
 }
 
+// What the records of a file ask librsvg to hold.
+struct DrawingCost {
+    std::int64_t drawings = 0;
+    std::int64_t points = 0;
+    std::int64_t characters = 0;
+};
+
+// Adds what a record that fits (RecordFits) draws.
+void AddCost(std::span<const std::uint8_t> r, std::uint32_t type, DrawingCost& cost)
+{
+    if (std::find(std::begin(kDrawingRecords), std::end(kDrawingRecords), type) != std::end(kDrawingRecords))
+        ++cost.drawings;
+    if (const Points* points = Find(kPoints, type))
+        cost.points += EmfWord(r, points->countAt);
+    else if (Find(kPolyPoly, type))
+        cost.points += EmfWord(r, 28);
+    else if (type == 83 || type == 84)
+        cost.characters += EmfWord(r, 44);
+    else if (type == 108)
+        cost.characters += EmfWord(r, 16);
+}
+
+// The drawing's cost within the bounds, or the reason it is not.
+bool CostFits(const DrawingCost& cost, std::string& error)
+{
+    using namespace picture_budget;
+    const struct {
+        std::int64_t count;
+        std::int64_t limit;
+        const char* what;
+    } rows[] = {
+        {cost.drawings, kMaxEmfDrawings, "drawing records"},
+        {cost.points, kMaxEmfPoints, "points in its poly records"},
+        {cost.characters, kMaxEmfCharacters, "characters in its text records"},
+    };
+    for (const auto& row : rows)
+        if (row.count > row.limit) {
+            error = "the EMF file has " + std::to_string(row.count) + " " + row.what + ", more than the " +
+                    std::to_string(row.limit) + " drawn";
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool CheckEmfRecords(std::span<const std::uint8_t> file, std::string& error)
 {
     std::size_t at = 0;
+    DrawingCost cost;
     for (std::int64_t count = 0; count < picture_budget::kMaxEmfRecords; ++count) {
         if (file.size() - at < 8) {
             error = "the EMF file is cut short";
@@ -211,7 +263,8 @@ bool CheckEmfRecords(std::span<const std::uint8_t> file, std::string& error)
             return false;
         }
         if (type == kEmrEof)
-            return true;
+            return CostFits(cost, error);
+        AddCost(file.subspan(at, size), type, cost);
         at += size;
     }
     error = "the EMF file has more than " + std::to_string(picture_budget::kMaxEmfRecords) + " records";

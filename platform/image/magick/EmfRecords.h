@@ -12,7 +12,9 @@
 namespace glyph {
 
 // True when every record up to the end record has a whole number of words, lies in
-// the file and holds what its fields claim; otherwise false with the reason.
+// the file and holds what its fields claim, and the drawing records, the points of
+// the poly records and the characters of the text records are within the picture
+// budget's bounds for EMF drawings; otherwise false with the reason.
 bool CheckEmfRecords(std::span<const std::uint8_t> file, std::string& error);
 
 } // namespace glyph

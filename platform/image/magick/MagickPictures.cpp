@@ -34,6 +34,30 @@ std::string CleanMessage(std::string_view text)
     return std::string(text);
 }
 
+// The library refused to hold the picture: past its pixel limit, or past the memory
+// that all the pictures it holds share. Some of its readers report the limit as a
+// failure of their own, by its text.
+bool IsResourceLimit(const Magick::Exception& e)
+{
+    return dynamic_cast<const Magick::ErrorResourceLimit*>(&e) != nullptr ||
+           std::string_view(e.what()).find("resource limit") != std::string_view::npos;
+}
+
+// The reason for a picture file the library would not hold, with its size from the
+// file's header (read without its pixels) when the library tells it.
+std::string TooLargeReason(std::span<const std::uint8_t> bytes, std::string_view coder)
+{
+    try {
+        Magick::Image header;
+        header.subRange(1);
+        header.magick(std::string(coder));
+        header.ping(Magick::Blob(bytes.data(), bytes.size()));
+        return picture_budget::PictureTooLarge(header.columns(), header.rows());
+    } catch (const std::exception&) {
+    }
+    return picture_budget::PictureTooLarge(0, 0);
+}
+
 int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
 
 COLORREF PacketColor(const Magick::PixelPacket& p)
@@ -243,6 +267,8 @@ public:
             // A warning still leaves a picture (a truncated JPEG shows what it holds).
         } catch (const Magick::Exception& e) {
             error = CleanMessage(e.what());
+            if (IsResourceLimit(e))
+                error = TooLargeReason(bytes, coder);
             return nullptr;
         } catch (const std::exception& e) {
             error = e.what();
@@ -311,7 +337,7 @@ private:
             return Magick::Image(static_cast<unsigned>(width), static_cast<unsigned>(height), std::string(map),
                                  MagickLib::CharPixel, samples.data());
         } catch (const Magick::Exception& e) {
-            error = CleanMessage(e.what());
+            error = IsResourceLimit(e) ? picture_budget::PictureTooLarge(width, height) : CleanMessage(e.what());
             return std::nullopt;
         }
     }

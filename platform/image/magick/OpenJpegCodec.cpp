@@ -28,12 +28,24 @@ std::uint32_t BigEndian32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// Where the codestream begins: at once for a bare one, else in the JP2 file's
-// contiguous codestream box ("jp2c") among its top-level boxes.
-std::optional<std::size_t> CodestreamStart(std::span<const std::uint8_t> bytes, std::string_view coder)
+// One box of a JP2 file: its type and its contents.
+struct Box {
+    std::uint32_t type = 0;
+    std::span<const std::uint8_t> contents;
+    bool whole = true; // false for a last box cut short
+};
+
+constexpr std::uint32_t kJp2Header = 0x6A703268;  // "jp2h"
+constexpr std::uint32_t kPalette = 0x70636C72;    // "pclr"
+constexpr std::uint32_t kComponentMap = 0x636D6170; // "cmap"
+constexpr std::uint32_t kCodestream = 0x6A703263; // "jp2c"
+
+// The boxes of `bytes` one after the other, handed to `visit` until it answers false.
+// A box that runs past the end is handed over cut short as the last one (OpenJPEG
+// says where a codestream cut short ends); one whose length cannot be is not.
+template <typename Visit>
+void ForEachBox(std::span<const std::uint8_t> bytes, Visit visit)
 {
-    if (coder == kJ2kCoder)
-        return 0;
     std::size_t at = 0;
     while (bytes.size() - at >= 8) {
         std::uint64_t length = BigEndian32(bytes.data() + at);
@@ -41,21 +53,65 @@ std::optional<std::size_t> CodestreamStart(std::span<const std::uint8_t> bytes, 
         std::size_t header = 8;
         if (length == 1) {
             if (bytes.size() - at < 16)
-                return std::nullopt;
+                return;
             length = static_cast<std::uint64_t>(BigEndian32(bytes.data() + at + 8)) << 32 |
                      BigEndian32(bytes.data() + at + 12);
             header = 16;
         } else if (length == 0) {
             length = bytes.size() - at; // the last box runs to the end
         }
-        // A codestream cut short is still handed to OpenJPEG, which says where it ends.
-        if (type == 0x6A703263) // "jp2c"
-            return at + header;
-        if (length < header || length > bytes.size() - at)
-            return std::nullopt;
-        at += static_cast<std::size_t>(length);
+        if (length < header)
+            return;
+        const bool whole = length <= bytes.size() - at;
+        const std::size_t end = whole ? at + static_cast<std::size_t>(length) : bytes.size();
+        if (!visit(Box{type, bytes.subspan(at + header, end - at - header), whole}) || !whole)
+            return;
+        at = end;
     }
-    return std::nullopt;
+}
+
+// Where the codestream begins: at once for a bare one, else in the JP2 file's
+// contiguous codestream box ("jp2c") among its top-level boxes.
+std::optional<std::size_t> CodestreamStart(std::span<const std::uint8_t> bytes, std::string_view coder)
+{
+    if (coder == kJ2kCoder)
+        return 0;
+    std::optional<std::size_t> start;
+    ForEachBox(bytes, [&](const Box& box) {
+        if (box.type != kCodestream)
+            return true;
+        start = static_cast<std::size_t>(box.contents.data() - bytes.data());
+        return false;
+    });
+    return start;
+}
+
+// The components OpenJPEG makes of a JP2 file's palette: it applies a palette
+// ("pclr") that a component map ("cmap") follows while it decodes, giving one
+// full-size component for each of the palette's columns in place of the
+// codestream's. The most columns of any palette in the header boxes; 0 when no
+// palette applies.
+int PaletteComponents(std::span<const std::uint8_t> bytes, std::string_view coder)
+{
+    if (coder != kJp2Coder)
+        return 0;
+    int columns = 0;
+    bool mapped = false;
+    ForEachBox(bytes, [&](const Box& top) {
+        if (top.type == kCodestream)
+            return false;
+        if (top.type == kJp2Header)
+            ForEachBox(top.contents, [&](const Box& inner) {
+                // The entry count (2 bytes), then the column count.
+                if (inner.type == kPalette && inner.contents.size() >= 3)
+                    columns = std::max(columns, static_cast<int>(inner.contents[2]));
+                else if (inner.type == kComponentMap && columns > 0)
+                    mapped = true;
+                return true;
+            });
+        return true;
+    });
+    return mapped ? columns : 0;
 }
 
 std::optional<CodestreamSize> ReadSize(std::span<const std::uint8_t> bytes, std::string_view coder)
@@ -221,15 +277,23 @@ std::optional<Jpeg2000Pixels> DecodeJpeg2000(std::span<const std::uint8_t> bytes
         error = "the JPEG 2000 picture has no valid codestream header";
         return std::nullopt;
     }
-    // OpenJPEG holds 4 bytes a sample of every component while it decodes.
-    if (size->width > kMaxSide || size->height > kMaxSide || size->width * size->height > kMaxDecodedPixels ||
-        size->width * size->height * std::max(size->components, 1) * 4 > kLibraryMemoryBytes) {
-        error = "the JPEG 2000 picture's size " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-                " is not read";
+    const std::int64_t area = size->width * size->height;
+    if (size->width > kMaxSide || size->height > kMaxSide || area > kMaxDecodedPixels) {
+        error = PictureTooLarge(size->width, size->height);
         return std::nullopt;
     }
-    if (size->components < 1 || size->components > 4) {
-        error = "JPEG 2000 pictures of " + std::to_string(size->components) + " components are not read (1 to 4)";
+    // A palette turns the codestream's components into as many as it has columns.
+    const int paletteComponents = PaletteComponents(bytes, coder);
+    const int components = paletteComponents > 0 ? paletteComponents : size->components;
+    for (const int count : {size->components, components})
+        if (count < 1 || count > 4) {
+            error = "JPEG 2000 pictures of " + std::to_string(count) + " components are not read (1 to 4)";
+            return std::nullopt;
+        }
+    // OpenJPEG holds 4 bytes a sample of every component while it decodes, those of
+    // the codestream and those the palette makes together while it applies it.
+    if (area * (size->components + paletteComponents) * 4 > kLibraryMemoryBytes) {
+        error = PictureTooLarge(size->width, size->height);
         return std::nullopt;
     }
     if (size->tiles > kMaxJpeg2000Tiles) {
@@ -269,7 +333,7 @@ std::optional<Jpeg2000Pixels> DecodeJpeg2000(std::span<const std::uint8_t> bytes
     // The decoded image must be the one the header promised.
     const std::int64_t width = static_cast<std::int64_t>(image->x1) - image->x0;
     const std::int64_t height = static_cast<std::int64_t>(image->y1) - image->y0;
-    if (width != size->width || height != size->height || image->numcomps != static_cast<OPJ_UINT32>(size->components)) {
+    if (width != size->width || height != size->height || image->numcomps != static_cast<OPJ_UINT32>(components)) {
         error = "the JPEG 2000 picture cannot be read";
         return std::nullopt;
     }

@@ -24,7 +24,8 @@ struct Jpeg2000Pixels {
 // The picture of a JP2 file (kJp2Coder) or a bare codestream (kJ2kCoder); nothing,
 // with the reason in `error`, when it cannot be read. The size, the components and
 // the tiles its header states are checked against the picture budget before
-// OpenJPEG allocates anything for them.
+// OpenJPEG allocates anything for them; a JP2 file's palette counts as the
+// components it makes, one for each of its columns.
 std::optional<Jpeg2000Pixels> DecodeJpeg2000(std::span<const std::uint8_t> bytes, std::string_view coder,
                                              std::string& error);
 
