@@ -51,33 +51,54 @@ bool SendAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Sends the request and waits for the answer byte; false without a '1'.
-bool Exchange(const std::string& socketPath, std::string_view request, int timeoutMs)
+// Connects to the socket; the descriptor, or -1 with errno telling why not.
+int Connect(const std::string& socketPath)
 {
     sockaddr_un address;
-    if (request.size() > kMaxDdeRequestBytes || !MakeAddress(socketPath, address))
-        return false;
+    if (!MakeAddress(socketPath, address)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+        return -1;
     int connected = -1;
     do
         connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the request and waits for the answer byte.
+DdeDelivery Exchange(const std::string& socketPath, std::string_view request, int timeoutMs)
+{
+    if (request.size() > kMaxDdeRequestBytes)
+        return DdeDelivery::refused;
+    const int fd = Connect(socketPath);
+    if (fd < 0)
+        return DdeDelivery::noListener;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // Files go only to a program of this user.
-    if (connected != 0 || !PeerIsThisUser(fd) || !SendAll(fd, FrameDdeRequest(request)))
-        return false;
+    if (!PeerIsThisUser(fd) || !SendAll(fd, FrameDdeRequest(request)))
+        return DdeDelivery::noAnswer;
     pollfd waiting{fd, POLLIN, 0};
     int ready = 0;
     do
         ready = ::poll(&waiting, 1, timeoutMs);
     while (ready < 0 && errno == EINTR);
     char answer = 0;
-    return ready == 1 && ::recv(fd, &answer, 1, 0) == 1 && answer == kDdeAnswerDone;
+    if (ready != 1 || ::recv(fd, &answer, 1, 0) != 1)
+        return DdeDelivery::noAnswer;
+    return answer == kDdeAnswerDone ? DdeDelivery::done : DdeDelivery::refused;
 }
 
 } // namespace
@@ -118,45 +139,64 @@ std::size_t CDdeFrameReader::Feed(std::span<const char> bytes)
     return used;
 }
 
-CDdeChannel::CDdeChannel(Handler handler) : m_handler(std::move(handler)) {}
+CDdeChannel::CDdeChannel(Handler handler, DdeClock clock) : m_handler(std::move(handler)), m_clock(std::move(clock))
+{
+}
 
 CDdeChannel::~CDdeChannel()
 {
     while (!m_connections.empty())
         Close(m_connections.begin()->first);
-    if (m_listenFd >= 0) {
-        ::close(m_listenFd);
+    if (m_listenFd < 0)
+        return;
+    ::close(m_listenFd);
+    // Only the socket this program made: another program may have put its own there.
+    struct stat now {};
+    if (::lstat(m_socketPath.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == m_socketDevice &&
+        now.st_ino == m_socketInode)
         ::unlink(m_socketPath.c_str());
-    }
 }
 
-bool CDdeChannel::Listen(const std::string& socketPath)
+CDdeChannel::ListenResult CDdeChannel::Listen(const std::string& socketPath)
 {
     sockaddr_un address;
     if (m_listenFd >= 0 || !MakeAddress(socketPath, address))
-        return false;
+        return ListenResult::failed;
     struct stat existing {};
     if (::lstat(socketPath.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode))
-            return false;
-        ::unlink(socketPath.c_str()); // left by a program that ended without removing it
+            return ListenResult::failed;
+        // Left by a program that ended without removing it only when connecting to it
+        // is refused; a program that accepts, answering or not, keeps its socket.
+        const int probe = Connect(socketPath);
+        if (probe >= 0) {
+            ::close(probe);
+            return ListenResult::taken;
+        }
+        if (errno != ECONNREFUSED)
+            return ListenResult::failed;
+        ::unlink(socketPath.c_str());
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
+        return ListenResult::failed;
     // The mode is set before listen(): until then no one can connect.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return false;
+        return errno == EADDRINUSE ? ListenResult::taken : ListenResult::failed;
     }
-    if (::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, kListenBacklog) != 0) {
+    struct stat made {};
+    if (::lstat(socketPath.c_str(), &made) != 0 || ::chmod(socketPath.c_str(), 0600) != 0 ||
+        ::listen(fd, kListenBacklog) != 0) {
         ::close(fd);
         ::unlink(socketPath.c_str());
-        return false;
+        return ListenResult::failed;
     }
     m_listenFd = fd;
     m_socketPath = socketPath;
-    return true;
+    m_socketDevice = made.st_dev;
+    m_socketInode = made.st_ino;
+    return ListenResult::listening;
 }
 
 int CDdeChannel::Accept()
@@ -173,7 +213,7 @@ int CDdeChannel::Accept()
         ::close(fd);
         return -1;
     }
-    m_connections.emplace(fd, CDdeFrameReader{});
+    m_connections.emplace(fd, Connection{CDdeFrameReader{}, m_clock() + kDdeMessageTimeout});
     return fd;
 }
 
@@ -182,7 +222,7 @@ CDdeChannel::Progress CDdeChannel::Read(int fd)
     const auto found = m_connections.find(fd);
     if (found == m_connections.end())
         return Progress::closed;
-    CDdeFrameReader& reader = found->second;
+    CDdeFrameReader& reader = found->second.reader;
     char chunk[kReadChunk];
     while (reader.GetState() == CDdeFrameReader::State::reading) {
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
@@ -211,7 +251,7 @@ void CDdeChannel::Answer(int fd)
         return;
     // The connection leaves the table before the request runs: the handler may
     // pump events that reach this channel again.
-    const std::string request = found->second.GetRequest();
+    const std::string request = found->second.reader.GetRequest();
     m_connections.erase(found);
     bool done = true;
     if (!request.empty()) {
@@ -222,18 +262,42 @@ void CDdeChannel::Answer(int fd)
     ::close(fd);
 }
 
+void CDdeChannel::CloseLateConnections(const std::function<void(int)>& forget)
+{
+    const auto now = m_clock();
+    std::vector<int> late;
+    for (const auto& [fd, connection] : m_connections)
+        if (connection.reader.GetState() == CDdeFrameReader::State::reading && now >= connection.deadline)
+            late.push_back(fd);
+    for (const int fd : late) {
+        if (forget)
+            forget(fd);
+        Close(fd);
+    }
+}
+
 void CDdeChannel::Close(int fd)
 {
     m_connections.erase(fd);
     ::close(fd);
 }
 
-bool SendDdeRequest(const std::string& socketPath, const std::string& request)
+DdeDelivery DeliverDdeRequest(const std::string& socketPath, const std::string& request)
 {
     // An empty request would only ask whether the program listens.
-    return !request.empty() && Exchange(socketPath, request, kDdeAnswerTimeoutMs);
+    if (request.empty())
+        return DdeDelivery::refused;
+    return Exchange(socketPath, request, kDdeAnswerTimeoutMs);
 }
 
-bool DdeServerAnswers(const std::string& socketPath) { return Exchange(socketPath, {}, kDdePingTimeoutMs); }
+bool SendDdeRequest(const std::string& socketPath, const std::string& request)
+{
+    return DeliverDdeRequest(socketPath, request) == DdeDelivery::done;
+}
+
+bool DdeServerAnswers(const std::string& socketPath)
+{
+    return Exchange(socketPath, {}, kDdePingTimeoutMs) == DdeDelivery::done;
+}
 
 } // namespace glyph

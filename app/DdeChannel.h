@@ -10,17 +10,25 @@
 //
 // The socket is the user's alone: its file has mode 0600 in a private folder
 // (DdeSocketPath), and each end checks that the other runs as the same user.
+//
+// A connection that has not sent its whole message kDdeMessageTimeout after it was
+// accepted is closed, so that connections left hanging cannot hold every place.
+// A socket file is only ever removed when nothing listens on it (listening) or when
+// it is still the one this program made (at its end): a program that still runs
+// keeps its socket.
 #pragma once
 
 #include "app/DdeCommands.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +45,11 @@ inline constexpr int kDdeAnswerTimeoutMs = 600'000;
 inline constexpr int kDdePingTimeoutMs = 5'000;
 // Connections the running program keeps open at once; more are closed unread.
 inline constexpr std::size_t kMaxDdeConnections = 16;
+// Time a connection has for its whole message.
+inline constexpr std::chrono::seconds kDdeMessageTimeout{5};
+
+// The time the channel reads the deadlines from; the tests drive their own.
+using DdeClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The bytes of one request as they go on the socket.
 std::string FrameDdeRequest(std::string_view request);
@@ -71,14 +84,20 @@ public:
     using Handler = std::function<bool(const std::vector<DdeCommand>&)>;
     enum class Progress { waiting, ready, closed };
 
-    explicit CDdeChannel(Handler handler);
+    enum class ListenResult {
+        listening,
+        taken,    // a program accepts connections there: it is left alone
+        failed,   // no socket can be made there
+    };
+
+    explicit CDdeChannel(Handler handler, DdeClock clock = std::chrono::steady_clock::now);
     ~CDdeChannel();
     CDdeChannel(const CDdeChannel&) = delete;
     CDdeChannel& operator=(const CDdeChannel&) = delete;
 
-    // Listens on the socket (a stale socket file there is replaced; any other file
-    // is left and the listen fails). False when it cannot.
-    bool Listen(const std::string& socketPath);
+    // Listens on the socket. A socket file there is replaced only when connecting to
+    // it is refused (its program ended without removing it); any other file is left.
+    ListenResult Listen(const std::string& socketPath);
     int GetListenDescriptor() const { return m_listenFd; }
     // Accepts a waiting connection: its descriptor to watch, or -1 when none waits or
     // it was closed at once (another user's, or too many open).
@@ -89,21 +108,43 @@ public:
     Progress Read(int fd);
     // Carries out a ready request, answers it and closes the connection.
     void Answer(int fd);
+    // Closes the connections whose time for their message has run out; `forget` is
+    // told each descriptor before it closes (to stop watching it).
+    void CloseLateConnections(const std::function<void(int)>& forget);
     // Open connections.
     std::size_t GetConnectionCount() const { return m_connections.size(); }
 
 private:
+    struct Connection {
+        CDdeFrameReader reader;
+        std::chrono::steady_clock::time_point deadline;
+    };
     void Close(int fd);
 
     Handler m_handler;
+    DdeClock m_clock;
     int m_listenFd = -1;
     std::string m_socketPath;
-    std::map<int, CDdeFrameReader> m_connections;
+    // The socket file this program made, as bind() left it.
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    std::map<int, Connection> m_connections;
+};
+
+// What became of a request handed to the program on the socket.
+enum class DdeDelivery {
+    done,        // carried out
+    refused,     // the program refused it
+    noListener,  // nothing listens there
+    noAnswer,    // something accepted the connection but gave no answer
 };
 
 // Delivers a request to the program listening on the socket; false when none
 // answers, the listener is another user's, or the program refused it.
 bool SendDdeRequest(const std::string& socketPath, const std::string& request);
+// The same, telling what became of it. A listener of another user counts as one
+// that gives no answer.
+DdeDelivery DeliverDdeRequest(const std::string& socketPath, const std::string& request);
 // True when a program of this user listens on the socket and answers.
 bool DdeServerAnswers(const std::string& socketPath);
 

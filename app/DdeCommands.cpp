@@ -126,16 +126,32 @@ std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string&
         return runtimeFolder + "/" + kDdeSocketName;
     if (tempFolder.empty() || tempFolder.front() != '/')
         return {};
-    const std::string folder = tempFolder + "/glyphmill-" + std::to_string(::getuid());
+    const std::string folder = DdeFallbackFolderIn(tempFolder);
     ::mkdir(folder.c_str(), 0700); // an existing one is judged below
     return IsPrivateFolder(folder) ? folder + "/" + kDdeSocketName : std::string();
 }
 
+std::string DdeFallbackFolderIn(const std::string& tempFolder)
+{
+    return tempFolder + "/glyphmill-" + std::to_string(::getuid());
+}
+
+namespace {
+
+std::string TempFolder()
+{
+    const char* temp = std::getenv("TMPDIR");
+    return temp && *temp ? temp : "/tmp";
+}
+
+} // namespace
+
 std::string DdeSocketPath()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const char* temp = std::getenv("TMPDIR");
-    return DdeSocketPathIn(runtime ? runtime : "", temp && *temp ? temp : "/tmp");
+    return DdeSocketPathIn(runtime ? runtime : "", TempFolder());
 }
+
+std::string DdeFallbackFolder() { return DdeFallbackFolderIn(TempFolder()); }
 
 } // namespace glyph

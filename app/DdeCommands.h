@@ -37,5 +37,9 @@ inline constexpr const char* kDdeSocketName = "glyphmill.dde";
 std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder);
 // The same for $XDG_RUNTIME_DIR and $TMPDIR (else /tmp).
 std::string DdeSocketPath();
+// The private folder the socket goes to under `tempFolder`, and the one under $TMPDIR
+// (else /tmp): what a message names when no socket can be made.
+std::string DdeFallbackFolderIn(const std::string& tempFolder);
+std::string DdeFallbackFolder();
 
 } // namespace glyph

@@ -1,5 +1,6 @@
 #include "app/RecentFileList.h"
 
+#include "app/DocumentFileNames.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ std::string CRecentFileList::MenuText(std::size_t index) const
     if (index >= m_entries.size())
         return {};
     std::string text = "&" + std::to_string(index + 1) + " ";
-    for (const char c : m_entries[index]) {
+    // A name that is not UTF-8 shows its stray bytes as \xNN, as its refusal does.
+    for (const char c : ShownFileName(m_entries[index])) {
         if (c == '&')
             text += '&';
         text += c;

@@ -35,7 +35,8 @@ public:
     // Writes the entries as the whole section.
     void Save(CSettingsStore& store) const;
 
-    // The menu text of an entry: "&1 " and the path, its ampersands doubled.
+    // The menu text of an entry: "&1 " and the path as ShownFileName shows it, its
+    // ampersands doubled.
     std::string MenuText(std::size_t index) const;
 
     // Choosing an entry: its path when its file is there; when it is gone the entry is

@@ -50,6 +50,7 @@ struct PageRow {
     int secondId = 0;
     int unitId = 0;
     bool wide = false; // the control takes the whole row (check boxes, remark)
+    int groupId = 0;   // the string of a group caption shown above this row, which opens the group
 };
 
 enum class PageEvent { Changed, KillFocus, SpinUp, SpinDown, Clicked };

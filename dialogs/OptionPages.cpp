@@ -11,6 +11,14 @@ namespace {
 
 constexpr int IDS_INCHES = 14178;
 constexpr int IDS_MILLIMETRES = 14179;
+// The captions of the pages' groups.
+constexpr int IDS_GROUP_LANGUAGE = 19481;
+constexpr int IDS_GROUP_UNIT = 19482;
+constexpr int IDS_GROUP_NOPRINT = 19483;
+constexpr int IDS_GROUP_OTHER = 19484;
+constexpr int IDS_GROUP_PRINT_ONLY = 19485;
+constexpr int IDS_GROUP_PRINT_TO_FILE = 19486;
+constexpr int IDS_GROUP_2D_CODE = 19487;
 const std::vector<std::string> kEncodings{"ANSI", "UTF-8"};
 
 } // namespace
@@ -24,11 +32,11 @@ COptionGeneralPage::COptionGeneralPage(std::vector<std::string> packFolders)
 
 std::vector<PageRow> COptionGeneralPage::Layout() const
 {
-    return {{0, IDC_OPT_LANGUAGE},
-            {0, IDC_OPT_UNIT},
-            {0, IDC_OPT_OUTPUT_NOPRINT, 0, 0, true},
+    return {{0, IDC_OPT_LANGUAGE, 0, 0, false, IDS_GROUP_LANGUAGE},
+            {0, IDC_OPT_UNIT, 0, 0, false, IDS_GROUP_UNIT},
+            {0, IDC_OPT_OUTPUT_NOPRINT, 0, 0, true, IDS_GROUP_NOPRINT},
             {0, IDC_OPT_SELECT_NOPRINT, 0, 0, true},
-            {0, IDC_OPT_SCRIPT, 0, 0, true},
+            {0, IDC_OPT_SCRIPT, 0, 0, true, IDS_GROUP_OTHER},
             {0, IDC_OPT_TEMPLATES, 0, 0, true}};
 }
 
@@ -89,11 +97,11 @@ COptionPrintPage::COptionPrintPage(CSettingsStore& store,
 
 std::vector<PageRow> COptionPrintPage::Layout() const
 {
-    return {{0, IDC_OPT_PRINT_ONLY, 0, 0, true},
+    return {{0, IDC_OPT_PRINT_ONLY, 0, 0, true, IDS_GROUP_PRINT_ONLY},
             {0, IDC_OPT_QUICK_PRINT, 0, 0, true},
-            {0, IDC_OPT_FILE_AT_PRINT, 0, 0, true},
+            {0, IDC_OPT_FILE_AT_PRINT, 0, 0, true, IDS_GROUP_PRINT_TO_FILE},
             {IDC_OPT_OUTFILE_CAPTION, IDC_OPT_OUTFILE, IDC_OPT_BROWSE},
-            {0, IDC_OPT_2D_CODE}};
+            {0, IDC_OPT_2D_CODE, 0, 0, false, IDS_GROUP_2D_CODE}};
 }
 
 void COptionPrintPage::CreateControls()

@@ -499,4 +499,36 @@ bool RunViewCommand(const ViewCommandRow& row, const ViewCommandContext& context
 
 std::span<const ViewKey> ViewKeys() { return kViewKeys; }
 
+std::string MenuKeyText(int command)
+{
+    const auto key = std::ranges::find(kViewKeys, command, &ViewKey::command);
+    if (key == kViewKeys.end())
+        return {};
+    std::string text;
+    if (key->modifiers & KEYMOD_CTRL)
+        text += "Ctrl+";
+    if (key->modifiers & KEYMOD_ALT)
+        text += "Alt+";
+    if (key->modifiers & KEYMOD_SHIFT)
+        text += "Shift+";
+    switch (key->key) {
+    case VK_BACK: return text + "Backspace";
+    case VK_RETURN: return text + "Enter";
+    case VK_ESCAPE: return text + "Esc";
+    case VK_INSERT: return text + "Insert";
+    case VK_DELETE: return text + "Delete";
+    case VK_OEM_MINUS: return text + "-";
+    case VK_OEM_PLUS: return text + "+";
+    default: return text + static_cast<char>(key->key);
+    }
+}
+
+std::string WithMenuKey(int command, std::string label)
+{
+    const std::string key = MenuKeyText(command);
+    if (!key.empty() && label.find('\t') == std::string::npos)
+        label += "\t" + key;
+    return label;
+}
+
 } // namespace glyph

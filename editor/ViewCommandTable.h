@@ -179,5 +179,11 @@ struct ViewKey {
     int command = 0;
 };
 std::span<const ViewKey> ViewKeys();
+// The text of a command's first key as a menu shows it ("Ctrl+Z", "Alt+Enter",
+// "Delete"); empty for a command without a key.
+std::string MenuKeyText(int command);
+// A menu item's text with its command's key after a tab, unless the text names a key
+// already or the command has none.
+std::string WithMenuKey(int command, std::string label);
 
 } // namespace glyph

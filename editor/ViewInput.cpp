@@ -9,6 +9,7 @@
 #include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawObj.h"
+#include "services/Resources.h"
 #include "platform/CodePage.h"
 #include "services/LengthUnits.h"
 
@@ -131,7 +132,7 @@ std::string ViewMouseMove(IDocumentView& view, const ViewModes& modes, unsigned 
     if (CDrawTool* tool = ToolFor(modes))
         tool->OnMouseMove(view, flags, view.ClientToDoc(client));
     const bool corner = client.x < kRulerSize && client.y < kRulerSize;
-    return corner ? std::string(kRulerCornerTip) : std::string();
+    return corner ? LoadResourceString(IDS_RULER_CORNER_TIP) : std::string();
 }
 
 bool ViewKeyDown(IDocumentView& view, const ViewModes& modes, int key)

@@ -26,8 +26,8 @@ inline constexpr int VK_DOWN = 0x28;
 
 // The rulers' width in client pixels: clicks at x or y below it fall on a ruler.
 inline constexpr int kRulerSize = 14;
-// The tool tip over the ruler corner.
-inline constexpr std::string_view kRulerCornerTip = "标签显示整体右旋90度";
+// The tool tip over the ruler corner, in the interface's language.
+inline constexpr int IDS_RULER_CORNER_TIP = 19480; // "标签显示整体右旋90度"
 
 // Status-bar strings.
 inline constexpr int IDS_PANE_CURSOR = 13001;    // "%s，%s %s"

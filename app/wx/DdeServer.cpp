@@ -2,6 +2,7 @@
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
+#include <wx/timer.h>
 
 #include <map>
 
@@ -9,21 +10,23 @@ namespace glyph {
 
 class CDdeServer::Impl {
 public:
-    explicit Impl(Handler handler) : m_channel(std::move(handler)), m_listenWatch(*this, -1) {}
+    explicit Impl(Handler handler) : m_channel(std::move(handler)), m_listenWatch(*this, -1), m_lateCheck(*this) {}
     ~Impl()
     {
+        m_lateCheck.Stop();
         // The watches go before the descriptors they watch.
         m_watches.clear();
         m_listenSource.reset();
     }
 
-    bool Listen(const std::string& socketPath)
+    CDdeChannel::ListenResult Listen(const std::string& socketPath)
     {
-        if (!m_channel.Listen(socketPath))
-            return false;
+        const CDdeChannel::ListenResult result = m_channel.Listen(socketPath);
+        if (result != CDdeChannel::ListenResult::listening)
+            return result;
         m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_channel.GetListenDescriptor(), &m_listenWatch,
                                                              wxEVENT_SOURCE_INPUT));
-        return m_listenSource != nullptr;
+        return m_listenSource ? result : CDdeChannel::ListenResult::failed;
     }
 
 private:
@@ -41,20 +44,53 @@ private:
         int m_fd;
     };
 
+    // Looks for connections whose time ran out while any is open.
+    class LateCheck : public wxTimer {
+    public:
+        explicit LateCheck(Impl& impl) : m_impl(impl) {}
+        void Notify() override { m_impl.CloseLateConnections(); }
+
+    private:
+        Impl& m_impl;
+    };
+
     struct Watched {
         std::unique_ptr<Watch> handler;
         std::unique_ptr<wxEventLoopSource> source;
     };
 
+    void CloseLateConnections()
+    {
+        m_channel.CloseLateConnections([this](int fd) { Forget(fd); });
+        if (m_channel.GetConnectionCount() == 0)
+            m_lateCheck.Stop();
+        if (m_depth == 0)
+            m_finished.clear();
+    }
+
+    // Stops watching a connection; its handler is not deleted from inside its own call.
+    void Forget(int fd)
+    {
+        if (auto found = m_watches.find(fd); found != m_watches.end()) {
+            found->second.source.reset();
+            m_finished.push_back(std::move(found->second.handler));
+            m_watches.erase(found);
+        }
+    }
+
     void OnReadable(int fd)
     {
         if (fd < 0) {
+            // Places held by connections whose time ran out are freed first.
+            CloseLateConnections();
             for (int accepted = m_channel.Accept(); accepted >= 0; accepted = m_channel.Accept()) {
                 Watched watched{std::make_unique<Watch>(*this, accepted), nullptr};
                 watched.source.reset(
                     wxEventLoopBase::AddSourceForFD(accepted, watched.handler.get(), wxEVENT_SOURCE_INPUT));
                 m_watches[accepted] = std::move(watched);
             }
+            if (m_channel.GetConnectionCount() > 0 && !m_lateCheck.IsRunning())
+                m_lateCheck.Start(kLateCheckMs);
             return;
         }
         const CDdeChannel::Progress progress = m_channel.Read(fd);
@@ -62,12 +98,8 @@ private:
             return;
         ++m_depth;
         // The watch goes before the request runs (its handler may pump events) and
-        // before the descriptor closes; it is not deleted from inside its own call.
-        if (auto found = m_watches.find(fd); found != m_watches.end()) {
-            found->second.source.reset();
-            m_finished.push_back(std::move(found->second.handler));
-            m_watches.erase(found);
-        }
+        // before the descriptor closes.
+        Forget(fd);
         if (progress == CDdeChannel::Progress::ready)
             m_channel.Answer(fd);
         // Handlers of finished connections, once no call of theirs runs.
@@ -75,8 +107,11 @@ private:
             m_finished.clear();
     }
 
+    static constexpr int kLateCheckMs = 1000;
+
     CDdeChannel m_channel;
     Watch m_listenWatch;
+    LateCheck m_lateCheck;
     std::unique_ptr<wxEventLoopSource> m_listenSource;
     std::map<int, Watched> m_watches;
     std::vector<std::unique_ptr<Watch>> m_finished;
@@ -87,6 +122,6 @@ CDdeServer::CDdeServer(Handler handler) : m_impl(std::make_unique<Impl>(std::mov
 
 CDdeServer::~CDdeServer() = default;
 
-bool CDdeServer::Listen(const std::string& socketPath) { return m_impl->Listen(socketPath); }
+CDdeChannel::ListenResult CDdeServer::Listen(const std::string& socketPath) { return m_impl->Listen(socketPath); }
 
 } // namespace glyph

@@ -3,7 +3,7 @@
 // ("[open(...)]", "[print(...)]", "[printto(...)]"); a second start hands its files
 // over as a client (SendDdeRequest) and ends. The messages and their limits are
 // CDdeChannel's; this class only lets the window thread's event loop watch the
-// socket and its connections.
+// socket and its connections, and closes connections whose time has run out.
 #pragma once
 
 #include "app/DdeChannel.h"
@@ -25,9 +25,9 @@ public:
     CDdeServer(const CDdeServer&) = delete;
     CDdeServer& operator=(const CDdeServer&) = delete;
 
-    // Listens on the socket (a stale socket file there is replaced). False when it
-    // cannot.
-    bool Listen(const std::string& socketPath);
+    // Listens on the socket (a socket file there that no program listens on is
+    // replaced; one a program still accepts on is left to it).
+    CDdeChannel::ListenResult Listen(const std::string& socketPath);
 
 private:
     class Impl;

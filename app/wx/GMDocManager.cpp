@@ -1,6 +1,88 @@
 #include "app/wx/GMDocManager.h"
 
+#include "app/DocumentFileNames.h"
+
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include <vector>
+
 namespace glyph {
+
+namespace {
+constexpr const char* kUnknownFormat = "The format of file '%s' couldn't be determined.";
+} // namespace
+
+wxDocument* CGMDocManager::FindOpenDocument(const std::string& path) const
+{
+    const wxDocVector docs = GetDocumentsVector();
+    std::vector<std::string> names;
+    names.reserve(docs.size());
+    for (const wxDocument* doc : docs)
+        names.push_back(doc->GetFilename().utf8_string());
+    const std::size_t found = glyph::FindOpenDocument(names, path);
+    return found < docs.size() ? docs[found] : nullptr;
+}
+
+wxDocument* CGMDocManager::CreateDocument(const wxString& pathGiven, long flags)
+{
+    // A new document has no name to look for.
+    if (flags & wxDOC_NEW)
+        return wxDocManager::CreateDocument(wxString(), flags);
+
+    std::vector<wxDocTemplate*> templates;
+    for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
+        if (auto* candidate = static_cast<wxDocTemplate*>(node->GetData()); candidate->IsVisible())
+            templates.push_back(candidate);
+    if (templates.empty())
+        return nullptr;
+
+    wxString path = pathGiven;
+    wxDocTemplate* chosen = nullptr;
+    if (path.empty()) {
+        // Without a name only the user can name the file; a silent open has nothing
+        // to open.
+        if (flags & wxDOC_SILENT)
+            return nullptr;
+        chosen = SelectDocumentPath(templates.data(), static_cast<int>(templates.size()), path, flags);
+        if (!chosen || path.empty())
+            return nullptr;
+    } else {
+        chosen = FindTemplateForPath(path);
+        if (!chosen) {
+            // The framework's message, from its catalogue in the program's language.
+            wxLogWarning(wxGetTranslation(kUnknownFormat), path);
+            return nullptr;
+        }
+    }
+
+    if (wxDocument* open = FindOpenDocument(path.utf8_string())) {
+        open->Activate();
+        return open;
+    }
+    if (static_cast<int>(GetDocuments().GetCount()) >= m_maxDocsOpen &&
+        !CloseDocument(static_cast<wxDocument*>(GetDocuments().GetFirst()->GetData())))
+        return nullptr;
+
+    wxDocument* made = chosen->CreateDocument(path, flags);
+    if (!made)
+        return nullptr;
+    made->SetDocumentName(chosen->GetDocumentName());
+    made->SetDocumentTemplate(chosen);
+    try {
+        if (!made->OnOpenDocument(path)) {
+            made->DeleteAllViews();
+            return nullptr;
+        }
+    } catch (...) {
+        made->DeleteAllViews();
+        throw;
+    }
+    if (chosen->FileMatchesTemplate(path))
+        AddFileToHistory(path);
+    made->Activate();
+    return made;
+}
 
 void CGMDocManager::AddFileToHistory(const wxString& file) { m_recentFiles.Add(file.utf8_string()); }
 

@@ -1,6 +1,8 @@
 #include "app/wx/GlyphmillApp.h"
 
+#include "app/DdeStart.h"
 #include "app/DesktopRegistration.h"
+#include "app/DocumentFileNames.h"
 #include "app/SettingsTroubleNotice.h"
 #include "app/Startup.h"
 #include "app/StartupServices.h"
@@ -137,18 +139,38 @@ bool CGMApp::OnInit()
     if (info.IsPrint())
         return ProcessShellCommand();
 
-    // A second start hands its files to the program already running, and ends.
+    // A second start hands its files to the program already running, and ends. Names
+    // the windows cannot hold are told here, not handed over.
+    std::vector<std::string> handOver;
+    std::vector<std::string> refusedNames;
+    if (info.m_nShellCommand == ShellCommand::dde)
+        for (const std::string& file : AbsolutePaths(info.m_files))
+            (IsOpenableFileName(file) ? handOver : refusedNames).push_back(file);
     m_ddeSocketPath = DdeSocketPath();
-    if (info.m_nShellCommand == ShellCommand::dde && !info.m_files.empty() &&
-        SendDdeRequest(m_ddeSocketPath, MakeDdeOpenRequest(AbsolutePaths(info.m_files)))) {
-        m_runLoop = false;
-        return true;
-    }
-    if (!DdeServerAnswers(m_ddeSocketPath)) {
+    DdeStartSocket socket;
+    socket.deliver = [this](const std::string& request) { return DeliverDdeRequest(m_ddeSocketPath, request); };
+    socket.answers = [this] { return DdeServerAnswers(m_ddeSocketPath); };
+    socket.listen = [this] {
         m_ddeServer = std::make_unique<CDdeServer>([this](const std::vector<DdeCommand>& commands) {
             return ExecuteDdeCommands(commands);
         });
-        m_ddeServer->Listen(m_ddeSocketPath);
+        const CDdeChannel::ListenResult result = m_ddeServer->Listen(m_ddeSocketPath);
+        if (result != CDdeChannel::ListenResult::listening)
+            m_ddeServer.reset();
+        return result;
+    };
+    const DdeStartOutcome socketOutcome = StartDdeSocket(m_ddeSocketPath, DdeFallbackFolder(), handOver, socket);
+    // Files handed over, or only refused names while another program serves: this
+    // start tells the names it refused and ends.
+    if (socketOutcome.handedOver || (handOver.empty() && !refusedNames.empty() && socketOutcome.otherServes)) {
+        CMessageBoxInteraction interaction;
+        SetUserInteraction(&interaction);
+        for (const std::string& name : refusedNames)
+            interaction.ShowMessage(IDS_FILE_NAME_NOT_UTF8, {ShownFileName(name)}, MessageButtons::ok,
+                                    MessageIcon::warning);
+        SetUserInteraction(nullptr);
+        m_runLoop = false;
+        return true;
     }
     CreateMainWindow();
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFilePrintSetup(); }, WxCommandId(ID_FILE_PRINT_SETUP));
@@ -157,6 +179,11 @@ bool CGMApp::OnInit()
     // The main window shows once the command line's documents are open: their views
     // are laid out inside it before it is on the screen, and first painted there.
     m_frame->Show(true);
+    // A start without the socket says so once, over its window.
+    if (socketOutcome.noticeId != 0)
+        CallAfter([id = socketOutcome.noticeId, arg = socketOutcome.noticeArg] {
+            UserInteraction().ShowMessage(id, {ShownFileName(arg)}, MessageButtons::ok, MessageIcon::warning);
+        });
     return ok;
 }
 
@@ -307,15 +334,20 @@ wxDocument* CGMApp::ShowDocumentFile(const std::string& path)
 {
     if (!m_docManager)
         return nullptr;
-    const wxString name = wxString::FromUTF8(path);
-    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
-        if (wxFileName(doc->GetFilename()).SameAs(wxFileName(name))) {
-            if (wxView* view = doc->GetFirstView(); view && view->GetFrame())
-                if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
-                    child->Activate();
-            return doc;
-        }
+    // A name the windows cannot hold is refused before any document is made for it.
+    if (!IsOpenableFileName(path)) {
+        UserInteraction().ShowMessage(IDS_FILE_NAME_NOT_UTF8, {ShownFileName(path)}, MessageButtons::ok,
+                                      MessageIcon::warning);
+        return nullptr;
     }
+    auto* manager = dynamic_cast<CGMDocManager*>(m_docManager.get());
+    if (wxDocument* doc = manager ? manager->FindOpenDocument(path) : nullptr) {
+        if (wxView* view = doc->GetFirstView(); view && view->GetFrame())
+            if (auto* child = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+                child->Activate();
+        return doc;
+    }
+    const wxString name = wxString::FromUTF8(path);
     wxDocument* opened = nullptr;
     {
         // The new view lays out the frame (bars, menus, the child window) while the

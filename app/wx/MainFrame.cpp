@@ -8,11 +8,13 @@
 #include "app/wx/GMDocTemplate.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
+#include "app/wx/StatusBar.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
 #include "editor/wx/BarTexts.h"
 #include "editor/wx/CommandIds.h"
 #include "objects/WarningMarkers.h"
@@ -27,7 +29,9 @@
 #include "services/StringUtil.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
@@ -43,6 +47,14 @@
 namespace glyph {
 
 namespace {
+
+// A file's name as the file system holds it (the bytes wx took it from, when they
+// are not UTF-8): the open refuses such a name and shows those bytes.
+std::string FileSystemName(const wxString& name)
+{
+    const wxCharBuffer bytes = name.fn_str();
+    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+}
 
 constexpr int IDS_READY = 57345;
 constexpr int IDS_OPEN_TITLE = 61440;
@@ -241,7 +253,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
          WxCommandId(ID_SYSTEM_OPTIONS));
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxCommandId(ID_APP_ABOUT));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpWeb, this, WxCommandId(ID_HELP_WEB));
-    Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(ID_HELP_FINDER));
+    // Every help command answers as Help Topics: F1 asks for help, Shift+F1 for context help.
+    for (const int help : {ID_HELP_FINDER, ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP})
+        Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxCommandId(help));
+    wxAcceleratorEntry helpKeys[] = {{wxACCEL_NORMAL, WXK_F1, WxCommandId(ID_HELP)},
+                                     {wxACCEL_SHIFT, WXK_F1, WxCommandId(ID_CONTEXT_HELP)}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(helpKeys)), helpKeys));
     Bind(wxEVT_MENU, &CMainFrame::OnWindowMenu, this, WxCommandId(ID_WINDOW_FIRST_CHILD),
          WxCommandId(ID_WINDOW_FIRST_CHILD) + 0xFF);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxCommandId(ID_FILE_MRU_FILE1),
@@ -285,7 +302,8 @@ wxMenu* CMainFrame::BuildMenu(const std::vector<MenuEntry>& items)
             menu->AppendSubMenu(BuildMenu(item.items), Text(item.textId));
         } else {
             const CommandText text = CommandTextOf(item.id);
-            menu->Append(WxCommandId(item.id), wxString::FromUTF8(text.label), wxString::FromUTF8(text.prompt),
+            menu->Append(WxCommandId(item.id), wxString::FromUTF8(WithMenuKey(item.id, text.label)),
+                         wxString::FromUTF8(text.prompt),
                          IsMarkedCommand(item.id) ? wxITEM_CHECK : wxITEM_NORMAL);
         }
     }
@@ -318,7 +336,7 @@ void CMainFrame::RelabelMenuBar(wxMenuBar* menuBar, const MenuBar& bar)
                     relabel(item->GetSubMenu(), items[i].items);
             } else {
                 const CommandText text = CommandTextOf(items[i].id);
-                item->SetItemLabel(wxString::FromUTF8(text.label));
+                item->SetItemLabel(wxString::FromUTF8(WithMenuKey(items[i].id, text.label)));
                 item->SetHelp(wxString::FromUTF8(text.prompt));
             }
         }
@@ -333,21 +351,26 @@ wxMenuBar* CMainFrame::BuildDocumentMenuBar() const { return BuildMenuBar(TrimMe
 
 void CMainFrame::CreateStatusPanes()
 {
-    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, WxCommandId(ID_STATUS_BAR));
+    auto* bar = new CGMStatusBar(this, WxCommandId(ID_STATUS_BAR), m_statusLogic); // owned by the frame
+    bar->SetFieldsCount(kStatusPanes);
+    SetStatusBar(bar);
     bar->SetStatusWidths(kStatusPanes, kStatusWidths);
     // The panes are sized by the average character width of the font they show.
     m_statusLogic = CStatusBarLogic(std::max(bar->GetCharWidth(), GuiCharWidth()));
     wxRect zoomPane;
     bar->GetFieldRect(0, zoomPane);
-    m_zoomField = new wxTextCtrl(bar, WxCommandId(ID_ZOOM_FIELD), "", zoomPane.GetPosition(), zoomPane.GetSize(),
+    const bool placed = zoomPane.width > 0 && zoomPane.height > 0;
+    m_zoomField = new wxTextCtrl(bar, WxCommandId(ID_ZOOM_FIELD), "", placed ? zoomPane.GetPosition() : wxDefaultPosition,
+                                 placed ? zoomPane.GetSize() : wxDefaultSize,
                                  wxTE_CENTRE | wxTE_PROCESS_ENTER | wxBORDER_NONE);
     m_zoomField->Disable();
     m_zoomField->Bind(wxEVT_TEXT_ENTER, &CMainFrame::OnZoomEnter, this);
     m_zoomField->Bind(wxEVT_KEY_DOWN, &CMainFrame::OnZoomKey, this);
     bar->Bind(wxEVT_SIZE, [this, bar](wxSizeEvent& event) {
         wxRect pane;
-        bar->GetFieldRect(0, pane);
-        m_zoomField->SetSize(pane);
+        // A bar not laid out yet has panes of no size: the field waits for real ones.
+        if (bar->GetFieldRect(0, pane) && pane.width > 0 && pane.height > 0)
+            m_zoomField->SetSize(pane);
         event.Skip();
     });
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);
@@ -468,7 +491,7 @@ void CMainFrame::OnFileNew(wxCommandEvent&)
     switch (action.kind) {
     case NewDocumentAction::Kind::blank: m_docManager->CreateNewDocument(); break;
     case NewDocumentAction::Kind::openTemplate:
-        m_docManager->CreateDocument(wxString::FromUTF8(action.path), wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(action.path);
         break;
     case NewDocumentAction::Kind::nothing: break;
     }
@@ -506,7 +529,7 @@ void CMainFrame::OnFileOpen(wxCommandEvent&)
     wxArrayString paths;
     dialog.GetPaths(paths);
     for (const wxString& path : paths)
-        m_docManager->CreateDocument(path, wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(FileSystemName(path));
 }
 
 void CMainFrame::OnFileCloseAll(wxCommandEvent&)
@@ -547,7 +570,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
 {
     for (int i = 0; i < event.GetNumberOfFiles(); ++i)
-        m_docManager->CreateDocument(event.GetFiles()[i], wxDOC_SILENT);
+        static_cast<CGMApp*>(wxTheApp)->OpenDocumentFile(FileSystemName(event.GetFiles()[i]));
 }
 
 MessageAnswer CMainFrame::ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
@@ -678,6 +701,14 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     if (windowsChanged) {
         m_listedWindows = windows;
         RefreshWindowMenu();
+        // The documents' place shows only while it holds a document: an emptied one
+        // would draw the white page area of its last tab, not the workspace.
+        wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
+        const bool any = !m_docManager->GetDocumentsVector().empty();
+        if (documents.IsOk() && documents.IsShown() != any) {
+            documents.Show(any);
+            m_aui.Update();
+        }
     }
     // A new document window's File menu lists the recent files too.
     if (const CRecentFileList* recent = RecentFilesOf(m_docManager);
@@ -824,7 +855,11 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
         return;
     const auto index = static_cast<std::size_t>(event.GetId() - WxCommandId(ID_FILE_MRU_FILE1));
     const auto choice =
-        recent->Choose(index, [](const std::string& path) { return wxFileName::FileExists(wxString::FromUTF8(path)); });
+        recent->Choose(index, [](const std::string& path) {
+            // Judged by its bytes: the open refuses a name that is not UTF-8 by name.
+            std::error_code ec;
+            return std::filesystem::is_regular_file(path, ec);
+        });
     if (!choice)
         return;
     if (choice->gone) {

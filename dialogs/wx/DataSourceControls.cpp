@@ -99,6 +99,7 @@ void CDataTypeBox::SetKinds(const std::vector<std::string>& names, const std::ve
     m_kinds.resize(names.size(), -1);
     for (const std::string& name : names)
         Append(wxString::FromUTF8(name));
+    InvalidateBestSize();
 }
 
 void CDataTypeBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
@@ -112,6 +113,13 @@ void CDataTypeBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags)
 wxCoord CDataTypeBox::OnMeasureItem(size_t) const
 {
     return LineHeight(*this);
+}
+
+wxCoord CDataTypeBox::OnMeasureItemWidth(size_t item) const
+{
+    int width = 0;
+    GetTextExtent(GetString(static_cast<unsigned>(item)), &width, nullptr);
+    return 2 + kTextIndent + width + 4;
 }
 
 CSubVarListBox::CSubVarListBox(wxWindow* parent, wxWindowID id, const wxSize& size)

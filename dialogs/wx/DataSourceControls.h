@@ -28,6 +28,8 @@ public:
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
+    // Each entry is as wide as its image and its text: the widest one decides the box's width.
+    wxCoord OnMeasureItemWidth(size_t item) const override;
 
 private:
     std::vector<int> m_kinds;

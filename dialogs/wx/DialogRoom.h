@@ -3,6 +3,8 @@
 // their final sizes once the dialog is on the screen.
 #pragma once
 
+#include "dialogs/wx/DialogCentring.h"
+
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
@@ -28,8 +30,12 @@ inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
         const wxSize least = dialog.ClientToWindowSize(sizer->GetMinSize());
         dialog.SetMinSize(least);
         const wxSize size = dialog.GetSize();
-        if (size.x < least.x || size.y < least.y)
+        // A dialog on the screen that grew stays centred on its window.
+        if (size.x < least.x || size.y < least.y) {
             dialog.SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+            if (dialog.IsShown())
+                CentreOnOwner(dialog);
+        }
     }
     dialog.Layout();
 }

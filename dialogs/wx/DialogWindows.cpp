@@ -1,6 +1,7 @@
 #include "dialogs/wx/DialogWindows.h"
 
 #include "dialogs/ExportBarcodeDlg.h"
+#include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/ExportBarcodeWnd.h"
 #include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/OptionsWnd.h"
@@ -23,6 +24,7 @@ namespace glyph {
 
 void InstallDialogWindows(PrintWindowHooks& print, ShellHooks& shell)
 {
+    InstallDialogCentring();
     print.runPrintDialog = [](wxWindow* parent, CGMDoc& doc, bool& printToFile) {
         CHookedPrintServices<> services(parent);
         return RunPrintDialog(parent, doc, services, printToFile);

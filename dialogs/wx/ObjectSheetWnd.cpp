@@ -2,6 +2,7 @@
 
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/wx/DataSourcePanel.h"
+#include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
 #include "objects/DrawObj.h"
@@ -48,6 +49,13 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
+    // GTK gives some controls their final size only once the sheet is on the screen:
+    // then the sheet grows where its page needs more room.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { GrowToFit(); });
+    });
 }
 
 CObjectSheetWnd::~CObjectSheetWnd()
@@ -127,13 +135,24 @@ void CObjectSheetWnd::GrowToFit()
     for (std::size_t i = 0; i < book->GetPageCount(); ++i)
         book->GetPage(i)->InvalidateBestSize();
     book->InvalidateBestSize();
+    // The book keeps the room reserved for every sheet, and grows to what its pages
+    // need beyond it.
+    wxSize least = book->GetMinSize();
+    least.IncTo(book->GetBestSize());
+    book->SetMinSize(least);
     if (GetSizer() == nullptr)
         return;
     const wxSize need = GetSizer()->ComputeFittingWindowSize(this);
     const wxSize now = GetSize();
-    if (need.x > now.x || need.y > now.y)
+    if (need.x > now.x || need.y > now.y) {
         SetSize(wxSize(std::max(need.x, now.x), std::max(need.y, now.y)));
+        if (IsShown())
+            CentreOnOwner(*this);
+    }
     Layout();
+    // The pages place their controls again at the sizes just measured.
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+        book->GetPage(i)->Layout();
 }
 
 void CObjectSheetWnd::OnPageChanged(wxBookCtrlEvent& event)

@@ -133,6 +133,18 @@ void CPagePanel::Build()
     for (const PageRow& line : m_page.Layout()) {
         if (line.controlId == 0 || !m_page.HasControl(line.controlId))
             continue;
+        if (line.groupId != 0) {
+            // A group opens with its caption, in bold, over the whole row.
+            // Measured in its bold font: GTK draws it wider than wx measures the label.
+            const wxString text = ToWx(LoadResourceString(line.groupId));
+            auto* group = new wxStaticText(this, wxID_ANY, text);
+            group->SetFont(group->GetFont().Bold());
+            wxSize least = group->GetTextExtent(text);
+            least.IncTo(group->GetBestSize());
+            group->SetMinSize(least);
+            grid->Add(group, wxGBPosition(row, 0), wxGBSpan(1, 4), wxALIGN_CENTER_VERTICAL | wxTOP, row == 0 ? 0 : 6);
+            ++row;
+        }
         wxWindow* caption = nullptr;
         if (line.captionId != 0 && m_page.HasControl(line.captionId)) {
             caption = MakeControl(line.captionId, m_page.Control(line.captionId));

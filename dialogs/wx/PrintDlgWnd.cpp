@@ -136,18 +136,6 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     Fit();
     CentreOnParent();
     KeepRoomWhenShown(*this);
-    // The dialog stands centred on its parent. Where it is asked to stand before it
-    // shows does not always hold: a Print dialog opened after another one can be
-    // placed at the screen's corner before it shows. Once on the screen, with its
-    // final size, it is centred again.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            CallAfter([this] {
-                LayoutKeepingRoom(*this);
-                CentreOnParent();
-            });
-    });
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);

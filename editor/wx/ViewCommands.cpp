@@ -55,8 +55,9 @@ void BindUpdates(wxEvtHandler& handler, CEditorView& view)
                 event.Enable(state->enabled);
                 if (state->checked && event.IsCheckable())
                     event.Check(*state->checked);
+                // A text that changes keeps the command's key beside it.
                 if (state->text)
-                    event.SetText(wxString::FromUTF8(*state->text));
+                    event.SetText(wxString::FromUTF8(WithMenuKey(command, *state->text)));
             },
             WxCommandId(command));
 }

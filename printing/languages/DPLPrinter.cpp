@@ -11,6 +11,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/SettingsForm.h"
 #include "printing/languages/VendorRecord.h"
 #include "services/DevMode.h"
 
@@ -182,8 +183,10 @@ bool CDPLPrinter::EndJob(CPrinter& printer)
 
 void RegisterDplPrinters()
 {
-    for (const PRINTLANGUAGE language : {PL_DPL, PL_DPL4, PL_DPL16})
+    for (const PRINTLANGUAGE language : {PL_DPL, PL_DPL4, PL_DPL16}) {
         RegisterPrinterDriver(language, [](CGMDoc& doc) { return std::make_unique<CDPLPrinter>(doc); });
+        RegisterSettingsForm(language, DplSettingsForm());
+    }
     RegisterPrinterDriver(PL_BPLA, [](CGMDoc& doc) { return std::make_unique<CBPLAPrinter>(doc); });
     RegisterPrinterDriver(PL_PPLA, [](CGMDoc& doc) { return std::make_unique<CPPLAPrinter>(doc); });
 }

@@ -152,7 +152,12 @@ protected:
     const FormatEnd& GetFormatEnd() const override;
 };
 
-// Makes the driver registry create the family's drivers for their printer languages.
+struct SettingsForm;
+// The settings form of DPL (languages 2, 4 and 16): the maker's record as a page.
+const SettingsForm& DplSettingsForm();
+
+// Makes the driver registry create the family's drivers for their printer languages,
+// and registers DPL's settings form.
 void RegisterDplPrinters();
 
 } // namespace glyph

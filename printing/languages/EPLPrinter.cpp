@@ -20,6 +20,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
 #include <climits>
@@ -416,6 +417,8 @@ void RegisterEplPrinters()
 {
     RegisterPrinterDriver(PL_EPL, [](CGMDoc& doc) { return std::make_unique<CEPLPrinter>(doc); });
     RegisterPrinterDriver(PL_PPLB, [](CGMDoc& doc) { return std::make_unique<CPPLBPrinter>(doc); });
+    RegisterSettingsForm(PL_EPL, EplSettingsForm());
+    RegisterSettingsForm(PL_PPLB, PplbSettingsForm());
 }
 
 } // namespace glyph

@@ -129,7 +129,13 @@ protected:
     bool ReadDialectSettings(DRIVERSETTINGS& s, const CDevMode* devMode) const override;
 };
 
-// Makes the driver registry create the family's drivers for their printer languages.
+struct SettingsForm;
+// The settings forms of EPL2 (the maker's record R) and PPLB (its layout P0).
+const SettingsForm& EplSettingsForm();
+const SettingsForm& PplbSettingsForm();
+
+// Makes the driver registry create the family's drivers for their printer languages,
+// and registers their settings forms.
 void RegisterEplPrinters();
 
 } // namespace glyph

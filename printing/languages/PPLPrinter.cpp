@@ -17,6 +17,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 #include "document/GMFont.h"
 
 #include <algorithm>
@@ -172,16 +173,7 @@ bool CPPLPrinter::WriteJobHeader(CPrinter& printer)
     switch (GetDriverSetting(2)) {
     case 0: AppendCommand(out, "Q%d,0\r\n", dots.height); break;
     case 1: AppendCommand(out, "Q%d,24\r\n", dots.height); break;
-    case -1:
-        // No settings record: the media from the label format's sensor, or none.
-        switch (m_pLabelFormat->m_nDplSensor) {
-        case 1: AppendCommand(out, "Q%d,0\r\n", dots.height); break;
-        case 2: AppendCommand(out, "Q%d,%d\r\n", dots.height, dots.gap); break;
-        case 3: AppendCommand(out, "Q%d,B%d\r\n", dots.height, dots.gap); break;
-        default: break;
-        }
-        break;
-    default: AppendCommand(out, "Q%d,20\r\n", dots.height); break;
+    default: AppendCommand(out, "Q%d,20\r\n", dots.height); break; // no record (-1) included
     }
     AppendCommand(out, "q%d\r\n", dots.width);
     if (const int speed = GetDriverSetting(0); speed != -1)
@@ -373,6 +365,7 @@ bool CPPLPrinter::WriteRfidLocks(std::string& out, const CDrawRfid& rfid, bool b
 void RegisterPplPrinter()
 {
     RegisterPrinterDriver(PL_PPL, [](CGMDoc& doc) { return std::make_unique<CPPLPrinter>(doc); });
+    RegisterSettingsForm(PL_PPL, PplSettingsForm());
 }
 
 } // namespace glyph

@@ -65,7 +65,12 @@ private:
     std::vector<std::string> m_deferred;
 };
 
-// Makes the driver registry create the driver for its printer language.
+struct SettingsForm;
+// The settings form of PPL: the maker's layout 2 as a page.
+const SettingsForm& PplSettingsForm();
+
+// Makes the driver registry create the driver for its printer language, and
+// registers its settings form.
 void RegisterPplPrinter();
 
 } // namespace glyph

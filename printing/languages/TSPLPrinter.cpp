@@ -18,6 +18,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
 
@@ -265,6 +266,8 @@ void RegisterTsplPrinters()
 {
     RegisterPrinterDriver(PL_TSPL, [](CGMDoc& doc) { return std::make_unique<CTPSLPrinter>(doc); });
     RegisterPrinterDriver(PL_TSC, [](CGMDoc& doc) { return std::make_unique<CTSCPrinter>(doc); });
+    RegisterSettingsForm(PL_TSPL, TsplSettingsForm());
+    RegisterSettingsForm(PL_TSC, TscSettingsForm());
 }
 
 } // namespace glyph

@@ -101,7 +101,14 @@ public:
     bool WriteJobHeader(CPrinter& printer) override;
 };
 
-// Makes the driver registry create both forms for their printer languages.
+struct SettingsForm;
+// The settings forms of the two TSPL forms: the maker's block A for language 3 and
+// block C for language 14.
+const SettingsForm& TsplSettingsForm();
+const SettingsForm& TscSettingsForm();
+
+// Makes the driver registry create both forms for their printer languages, and
+// registers their settings forms.
 void RegisterTsplPrinters();
 
 } // namespace glyph

@@ -1,6 +1,8 @@
 // The request socket's messages without any window: a length is judged before
-// anything is reserved for it, a refused message leaves the program answering, and
-// the socket is this user's alone.
+// anything is reserved for it, a refused message leaves the program answering, the
+// socket is this user's alone, connections that never finish their message are
+// closed when their time runs out (on a clock the test drives), and a socket file is
+// removed only when no program accepts on it or when it is still the program's own.
 #include "app/DdeChannel.h"
 
 #include "platform/TestEnvironment.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <future>
 #include <poll.h>
@@ -67,14 +71,20 @@ protected:
     void SetUp() override
     {
         ::chmod(m_folder.Path().c_str(), 0700);
-        ASSERT_TRUE(m_channel.Listen(m_path));
+        ASSERT_EQ(m_channel.Listen(m_path), CDdeChannel::ListenResult::listening);
     }
     // Serves the channel until the future is ready.
     template <class T>
     T ServeUntil(std::future<T>& result)
     {
+        ServeWhile([&] { return result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; });
+        return result.get();
+    }
+    template <class Condition>
+    void ServeWhile(Condition going)
+    {
         std::vector<int> watched;
-        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        while (going()) {
             std::vector<pollfd> fds{{m_channel.GetListenDescriptor(), POLLIN, 0}};
             for (int fd : watched)
                 fds.push_back({fd, POLLIN, 0});
@@ -93,7 +103,6 @@ protected:
                     m_channel.Answer(fds[i].fd);
             }
         }
-        return result.get();
     }
     // Sends raw bytes on a new connection, ends its sending side and waits for the
     // answer: the byte, or nothing when the connection closed without one.
@@ -121,10 +130,12 @@ protected:
     test::TempFolder m_folder{"dde"};
     std::string m_path = m_folder / "glyphmill.dde";
     std::vector<std::vector<DdeCommand>> m_received;
+    std::chrono::steady_clock::time_point m_now{};
     CDdeChannel m_channel{[this](const std::vector<DdeCommand>& commands) {
-        m_received.push_back(commands);
-        return true;
-    }};
+                              m_received.push_back(commands);
+                              return true;
+                          },
+                          [this] { return m_now; }};
 };
 
 TEST_F(ChannelFixture, ARefusedSizeLeavesTheProgramAnswering)
@@ -165,6 +176,126 @@ TEST_F(ChannelFixture, AConnectionBrokenOffMidwayIsForgotten)
     EXPECT_EQ(RawExchange(Length(100) + "[open("), std::nullopt);
     EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
     EXPECT_TRUE(m_received.empty());
+}
+
+// Connects to the socket and sends the bytes, keeping the connection open.
+int HoldConnection(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Every place held by a connection that sent half its message: a request finds no
+// answer until their time runs out; then the program closes them and serves it.
+TEST_F(ChannelFixture, HalfMessagesAreClosedWhenTheirTimeRunsOut)
+{
+    std::vector<int> held;
+    for (std::size_t i = 0; i < kMaxDdeConnections; ++i) {
+        held.push_back(HoldConnection(m_path, Length(100) + "[open(\""));
+        ASSERT_GE(held.back(), 0);
+    }
+    ServeWhile([&] { return m_channel.GetConnectionCount() < kMaxDdeConnections; });
+
+    std::future<DdeDelivery> blocked = std::async(std::launch::async, [this] {
+        return DeliverDdeRequest(m_path, MakeDdeOpenRequest({"/labels/blocked.gmd"}));
+    });
+    EXPECT_EQ(ServeUntil(blocked), DdeDelivery::noAnswer) << "every place is held";
+
+    std::vector<int> forgotten;
+    m_now += kDdeMessageTimeout - std::chrono::milliseconds(1);
+    m_channel.CloseLateConnections([&](int fd) { forgotten.push_back(fd); });
+    EXPECT_EQ(m_channel.GetConnectionCount(), kMaxDdeConnections) << "their time has not run out yet";
+    m_now += std::chrono::milliseconds(1);
+    m_channel.CloseLateConnections([&](int fd) { forgotten.push_back(fd); });
+    EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
+    EXPECT_EQ(forgotten.size(), kMaxDdeConnections) << "each is forgotten before it closes";
+    for (const int fd : held) {
+        char byte = 0;
+        // Closed without an answer: the end of the stream, or a reset where the
+        // program had not read all that was sent.
+        const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << got << " " << std::strerror(errno);
+        ::close(fd);
+    }
+
+    std::future<bool> sent = std::async(std::launch::async, [this] {
+        return SendDdeRequest(m_path, MakeDdeOpenRequest({"/labels/after.gmd"}));
+    });
+    EXPECT_TRUE(ServeUntil(sent));
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0][0].args[0], "/labels/after.gmd");
+}
+
+// A socket file that another program still accepts on is left to it, answering or
+// not; one that refuses connections is replaced; any other file is left. At its end a
+// program removes only its own socket.
+TEST(DdeChannel, ASocketFileIsOnlyReplacedWhenNothingAcceptsOnIt)
+{
+    test::TempFolder folder("dde");
+    const std::string path = folder / "glyphmill.dde";
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const auto makeSocket = [&path](bool listening) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (listening) {
+            EXPECT_EQ(::listen(fd, 4), 0);
+        }
+        return fd;
+    };
+    const CDdeChannel::Handler none = [](const std::vector<DdeCommand>&) { return true; };
+
+    // A program that accepts (the kernel queues the connection) and never answers.
+    const int silent = makeSocket(true);
+    const ino_t silentInode = inode();
+    {
+        CDdeChannel channel(none);
+        EXPECT_EQ(channel.Listen(path), CDdeChannel::ListenResult::taken);
+    }
+    EXPECT_EQ(inode(), silentInode) << "neither the listen nor the end removed the other's socket";
+    ::close(silent);
+    ::unlink(path.c_str());
+
+    // A socket file left by a program that ended: connecting to it is refused.
+    ::close(makeSocket(false));
+    {
+        CDdeChannel channel(none);
+        EXPECT_EQ(channel.Listen(path), CDdeChannel::ListenResult::listening);
+        EXPECT_EQ(DeliverDdeRequest(path, ""), DdeDelivery::refused) << "an empty request is never sent";
+        // Another program put its own socket in place meanwhile: it stays.
+        ::unlink(path.c_str());
+        ::close(makeSocket(false));
+    }
+    const ino_t othersInode = inode();
+    EXPECT_NE(othersInode, ino_t{0}) << "the other program's socket is left at the end";
+    ::unlink(path.c_str());
+    {
+        CDdeChannel channel(none);
+        EXPECT_EQ(channel.Listen(path), CDdeChannel::ListenResult::listening);
+    }
+    EXPECT_EQ(inode(), ino_t{0}) << "its own socket goes at the end";
+
+    // Any other file is left.
+    std::FILE* plain = std::fopen(path.c_str(), "w");
+    std::fclose(plain);
+    CDdeChannel channel(none);
+    EXPECT_EQ(channel.Listen(path), CDdeChannel::ListenResult::failed);
+    struct stat st {};
+    EXPECT_TRUE(::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    EXPECT_EQ(DeliverDdeRequest(path, MakeDdeOpenRequest({"/a.gmd"})), DdeDelivery::noListener);
 }
 
 TEST(DdeChannel, NoListenerNoAnswer)

@@ -57,6 +57,9 @@ TEST(RecentFileList, ItsOwnSectionOutlivesTheRun)
     EXPECT_EQ(store.GetInt(CSettingsStore::kSettingsSection, "Unit"), 1) << "the options stay";
     EXPECT_EQ(next.MenuText(0), "&1 /labels/ship.gmd");
     EXPECT_EQ(next.MenuText(1), "&2 /labels/a && b.gmd") << "an ampersand shows as itself";
+    CRecentFileList latin1;
+    latin1.Add("/labels/caf\xE9 & co.gmd");
+    EXPECT_EQ(latin1.MenuText(0), "&1 /labels/caf\\xE9 && co.gmd") << "a byte that is no UTF-8 shows as \\xNN";
 
     // Edited by hand: a gap, a repeat and a ninth value are skipped.
     store.DeleteSection(CRecentFileList::kSection);

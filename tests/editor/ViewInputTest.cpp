@@ -76,7 +76,7 @@ TEST_F(ViewInput, RulerCornerTurnsTheDisplayAndRulersIgnoreClicks)
     ViewButtonUp(view, view.modes, 0, {60, 5});
     EXPECT_FALSE(view.captured);
     EXPECT_EQ(CommandProcessorOf(doc).GetCount(), 1);
-    EXPECT_EQ(ViewMouseMove(view, view.modes, 0, {3, 3}), kRulerCornerTip);
+    EXPECT_EQ(ViewMouseMove(view, view.modes, 0, {3, 3}), "标签显示整体右旋90度");
     EXPECT_EQ(ViewMouseMove(view, view.modes, 0, {30, 30}), "");
 }
 

@@ -211,11 +211,11 @@ TEST(PplHeader, FromTheSystemDriversSettings)
     EXPECT_EQ(header(&three), "I8,1,001\r\nQ240,0\r\nq400\r\nS50\r\nH12\r\nZB\r\nR16,0\r\n");
 
     // No settings record (none, or too short for the fields): no speed or darkness,
-    // the media from the label format's sensor.
+    // and the media line of an unknown answer, whatever the label format's DPL sensor.
     const CDevMode shortBlock = Block(0x0401, 0x0100, 40);
-    for (const auto& [sensor, media] : {std::pair{0, ""}, {1, "Q240,0\r\n"}, {2, "Q240,24\r\n"}, {3, "Q240,B24\r\n"}}) {
+    for (const int sensor : {0, 1, 2, 3}) {
         job.doc.GetLabelFormat().m_nDplSensor = sensor;
-        const std::string expected = std::string("I8,1,001\r\n") + media + "q400\r\nZB\r\nR16,0\r\n";
+        const std::string expected = "I8,1,001\r\nQ240,20\r\nq400\r\nZB\r\nR16,0\r\n";
         EXPECT_EQ(header(nullptr), expected) << sensor;
         EXPECT_EQ(header(&shortBlock), expected) << sensor;
     }

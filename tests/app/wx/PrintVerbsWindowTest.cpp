@@ -34,6 +34,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -79,6 +80,19 @@ int FirstFieldX(const std::string& job)
     const auto at = job.find("^FO");
     return at == std::string::npos ? -1 : std::atoi(job.c_str() + at + 3);
 }
+
+// Keeps the errors and warnings logged through wx while it is the log's target.
+class RecordedLog : public wxLog {
+public:
+    std::string text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& message) override
+    {
+        if (level <= wxLOG_Warning)
+            text += message.utf8_string() + "\n";
+    }
+};
 
 // Keys go where a person's would: to the window under the pointer, which is raised.
 void PointAt(wxWindow* window)
@@ -215,7 +229,12 @@ protected:
     std::string SaveLabel(const std::string& name, const std::string& value, bool prompted, int quantity,
                           bool exempt = false)
     {
-        const std::string path = (s_folder / (name + "-" + GetParam().name + ".gmd")).string();
+        return SaveLabelAt((s_folder / (name + "-" + GetParam().name + ".gmd")).string(), value, prompted, quantity,
+                           exempt);
+    }
+    std::string SaveLabelAt(const std::string& path, const std::string& value, bool prompted, int quantity,
+                            bool exempt = false)
+    {
         CGMDoc doc;
         CLabelFormat& f = doc.GetLabelFormat();
         f.m_strPrinterName = "zpl";
@@ -248,7 +267,7 @@ protected:
     static CGMDocument* OpenDocument(const std::string& path)
     {
         for (wxDocument* doc : App().GetDocManager()->GetDocumentsVector())
-            if (wxFileName(doc->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))))
+            if (doc->GetFilename().utf8_string() == path)
                 return dynamic_cast<CGMDocument*>(doc);
         return nullptr;
     }
@@ -308,6 +327,42 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
     ASSERT_NE(document, nullptr) << "the printed document is open in a window";
     EXPECT_EQ(document->Doc().GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "2");
     Shot(&Frame(), Name("socket_printed"));
+}
+
+// A [print] of "$LANG.gmd" beside the open "C.UTF-8.gmd", with LANG=C.UTF-8, prints
+// the file it names (seven labels), not the open document (one); while a document
+// whose name holds "$(" is open, further opens go on without any error.
+TEST_P(PrintVerbsWindowTest, APrintRequestFindsTheDocumentByItsFileNotAnExpandedName)
+{
+    const fs::path folder = s_folder / ("names-" + std::string(GetParam().name));
+    fs::create_directories(folder);
+    const std::string open = SaveLabelAt((folder / "C.UTF-8.gmd").string(), "OPEN-1", false, 1);
+    const std::string named = SaveLabelAt((folder / "$LANG.gmd").string(), "NAMED-7", false, 7);
+    const std::string odd = SaveLabelAt((folder / "$(HOME.gmd").string(), "ODD-3", false, 3);
+    const char* lang = std::getenv("LANG");
+    const std::string previousLang = lang ? lang : "";
+    ::setenv("LANG", "C.UTF-8", 1);
+    auto* errors = new RecordedLog; // owned by wx's log while it is the target
+    wxLog* previousLog = wxLog::SetActiveTarget(errors);
+
+    EXPECT_TRUE(App().OpenDocumentFile(odd));
+    EXPECT_TRUE(App().OpenDocumentFile(open));
+    EXPECT_EQ(SendPrintRequest(named), 0) << "the request is taken";
+    const auto job = NextJob(*s_zpl);
+    ASSERT_TRUE(job.has_value()) << "the print reached the queue";
+    EXPECT_EQ(OrderedLabels(*job), 7) << "the file named, not the open document";
+    EXPECT_EQ(BarcodeOfJob(*job), "NAMED-7");
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 3u);
+    EXPECT_NE(OpenDocument(named), nullptr);
+    EXPECT_TRUE(App().OpenDocumentFile(open)) << "an open document is found again";
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 3u);
+    EXPECT_EQ(errors->text, "") << "no error or warning on the way";
+
+    delete wxLog::SetActiveTarget(previousLog);
+    if (lang)
+        ::setenv("LANG", previousLang.c_str(), 1);
+    else
+        ::unsetenv("LANG");
 }
 
 // A print from the command line with a display (/p with -q3) goes the same way: the

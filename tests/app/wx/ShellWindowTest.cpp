@@ -1,10 +1,16 @@
 // The shell's windows in the program's application object: the status bar with and
 // without a document, a language switch with a document open, the splash window's
-// first key, the About box and a second start handing its file over.
+// first key, the About box, a second start handing its file over, a file name that
+// is not UTF-8, and connections that hold the request socket.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/DdeChannel.h"
+#include "app/DdeStart.h"
+#include "app/DocumentFileNames.h"
+#include "app/wx/GMDocManager.h"
+#include "dialogs/wx/ModalDriver.h"
+#include "services/MessageText.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
 #include "app/wx/GlyphmillApp.h"
@@ -27,6 +33,8 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -37,8 +45,10 @@
 #include <memory>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 
@@ -51,6 +61,78 @@ namespace fs = std::filesystem;
 
 using test::App;
 using test::Frame;
+
+constexpr int kGtkOk = -5;
+
+// Answers every message box with OK while it lives, keeping what each said.
+class MessageBoxes {
+public:
+    MessageBoxes()
+    {
+        test::RunningModals::Get();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxDialog* running : test::RunningModals::Get().Dialogs())
+                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle()) {
+                    m_timer.Stop();
+                    test::Settle(5);
+                    m_texts.push_back(box->GetMessage().utf8_string());
+                    if (m_texts.size() == 1)
+                        test::SaveArtefact(test::GrabWhole(box), "app_name_not_utf8");
+                    test::RespondToChooser(*box, kGtkOk);
+                    m_timer.Start(50);
+                    return;
+                }
+        });
+        m_timer.Start(50);
+    }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+
+private:
+    wxTimer m_timer;
+    std::vector<std::string> m_texts;
+};
+
+// Runs a program with its arguments while this program's loop goes on (it answers
+// the program's requests); its exit status, -1 when it did not end.
+int RunAndWait(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = -1;
+    if (!test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+}
+
+// A connection to the socket that sent the first bytes of a message and no more.
+int HoldHalfMessage(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    const char half[] = {0, 0, 0, 100, '[', 'o'};
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, half, sizeof half, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof half)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // A document window with one rectangle on a 60 x 40 mm label.
 class ShellWindowTest : public ::testing::Test {
@@ -271,6 +353,184 @@ TEST_F(ShellWindowTest, AHugeSizeOnTheSocketIsRefusedAndTheNextRequestCarriedOut
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_TRUE(wxFileName(docs[0]->GetFilename()).SameAs(wxFileName(wxString::FromUTF8(path))));
     fs::remove_all(folder);
+}
+
+// A Latin-1 file name is refused before any document call, its stray byte shown as
+// \xNN: sent on the socket, chosen from the recent-file list and opened from the
+// command line. Nothing opens and the program goes on.
+TEST_F(ShellWindowTest, ANameThatIsNotUtf8IsRefusedShowingItsBytes)
+{
+    const fs::path folder = fs::temp_directory_path() / ("glyph-latin1-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = folder.string() + "/caf\xE9.gmd";
+    {
+        CGMDoc doc;
+        doc.GetLabelFormat().m_sizeLabel = {5000, 3000};
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 2000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    const std::string shown = folder.string() + "/caf\\xE9.gmd";
+    MessageBoxes boxes;
+    EXPECT_EQ(RunAndWait({GLYPH_DDE_SEND, App().GetDdeSocketPath(), "[open(\"" + path + "\")]"}), 1)
+        << "the request is refused";
+    CRecentFileList* recent = RecentFilesOf(App().GetDocManager());
+    ASSERT_NE(recent, nullptr);
+    recent->Add(path);
+    wxCommandEvent chosen(wxEVT_MENU, WxCommandId(ID_FILE_MRU_FILE1));
+    Frame().GetEventHandler()->ProcessEvent(chosen);
+    test::Settle(5);
+    EXPECT_FALSE(App().OpenDocumentFile(path)) << "as the command line opens it";
+    test::Settle(5);
+
+    ASSERT_EQ(boxes.Texts().size(), 3u) << "one message each";
+    for (const std::string& text : boxes.Texts())
+        EXPECT_EQ(text, LoadMessageText(IDS_FILE_NAME_NOT_UTF8, {shown}, MessageMedium::window));
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
+    EXPECT_EQ(App().GetDocManager()->CreateDocument("", wxDOC_SILENT), nullptr) << "no open without a name";
+    recent->Remove(0);
+    fs::remove_all(folder);
+}
+
+// Sixteen connections that sent half a message hold every place of the socket. A
+// second start meanwhile gets no answer: it leaves this program's socket alone and
+// opens its file itself, saying so. Once their time has run out the program closes
+// the sixteen, and the next request is carried out here.
+TEST_F(ShellWindowTest, HalfMessagesOnTheSocketAndASecondStartMeanwhile)
+{
+    const std::string socketPath = App().GetDdeSocketPath();
+    const ino_t socketInode = InodeOf(socketPath);
+    ASSERT_NE(socketInode, ino_t{0});
+    std::vector<int> held;
+    for (std::size_t i = 0; i < kMaxDdeConnections; ++i) {
+        held.push_back(HoldHalfMessage(socketPath));
+        ASSERT_GE(held.back(), 0);
+    }
+    test::Settle(5);
+
+    const fs::path folder = fs::temp_directory_path() / ("glyph-ddeheld-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "held.gmd").string();
+    {
+        CGMDoc doc;
+        doc.GetLabelFormat().m_sizeLabel = {5000, 3000};
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 2000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    const wxPoint origin(0, 0);
+    const wxSize screen = wxGetDisplaySize();
+    const wxImage before = test::GrabScreen(origin, screen);
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    std::string dde = "/dde";
+    std::string file = path;
+    char* argv[] = {program.data(), dde.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    // The second program's window and its message come up; then the drawing ends.
+    int status = -1;
+    bool ended = false;
+    wxImage shown;
+    test::WaitFor([&] {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            shown = test::GrabScreen(origin, screen);
+        return ended || test::DifferentPixels(before, shown) > 1000;
+    });
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(10);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(previous, shown) == 0;
+    });
+    EXPECT_FALSE(ended) << "the second start runs on, its file open there";
+    test::SaveArtefact(shown, "app_second_start_without_answer");
+    EXPECT_EQ(InodeOf(socketPath), socketInode) << "this program's socket is left in place";
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty()) << "nothing reached this program";
+
+    // The program closes the sixteen once their time has run out.
+    for (const int fd : held) {
+        EXPECT_TRUE(test::WaitFor([fd] {
+            char byte = 0;
+            const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+            return got == 0 || (got < 0 && errno == ECONNRESET);
+        }));
+        ::close(fd);
+    }
+    EXPECT_EQ(RunAndWait({GLYPH_DDE_SEND, socketPath, MakeDdeOpenRequest({path})}), 0);
+    test::Settle();
+    const auto docs = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->GetFilename().utf8_string(), path);
+    fs::remove_all(folder);
+}
+
+// A link planted in $TMPDIR where the socket's private folder goes (no runtime
+// folder): the program starts without a socket, makes none where the link leads,
+// and says so over its window.
+TEST_F(ShellWindowTest, APlantedLinkInTheTempFolderLeavesTheProgramWithoutSocketAndSaysSo)
+{
+    const fs::path temp = fs::temp_directory_path() / ("glyph-planted-" + std::to_string(::getpid()));
+    const fs::path elsewhere = temp / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(elsewhere, temp / ("glyphmill-" + std::to_string(::getuid())));
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(*entry, "TMPDIR=", 7) != 0)
+            env.emplace_back(*entry);
+    env.push_back("TMPDIR=" + temp.string());
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const wxPoint origin(0, 0);
+    const wxSize screen = wxGetDisplaySize();
+    const wxImage before = test::GrabScreen(origin, screen);
+    std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+    int status = -1;
+    bool ended = false;
+    wxImage shown;
+    test::WaitFor([&] {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            shown = test::GrabScreen(origin, screen);
+        return ended || test::DifferentPixels(before, shown) > 1000;
+    });
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(10);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(previous, shown) == 0;
+    });
+    // The start's splash window goes after its time; the message stays, waiting.
+    const wxImage first = shown;
+    test::WaitFor([&] {
+        if (ended)
+            return true;
+        const wxImage previous = shown;
+        test::Settle(10);
+        shown = test::GrabScreen(origin, screen);
+        return test::DifferentPixels(first, shown) > 1000 && test::DifferentPixels(previous, shown) == 0;
+    });
+    EXPECT_FALSE(ended) << "the program runs on without its socket";
+    test::SaveArtefact(shown, "app_planted_socket_folder");
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing made where the link leads";
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    fs::remove_all(temp);
 }
 
 // A print from the command line with a display tells a document that cannot be

@@ -109,9 +109,10 @@ protected:
         frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         test::Settle(5);
     }
+    // The item's text as it reads, its key aside (the key stays whatever the text).
     std::string MenuText(int id) const
     {
-        return frame->GetMenuBar()->FindItem(WxCommandId(id))->GetItemLabel().utf8_string();
+        return frame->GetMenuBar()->FindItem(WxCommandId(id))->GetItemLabelText().utf8_string();
     }
 
     CGMDoc doc;
@@ -165,6 +166,7 @@ TEST_F(ViewCommandsWindowTest, BoldButtonAlignMenuLockKeyAndUndo)
     EXPECT_TRUE(second->IsLocked());
     Refresh();
     EXPECT_EQ(MenuText(ID_ARRANGE_LOCK), "取消位置锁定");
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(WxCommandId(ID_ARRANGE_LOCK))->GetItemLabel().AfterFirst('\t'), "Ctrl+L");
     test::SaveArtefact(test::GrabWhole(frame), "view_commands_locked");
     ASSERT_EQ(history.GetCount(), 3);
 

@@ -1,0 +1,49 @@
+#include "app/wx/StatusBar.h"
+
+#include "platform/Paths.h"
+
+#include <wx/bmpbndl.h>
+#include <wx/dc.h>
+
+namespace glyph {
+
+namespace {
+
+// The strip of pane icons, 15 x 14 pixels each, in the data folder.
+constexpr const char* kIconStrip = "bitmaps/status_icons.svg";
+constexpr int kIconWidth = 15;
+constexpr int kIconHeight = 14;
+constexpr int kIconStripWidth = 6 * kIconWidth;
+// The text starts after the icon and one average character.
+constexpr int kTextIndent = 18;
+
+} // namespace
+
+CGMStatusBar::CGMStatusBar(wxWindow* parent, int id, const CStatusBarLogic& logic)
+    : wxStatusBar(parent, id, wxSTB_DEFAULT_STYLE), m_logic(logic)
+{
+    const wxBitmapBundle strip =
+        wxBitmapBundle::FromSVGFile(wxString::FromUTF8(GetDataFolder() + "/" + kIconStrip), wxSize(kIconStripWidth, kIconHeight));
+    if (strip.IsOk())
+        m_icons = strip.GetBitmap(wxSize(kIconStripWidth, kIconHeight));
+}
+
+void CGMStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight)
+{
+    if (pane < 1 || pane > kStatusViewPanes) {
+        wxStatusBar::DrawFieldText(dc, rect, pane, textHeight);
+        return;
+    }
+    const CStatusBarLogic::Pane& shown = m_logic.GetPane(pane);
+    const wxString text = GetStatusText(pane);
+    if (text.empty())
+        return;
+    wxDCClipper clip(dc, rect);
+    const int offset = shown.iconOffset;
+    if (m_icons.IsOk() && offset >= 0 && offset + kIconWidth <= m_icons.GetWidth())
+        dc.DrawBitmap(m_icons.GetSubBitmap(wxRect(offset, 0, kIconWidth, kIconHeight)), rect.x + 2,
+                      rect.y + (rect.height - kIconHeight) / 2, true);
+    dc.DrawText(text, rect.x + kTextIndent + GetCharWidth(), rect.y + (rect.height - textHeight) / 2);
+}
+
+} // namespace glyph

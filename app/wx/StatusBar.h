@@ -1,0 +1,26 @@
+// The main window's status bar: the view's panes (1-5) show their icon from the pane
+// icon strip before their text, as the status logic names it.
+#pragma once
+
+#include "app/StatusBarLogic.h"
+
+#include <wx/bitmap.h>
+#include <wx/statusbr.h>
+
+#include <vector>
+
+namespace glyph {
+
+class CGMStatusBar : public wxStatusBar {
+public:
+    CGMStatusBar(wxWindow* parent, int id, const CStatusBarLogic& logic);
+
+protected:
+    void DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight) override;
+
+private:
+    const CStatusBarLogic& m_logic;
+    wxBitmap m_icons; // the strip; not loaded when its file is missing
+};
+
+} // namespace glyph

@@ -1,0 +1,110 @@
+// The DPL printer settings the program offers where no maker's driver does: the
+// maker's 40-byte record of a dmSpecVersion 0x0400 block at byte 1272, which the DPL
+// driver reads first. The block is cut to the record's end, so that it reaches the
+// record whole and no further.
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/SettingsForm.h"
+#include "printing/languages/SharedFormTexts.h"
+
+#include <array>
+
+namespace glyph {
+
+namespace {
+
+using namespace formtext;
+
+constexpr std::size_t kRecord = 1272; // where a 0x0400 block holds the record
+constexpr std::uint16_t kPrivateSize = kRecord + 40 - CDevMode::kPublicSize;
+// A driver version of this program's own, so that a DPL block is not taken for
+// another language's block of the same size.
+constexpr SettingsHeader kHeader{0x0400, 0x0002, kPrivateSize};
+
+// Offsets in the record.
+constexpr std::size_t kPrintSpeed = kRecord + 0;
+constexpr std::size_t kFeedSpeed = kRecord + 1;
+constexpr std::size_t kBackupSpeed = kRecord + 2;
+constexpr std::size_t kSlewSpeed = kRecord + 3;
+constexpr std::size_t kStartOfPrint = kRecord + 12;
+constexpr std::size_t kPresentPeel = kRecord + 16;
+constexpr std::size_t kPresentCutter = kRecord + 20;
+constexpr std::size_t kCutCount = kRecord + 24;
+constexpr std::size_t kHeat = kRecord + 28;
+constexpr std::size_t kFlags = kRecord + 32;
+constexpr std::size_t kPresentPause = kRecord + 36;
+
+// Bits of the flags word.
+constexpr std::uint32_t kBufferBit = 1U << 0;     // STX "d" rather than STX "s"
+constexpr std::uint32_t kSensorBits = 3U << 5;    // 1 gap, 2 reflective, 3 continuous
+constexpr std::uint32_t kCutPolicyBits = 3U << 7; // 2: one cut after the job
+constexpr std::uint32_t kHeatBit = 1U << 10;      // the heat value is sent
+constexpr std::uint32_t kPauseBit = 1U << 15;     // STX "J"
+constexpr std::uint32_t kMediaBits = 7U << 16;    // media handling
+
+// Texts.
+constexpr int kTitle = 19260;
+constexpr int kPrintSpeedText = 19261;
+constexpr int kFeedSpeedText = 19262;
+constexpr int kBackupSpeedText = 19263;
+constexpr int kSlewSpeedText = 19264;
+constexpr int kStartOfPrintText = 19265;
+constexpr int kPresentPeelText = 19266;
+constexpr int kPresentCutterText = 19267;
+constexpr int kPresentPauseText = 19268;
+constexpr int kHeatText = 19270;
+constexpr int kHeatSettingText = 19271;
+constexpr int kMediaText = 19272;
+constexpr int kPauseText = 19274;
+constexpr int kBufferText = 19276;
+constexpr int kSingleBuffer = 19277;
+constexpr int kDoubleBuffer = 19278;
+constexpr int kPresentAndPause = 19279;
+// "A (1.0 in/s)" to "W (12.0 in/s)": a letter per half inch per second.
+constexpr int kFirstSpeedLetterText = 19280;
+constexpr char kLastSpeedLetter = 'W';
+
+// A speed letter, or no byte of a letter: the printer's own speed.
+constexpr auto kSpeedLetters = [] {
+    std::array<SettingsChoice, 1 + kLastSpeedLetter - 'A' + 1> letters{};
+    letters[0] = {0, kPrinterSetting};
+    for (int i = 1; i < static_cast<int>(letters.size()); ++i)
+        letters[static_cast<std::size_t>(i)] = {'A' + i - 1, kFirstSpeedLetterText + i - 1};
+    return letters;
+}();
+constexpr SettingsChoice kHeatSetting[] = {{0, kPrinterSetting}, {1, kValueBelow}};
+constexpr SettingsChoice kMedia[] = {{0, kTearOff}, {1, kPeelOff}, {2, kCutter}, {4, kPresentAndPause}};
+constexpr SettingsChoice kCutPolicy[] = {{0, kEveryNLabels}, {2, kOnceAtJobEnd}};
+constexpr SettingsChoice kOffOn[] = {{0, kOff}, {1, kOn}};
+constexpr SettingsChoice kSensor[] = {{0, kPrinterSetting}, {1, kGap}, {2, kMark}, {3, kContinuous}};
+constexpr SettingsChoice kBuffer[] = {{0, kSingleBuffer}, {1, kDoubleBuffer}};
+
+// Lengths are stored in micrometres and shown in hundredths of an inch.
+constexpr std::int32_t kHundredthInch = 254;
+
+constexpr SettingsField kFields[] = {
+    // caption, offset, width, mask, choices, minimum, maximum, scale, initial
+    {kPrintSpeedText, kPrintSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
+    {kFeedSpeedText, kFeedSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
+    {kBackupSpeedText, kBackupSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
+    {kSlewSpeedText, kSlewSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
+    {kHeatSettingText, kFlags, 4, kHeatBit, kHeatSetting, 0, 0, 1, 0},
+    {kHeatText, kHeat, 4, 0, {}, 0, 30, 1, 10},
+    {kMediaText, kFlags, 4, kMediaBits, kMedia, 0, 0, 1, 0},
+    {kPresentPeelText, kPresentPeel, 4, 0, {}, 0, 999, kHundredthInch, 0},
+    {kPresentCutterText, kPresentCutter, 4, 0, {}, 0, 999, kHundredthInch, 0},
+    {kPresentPauseText, kPresentPause, 4, 0, {}, 0, 999, kHundredthInch, 0},
+    {kCutting, kFlags, 4, kCutPolicyBits, kCutPolicy, 0, 0, 1, 0},
+    {kLabelsPerCut, kCutCount, 4, 0, {}, 1, 999, 1, 1},
+    {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0},
+    {kMediaSensor, kFlags, 4, kSensorBits, kSensor, 0, 0, 1, 0},
+    {kStartOfPrintText, kStartOfPrint, 4, 0, {}, -99, 999, kHundredthInch, 0},
+    {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0},
+};
+
+constexpr SettingsForm kForm{kTitle, kHeader, {}, kFields};
+
+} // namespace
+
+const SettingsForm& DplSettingsForm() { return kForm; }
+
+} // namespace glyph

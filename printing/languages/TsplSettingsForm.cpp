@@ -1,0 +1,89 @@
+// The TSPL printer settings the program offers where no maker's driver does. The
+// first form (language 3) writes the maker's block A, which its driver reads before
+// anything else; the second form (language 14) reads only block C, written here in
+// the place a dmSpecVersion 0x0400 block has it (byte 588), with the private part cut
+// to the block's end.
+#include "printing/languages/TSPLPrinter.h"
+#include "printing/languages/SettingsForm.h"
+#include "printing/languages/SharedFormTexts.h"
+
+namespace glyph {
+
+namespace {
+
+using namespace formtext;
+
+// Texts.
+constexpr int kTitle = 19320;
+constexpr int kRibbon = 19324;
+constexpr int kPostPrintAction = 19325;
+constexpr int kPrintOffset = 19327;
+constexpr int kGapOffset = 19328;
+constexpr int kMarkHeight = 19329;
+constexpr int kMarkOffset = 19330;
+constexpr int kSpeedMillimetres = 19331;
+constexpr int kGapOrMarkOffset = 19332;
+constexpr int kReferenceX = 19333;
+constexpr int kReferenceY = 19334;
+constexpr int kLabelsPerCutOrJobEnd = 19335;
+
+// ---- block A: fixed offsets of a 0x0401 block, driver version 0x0701, 1292 private bytes
+
+constexpr SettingsHeader kHeaderA{0x0401, 0x0701, 1292};
+
+constexpr SettingsChoice kRibbonChoices[] = {{2, kPrinterSetting}, {0, kOff}, {1, kOn}};
+constexpr SettingsChoice kSensorA[] = {{0, kGap}, {1, kMark}, {2, kContinuous}};
+constexpr SettingsChoice kActionA[] = {{0, kNone}, {1, kTearOff}, {2, kPeelOff}, {4, kCutter}};
+constexpr SettingsChoice kCutterMode[] = {{0, kOnceAtJobEnd}, {3, kEveryNLabels}};
+
+// Speeds are stored in 1/25400 inch per second, lengths in micrometres shown in
+// tenths of a millimetre.
+constexpr std::int32_t kInchPerSecond = 25400;
+constexpr std::int32_t kTenthMm = 100;
+
+constexpr SettingsField kFieldsA[] = {
+    // caption, offset, width, mask, choices, minimum, maximum, scale, initial
+    {kSpeedInches, 1436, 4, 0, {}, 1, 12, kInchPerSecond, 4 * kInchPerSecond},
+    {kDensity, 1384, 4, 0, {}, 0, 15, 1, 8},
+    {kRibbon, 1380, 4, 0, kRibbonChoices, 0, 0, 1, 2},
+    {kPostPrintAction, 1428, 2, 0, kActionA, 0, 0, 1, 1},
+    {kCutting, 1430, 2, 0, kCutterMode, 0, 0, 1, 0},
+    {kLabelsPerCut, 1396, 4, 0, {}, 1, 999, 1, 1},
+    {kMediaSensor, 1392, 4, 0, kSensorA, 0, 0, 1, 0},
+    {kGapOffset, 1412, 4, 0, {}, 0, 100, kTenthMm, 0},
+    {kMarkHeight, 1416, 4, 0, {}, 0, 100, kTenthMm, 30 * kTenthMm},
+    {kMarkOffset, 1420, 4, 0, {}, 0, 100, kTenthMm, 0},
+    {kPrintOffset, 1404, 4, 0, {}, -100, 100, kTenthMm, 0},
+};
+
+constexpr SettingsForm kFormA{kTitle, kHeaderA, {}, kFieldsA};
+
+// ---- block C: ints at 588 of a 0x0400 block
+
+constexpr std::size_t kBlockC = 588;
+constexpr SettingsHeader kHeaderC{0x0400, 0x000E, kBlockC + 120 - CDevMode::kPublicSize};
+constexpr std::size_t C(std::size_t index) { return kBlockC + 4 * index; }
+
+constexpr SettingsChoice kSensorC[] = {{-1, kPrinterSetting}, {0, kGap}, {1, kMark}};
+constexpr SettingsChoice kActionC[] = {{-1, kPrinterSetting}, {0, kNone}, {1, kPeelOff}, {2, kCutter}};
+
+constexpr SettingsField kFieldsC[] = {
+    {kSpeedMillimetres, C(3), 4, 0, {}, 25, 254, 1, 102},
+    {kDensity, C(2), 4, 0, {}, 0, 15, 1, 8},
+    {kPostPrintAction, C(29), 4, 0, kActionC, 0, 0, 1, -1},
+    {kLabelsPerCutOrJobEnd, C(0), 4, 0, {}, 0, 999, 1, 0},
+    {kMediaSensor, C(4), 4, 0, kSensorC, 0, 0, 1, -1},
+    {kGapOrMarkOffset, C(6), 4, 0, {}, 0, 100, 1, 0},
+    {kPrintOffset, C(10), 4, 0, {}, -100, 100, 1, 0},
+    {kReferenceX, C(16), 4, 0, {}, 0, 500, 1, 0},
+    {kReferenceY, C(17), 4, 0, {}, 0, 500, 1, 0},
+};
+
+constexpr SettingsForm kFormC{kTitle, kHeaderC, {}, kFieldsC};
+
+} // namespace
+
+const SettingsForm& TsplSettingsForm() { return kFormA; }
+const SettingsForm& TscSettingsForm() { return kFormC; }
+
+} // namespace glyph

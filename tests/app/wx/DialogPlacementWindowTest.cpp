@@ -1,0 +1,242 @@
+// Every dialog stands centred on the window it belongs to each time it opens, in
+// both languages: the dialogs of a document's menus (opened three times in one run,
+// as a person who keeps working opens them), the Database Setup's file chooser
+// centred on the Database Setup, and the remark of a label that arrives through the
+// program's socket. The position is read from the window system, where the window
+// manager put the dialog.
+#include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/DdeCommands.h"
+#include "app/wx/GMDocument.h"
+#include "dialogs/DataSourceSettings.h"
+#include "dialogs/Language.h"
+#include "dialogs/wx/DataSourceWnd.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "editor/EditorView.h"
+#include "editor/ViewCommandTable.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawRect.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::App;
+using test::Frame;
+
+struct LanguageCase {
+    int row;
+    const char* name;
+};
+
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+// The dialogs a document's commands open.
+struct DialogCommand {
+    int command;
+    const char* name;
+};
+constexpr DialogCommand kDialogCommands[] = {
+    {ID_LABEL_SETUP, "label setup"},    {ID_DOC_REMARK, "remark"},          {ID_SYSTEM_OPTIONS, "options"},
+    {ID_DATABASE_SETUP, "database setup"}, {ID_EXPORT_BARCODE, "export"},   {ID_EDIT_PROPERTIES, "properties"},
+    {ID_APP_ABOUT, "about"},            {ID_FILE_OPEN, "open chooser"},     {ID_FILE_SAVE_AS, "save chooser"},
+};
+constexpr int kOpenings = 3;
+
+// Where a top-level window stands on the screen with the window manager's frame, as
+// the window system tells it (wx knows nothing of the desktop's file chooser).
+wxRect PlacedRect(wxWindow& window)
+{
+    struct GdkRectangle {
+        int x, y, width, height;
+    };
+    const auto extents = test::gtk::Find<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
+    void* gdkWindow = test::gtk::GdkWindowOf(&window);
+    if (extents == nullptr || gdkWindow == nullptr)
+        return window.GetScreenRect();
+    GdkRectangle rect{};
+    extents(gdkWindow, &rect);
+    return wxRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+// The dialog's centre lies on its owner's centre, as the window manager placed it
+// (its frame around the dialog may shift it by a border's width).
+void ExpectCentredOn(wxWindow& dialog, wxWindow& owner, const std::string& what)
+{
+    test::WaitUntilMapped(&dialog);
+    test::Settle(5);
+    const wxRect around = PlacedRect(owner);
+    const wxRect shown = PlacedRect(dialog);
+    // A dialog too wide or tall to stand centred on its window stays on the screen.
+    const wxSize screen = wxGetDisplaySize();
+    const auto onScreen = [](int centre, int length, int room) {
+        return std::clamp(centre, length / 2, std::max(length / 2, room - length + length / 2));
+    };
+    const wxPoint ownerCentre(onScreen(around.x + around.width / 2, shown.width, screen.x),
+                              onScreen(around.y + around.height / 2, shown.height, screen.y));
+    const wxPoint centre(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    EXPECT_NEAR(centre.x, ownerCentre.x, 40) << what << ": at " << shown.x << "," << shown.y << " size "
+                                             << shown.width << "x" << shown.height;
+    EXPECT_NEAR(centre.y, ownerCentre.y, 40) << what << ": at " << shown.x << "," << shown.y << " size "
+                                             << shown.width << "x" << shown.height;
+}
+
+void EndDialog(wxDialog& dialog)
+{
+    if (dynamic_cast<wxFileDialog*>(&dialog) != nullptr)
+        test::RespondToChooser(dialog, -6);
+    else if (dialog.IsModal())
+        dialog.EndModal(wxID_CANCEL);
+}
+
+class DialogPlacementWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("glyph-placement-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        Frame().SwitchUiLanguage(GetParam().row);
+        test::RunningModals::Get();
+        // The main window off the screen's centre, so that a dialog placed by the
+        // screen's centre (or at its corner) is told from one centred on its window.
+        Frame().Maximize(false);
+        test::Settle(5);
+        Frame().SetSize(wxRect(420, 260, 820, 640));
+        test::WaitFor([] { return PlacedRect(Frame()).x > 300; });
+        test::Settle();
+    }
+    void TearDown() override
+    {
+        Frame().Maximize(true);
+        test::CloseEveryDocument();
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        test::Settle(3);
+        fs::remove_all(m_folder);
+    }
+
+    std::string Name(const std::string& step) const { return "dialog_placement_" + step + "_" + GetParam().name; }
+
+    // A label with a barcode, saved and opened in a window, the barcode selected.
+    CGMDocument* OpenLabel(const std::string& name, const std::string& remark = {})
+    {
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        {
+            CGMDoc doc;
+            doc.GetLabelFormat().m_strRemark = remark;
+            auto* barcode = static_cast<CDrawBarcode*>(
+                doc.AddObject(std::make_unique<CDrawBarcode>(CRect(500, 500, 4000, 2500))));
+            barcode->m_nSymbology = SYM_CODE128;
+            EXPECT_TRUE(OnSaveDocument(doc, path));
+        }
+        EXPECT_TRUE(App().OpenDocumentFile(path));
+        test::Settle();
+        const auto docs = App().GetDocManager()->GetDocumentsVector();
+        return docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+    }
+
+    fs::path m_folder;
+};
+
+TEST_P(DialogPlacementWindowTest, EveryDialogOpensCentredOnItsWindowEachTime)
+{
+    CGMDocument* doc = OpenLabel("placed");
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = test::ViewOf(doc);
+    for (int opening = 1; opening <= kOpenings; ++opening) {
+        for (const DialogCommand& item : kDialogCommands) {
+            const std::string what = std::string(item.name) + ", opening " + std::to_string(opening);
+            view.Select(doc->Doc().GetObjectList().front(), false, true);
+            test::Settle(2);
+            test::OnModal<wxDialog> dialog([&](wxDialog& shown) {
+                ExpectCentredOn(shown, Frame(), what);
+                if (opening == kOpenings)
+                    test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()),
+                                       Name(std::to_string(item.command)));
+                EndDialog(shown);
+            });
+            test::RunCommand(doc, item.command);
+            test::WaitFor([&] { return dialog.Done(); });
+            EXPECT_TRUE(dialog.Done()) << what << " opened";
+            test::Settle(3);
+        }
+    }
+}
+
+TEST_P(DialogPlacementWindowTest, DatabaseSetupAndItsFileChooserOpenCentredEachTime)
+{
+    CGMDocument* doc = OpenLabel("records");
+    ASSERT_NE(doc, nullptr);
+    for (int opening = 1; opening <= kOpenings; ++opening) {
+        const std::string what = "opening " + std::to_string(opening);
+        bool chooserShown = false;
+        test::OnModal<CDataSourceWnd> setup([&](CDataSourceWnd& dialog) {
+            ExpectCentredOn(dialog, Frame(), "Database Setup, " + what);
+            auto* kind = dynamic_cast<wxChoice*>(dialog.FindWindow(IDC_DS_KIND));
+            ASSERT_NE(kind, nullptr);
+            if (kind->GetSelection() != DATASOURCE_TEXT)
+                test::Choose(dialog, IDC_DS_KIND, DATASOURCE_TEXT);
+            test::OnModal<wxFileDialog> files([&](wxFileDialog& chooser) {
+                ExpectCentredOn(chooser, dialog, "the file chooser on Database Setup, " + what);
+                if (opening == kOpenings)
+                    test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), Name("database_chooser"));
+                test::RespondToChooser(chooser, -6);
+            });
+            test::Press(dialog, IDC_DS_BROWSE);
+            chooserShown = files.Done();
+            dialog.EndModal(wxID_CANCEL);
+        });
+        test::RunCommand(doc, ID_DATABASE_SETUP);
+        test::WaitFor([&] { return setup.Done(); });
+        EXPECT_TRUE(setup.Done()) << what;
+        EXPECT_TRUE(chooserShown) << what;
+    }
+}
+
+// A label opened through the program's socket (as the desktop's "open" hands it over)
+// whose remark is flagged to show: the remark stands over the main window.
+TEST_P(DialogPlacementWindowTest, RemarkOfALabelOpenedThroughTheSocketStandsCentred)
+{
+    for (int opening = 1; opening <= kOpenings; ++opening) {
+        const std::string name = "remarked" + std::to_string(opening);
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        {
+            CGMDoc doc;
+            doc.GetLabelFormat().m_strRemark = "YHandle with care";
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        test::OnModal<wxDialog> remark([&](wxDialog& dialog) {
+            ExpectCentredOn(dialog, Frame(), "remark, opening " + std::to_string(opening));
+            if (opening == kOpenings)
+                test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), Name("socket_remark"));
+            dialog.EndModal(wxID_CANCEL);
+        });
+        ASSERT_TRUE(App().ExecuteDdeCommands({DdeCommand{DdeVerb::open, {path}}}));
+        test::WaitFor([&] { return remark.Done(); });
+        EXPECT_TRUE(remark.Done()) << "the flagged remark came up";
+        test::Settle(3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogPlacementWindowTest,
+                         ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace glyph
