@@ -27,10 +27,14 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
 #include "printing/PrinterCatalog.h"
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/EPLPrinter.h"
 #include "printing/languages/EZPLPrinter.h"
+#include "printing/languages/PPLPrinter.h"
 #include "printing/languages/SATOPrinter.h"
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/TECPrinter.h"
+#include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 #include "services/Resources.h"
 #include "support/ControlSizes.h"
@@ -92,6 +96,7 @@ struct PrinterRow {
 };
 
 #define ESC "\x1b"
+#define STX "\x02"
 #define ZPL_PLAIN_HEADER R"(\^XA\^SZ2\^MCY\^PW\d+\^PMN\^PON\^JMA\^LH0,0\^LRN\^XZ)"
 
 const PrinterRow kPrinterRows[] = {
@@ -155,9 +160,62 @@ const PrinterRow kPrinterRows[] = {
      {{0, 1}, {2, 1}, {3, 10}},
      {"^Q40,0,42\r\n", "^H00\r\n^S10\r\n^O0\r\n^D0\r\n"},
      {"^E", "^M", "^B"}},
+    // DPL: print, feed, backup and slew speeds H, E, C and K; heat 14 sent; the
+    // cutter, presenting 0.07 in (the peel and pause distances belong to the other
+    // modes); a cut once at the job's end (the count belongs to cutting every few
+    // labels); pausing; gap sensing; the start of print 0.50 in; double buffering
+    // (read by DPL 4 only).
+    {"datamax", "Datamax I-4208", &DplSettingsForm,
+     {{0, 'H'}, {1, 'E'}, {2, 'C'}, {3, 'K'}, {4, 1}, {5, 14}, {6, 2}, {7, 5}, {8, 7}, {9, 9}, {10, 2}, {11, 3},
+      {12, 1}, {13, 1}, {14, 50}, {15, 1}},
+     {"D11\nPH\npC\nSK\n", STX "SE", "H14\n", STX "V1", STX "J", STX "Kf0007", STX "c0000" STX "e", STX "o\n",
+      "R0050\n"},
+     {STX "Kf0005", STX "Kf0009", ":0003"}},
+    // EPL2: speed 4, density 12, direct thermal, mark sensing 30 dots early (the gap
+    // offset belongs to gap sensing), cutter cutting at 120, option S.
+    {"lp2844", "Zebra LP2844", &EplSettingsForm,
+     {{0, 4}, {1, 12}, {2, 1}, {3, 2}, {4, 20}, {5, -30}, {6, 1}, {7, 120}, {8, 1}},
+     {"S4\r\n", "D12\r\n", "\r\nOS,D,N,C\r\nf120\r\n", "Q320,B16-30\r\n"},
+     {"+20"}},
+    // Gap sensing with its offset, peeling off.
+    {"lp2844_peel", "Zebra LP2844", &EplSettingsForm,
+     {{3, 1}, {4, 20}, {6, 16}},
+     {"Q320,16+20\r\n", "\r\nON\r\nJF\r\nj0\r\n"},
+     {"f100"}},
+    // PPLB: speed 5, density 11, direct thermal, mark sensing, cutter, option N, top
+    // of form backup.
+    {"argox", "Label Dr 200", &PplbSettingsForm,
+     {{0, 5}, {1, 11}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}},
+     {"S5\r\nOC,N,D\r\nJF\r\n", "D11\r\n", "Q320,B16\r\n"},
+     {"JB\r\n"}},
+    // PPL: speed 6 in/s and darkness 15, both sent; continuous media.
+    {"postek", "POSTEK G3000", &PplSettingsForm,
+     {{0, 1}, {1, 6}, {2, 1}, {3, 15}, {4, 0}},
+     {"Q320,0\r\n", "S60\r\nH15\r\nZB\r\n"},
+     {}},
+    // Speed and darkness left to the printer: neither is written, whatever their
+    // values; the gap's Q line is (the language's fixed 24 dots).
+    {"postek_own", "POSTEK G3000", &PplSettingsForm,
+     {{0, 0}, {1, 9}, {2, 0}, {3, 3}, {4, 1}},
+     {"Q320,24\r\nq479\r\nZB\r\n"},
+     {"S90", "H3"}},
+    // TSPL: 6 in/s, density 12, ribbon on, the cutter every 3 labels, mark sensing
+    // (2.5 mm marks 1.5 mm on; the gap offset belongs to gap sensing), printing
+    // 2 mm back.
+    {"tsc", "TSC TTP-244 Pro", &TsplSettingsForm,
+     {{0, 6}, {1, 12}, {2, 1}, {3, 4}, {4, 3}, {5, 3}, {6, 1}, {7, 5}, {8, 25}, {9, 15}, {10, -20}},
+     {"SPEED 6\r\nDENSITY 12\r\n", "SET CUTTER 3\r\n", "SET RIBBON ON\r\n", "BLINE 2.50 mm,1.50 mm\r\n",
+      "OFFSET -2.00 mm\r\n"},
+     {"GAP"}},
+    // Gap sensing with its offset, peeling off, no ribbon.
+    {"tsc_peel", "TSC TTP-244 Pro", &TsplSettingsForm,
+     {{2, 0}, {3, 2}, {6, 0}, {7, 5}},
+     {"SET PEEL ON\r\nSET CUTTER OFF\r\nSET TEAR OFF\r\n", "SET RIBBON OFF\r\n", "GAP 2.00 mm,0.50 mm\r\n"},
+     {"BLINE"}},
 };
 
 #undef ZPL_PLAIN_HEADER
+#undef STX
 #undef ESC
 
 struct LanguageCase {
