@@ -218,6 +218,13 @@ void CSATOPrinter::Send(CPrinter& printer, char rotation, const std::string& fie
 
 bool CSATOPrinter::Position(std::string& out, int x, int y) const
 {
+    // Positions count back from the label's far edges, whose distance is the label's
+    // size rounded to dots on its own: a field flush with that edge can land one dot
+    // past it, and prints at the edge rather than being left off.
+    if (x == -1)
+        x = 0;
+    if (y == -1)
+        y = 0;
     if (!Fits(x, kMaxFourDigits) || !Fits(y, kMaxFourDigits))
         return false;
     AppendCommand(out, SATO_ESC "H%04d" SATO_ESC "V%04d", x, y);

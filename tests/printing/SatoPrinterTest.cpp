@@ -257,6 +257,24 @@ TEST(SatoFields, FiguresTooWideForTheirFields)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "\x1b" "H0090\x1b" "V0090\x1b" "FW0202H0010V0010");
 }
 
+// A box flush with the far edge of a label set in from the paper's edge: the label's
+// width and the box's place are rounded to dots apart, and the box still prints, at
+// the edge, in both languages of the family.
+TEST(SatoFields, ABoxFlushWithTheLabelsFarEdgePrints)
+{
+    for (const PRINTLANGUAGE language : {PL_SATO, PL_FASA}) {
+        SCOPED_TRACE(language);
+        DriverDocument job(language, kDpi);
+        CLabelFormat& f = job.doc.GetLabelFormat();
+        f.m_rectMargins = CRect(400, 550, 400, 550);
+        f.m_sizeLabel = {6000, 4000};
+        job.AddBox(CRect(400, 400, 5600, 3600), 50);
+        const std::string stream = job.Print(1);
+        EXPECT_TRUE(Contains(stream, "\x1b" "H0000\x1b" "V0032\x1b" "FW0404H0416V0256")) << stream;
+        EXPECT_FALSE(job.Driver().HasLeftOutFields());
+    }
+}
+
 TEST(SatoFields, LinesAndBoxesCoverTheirObjects)
 {
     // Mirrored back, a line's and a box's printed span is the object's span in dots.

@@ -22,9 +22,19 @@
 #include "document/LabelFormat.h"
 #include "editor/ViewCommandTable.h"
 #include "editor/wx/CommandIds.h"
+#include "barcode/Symbology.h"
+#include "document/Variable.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
 #include "printing/PrinterCatalog.h"
+#include "printing/languages/DPLPrinter.h"
+#include "printing/languages/EPLPrinter.h"
+#include "printing/languages/EZPLPrinter.h"
+#include "printing/languages/PPLPrinter.h"
+#include "printing/languages/SATOPrinter.h"
 #include "printing/languages/SettingsForm.h"
+#include "printing/languages/TECPrinter.h"
+#include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 #include "services/Resources.h"
 #include "support/ControlSizes.h"
@@ -73,7 +83,8 @@ struct FieldValue {
 };
 
 // A printer of one language on a raw queue, the values set on its page, and what
-// the stream of a one-label job then carries and does not carry.
+// the stream of a one-label job then carries and does not carry. `plainHeader`, where
+// given, is the whole first line a job without a record carries.
 struct PrinterRow {
     const char* name;
     const char* makeAndModel;
@@ -81,7 +92,12 @@ struct PrinterRow {
     std::vector<FieldValue> values;
     std::vector<std::string> written;
     std::vector<std::string> absent;
+    const char* plainHeader = nullptr;
 };
+
+#define ESC "\x1b"
+#define STX "\x02"
+#define ZPL_PLAIN_HEADER R"(\^XA\^SZ2\^MCY\^PW\d+\^PMN\^PON\^JMA\^LH0,0\^LRN\^XZ)"
 
 const PrinterRow kPrinterRows[] = {
     {"zpl_cutter", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
@@ -91,7 +107,8 @@ const PrinterRow kPrinterRows[] = {
       {ZPL_SET_DARKNESS, 20}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
       {ZPL_TEAR_OFF_VALUE, -10}},
      {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-8"},
-     {"^SD", "^MF", "^JZ"}},
+     {"^SD", "^MF", "^JZ"},
+     ZPL_PLAIN_HEADER},
     // The media type left at the printer's setting: no ^MT, as for a record's -1.
     {"zpl_peel", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
      {{ZPL_MEDIA_TYPE, -1}, {ZPL_TRACKING, 2}, {ZPL_PRINT_MODE, 1}, {ZPL_CUT, 4}, {ZPL_PAUSE, 2}, {ZPL_COUNT, 3},
@@ -100,8 +117,106 @@ const PrinterRow kPrinterRows[] = {
       {ZPL_SET_DARKNESS, 25}, {ZPL_LABEL_TOP, 0}, {ZPL_LABEL_TOP_VALUE, 40}, {ZPL_TEAR_OFF, 1},
       {ZPL_TEAR_OFF_VALUE, 15}},
      {"^MNW", "^MMP", "^PQ1,3,1,N\n^XZ", "~JS60", "^SD25^MD0", "~TA12"},
-     {"^MT", "^PR", "^LT", "^PH", "^MD7"}},
+     {"^MT", "^PR", "^LT", "^PH", "^MD7"},
+     ZPL_PLAIN_HEADER},
+    // SATO: darkness, speed 6 in/s, cutter on, graphics as hexadecimal.
+    {"sato", "SATO CL408", &SatoSettingsForm,
+     {{0, 5}, {1, 6 * 25400}, {2, 1}, {3, 2}},
+     {ESC "#E5", ESC "CS5" ESC "Z", ESC "GH", ESC "~A1" ESC "Q1" ESC "Z"},
+     {ESC "GP", ESC "GB"}},
+    // The speed left at the printer's setting: no ESC "CS".
+    {"sato_own_speed", "SATO CL408", &SatoSettingsForm,
+     {{0, 1}, {1, 0}, {2, 0}, {3, 1}},
+     {ESC "#E1", ESC "GB"},
+     {ESC "CS", ESC "~A", ESC "GP"}},
+    // FASA: darkness, speed, mark sensor, direct thermal, cutter on, cut offset
+    // -2.5 mm, both "CD" values.
+    {"fasa", "FARS 203", &FasaSettingsForm,
+     {{0, 12}, {1, 6}, {2, 1}, {3, 0}, {4, 1}, {5, -25}, {6, 150}, {7, 3000}},
+     {ESC "CP0" ESC "CI2" ESC "CS6" ESC "#E12" ESC "CD150,3000" ESC "E1" ESC "CB-25"},
+     {}},
+    // TEC: no ribbon, reflective sensor, strip mode, 6 in/s; position adjustment
+    // written (feed -12.0 mm, cut +5.0 mm, back feed -0.5 mm); density written
+    // (-3 without a ribbon, the one a job without a ribbon takes); feed 15.0 mm;
+    // cutting every 5 labels.
+    {"tec", "TEC B-472", &TecSettingsForm,
+     {{0, '0'}, {1, '1'}, {2, 'D'}, {3, 6}, {4, 1}, {5, -120}, {6, 50}, {7, -5}, {8, 0}, {9, -3}, {10, 4},
+      {11, 1}, {12, 150}, {13, 1}, {14, 5}},
+     {"{AX;-120,+050,-05|}", "{AY;-03,1|}", "{U2;0150|}\r\n{C|}", "{XS;I,0001,0051D6001|}\r\n{U1;0150|}"},
+     {"{AY;+04"}},
+    // Position and density adjustments left to the printer: neither "AX" nor "AY".
+    {"tec_own_adjustments", "TEC B-472", &TecSettingsForm,
+     {{0, '1'}, {1, '0'}, {2, 'C'}, {3, 17}, {4, 0}, {8, 1}, {11, 0}, {13, 0}},
+     {"{XS;I,0001,0000CA101|}"},
+     {"{AX;", "{AY;", "{U1", "{U2"}},
+    // EZPL: black mark media (the 2 mm row gap as the mark), darkness 15 (written 14), 6 in/s, dispenser on and
+    // stopping at 12 mm, forward and backward lengths, cutter every 3 labels.
+    {"ezpl", "Godex EZ-1100", &EzplSettingsForm,
+     {{1, 1}, {2, 15}, {3, 6}, {4, 1}, {5, 12}, {6, 5}, {7, 7}, {8, 1}, {9, 3}},
+     {"^Q40,2,1-\r\n", "^H14\r\n^S6\r\n^O1\r\n^E12\r\n^M5\r\n^B7\r\n^D3\r\n"},
+     {"^D0"}},
+    // Continuous media: no gap, the label's length and the 2 mm row gap to the next.
+    {"ezpl_continuous", "Godex EZ-1100", &EzplSettingsForm,
+     {{0, 1}, {2, 1}, {3, 10}},
+     {"^Q40,0,42\r\n", "^H00\r\n^S10\r\n^O0\r\n^D0\r\n"},
+     {"^E", "^M", "^B"}},
+    // DPL: print, feed, backup and slew speeds H, E, C and K; heat 14 sent; the
+    // cutter, presenting 0.07 in (the peel and pause distances belong to the other
+    // modes); a cut once at the job's end (the count belongs to cutting every few
+    // labels); pausing; gap sensing; the start of print 0.50 in; double buffering
+    // (read by DPL 4 only).
+    {"datamax", "Datamax I-4208", &DplSettingsForm,
+     {{0, 'H'}, {1, 'E'}, {2, 'C'}, {3, 'K'}, {4, 1}, {5, 14}, {6, 2}, {7, 5}, {8, 7}, {9, 9}, {10, 2}, {11, 3},
+      {12, 1}, {13, 1}, {14, 50}, {15, 1}},
+     {"D11\nPH\npC\nSK\n", STX "SE", "H14\n", STX "V1", STX "J", STX "Kf0007", STX "c0000" STX "e", STX "o\n",
+      "R0050\n"},
+     {STX "Kf0005", STX "Kf0009", ":0003"}},
+    // EPL2: speed 4, density 12, direct thermal, mark sensing 30 dots early (the gap
+    // offset belongs to gap sensing), cutter cutting at 120, option S.
+    {"lp2844", "Zebra LP2844", &EplSettingsForm,
+     {{0, 4}, {1, 12}, {2, 1}, {3, 2}, {4, 20}, {5, -30}, {6, 1}, {7, 120}, {8, 1}},
+     {"S4\r\n", "D12\r\n", "\r\nOS,D,N,C\r\nf120\r\n", "Q320,B16-30\r\n"},
+     {"+20"}},
+    // Gap sensing with its offset, peeling off.
+    {"lp2844_peel", "Zebra LP2844", &EplSettingsForm,
+     {{3, 1}, {4, 20}, {6, 16}},
+     {"Q320,16+20\r\n", "\r\nON\r\nJF\r\nj0\r\n"},
+     {"f100"}},
+    // PPLB: speed 5, density 11, direct thermal, mark sensing, cutter, option N, top
+    // of form backup.
+    {"argox", "Label Dr 200", &PplbSettingsForm,
+     {{0, 5}, {1, 11}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}},
+     {"S5\r\nOC,N,D\r\nJF\r\n", "D11\r\n", "Q320,B16\r\n"},
+     {"JB\r\n"}},
+    // PPL: speed 6 in/s and darkness 15, both sent; continuous media.
+    {"postek", "POSTEK G3000", &PplSettingsForm,
+     {{0, 1}, {1, 6}, {2, 1}, {3, 15}, {4, 0}},
+     {"Q320,0\r\n", "S60\r\nH15\r\nZB\r\n"},
+     {}},
+    // Speed and darkness left to the printer: neither is written, whatever their
+    // values; the gap's Q line is (the language's fixed 24 dots).
+    {"postek_own", "POSTEK G3000", &PplSettingsForm,
+     {{0, 0}, {1, 9}, {2, 0}, {3, 3}, {4, 1}},
+     {"Q320,24\r\nq479\r\nZB\r\n"},
+     {"S90", "H3"}},
+    // TSPL: 6 in/s, density 12, ribbon on, the cutter every 3 labels, mark sensing
+    // (2.5 mm marks 1.5 mm on; the gap offset belongs to gap sensing), printing
+    // 2 mm back.
+    {"tsc", "TSC TTP-244 Pro", &TsplSettingsForm,
+     {{0, 6}, {1, 12}, {2, 1}, {3, 4}, {4, 3}, {5, 3}, {6, 1}, {7, 5}, {8, 25}, {9, 15}, {10, -20}},
+     {"SPEED 6\r\nDENSITY 12\r\n", "SET CUTTER 3\r\n", "SET RIBBON ON\r\n", "BLINE 2.50 mm,1.50 mm\r\n",
+      "OFFSET -2.00 mm\r\n"},
+     {"GAP"}},
+    // Gap sensing with its offset, peeling off, no ribbon.
+    {"tsc_peel", "TSC TTP-244 Pro", &TsplSettingsForm,
+     {{2, 0}, {3, 2}, {6, 0}, {7, 5}},
+     {"SET PEEL ON\r\nSET CUTTER OFF\r\nSET TEAR OFF\r\n", "SET RIBBON OFF\r\n", "GAP 2.00 mm,0.50 mm\r\n"},
+     {"BLINE"}},
 };
+
+#undef ZPL_PLAIN_HEADER
+#undef STX
+#undef ESC
 
 struct LanguageCase {
     int row;
@@ -193,8 +308,9 @@ protected:
         }
     }
 
-    // A 60 x 40 mm label with a box for the queue, saved as a document made before
-    // any record was chosen.
+    // A 60 x 40 mm label with a box reaching its right edge and a QR code (which
+    // some languages send as a graphic) for the queue, saved as a document made
+    // before any record was chosen.
     std::string SaveLabel(const std::string& queue)
     {
         const std::string path = (s_folder / (queue + "-" + GetParam().name + ".gmd")).string();
@@ -207,6 +323,11 @@ protected:
         f.m_nRows = f.m_nColumns = 1;
         f.m_nQuantity = 1;
         doc.AddObject(std::make_unique<CDrawRect>(CRect(400, 400, 5600, 3600)));
+        auto* qr = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(3000, 800, 4600, 2400))));
+        qr->m_nSymbology = SYM_QRCODE;
+        qr->m_nTextPosition = 0;
+        qr->AddVariable(doc.AddVariable(std::make_unique<CVariable>("QR")));
+        qr->OnPrinterChanged(&doc);
         EXPECT_TRUE(OnSaveDocument(doc, path));
         return path;
     }
@@ -279,13 +400,16 @@ TEST_P(PrinterRecordWindowTest, ChosenSettingsReachThePrinterAfterAFreshStart)
         const SettingsForm& form = row.form();
         const std::string path = SaveLabel(row.name);
 
-        // A document without a record prints the printer's own set-up: no setting
-        // command in the job's header.
+        // A document without a record prints the printer's own set-up: none of the
+        // chosen commands, and for ZPL no setting command in the job's header.
         const auto plain = PrintFromCommandLine(path, *s_listener);
         ASSERT_TRUE(plain.has_value());
-        const std::string header = plain->substr(0, plain->find('\n'));
-        EXPECT_TRUE(std::regex_match(header, std::regex(R"(\^XA\^SZ2\^MCY\^PW\d+\^PMN\^PON\^JMA\^LH0,0\^LRN\^XZ)")))
-            << header;
+        if (row.plainHeader != nullptr) {
+            const std::string header = plain->substr(0, plain->find('\n'));
+            EXPECT_TRUE(std::regex_match(header, std::regex(row.plainHeader))) << header;
+        }
+        for (const std::string& command : row.written)
+            EXPECT_EQ(plain->find(command), std::string::npos) << "carries " << command << "\n" << *plain;
 
         wxDocument* doc = Open(path);
         ASSERT_NE(doc, nullptr);
