@@ -71,21 +71,36 @@ private:
     std::vector<EmfBox> m_boxes;
 };
 
-// The black dots of `ink` as boxes, each dot `scale` x `scale` pixels, one box for
-// each run of black dots on a row.
+// The black dots of `ink` as boxes, each dot `scale` x `scale` pixels.
 inline std::vector<std::uint8_t> EmfOfInk(const CMonoBitmap& ink, int scale, int dpi)
 {
+    // One box for each run of ink, taken down over the rows below that hold the same
+    // run, so a bar of a barcode is one record and not one for each row.
+    const auto sameRun = [&](int y, int start, int end) {
+        for (int x = start; x < end; ++x)
+            if (!ink.IsBlack(x, y))
+                return false;
+        return (start == 0 || !ink.IsBlack(start - 1, y)) && (end == ink.Width() || !ink.IsBlack(end, y));
+    };
+    std::vector<bool> drawn(static_cast<std::size_t>(ink.Width()) * ink.Height(), false);
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * ink.Width() + x; };
     EmfWriter emf(ink.Width() * scale, ink.Height() * scale, dpi);
     for (int y = 0; y < ink.Height(); ++y)
         for (int x = 0; x < ink.Width();) {
-            if (!ink.IsBlack(x, y)) {
+            if (!ink.IsBlack(x, y) || drawn[at(x, y)]) {
                 ++x;
                 continue;
             }
             const int start = x;
             while (x < ink.Width() && ink.IsBlack(x, y))
                 ++x;
-            emf.Box({start * scale, y * scale, x * scale, (y + 1) * scale});
+            int bottom = y + 1;
+            while (bottom < ink.Height() && sameRun(bottom, start, x))
+                ++bottom;
+            for (int row = y; row < bottom; ++row)
+                for (int column = start; column < x; ++column)
+                    drawn[at(column, row)] = true;
+            emf.Box({start * scale, y * scale, x * scale, bottom * scale});
         }
     return emf.Bytes();
 }
