@@ -221,6 +221,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       m_statusLogic(GuiCharWidth())
 {
+    // Shown at once, not held back until the window manager reports its frame: the
+    // held-back show realizes the window at 2 x 1 pixels and lays its menu bar out
+    // at that width first (GTK then reports a negative allocation). The window is
+    // sized to the work area and maximised before it shows, so it needs no frame
+    // measure in advance.
+    m_deferShow = false;
     // The warning markers the label objects draw in the editor.
     LoadWarningMarkers();
     m_aui.SetManagedWindow(this);
