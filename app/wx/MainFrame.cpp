@@ -430,6 +430,18 @@ void CMainFrame::OnBarMotion(wxMouseEvent& event)
     DoGiveHelp(prompt, !prompt.empty());
 }
 
+void CMainFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    wxDocMDIParentFrame::DoGiveHelp(text, show);
+    wxStatusBar* bar = GetStatusBar();
+    // The text inside the pane's border and margins.
+    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + 12 : 0;
+    if (needed == m_promptWidth)
+        return;
+    m_promptWidth = needed;
+    ApplyStatusLogic();
+}
+
 void CMainFrame::OnBarLeave(wxMouseEvent& event)
 {
     event.Skip();
@@ -676,8 +688,15 @@ void CMainFrame::ApplyStatusLogic()
         if (bar->GetStatusText(pane) != text)
             bar->SetStatusText(text, pane);
         widths[pane] = shown.text.empty() ? kStatusWidths[pane] : shown.width;
-        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
     }
+    // A prompt on the message line takes the room it needs from the view panes.
+    if (m_promptWidth > 0) {
+        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(
+            std::vector<int>(std::begin(widths), std::end(widths)), bar->GetClientSize().x, m_promptWidth);
+        std::copy(fitted.begin(), fitted.end(), widths);
+    }
+    for (int pane = 1; pane <= kStatusViewPanes; ++pane)
+        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
     if (changed)
         bar->SetStatusWidths(kStatusPanes, widths);
     const wxString zoom = wxString::FromUTF8(m_statusLogic.ZoomText());
