@@ -1,7 +1,12 @@
 // A windowed start as a user makes it: the program started on this display, under its
-// window manager, until its main window is on the screen, maximised; GTK writes
-// nothing of a control laid out at a size it cannot take ("Gtk-CRITICAL") meanwhile.
+// window manager, with a label to open, until its main window is on the screen,
+// maximised; GTK writes nothing of a control laid out at a size it cannot take
+// ("Gtk-CRITICAL") meanwhile.
 #include "editor/wx/GuiTestSupport.h"
+
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "objects/DrawRect.h"
 #include "support/EndChild.h"
 #include "support/ProgramChild.h"
 
@@ -62,7 +67,7 @@ bool MainWindowMaximised(pid_t pid)
     return false;
 }
 
-TEST(WindowedStart, TheMainWindowShowsWithoutAToolkitCritical)
+TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
 {
     ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
     const char* display = std::getenv("DISPLAY");
@@ -76,7 +81,15 @@ TEST(WindowedStart, TheMainWindowShowsWithoutAToolkitCritical)
     std::vector<std::string> env = test::ChildEnvironment(
         home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime});
     const std::vector<char*> envp = test::ExecList(env);
-    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill"};
+    // A label opened at start as the desktop opens it: its view window is made while
+    // the main window is laid out.
+    const std::string label = home / "shelf.gmd";
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, label));
+    }
+    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
     const std::vector<char*> argv = test::ExecList(args);
 
     const std::string errorPath = home / "stderr.txt";
@@ -89,11 +102,21 @@ TEST(WindowedStart, TheMainWindowShowsWithoutAToolkitCritical)
     ASSERT_EQ(spawned, 0);
 
     const bool shown = test::WaitFor([pid] { return MainWindowMaximised(pid); });
+    // The label's view painted: the blue-green workspace around the label shows.
+    const bool painted = shown && test::WaitFor([] {
+        const wxImage screen = test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize());
+        long workspace = 0;
+        const unsigned char* p = screen.GetData();
+        for (long i = 0; i < static_cast<long>(screen.GetWidth()) * screen.GetHeight(); ++i, p += 3)
+            workspace += p[0] < 40 && p[1] > 100 && p[1] < 160 && p[2] > 100 && p[2] < 160;
+        return workspace > 20000;
+    });
     // Laid out at its full size: what a user sees first.
     test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), "windowed-start");
     test::EndChild(pid);
     const std::string errors = ReadText(errorPath);
     ASSERT_TRUE(shown) << errors;
+    EXPECT_TRUE(painted) << "the label's view shows";
     EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
 }
