@@ -13,6 +13,8 @@
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
+#include <algorithm>
+
 namespace glyph {
 
 namespace {
@@ -87,6 +89,22 @@ bool RouteStatusBarNotify(CEditorView* view, int code, STATUSBARNOTIFY* record, 
 }
 
 int CStatusBarLogic::PaneWidth(const std::string& text) const { return glyph::PaneWidth(text, m_charWidth); }
+
+std::vector<int> CStatusBarLogic::WidthsForMessage(std::vector<int> widths, int barWidth, int messageWidth)
+{
+    if (widths.size() < 2)
+        return widths;
+    int taken = 0;
+    for (std::size_t i = 0; i + 1 < widths.size(); ++i)
+        taken += widths[i];
+    int missing = messageWidth - (barWidth - taken);
+    for (std::size_t i = widths.size() - 2; i >= 1 && missing > 0; --i) {
+        const int given = std::min(widths[i], missing);
+        widths[i] -= given;
+        missing -= given;
+    }
+    return widths;
+}
 
 int CStatusBarLogic::TypedZoom(const std::string& fieldText) { return AtoI(fieldText); }
 

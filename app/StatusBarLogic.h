@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyph {
 
@@ -76,6 +77,12 @@ public:
     int PaneWidth(const std::string& text) const;
     // The zoom typed into the field, read like the C library's atoi.
     static int TypedZoom(const std::string& fieldText);
+
+    // The widths of the bar's panes while the message line (the last pane, which
+    // takes what the others leave of `barWidth`) must show `messageWidth` pixels: the
+    // view panes give up room from the last one back, never the zoom field (pane 0).
+    // `widths` holds every pane's width, the message line's as -1.
+    static std::vector<int> WidthsForMessage(std::vector<int> widths, int barWidth, int messageWidth);
 
 private:
     int m_charWidth;

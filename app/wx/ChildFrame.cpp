@@ -7,9 +7,23 @@
 
 namespace glyph {
 
+namespace {
+
+// A document window starts at the size of the main window's document area, which it
+// fills: at the default 20 x 20 pixels its view's scroll bars would first be laid out
+// smaller than GTK can draw them.
+wxSize DocumentAreaSize(wxMDIParentFrame* parent)
+{
+    wxWindow* area = parent != nullptr ? parent->GetClientWindow() : nullptr;
+    const wxSize size = area != nullptr ? area->GetClientSize() : wxDefaultSize;
+    return size.x > 100 && size.y > 100 ? size : wxSize(400, 300);
+}
+
+} // namespace
+
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition,
-                         wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxMAXIMIZE)
+                         DocumentAreaSize(parent), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE)
 {
     if (auto* frame = dynamic_cast<CMainFrame*>(parent))
         SetMenuBar(frame->BuildDocumentMenuBar());

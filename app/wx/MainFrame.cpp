@@ -230,6 +230,12 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       m_statusLogic(GuiCharWidth())
 {
+    // Shown at once, not held back until the window manager reports its frame: the
+    // held-back show realizes the window at 2 x 1 pixels and lays its menu bar out
+    // at that width first (GTK then reports a negative allocation). The window is
+    // sized to the work area and maximised before it shows, so it needs no frame
+    // measure in advance.
+    m_deferShow = false;
     // The warning markers the label objects draw in the editor.
     LoadWarningMarkers();
     m_aui.SetManagedWindow(this);
@@ -431,6 +437,18 @@ void CMainFrame::OnBarMotion(wxMouseEvent& event)
     m_shownPrompt = prompt;
     // Showing help keeps the message line's text; hiding it puts that text back.
     DoGiveHelp(prompt, !prompt.empty());
+}
+
+void CMainFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    wxDocMDIParentFrame::DoGiveHelp(text, show);
+    wxStatusBar* bar = GetStatusBar();
+    // The text inside the pane's border and margins.
+    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + 12 : 0;
+    if (needed == m_promptWidth)
+        return;
+    m_promptWidth = needed;
+    ApplyStatusLogic();
 }
 
 void CMainFrame::OnBarLeave(wxMouseEvent& event)
@@ -679,8 +697,15 @@ void CMainFrame::ApplyStatusLogic()
         if (bar->GetStatusText(pane) != text)
             bar->SetStatusText(text, pane);
         widths[pane] = shown.text.empty() ? kStatusWidths[pane] : shown.width;
-        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
     }
+    // A prompt on the message line takes the room it needs from the view panes.
+    if (m_promptWidth > 0) {
+        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(
+            std::vector<int>(std::begin(widths), std::end(widths)), bar->GetClientSize().x, m_promptWidth);
+        std::copy(fitted.begin(), fitted.end(), widths);
+    }
+    for (int pane = 1; pane <= kStatusViewPanes; ++pane)
+        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
     if (changed)
         bar->SetStatusWidths(kStatusPanes, widths);
     const wxString zoom = wxString::FromUTF8(m_statusLogic.ZoomText());

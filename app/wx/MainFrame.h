@@ -39,6 +39,9 @@ public:
 
     // The title: "Glyphmill 2.27", with the print-only tag in print-only mode.
     void UpdateTitle();
+    // A menu item's or bar button's prompt on the message line, which widens to show
+    // it whole while it shows.
+    void DoGiveHelp(const wxString& text, bool show) override;
     // Switches the user interface to a language row: menus, document strings, the
     // status bar's idle text, the label-stock groups and the title follow; bars stay.
     // False (and nothing changes) for the row in use or a pack that cannot be loaded.
@@ -125,6 +128,7 @@ private:
     // Tells trouble with the settings file in a message box while the window lives.
     std::unique_ptr<CSettingsTroubleNotice> m_settingsNotice;
     wxString m_shownPrompt; // the bar button prompt on the message line, if any
+    int m_promptWidth = 0;  // the pixels the prompt on the message line needs; 0 with none
     std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
     std::vector<std::string> m_listedRecentFiles; // the recent files the File menus list
 };

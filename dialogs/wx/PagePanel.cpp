@@ -163,6 +163,11 @@ void CPagePanel::Build()
             AddMnemonic(caption->GetLabel(), line.controlId);
         const int flags = wxALIGN_CENTER_VERTICAL;
         if (line.wide && caption == nullptr) {
+            // A text over the whole row would give its width to the last column (where
+            // the grid puts what a spanning item needs beyond the columns it covers),
+            // squeezing the growing one: its width never counts.
+            if (auto* text = dynamic_cast<wxStaticText*>(control); text != nullptr)
+                m_rowTexts[line.controlId] = text;
             grid->Add(control, wxGBPosition(row, 0), wxGBSpan(1, 4), flags | wxEXPAND);
         } else {
             if (caption != nullptr)
@@ -193,6 +198,10 @@ void CPagePanel::Build()
     Bind(wxEVT_RADIOBUTTON, &CPagePanel::OnRadio, this);
     Bind(wxEVT_BUTTON, &CPagePanel::OnButton, this);
     Bind(wxEVT_CHAR_HOOK, &CPagePanel::OnCharHook, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FitRowTexts();
+        event.Skip();
+    });
     for (const auto& [id, window] : m_controls)
         if (dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxChoice*>(window))
             window->Bind(wxEVT_KILL_FOCUS, &CPagePanel::OnKillFocus, this);
@@ -270,7 +279,22 @@ void CPagePanel::ShowState()
             window->SetSampleFont(sample, spacing);
     }
     m_bShowing = false;
+    FitRowTexts();
     Layout();
+}
+
+void CPagePanel::FitRowTexts()
+{
+    // The room inside the page's margins, once the page has its size.
+    const int room = GetClientSize().x - 20;
+    for (const auto& [id, label] : m_rowTexts) {
+        const wxString text = ToWx(m_page.Control(id).text);
+        if (label->GetLabel() != text)
+            label->SetLabel(text);
+        if (room > 0 && label->GetTextExtent(text).x > room)
+            label->Wrap(room);
+        label->SetMinSize(wxSize(1, label->GetBestSize().y));
+    }
 }
 
 void CPagePanel::FocusControl(int id)

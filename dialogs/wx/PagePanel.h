@@ -53,10 +53,15 @@ private:
     void OnRadio(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    // Shows the whole-row texts, wrapped to the page's width when they are wider.
+    void FitRowTexts();
 
     int m_nSampleVersion = -1;
     // Captions made for controls that have no caption control of their own.
     std::map<int, wxStaticText*> m_captions;
+    // Texts over a whole row (a hint under a sample): they take the page's width and
+    // wrap within it, and never widen the columns of the other rows.
+    std::map<int, wxStaticText*> m_rowTexts;
     // The entries last shown in each list, to refill only when they change.
     std::map<int, std::vector<std::string>> m_shownItems;
     std::map<int, std::string> m_shownPictures; // the file each picture shows

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -145,6 +146,28 @@ TEST(StatusBarLogic, PanesFromTheAnswerOrEmpty)
     EXPECT_TRUE(bar.GetPane(4).text.empty()) << "no view: every pane empties";
     EXPECT_EQ(CStatusBarLogic::TypedZoom("150 %"), 150);
     EXPECT_EQ(CStatusBarLogic::TypedZoom("abc"), 0);
+}
+
+// A prompt wider than the message line takes room from the view panes, the last one
+// first, down to nothing; the zoom field keeps its width; a prompt that fits, or a bar
+// too narrow even for the zoom field, changes nothing more than it can.
+TEST(StatusBarPanes, AWidePromptTakesRoomFromTheLastViewPanesFirst)
+{
+    const std::vector<int> panes{44, 200, 150, 100, 100, 100, -1};
+    const struct {
+        int barWidth;
+        int messageWidth;
+        std::vector<int> expected;
+    } cases[] = {
+        {1000, 300, panes},                                 // 306 left: fits
+        {1000, 356, {44, 200, 150, 100, 100, 50, -1}},      // 50 short
+        {1000, 520, {44, 200, 150, 86, 0, 0, -1}},          // takes two panes and part of a third
+        {100, 900, {44, 0, 0, 0, 0, 0, -1}},                // never the zoom field
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messageWidth);
+        EXPECT_EQ(CStatusBarLogic::WidthsForMessage(panes, c.barWidth, c.messageWidth), c.expected);
+    }
 }
 
 } // namespace

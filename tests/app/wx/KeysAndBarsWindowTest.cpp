@@ -258,6 +258,53 @@ TEST_P(KeysAndBarsWindowTest, TheFormatBarButtonsRestWithoutADocumentWindow)
     EXPECT_EQ(test::DifferentPixels(atStart, afterClose), 0) << "the buttons look as at start";
 }
 
+// The pointer over each button of the four bars, with a label's panes filled in, shows
+// the button's prompt whole on the message line: the text's width fits the pane's.
+TEST_P(KeysAndBarsWindowTest, EveryBarPromptShowsWholeOnTheMessageLine)
+{
+    wxDocument* doc = OpenLabel();
+    ASSERT_NE(doc, nullptr);
+    test::Settle(10);
+    wxStatusBar* status = Frame().GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    const int messagePane = status->GetFieldsCount() - 1;
+    const int bars[] = {ID_STANDARD_BAR, ID_FORMAT_BAR, ID_ALIGN_BAR, ID_DATABASE_BAR};
+    wxString widest;
+    wxPoint widestAt;
+    for (const int id : bars) {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(id)));
+        ASSERT_NE(bar, nullptr) << id;
+        for (std::size_t i = 0; i < bar->GetToolCount(); ++i) {
+            wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            const wxString prompt = tool->GetLongHelp();
+            if (tool->GetWindow() != nullptr || prompt.empty())
+                continue;
+            SCOPED_TRACE(prompt.utf8_string());
+            const wxRect place = bar->GetToolRect(tool->GetId());
+            const wxPoint at = bar->ClientToScreen(place.GetPosition() + wxPoint(place.width / 2, place.height / 2));
+            wxUIActionSimulator().MouseMove(at);
+            ASSERT_TRUE(test::WaitFor([&] { return status->GetStatusText(messagePane) == prompt; }))
+                << "shown: " << status->GetStatusText(messagePane).utf8_string();
+            test::Settle(3);
+            wxRect pane;
+            ASSERT_TRUE(status->GetFieldRect(messagePane, pane));
+            const int textWidth = status->GetTextExtent(prompt).x;
+            // The pane draws its text inside a border and a margin on either side.
+            EXPECT_LE(textWidth + 2 * status->GetBorderX() + 8, pane.width) << "pane " << pane.width << " px";
+            if (textWidth > status->GetTextExtent(widest).x) {
+                widest = prompt;
+                widestAt = at;
+            }
+        }
+    }
+    // The longest prompt, as a person sees it.
+    ASSERT_FALSE(widest.empty());
+    wxUIActionSimulator().MouseMove(widestAt);
+    ASSERT_TRUE(test::WaitFor([&] { return status->GetStatusText(messagePane) == widest; }));
+    test::Settle(5);
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("widest_prompt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, KeysAndBarsWindowTest,
                          ::testing::Values(LANGUAGE_CHINESE_SIMPLIFIED, LANGUAGE_ENGLISH),
                          [](const ::testing::TestParamInfo<int>& info) {

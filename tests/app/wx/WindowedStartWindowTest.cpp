@@ -1,0 +1,126 @@
+// A windowed start as a user makes it: the program started on this display, under its
+// window manager, with a label to open, until its main window is on the screen,
+// maximised; GTK writes nothing of a control laid out at a size it cannot take
+// ("Gtk-CRITICAL") meanwhile.
+#include "editor/wx/GuiTestSupport.h"
+
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "objects/DrawRect.h"
+#include "support/EndChild.h"
+#include "support/ProgramChild.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace glyph {
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a command run through the shell wrote on its standard output.
+std::string CommandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// Whether the window manager holds a window of process `pid` titled "Glyphmill..."
+// that it has maximised (the test program's own main window has the same title).
+bool MainWindowMaximised(pid_t pid)
+{
+    std::istringstream clients(CommandOutput("xprop -root _NET_CLIENT_LIST"));
+    std::string word;
+    while (clients >> word) {
+        if (word.rfind("0x", 0) != 0)
+            continue;
+        if (word.back() == ',')
+            word.pop_back();
+        const std::string props = CommandOutput("xprop -id " + word + " _NET_WM_PID _NET_WM_NAME _NET_WM_STATE");
+        if (props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(pid) + "\n") != std::string::npos &&
+            props.find("_NET_WM_NAME(UTF8_STRING) = \"Glyphmill") != std::string::npos &&
+            props.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+            props.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
+{
+    ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "the test runs on a display";
+
+    test::TempFolder home;
+    // A request socket of its own: no program of another test takes the start over.
+    const std::string runtime = home / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> env = test::ChildEnvironment(
+        home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime});
+    const std::vector<char*> envp = test::ExecList(env);
+    // A label opened at start as the desktop opens it: its view window is made while
+    // the main window is laid out.
+    const std::string label = home / "shelf.gmd";
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, label));
+    }
+    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
+    const std::vector<char*> argv = test::ExecList(args);
+
+    const std::string errorPath = home / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+
+    const bool shown = test::WaitFor([pid] { return MainWindowMaximised(pid); });
+    // For the screenshot, the label's view painted: the blue-green workspace around the
+    // label shows. The toolkit's messages come while the windows are made and laid out,
+    // before this, so the check does not hang on it.
+    (void)(shown && test::WaitFor([] {
+        const wxImage screen = test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize());
+        long workspace = 0;
+        const unsigned char* p = screen.GetData();
+        for (long i = 0; i < static_cast<long>(screen.GetWidth()) * screen.GetHeight(); ++i, p += 3)
+            workspace += p[0] < 40 && p[1] > 100 && p[1] < 160 && p[2] > 100 && p[2] < 160;
+        return workspace > 20000;
+    }));
+    // Laid out at its full size: what a user sees first.
+    test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), "windowed-start");
+    test::EndChild(pid);
+    const std::string errors = ReadText(errorPath);
+    ASSERT_TRUE(shown) << errors;
+    EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
+}
+
+} // namespace
+} // namespace glyph
