@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,6 +32,10 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "not a regular file";
     if (cause == CFileException::linkRefused)
         return "a link of another user or to a file of another user";
+    if (cause == CFileException::linkNotFollowed)
+        return "a symbolic link, which is not written through";
+    if (cause == CFileException::foreignFile)
+        return "a file of another user";
     return std::strerror(osError);
 }
 
@@ -607,6 +612,102 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, LinkRu
 {
     WriteFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), links);
+}
+
+// ---- Replacing only a file of one's own ----
+
+namespace {
+
+std::function<void(const std::string&)> g_beforeOwnFileRename;
+
+// Raises the refusal for what a lookup (a link not followed) found at the name,
+// unless it is a regular file of the effective user.
+void RequireOwnRegularFile(const struct stat& st, const std::string& path)
+{
+    if (S_ISLNK(st.st_mode))
+        throw CFileException(CFileException::linkNotFollowed, 0, path);
+    if (!S_ISREG(st.st_mode))
+        throw CFileException(CFileException::invalidFile, 0, path);
+    if (st.st_uid != ::geteuid())
+        throw CFileException(CFileException::foreignFile, 0, path);
+}
+
+// Looks the name up without following a link: false when nothing has it, the
+// refusal when it is not a regular file of the effective user.
+bool LookUpOwnRegularFile(int folderFd, const std::string& name, struct stat& st, const std::string& path)
+{
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            ThrowErrno(errno, path);
+        return false;
+    }
+    RequireOwnRegularFile(st, path);
+    return true;
+}
+
+// Gives the finished temporary the name when no file has it; false when one took
+// the name meanwhile.
+bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& name, const std::string& path)
+{
+    if (::renameat2(folderFd, tempName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        ThrowErrno(errno, path);
+    // A file system without the no-replace rename: a hard link is made only under a
+    // free name as well; the temporary name goes afterwards.
+    if (::linkat(folderFd, tempName.c_str(), folderFd, name.c_str(), 0) != 0) {
+        if (errno == EEXIST)
+            return false;
+        ThrowErrno(errno, path);
+    }
+    ::unlinkat(folderFd, tempName.c_str(), 0);
+    return true;
+}
+
+} // namespace
+
+void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const auto [folder, name] = SplitPath(path);
+    const FileDescriptor folderFd = OpenFolderToWrite(AT_FDCWD, folder);
+    if (!folderFd.IsOpen())
+        ThrowErrno(errno, path);
+    struct stat old {};
+    const bool replaces = LookUpOwnRegularFile(folderFd.Get(), name, old, path);
+    const std::string prefix = TempPrefix(name);
+
+    RemoveStaleTemporaries(folderFd.Get(), prefix);
+    const struct stat* keep = replaces ? &old : nullptr;
+    std::string tempName = WriteUnnamedTemp(folderFd.Get(), prefix, bytes, 0666, keep, path);
+    if (tempName.empty())
+        tempName = WriteNamedTemp(folderFd.Get(), prefix, bytes, 0666, keep, path);
+    TempFileGuard guard(folderFd.Get(), tempName);
+    if (g_beforeOwnFileRename)
+        g_beforeOwnFileRename(path);
+    // Looked up again: what took the name since the first lookup meets the same rule.
+    // A name that is free goes to the new file only while it stays free.
+    bool placed = false;
+    for (int attempt = 0; attempt < kTempNameAttempts && !placed; ++attempt) {
+        struct stat now {};
+        if (LookUpOwnRegularFile(folderFd.Get(), name, now, path)) {
+            if (::renameat(folderFd.Get(), tempName.c_str(), folderFd.Get(), name.c_str()) != 0)
+                ThrowErrno(errno, path);
+            placed = true;
+        } else {
+            placed = TakeFreeName(folderFd.Get(), tempName, name, path);
+        }
+    }
+    if (!placed)
+        ThrowErrno(EEXIST, path);
+    guard.Release();
+    ::fsync(folderFd.Get()); // makes the rename durable; a folder that cannot be synced is no error
+}
+
+void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook)
+{
+    g_beforeOwnFileRename = std::move(hook);
 }
 
 } // namespace glyph

@@ -31,6 +31,8 @@ public:
         hardIO,
         tooLarge,    // more bytes than the reader accepts
         linkRefused, // a symbolic link another user made, or one to a file this user does not own
+        linkNotFollowed, // a symbolic link where only a file of this user may be replaced
+        foreignFile,     // a file of another user where only a file of this user may be replaced
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -128,5 +130,19 @@ void UseUnnamedTemporaries(bool use);
 // LinkRule::followToOwnFile, with the path; tests change the path there. nullptr:
 // none.
 void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
+
+// Replacing only a file of one's own, for output whose folder someone else may have
+// chosen (a folder named in a received document): writes the bytes as
+// WriteFileAtomically does, as a new file or in place of a regular file of the
+// effective user, and never through a symbolic link. Anything else at the path is
+// refused and left as it is: CFileException linkNotFollowed for a link (whoever
+// made it), foreignFile for a file of another user, invalidFile for what is no
+// regular file. The name is checked again just before the new file takes it, and a
+// file that was missing is never put over a name taken meanwhile.
+void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// A function called in WriteOwnFileAtomically after the new file is written and
+// before it takes the name, with the path; tests change the name there. nullptr: none.
+void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook);
 
 } // namespace glyph

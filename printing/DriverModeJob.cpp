@@ -4,6 +4,7 @@
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
+#include "platform/FileUtil.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterPort.h"
 #include "services/MessageText.h"
@@ -20,6 +21,7 @@
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <optional>
 
 namespace glyph {
 
@@ -65,33 +67,97 @@ std::string Fill(std::string text, std::string_view placeholder, std::string_vie
     return text;
 }
 
-// A new empty file for the PDF, made so that no other file is reused; empty when
-// none can be made (the failure names the file asked for and the reason).
-std::string MakeTemporaryPdf(OutputFailure& failure)
+// Called with the temporary PDF's name once the file is made (tests).
+std::function<void(const std::string&)> g_temporaryPdfMade;
+
+// The job's PDF: a new file, made so that no other file is reused, and held open.
+// Its name goes at once: the job writes, reads back and sends the file through the
+// descriptor alone, so that nothing put under the name later (a link another user
+// swaps in where the temporary folder is open to others) reaches the printer.
+struct TemporaryPdf {
+    FileDescriptor fd;
+    std::string path; // the name it was made under, for messages
+};
+
+// The PDF's file; not open when none can be made (the failure names the file asked
+// for and the reason).
+TemporaryPdf MakeTemporaryPdf(OutputFailure& failure)
 {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
         folder = "/tmp";
-    std::string pattern = (folder / "glyphmill-job-XXXXXX").string();
-    const std::string asked = pattern;
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
+    TemporaryPdf pdf;
+    pdf.path = (folder / "glyphmill-job-XXXXXX").string();
+    const std::string asked = pdf.path;
+    pdf.fd = FileDescriptor(mkostemp(pdf.path.data(), O_CLOEXEC));
+    if (!pdf.fd.IsOpen()) {
         failure = OutputFailure::OfFile(asked, errno);
-        return {};
+        return pdf;
     }
-    close(fd);
-    return pattern;
+    ::unlink(pdf.path.c_str());
+    if (g_temporaryPdfMade)
+        g_temporaryPdfMade(pdf.path);
+    return pdf;
 }
 
-struct RemoveFile {
-    std::string path;
-    ~RemoveFile()
-    {
-        if (!path.empty())
-            std::remove(path.c_str());
+// The whole file from its start, read through the descriptor.
+std::optional<std::vector<char>> ReadBack(const TemporaryPdf& pdf, OutputFailure& failure)
+{
+    std::vector<char> bytes;
+    try {
+        if (::lseek(pdf.fd.Get(), 0, SEEK_SET) != 0)
+            throw CFileException(CFileException::CauseFromErrno(errno), errno, pdf.path);
+        char block[64 * 1024];
+        while (const std::size_t got = ReadSome(pdf.fd, block, sizeof block, pdf.path))
+            bytes.insert(bytes.end(), block, block + got);
+    } catch (const CFileException& e) {
+        failure = OutputFailure::OfFile(pdf.path, e.GetOsError());
+        return std::nullopt;
     }
-};
+    return bytes;
+}
+
+// Draws the pages of the started job on the PDF context.
+bool DrawPdfPages(CGMDoc& doc, CPrnProcessor& driver, CDC& dc, const std::string& path, bool& cancelled,
+                  OutputFailure* failure)
+{
+    cancelled = false;
+    CLabelFormat& format = doc.GetLabelFormat();
+    const auto closed = [&](bool ok) {
+        if (!ok && failure != nullptr && dc.GetWriteError() != 0)
+            *failure = OutputFailure::OfFile(path, dc.GetWriteError());
+        return ok;
+    };
+    if (!dc.IsValid())
+        return closed(false);
+
+    IPrintProgress& progress = PrintProgress();
+    PrintStatusTexts texts;
+    texts.document = doc.GetTitle();
+    texts.printer = format.m_strPrinterName;
+    texts.port = Fill(LoadResourceString(IDS_PRINT_ON_PORT), "%1", GetPrinterPort(format.m_strPrinterName, format));
+    const std::string pageFormat = LoadResourceString(IDS_PRINT_PAGE);
+    progress.BeginJob(texts);
+    struct EndJobGuard {
+        IPrintProgress& progress;
+        ~EndJobGuard() { progress.EndJob(); }
+    } guard{progress};
+
+    CPageDrawer drawer(doc, driver);
+    const int pages = drawer.GetPageCount();
+    for (int page = 1; page <= pages; ++page) {
+        drawer.DrawPage(dc, page, false);
+        dc.EndPage();
+        progress.SetPageText(Fill(pageFormat, "%u", IntToText(page)));
+        if (progress.IsAborted() || !progress.Pump() || progress.IsAborted()) {
+            cancelled = true;
+            dc.Close();
+            return false;
+        }
+    }
+    return closed(dc.Close());
+}
 
 std::string SizeText(int width, int length) { return Millimetres(width) + " x " + Millimetres(length) + " mm"; }
 
@@ -217,45 +283,14 @@ JobOptions DriverJobOptions(const CLabelFormat& format)
 bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled,
                         OutputFailure* failure)
 {
-    cancelled = false;
-    CLabelFormat& format = doc.GetLabelFormat();
+    const CLabelFormat& format = doc.GetLabelFormat();
     const CSize dpi = DriverPageDpi(doc);
     CDC dc = CDC::CreatePdf(path, format.m_sizePage.cx * kPointsPerHundredthMm,
                             format.m_sizePage.cy * kPointsPerHundredthMm, dpi.cx, dpi.cy);
-    const auto closed = [&](bool ok) {
-        if (!ok && failure != nullptr && dc.GetWriteError() != 0)
-            *failure = OutputFailure::OfFile(path, dc.GetWriteError());
-        return ok;
-    };
-    if (!dc.IsValid())
-        return closed(false);
-
-    IPrintProgress& progress = PrintProgress();
-    PrintStatusTexts texts;
-    texts.document = doc.GetTitle();
-    texts.printer = format.m_strPrinterName;
-    texts.port = Fill(LoadResourceString(IDS_PRINT_ON_PORT), "%1", GetPrinterPort(format.m_strPrinterName, format));
-    const std::string pageFormat = LoadResourceString(IDS_PRINT_PAGE);
-    progress.BeginJob(texts);
-    struct EndJobGuard {
-        IPrintProgress& progress;
-        ~EndJobGuard() { progress.EndJob(); }
-    } guard{progress};
-
-    CPageDrawer drawer(doc, driver);
-    const int pages = drawer.GetPageCount();
-    for (int page = 1; page <= pages; ++page) {
-        drawer.DrawPage(dc, page, false);
-        dc.EndPage();
-        progress.SetPageText(Fill(pageFormat, "%u", IntToText(page)));
-        if (progress.IsAborted() || !progress.Pump() || progress.IsAborted()) {
-            cancelled = true;
-            dc.Close();
-            return false;
-        }
-    }
-    return closed(dc.Close());
+    return DrawPdfPages(doc, driver, dc, path, cancelled, failure);
 }
+
+void SetTemporaryPdfHook(std::function<void(const std::string&)> hook) { g_temporaryPdfMade = std::move(hook); }
 
 PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId)
 {
@@ -268,21 +303,29 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
         return result;
     }
     OutputFailure failure;
-    RemoveFile pdf{MakeTemporaryPdf(failure)};
+    const TemporaryPdf pdf = MakeTemporaryPdf(failure);
     bool cancelled = false;
-    if (pdf.path.empty() || !WriteDriverModePdf(doc, driver, pdf.path, cancelled, &failure)) {
+    bool written = false;
+    if (pdf.fd.IsOpen()) {
+        const CSize dpi = DriverPageDpi(doc);
+        CDC dc = CDC::CreatePdfOnDescriptor(pdf.fd.Get(), format.m_sizePage.cx * kPointsPerHundredthMm,
+                                            format.m_sizePage.cy * kPointsPerHundredthMm, dpi.cx, dpi.cy);
+        written = DrawPdfPages(doc, driver, dc, pdf.path, cancelled, &failure);
+    }
+    std::optional<std::vector<char>> bytes;
+    if (written)
+        bytes = ReadBack(pdf, failure);
+    if (!bytes) {
         result.outcome = cancelled ? PrintOutcome::cancelled : PrintOutcome::failed;
         if (!cancelled)
             ReportPrinterFailure(failure);
         return result;
     }
 
-    std::ifstream in(pdf.path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     CSpoolPrinter queue(format.m_strPrinterName, doc.GetTitle());
     queue.SetDocumentFormat(kPdfFormat);
     queue.SetJobOptions(DriverJobOptions(format));
-    if (bytes.empty() || queue.Open() != SINKOPEN_DONE || !queue.Write(bytes.data(), bytes.size())
+    if (bytes->empty() || queue.Open() != SINKOPEN_DONE || !queue.Write(bytes->data(), bytes->size())
         || !queue.Close()) {
         queue.Cancel();
         ReportPrinterFailure();

@@ -11,6 +11,7 @@
 #include "platform/Geometry.h"
 #include "printing/PrnProcessor.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,5 +55,10 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
 // receives the file and the system's reason of a failed write.
 bool WriteDriverModePdf(CGMDoc& doc, CPrnProcessor& driver, const std::string& path, bool& cancelled,
                         OutputFailure* failure = nullptr);
+
+// A function called with the name of a job's temporary PDF once the file is made
+// (the job holds it open and never opens the name again); tests change the name
+// there. nullptr: none.
+void SetTemporaryPdfHook(std::function<void(const std::string&)> hook);
 
 } // namespace glyph

@@ -251,14 +251,26 @@ CDC CDC::CreateColorFor(cairo_surface_t* target, int width, int height, COLORREF
 
 CDC CDC::CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY)
 {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return PdfOnFile(fd, fd < 0 ? errno : 0, widthPt, heightPt, dpiX, dpiY);
+}
+
+CDC CDC::CreatePdfOnDescriptor(int fd, double widthPt, double heightPt, int dpiX, int dpiY)
+{
+    const int own = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return PdfOnFile(own, own < 0 ? (fd < 0 ? EBADF : errno) : 0, widthPt, heightPt, dpiX, dpiY);
+}
+
+CDC CDC::PdfOnFile(int fd, int openError, double widthPt, double heightPt, int dpiX, int dpiY)
+{
     dpiX = std::max(dpiX, 1);
     dpiY = std::max(dpiY, 1);
     // The file is written here rather than by cairo, which keeps no reason for a
     // failed write (a full disk).
     auto file = std::make_shared<PdfFile>();
-    file->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    file->fd = fd;
+    file->error = openError;
     if (file->fd < 0) {
-        file->error = errno;
         CDC failed(Kind::Pdf, nullptr, nullptr, nullptr, 0, 0, dpiX, dpiY);
         failed.m_pdfFile = std::move(file);
         return failed;

@@ -53,6 +53,10 @@ public:
     // A PDF file whose device units are dots at dpiX x dpiY; the first page is
     // widthPt x heightPt points. Check IsValid: a file that cannot be written fails.
     static CDC CreatePdf(const std::string& path, double widthPt, double heightPt, int dpiX, int dpiY);
+    // The same PDF written to an open file from its current position; the descriptor
+    // stays the caller's (the context writes through a duplicate of it, which Close
+    // closes), so the file is read back without opening its name again.
+    static CDC CreatePdfOnDescriptor(int fd, double widthPt, double heightPt, int dpiX, int dpiY);
     // Draws on a borrowed cairo context; its current transformation maps the
     // context's device units. The context must outlive this object.
     static CDC AttachCairo(cairo_t* cr, int dpiX = kScreenDpi, int dpiY = kScreenDpi);
@@ -213,6 +217,9 @@ private:
     bool WriteText(int x, int y, std::string_view text, std::span<const int> dx);
 
     struct PdfFile;
+    // A PDF context writing to the descriptor, which it owns; openError is the
+    // reason when fd is -1.
+    static CDC PdfOnFile(int fd, int openError, double widthPt, double heightPt, int dpiX, int dpiY);
 
     Kind m_kind = Kind::None;
     // Before the surface: a PDF surface writes into it until the surface goes.

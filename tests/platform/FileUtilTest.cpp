@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -243,6 +245,78 @@ TEST(FileUtil, OwnLinkRuleTakesThePathFromOneLookup)
             std::erase_if(left, [](const std::string& n) { return n == "Glyphmill.ini" || n == "middle"; });
             EXPECT_EQ(left, std::vector<std::string>{"target.ini"}) << c.what << ": no temporary left";
         }
+    }
+}
+
+// Output into a folder someone else may have chosen replaces only a regular file of
+// the effective user and never writes through a link: what sits at the name at the
+// first lookup, or what is put there before the new file takes the name (the hook
+// stands in for another process), is refused and left as it is.
+TEST(FileUtil, OwnFileWritesReplaceOnlyOwnRegularFiles)
+{
+    constexpr uid_t kNobody = 65534;
+    TempFolder dir;
+    const std::string path = dir / "00001.bmp";
+    const std::string target = dir / "target";
+    const auto link = [&] { fs::create_symlink(target, path); };
+    const auto swapForLink = [&] {
+        fs::remove(path);
+        link();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> beforeRename;
+        std::optional<CFileException::Cause> refusal; // none: written
+        bool asRoot = false;
+    };
+    const Case cases[] = {
+        {"a new file", [] {}, nullptr, std::nullopt},
+        {"an own file", [&] { Spit(path, "old"); }, nullptr, std::nullopt},
+        {"an own link to an own file", link, nullptr, CFileException::linkNotFollowed},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "nowhere", path); }, nullptr,
+         CFileException::linkNotFollowed},
+        {"a folder", [&] { fs::create_directory(path); }, nullptr, CFileException::invalidFile},
+        {"nothing, then a link", [] {}, link, CFileException::linkNotFollowed},
+        {"an own file, then a link", [&] { Spit(path, "old"); }, swapForLink, CFileException::linkNotFollowed},
+        {"a file of another user",
+         [&] {
+             Spit(path, "old");
+             ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+         },
+         nullptr, CFileException::foreignFile, true},
+    };
+    for (const Case& c : cases) {
+        if (c.asRoot && ::geteuid() != 0)
+            continue;
+        fs::remove_all(path);
+        fs::remove(dir / "nowhere");
+        Spit(target, "target");
+        c.before();
+        SetBeforeOwnFileRenameHook([&](const std::string&) {
+            if (c.beforeRename)
+                c.beforeRename();
+        });
+        try {
+            WriteOwnFileAtomically(path, std::span<const std::uint8_t>(
+                                             reinterpret_cast<const std::uint8_t*>("picture"), 7));
+            EXPECT_FALSE(c.refusal) << c.what << ": written";
+            EXPECT_FALSE(fs::is_symlink(path)) << c.what;
+            EXPECT_EQ(Slurp(path), "picture") << c.what;
+        } catch (const CFileException& e) {
+            ASSERT_TRUE(c.refusal) << c.what << ": " << e.what();
+            EXPECT_EQ(e.GetCause(), *c.refusal) << c.what << ": " << e.what();
+            EXPECT_EQ(e.GetFileName(), path) << c.what;
+            if (fs::is_regular_file(fs::symlink_status(path))) {
+                EXPECT_EQ(Slurp(path), "old") << c.what << ": the file is left as it was";
+            }
+        }
+        SetBeforeOwnFileRenameHook(nullptr);
+        EXPECT_EQ(Slurp(target), "target") << c.what << ": nothing written through a link";
+        EXPECT_FALSE(fs::exists(dir / "nowhere")) << c.what;
+        std::vector<std::string> left = FolderNames(dir.Path());
+        std::erase_if(left, [](const std::string& n) { return n == "00001.bmp" || n == "target"; });
+        EXPECT_TRUE(left.empty()) << c.what << ": no temporary left";
     }
 }
 

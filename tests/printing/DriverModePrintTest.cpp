@@ -14,6 +14,7 @@
 #include "printing/DriverModeJob.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "platform/TestEnvironment.h"
 #include "support/CupsFixture.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
@@ -21,8 +22,11 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -273,6 +277,59 @@ TEST_F(DriverModePrint, APrintedJobAdvancesStartPositionAndPageNumber)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->pages, 1) << "no blank sheet first";
     EXPECT_EQ(Format().m_nStartPosition, 0);
+}
+
+// The job's PDF is opened by its name once, when it is made: where the temporary
+// folder is open to everyone (not sticky), another user may put a link to a file
+// only root reads, or another file, in the name's place at any time after
+// that; the queue still receives the label, and the job leaves nothing in the folder.
+TEST_F(DriverModePrint, TheJobsPdfGoesToTheQueueThroughItsOwnDescriptor)
+{
+    test::TempFolder open;
+    ASSERT_EQ(::chmod(open.Path().c_str(), 0777), 0);
+    const test::ScopedEnv tmpdir("TMPDIR", open.Path());
+    test::TempFolder elsewhere;
+    const std::string secret = elsewhere / "shadow";
+    std::ofstream(secret) << "root:$y$j9T$secret:20000::::\n";
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> swap; // what becomes of the name once made
+    };
+    const Case cases[] = {
+        {"the name left alone", nullptr},
+        {"a link to a root-only file", [&](const std::string& name) {
+             std::filesystem::remove(name);
+             std::filesystem::create_symlink(secret, name);
+         }},
+        {"another file put in its place", [&](const std::string& name) {
+             std::filesystem::remove(name);
+             std::ofstream(name) << "not the label";
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        SetTemporaryPdfHook([&](const std::string& name) {
+            names.push_back(name);
+            if (c.swap)
+                c.swap(name);
+        });
+        Format().m_nQuantity = 1;
+        command.OnFilePrint(ID_FILE_PRINT);
+        SetTemporaryPdfHook(nullptr);
+        ASSERT_EQ(names.size(), 1u) << c.what;
+        EXPECT_EQ(std::filesystem::path(names[0]).parent_path(), open.Path()) << c.what;
+        const std::string pdf = listener.WaitForJob().value_or("");
+        ASSERT_TRUE(pdf.starts_with("%PDF")) << c.what << ": the queue receives the label's PDF";
+        EXPECT_EQ(pdf.find("secret"), std::string::npos) << c.what;
+        const CMonoBitmap page = test::RenderPdfBytes(pdf, 1, kDpi);
+        const test::ZXingResult read = test::DecodeWithZXing(page, {.formats = ZXing::BarcodeFormat::Code128});
+        EXPECT_TRUE(read.valid) << c.what << ": the label's barcode";
+        EXPECT_TRUE(interaction.messages.empty()) << c.what;
+        const bool left = std::filesystem::is_symlink(names[0]) || std::filesystem::exists(names[0]);
+        EXPECT_EQ(left, c.swap != nullptr) << c.what << ": only what the other user put there stays";
+        std::filesystem::remove(names[0]);
+    }
 }
 
 } // namespace
