@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/image/PictureBudget.h"
 #include "printing/CatalogPrinter.h"
+#include "printing/ImageOutputSettings.h"
 #include "printing/PrinterCatalog.h"
 
 #include <atomic>
@@ -591,6 +592,10 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
             printer = printers->GetDefaultPrinter();
             if (missingPrinter != nullptr && printer != nullptr)
                 *missingPrinter = format.m_strPrinterName;
+            // The picture printer standing in writes to the user's own folder: the
+            // folder of the document's record was chosen by whoever made the file.
+            if (printer != nullptr && printer->IsPictureOutput())
+                IMAGEOUTPUTSETTINGS::UseDefaultFolder(format);
         }
     }
     if (printer != nullptr) {

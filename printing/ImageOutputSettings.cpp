@@ -74,6 +74,15 @@ IMAGEOUTPUTSETTINGS IMAGEOUTPUTSETTINGS::FromLabelFormat(const CLabelFormat& for
     return settings;
 }
 
+void IMAGEOUTPUTSETTINGS::UseDefaultFolder(CLabelFormat& format)
+{
+    IMAGEOUTPUTSETTINGS settings = FromLabelFormat(format);
+    if (settings.m_strFolder == DefaultFolder())
+        return;
+    settings.m_strFolder = DefaultFolder();
+    settings.StoreIn(format);
+}
+
 void IMAGEOUTPUTSETTINGS::StoreIn(CLabelFormat& format) const { format.SetProperty(LFPROP_PICTURESETTINGS, Format()); }
 
 std::string IMAGEOUTPUTSETTINGS::AdvanceName(std::string_view name, int n)

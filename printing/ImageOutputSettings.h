@@ -44,6 +44,11 @@ struct IMAGEOUTPUTSETTINGS {
 
     // The user's documents folder with "Glyphmill/".
     static std::string DefaultFolder();
+    // Points the format's record at the default folder, keeping its name, type and
+    // advance flag: the picture printer standing in for a missing printer writes
+    // where the user keeps pictures, never to a folder the document names. A record
+    // that names no folder of its own is left as it is.
+    static void UseDefaultFolder(CLabelFormat& format);
     // The name advanced by n: its trailing run of decimal digits (only the last 9 of
     // a longer run) read as a number, n added, and written back with leading zeros to
     // at least the run's width after the unchanged part before it; a name without

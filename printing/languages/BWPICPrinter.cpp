@@ -100,7 +100,9 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
         std::string reason;
         if (saved) {
             try {
-                WriteFileAtomically(path, bytes);
+                // The folder may be one a received document named: a link there or a
+                // file of someone else is refused, never written through or replaced.
+                WriteOwnFileAtomically(path, bytes);
             } catch (const CFileException& e) {
                 saved = false;
                 reason = e.GetReason();

@@ -4,6 +4,8 @@
 // No sink, settings or port are used. With the advance flag the name after the last
 // file written is stored back into property 307 after the job.
 //
+// A picture replaces only a regular file of the effective user: a link at its name
+// (whoever made it), a file of another user or anything else there is refused.
 // A file that cannot be saved ends the job: the user sees message 11006 with that
 // file's path and the system's reason, Print answers false, and the name counter stops at that file.
 #pragma once

@@ -20,6 +20,9 @@
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/image/PictureBudget.h"
+#include "printing/ImageOutputSettings.h"
+#include "printing/OutputFailure.h"
+#include "printing/PrintDocumentFile.h"
 #include "printing/PrnProcessor.h"
 #include "platform/ControlCharacters.h"
 #include "platform/Settings.h"
@@ -27,6 +30,7 @@
 #include "services/PrinterServices.h"
 #include "support/CupsFixture.h"
 #include "support/CupsRaster.h"
+#include "support/FolderNames.h"
 #include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
@@ -47,6 +51,7 @@
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,6 +326,85 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
         pictures.push_back(entry.path().filename().string());
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(pictures, std::vector<std::string>{"00001.bmp"}) << "the label is in the folder told";
+}
+
+// Pictures go where the user chose, never where a received document says: as root,
+// a document naming a folder of another user that holds that user's link (to a file
+// only root reads) is refused with the file and the reason, status 1, and the file
+// behind the link stays as it was; the picture printer standing in for a missing
+// printer writes to the user's own folder, not to the document's; a folder the user
+// chose for the picture printer still gets its pictures.
+TEST(CommandLinePrint, PicturesGoOnlyWhereTheUserChose)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder and a link of another user need root";
+    constexpr uid_t kNobody = 65534;
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}});
+    test::TempFolder theirs;
+    test::TempFolder elsewhere;
+    const std::string shadow = elsewhere / "shadow";
+    const std::string shadowText = "root:$y$j9T$abcdefghijklmnop:20000::::\n";
+    std::ofstream(shadow) << shadowText;
+    ASSERT_EQ(::chmod(shadow.c_str(), 0640), 0);
+    const std::string link = theirs / "00001.bmp";
+    std::filesystem::create_symlink(shadow, link);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(theirs.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chown(theirs.Path().c_str(), kNobody, kNobody), 0);
+    const std::string chosen = home / "chosen";
+
+    struct Case {
+        const char* what;
+        std::string printer;
+        std::string folder; // of the document's picture settings
+        int status;
+        std::string written; // the picture the job leaves, when it succeeds
+    };
+    const std::string own = home / "Documents/Glyphmill/00001.bmp";
+    const Case cases[] = {
+        {"the document's folder holds another user's link", "Glyphmill BW Picture Printer", theirs.Path(), 1, ""},
+        {"a missing printer's stand-in", "warehouse-zm400", theirs.Path(), 0, own},
+        {"the folder the user chose", "Glyphmill BW Picture Printer", chosen, 0, chosen + "/00001.bmp"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = home / "received.gmd";
+        {
+            CGMDoc doc;
+            CLabelFormat& format = doc.GetLabelFormat();
+            format.m_strPrinterName = c.printer;
+            format.m_nPrinterLanguage = c.printer == "warehouse-zm400" ? PL_ZPL : PL_PICTURE_FILES;
+            format.m_nDpiX = format.m_nDpiY = 203;
+            format.m_nQuantity = 1;
+            format.SetProperty(LFPROP_PICTURESETTINGS, c.folder + "/\t00001\t0\t1");
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.errorText;
+        const std::string refusal =
+            LoadMessageText(IDS_OUTPUT_FILE_FAILED, {link, std::string("a symbolic link, which is not written through")});
+        EXPECT_EQ(run.errorText.find(refusal) != std::string::npos, c.status == 1) << c.what << ": " << run.errorText;
+        if (!c.written.empty()) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(c.written)))
+                << c.what << ": " << c.written << "\n" << run.errorText;
+            std::filesystem::remove(c.written);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what << ": their link stays";
+        EXPECT_EQ(test::FolderNames(theirs.Path()), std::vector<std::string>{"00001.bmp"})
+            << c.what << ": nothing else is written in their folder";
+        EXPECT_EQ(ReadBytes(shadow), shadowText) << c.what;
+        struct stat st {};
+        ASSERT_EQ(::stat(shadow.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
+        if (c.printer == "warehouse-zm400") {
+            const std::string notice = LoadMessageText(
+                IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), home / "Documents/Glyphmill/"});
+            EXPECT_NE(run.errorText.find(notice), std::string::npos) << "the notice names the user's folder: "
+                                                                     << run.errorText;
+        }
+    }
 }
 
 // The program's own lines of its standard error ("Glyphmill: ..."), without what
