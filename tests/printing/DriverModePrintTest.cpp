@@ -281,8 +281,9 @@ TEST_F(DriverModePrint, APrintedJobAdvancesStartPositionAndPageNumber)
 
 // The job's PDF is opened by its name once, when it is made: where the temporary
 // folder is open to everyone (not sticky), another user may put a link to a file
-// only root reads, or another file, in the name's place at any time after
-// that; the queue still receives the label, and the job leaves nothing in the folder.
+// only root reads, or another file, in the name's place once it is made or while the
+// pages are drawn; the queue still receives the label, the file behind the link is
+// untouched, and the job leaves nothing of its own in the folder.
 TEST_F(DriverModePrint, TheJobsPdfGoesToTheQueueThroughItsOwnDescriptor)
 {
     test::TempFolder open;
@@ -290,11 +291,12 @@ TEST_F(DriverModePrint, TheJobsPdfGoesToTheQueueThroughItsOwnDescriptor)
     const test::ScopedEnv tmpdir("TMPDIR", open.Path());
     test::TempFolder elsewhere;
     const std::string secret = elsewhere / "shadow";
-    std::ofstream(secret) << "root:$y$j9T$secret:20000::::\n";
+    const std::string secretText = "root:$y$j9T$secret:20000::::\n";
+    std::ofstream(secret) << secretText;
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
     struct Case {
         const char* what;
-        std::function<void(const std::string&)> swap; // what becomes of the name once made
+        std::function<void(const std::string&)> swap; // what becomes of the name
     };
     const Case cases[] = {
         {"the name left alone", nullptr},
@@ -308,27 +310,38 @@ TEST_F(DriverModePrint, TheJobsPdfGoesToTheQueueThroughItsOwnDescriptor)
          }},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> names;
-        SetTemporaryPdfHook([&](const std::string& name) {
-            names.push_back(name);
-            if (c.swap)
-                c.swap(name);
-        });
-        Format().m_nQuantity = 1;
-        command.OnFilePrint(ID_FILE_PRINT);
-        SetTemporaryPdfHook(nullptr);
-        ASSERT_EQ(names.size(), 1u) << c.what;
-        EXPECT_EQ(std::filesystem::path(names[0]).parent_path(), open.Path()) << c.what;
-        const std::string pdf = listener.WaitForJob().value_or("");
-        ASSERT_TRUE(pdf.starts_with("%PDF")) << c.what << ": the queue receives the label's PDF";
-        EXPECT_EQ(pdf.find("secret"), std::string::npos) << c.what;
-        const CMonoBitmap page = test::RenderPdfBytes(pdf, 1, kDpi);
-        const test::ZXingResult read = test::DecodeWithZXing(page, {.formats = ZXing::BarcodeFormat::Code128});
-        EXPECT_TRUE(read.valid) << c.what << ": the label's barcode";
-        EXPECT_TRUE(interaction.messages.empty()) << c.what;
-        const bool left = std::filesystem::is_symlink(names[0]) || std::filesystem::exists(names[0]);
-        EXPECT_EQ(left, c.swap != nullptr) << c.what << ": only what the other user put there stays";
-        std::filesystem::remove(names[0]);
+        for (const bool whileDrawing : {false, true}) {
+            const std::string what = std::string(c.what) + (whileDrawing ? ", while drawing" : ", once made");
+            std::vector<std::string> names;
+            SetTemporaryPdfHook([&](const std::string& name) {
+                names.push_back(name);
+                if (c.swap && !whileDrawing)
+                    c.swap(name);
+            });
+            progress.onPump = [&] {
+                if (c.swap && whileDrawing && !names.empty() && !std::filesystem::is_symlink(names[0]) &&
+                    !std::filesystem::exists(names[0]))
+                    c.swap(names[0]);
+            };
+            Format().m_nQuantity = 1;
+            command.OnFilePrint(ID_FILE_PRINT);
+            SetTemporaryPdfHook(nullptr);
+            progress.onPump = nullptr;
+            ASSERT_EQ(names.size(), 1u) << what;
+            EXPECT_EQ(std::filesystem::path(names[0]).parent_path(), open.Path()) << what;
+            const std::string pdf = listener.WaitForJob().value_or("");
+            ASSERT_TRUE(pdf.starts_with("%PDF")) << what << ": the queue receives the label's PDF";
+            EXPECT_EQ(pdf.find("secret"), std::string::npos) << what;
+            const CMonoBitmap page = test::RenderPdfBytes(pdf, 1, kDpi);
+            const test::ZXingResult read = test::DecodeWithZXing(page, {.formats = ZXing::BarcodeFormat::Code128});
+            EXPECT_TRUE(read.valid) << what << ": the label's barcode";
+            EXPECT_TRUE(interaction.messages.empty()) << what;
+            std::ifstream in(secret, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), secretText) << what;
+            const bool left = std::filesystem::is_symlink(names[0]) || std::filesystem::exists(names[0]);
+            EXPECT_EQ(left, c.swap != nullptr) << what << ": only what the other user put there stays";
+            std::filesystem::remove(names[0]);
+        }
     }
 }
 
