@@ -18,6 +18,7 @@
 #include "printing/languages/ZplFormat.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace glyph {
 
@@ -90,8 +91,11 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
     std::string out = "^XA^SZ2^MCY"; // ZPL II, map clear
     if (s[ZPLS_WRITE_MEDIA_TYPE] == 0 && (s[ZPLS_MEDIA_TYPE] == 0 || s[ZPLS_MEDIA_TYPE] == 1))
         out += s[ZPLS_MEDIA_TYPE] == 0 ? "^MTD" : "^MTT";
-    if (s[ZPLS_WRITE_TEAR_OFF] == 0)
-        AppendCommand(out, "~TA%03d", in(ZplCommand::TearOff, s[ZPLS_TEAR_OFF])); // fewer than 3 characters are ignored
+    if (s[ZPLS_WRITE_TEAR_OFF] == 0) {
+        // Three digits after the sign: the printer ignores a shorter value.
+        const int tearOff = in(ZplCommand::TearOff, s[ZPLS_TEAR_OFF]);
+        AppendCommand(out, "~TA%s%03d", tearOff < 0 ? "-" : "", std::abs(tearOff));
+    }
     if (s[ZPLS_BACKFEED] >= 0 && s[ZPLS_BACKFEED] <= 3) {
         out += kBackfeed[s[ZPLS_BACKFEED]];
     } else if (s[ZPLS_BACKFEED] == 4) {

@@ -105,7 +105,7 @@ const Case kCases[] = {
     {{{DARKNESS, 3}, {SET_DARKNESS, 22}}, {"~SD22^MD0"}, {"^SD"}},
     {{{MEDIA_DARKNESS, 9}, {SET_DARKNESS, 9}}, {}, {"^MD", "~SD"}},
     {{{LABEL_TOP, 1}, {LABEL_TOP_VALUE, 50}}, {"^LT40"}, {}},   // 5.0 mm at 203 dpi
-    {{{TEAR_OFF, 1}, {TEAR_OFF_VALUE, -20}}, {"~TA-16"}, {}},   // -2.0 mm
+    {{{TEAR_OFF, 1}, {TEAR_OFF_VALUE, -20}}, {"~TA-016"}, {}},   // -2.0 mm
     {{{LABEL_TOP_VALUE, 50}, {TEAR_OFF_VALUE, 20}}, {}, {"^LT", "~TA"}},
 };
 

@@ -106,7 +106,7 @@ const PrinterRow kPrinterRows[] = {
       {ZPL_SLEW_SPEED, 9}, {ZPL_BACKFEED_SPEED, 3}, {ZPL_DARKNESS, 1}, {ZPL_MEDIA_DARKNESS, -5},
       {ZPL_SET_DARKNESS, 20}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
       {ZPL_TEAR_OFF_VALUE, -10}},
-     {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-08"},
+     {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-008"},
      {"~SD", "^MF", "^JZ"},
      ZPL_PLAIN_HEADER},
     // The media type left at the printer's setting: no ^MT, as for a record's -1.
