@@ -9,6 +9,7 @@
 #include "printing/languages/DriverUnits.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace glyph {
 
@@ -30,7 +31,7 @@ char SpeedLetter(int speed)
 {
     const int step = (speed - 10) / 5;
     const long long letter = 'A' + static_cast<long long>(step);
-    return speed >= 10 && DplCommandRange(DplCommand::SpeedLetter, 0).Holds(letter) ? static_cast<char>(letter) : 0;
+    return step >= 0 && DplCommandRange(DplCommand::SpeedLetter, 0).Holds(letter) ? static_cast<char>(letter) : 0;
 }
 
 int Hundredths(int mm) { return MmToInchHundredths(mm); }
@@ -75,7 +76,8 @@ bool CBPLAPrinter::WriteJobHeader(CPrinter& printer)
 void CBPLAPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
 {
     const CLabelFormat& f = *m_pLabelFormat;
-    CPoint offset{f.m_ptOffset.x, f.m_ptOffset.y + f.m_nDplTopOffset};
+    const long long row = static_cast<long long>(f.m_ptOffset.y) + f.m_nDplTopOffset;
+    CPoint offset{f.m_ptOffset.x, static_cast<int>(std::clamp<long long>(row, INT_MIN, INT_MAX))};
     ToDeviceUnits(offset);
     std::string out = "\x02L\rD11\r";
     AppendCommand(out, "C%04d\rR%04d\r", In(DplCommand::ColumnOffset, offset.x),

@@ -584,6 +584,52 @@ TEST(SettingsCommandRange, ValuesPastARangeGoOutAsItsNearerEnd)
     }
 }
 
+// The BPLA and PPLA dialects of DPL take their settings from the label format's DPL
+// values (the label-setup page), not from a record: the same values past their ends.
+const Manual kDialectManual = {
+    "DPL Programmer's Manual (BPLA, PPLA)",
+    {PL_BPLA, PL_PPLA},
+    {
+        {"H", R"((?:^|[\r\n])H(-?\d+)(?=[\r\n]))", {{0, 30, 2}}},
+        {"P", R"((?:^|[\r\n])P([^\r\n]*)(?=[\r\n]))", {{'A', 'Z', 1}}},
+        {"<STX>O", STX "O(-?\\d+)", {{0, 9999, 4}}},
+        {"<STX>f", STX "f(-?\\d+)", {{0, 999, 3}}},
+        {"<STX>Kf", STX "Kf(-?\\d+)", {{-99, 99, 2}}},
+        {"<STX>c", STX "c(-?\\d+)", {{0, 9999, 4}}},
+        {"R", R"((?:^|[\r\n])R(-?\d+)(?=[\r\n]))", {{0, 9999, 4}}},
+    },
+};
+
+TEST(SettingsCommandRange, TheDplDialectsHoldTheLabelFormatsValuesInRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    Judge judge(kDialectManual);
+    for (const PRINTLANGUAGE language : kDialectManual.languages) {
+        test::DriverDocument job(language, 203);
+        job.AddBox(CRect(200, 200, 3000, 1500), 30);
+        CLabelFormat& f = job.doc.GetLabelFormat();
+        for (const int value : {kMin, -100000, -1, 0, 1, 60, 2540, 100000, kMax}) {
+            for (const int afterPrint : {1, 2}) {
+                for (const int sensor : {1, 2, 3}) {
+                    f.m_nDplHeat = value;
+                    f.m_nDplSpeed = value;
+                    f.m_nDplTopOffset = value;
+                    f.m_nDplFeedOffset = value;
+                    f.m_nDplAfterPrint = afterPrint;
+                    f.m_nDplSensor = sensor;
+                    const std::string stream = job.Print(1);
+                    const std::string faults = judge.Check(stream);
+                    EXPECT_TRUE(faults.empty())
+                        << "language " << language << ", value " << value << ": " << faults << "\n" << Visible(stream);
+                }
+            }
+        }
+    }
+    for (const std::string& name : judge.Unseen())
+        ADD_FAILURE() << "no run sent " << name;
+}
+
 #undef ESC
 #undef STX
 
