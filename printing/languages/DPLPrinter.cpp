@@ -52,7 +52,8 @@ void AppendPresent(std::string& out, int language, int distance)
     if (language == PL_DPL)
         AppendCommand(out, "\x02Kf%04d", In(DplCommand::PresentDistance, distance));
     else
-        AppendCommand(out, "\x02" "f%03d", In(DplCommand::FormStop, static_cast<long long>(distance) + PresentBase(language)));
+        AppendCommand(out, "\x02" "f%03d",
+                      In(DplCommand::FormStop, static_cast<long long>(distance) + PresentBase(language)));
 }
 
 } // namespace

@@ -112,7 +112,8 @@ bool CPPLAPrinter::WriteJobHeader(CPrinter& printer)
     const CLabelFormat& f = *m_pLabelFormat;
     std::string out = "\x02n\x02M0500";
     if (f.m_nDplTopOffset != 0)
-        AppendCommand(out, "\x02O%04d", In(DplCommand::StartOfPrint, Hundredths(f.m_nDplTopOffset) + 110LL)); // start of print
+        AppendCommand(out, "\x02O%04d", // start of print
+                      In(DplCommand::StartOfPrint, Hundredths(f.m_nDplTopOffset) + 110LL));
     switch ((f.m_dwPrintFlags >> 2) & 3) {
     case 1: out += "\x02KI0"; break; // print method
     case 2: out += "\x02KI1"; break;

@@ -185,7 +185,8 @@ std::string CEZPLPrinter::Header(const std::optional<HeaderSettings>& settings) 
     // Every number within the range the printer takes (EzplCommandRanges.h); the
     // record keeps the darkness one above the command's.
     const auto in = [](EzplCommand command, long long value) { return EzplCommandRange(command, 0).Clamp(value); };
-    AppendCommand(out, "^H%02d\r\n^S%d\r\n", in(EzplCommand::Darkness, s.darkness - 1LL), in(EzplCommand::Speed, s.speed));
+    AppendCommand(out, "^H%02d\r\n^S%d\r\n", in(EzplCommand::Darkness, s.darkness - 1LL),
+                  in(EzplCommand::Speed, s.speed));
     if ((s.flags & 0x04) != 0)
         AppendCommand(out, "^O1\r\n^E%d\r\n", in(EzplCommand::StopPosition, s.stopPosition));
     else if (s.stopPosition >= 1)

@@ -461,7 +461,8 @@ std::string CSATOPrinter::Header(const std::optional<BlockSettings>& block)
     std::string speed;
     std::string darkness;
     if (block && block->speed != 0)
-        AppendCommand(speed, SATO_ESC "CS%d", In(SatoCommand::Speed, SpeedValue(block->speed, m_nMakerGroup, m_nPrinterModel)));
+        AppendCommand(speed, SATO_ESC "CS%d",
+                      In(SatoCommand::Speed, SpeedValue(block->speed, m_nMakerGroup, m_nPrinterModel)));
     if (block)
         AppendCommand(darkness, SATO_ESC "#E%d", In(SatoCommand::Darkness, block->darkness));
     return Frame(SATO_ESC "AR") + Frame(speed) + Frame(darkness) +
@@ -522,8 +523,9 @@ std::string CFASAPrinter::Header(const DRIVERSETTINGS* settings)
         AppendCommand(out, SATO_ESC "CP%d", s[FASA_PRINT_METHOD] != 0 ? 1 : 0);
         if (s[FASA_SENSOR] >= 0 && s[FASA_SENSOR] <= 2)
             AppendCommand(out, SATO_ESC "CI%d", s[FASA_SENSOR]);
-        AppendCommand(out, SATO_ESC "CS%d" SATO_ESC "#E%d" SATO_ESC "CD%d,%d", In(SatoCommand::FasaSpeed, s[FASA_SPEED]),
-                      In(SatoCommand::FasaDarkness, s[FASA_DARKNESS]), In(SatoCommand::FasaDarknessPair, s[FASA_CD_FIRST]),
+        AppendCommand(out, SATO_ESC "CS%d" SATO_ESC "#E%d" SATO_ESC "CD%d,%d",
+                      In(SatoCommand::FasaSpeed, s[FASA_SPEED]), In(SatoCommand::FasaDarkness, s[FASA_DARKNESS]),
+                      In(SatoCommand::FasaDarknessPair, s[FASA_CD_FIRST]),
                       In(SatoCommand::FasaDarknessPair, s[FASA_CD_SECOND]));
         AppendCommand(out, SATO_ESC "E%c", s[FASA_CUTTER] == FASA_CUTTER_ON ? '1' : '0');
         if (s[FASA_CUTTER] == FASA_CUTTER_ON)

@@ -78,7 +78,10 @@ int In(TsplCommand command, long long value) { return TsplCommandRange(command, 
 // Millimetres with two decimals, within the command's range, from micrometres, and
 // from tenths and hundredths of a millimetre.
 std::string FromMicrometres(TsplCommand command, int v) { return DecimalText(In(command, MulDiv(v, 1, 10)), 2); }
-std::string FromTenthsMm(TsplCommand command, int v) { return DecimalText(In(command, static_cast<long long>(v) * 10), 2); }
+std::string FromTenthsMm(TsplCommand command, int v)
+{
+    return DecimalText(In(command, static_cast<long long>(v) * 10), 2);
+}
 std::string FromHundredthsMm(TsplCommand command, int v) { return DecimalText(In(command, v), 2); }
 
 // SPEED in inches per second with one decimal, from tenths.

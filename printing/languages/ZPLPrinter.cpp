@@ -145,7 +145,8 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
     }
     if (s[ZPLS_WRITE_SPEEDS] == 0)
         AppendCommand(out, "^PR%d,%d,%d", in(ZplCommand::PrintSpeed, s[ZPLS_PRINT_SPEED]),
-                      in(ZplCommand::SlewSpeed, s[ZPLS_SLEW_SPEED]), in(ZplCommand::BackfeedSpeed, s[ZPLS_BACKFEED_SPEED]));
+                      in(ZplCommand::SlewSpeed, s[ZPLS_SLEW_SPEED]),
+                      in(ZplCommand::BackfeedSpeed, s[ZPLS_BACKFEED_SPEED]));
     out += "^PMN^PON^JMA^LH0,0^LRN^XZ\n"; // no mirror, normal orientation, full dots, home 0,0
     Write(printer, out);
     return true;
