@@ -8,6 +8,7 @@
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "objects/ObjectUnits.h"
+#include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
 #include "printing/languages/DriverUnits.h"
@@ -92,8 +93,8 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
     if (s[ZPLS_WRITE_MEDIA_TYPE] == 0 && (s[ZPLS_MEDIA_TYPE] == 0 || s[ZPLS_MEDIA_TYPE] == 1))
         out += s[ZPLS_MEDIA_TYPE] == 0 ? "^MTD" : "^MTT";
     if (s[ZPLS_WRITE_TEAR_OFF] == 0) {
-        // Three digits after the sign: the printer ignores a shorter value.
-        const int tearOff = in(ZplCommand::TearOff, s[ZPLS_TEAR_OFF]);
+        // In the printer's steps, three digits after the sign: it ignores a shorter value.
+        const int tearOff = in(ZplCommand::TearOff, MulDiv(s[ZPLS_TEAR_OFF], 1, ZplTearOffStep(f.m_nDpiX)));
         AppendCommand(out, "~TA%s%03d", tearOff < 0 ? "-" : "", std::abs(tearOff));
     }
     if (s[ZPLS_BACKFEED] >= 0 && s[ZPLS_BACKFEED] <= 3) {

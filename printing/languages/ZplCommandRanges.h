@@ -14,7 +14,7 @@ enum class ZplCommand {
     MediaDarkness,   // ^MD: relative darkness
     SetDarkness,     // ~SD: absolute darkness, two digits
     LabelTop,        // ^LT: dot rows
-    TearOff,         // ~TA: dot rows
+    TearOff,         // ~TA: steps of ZplTearOffStep dot rows
     BackfeedPercent, // ~JS: percentage of the backfeed before printing, in steps of 10
     PauseCount,      // ^PQ second field: labels between pauses or cuts
 };
@@ -35,5 +35,8 @@ constexpr CommandRange ZplCommandRange(ZplCommand command, int dpi)
 {
     return FindCommandRange<ZplCommand>(kZplCommandRanges, command, dpi);
 }
+
+// Dot rows per step of ~TA: a 600-dpi printer moves two dot rows for each.
+constexpr int ZplTearOffStep(int dpi) { return dpi >= 600 ? 2 : 1; }
 
 } // namespace glyph

@@ -36,6 +36,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace glyph {
@@ -581,6 +582,25 @@ TEST(SettingsCommandRange, ValuesPastARangeGoOutAsItsNearerEnd)
         const std::string stream = PrintWith(c.language, job.doc);
         EXPECT_NE(stream.find(c.sent), std::string::npos)
             << "language " << c.language << ": missing " << Visible(c.sent) << " in\n" << Visible(stream);
+    }
+}
+
+// A 600-dpi ZPL II printer moves two dot rows for each step of ~TA: a tear-off of
+// 5.0 mm (118 dots) is sent as 59 steps, one of 20.0 mm as the 120 steps ~TA takes.
+TEST(SettingsCommandRange, ZplTearOffAt600DpiCountsTwoDotRowsAStep)
+{
+    test::DriverDocument forms(PL_ZPL, 203);
+    const SettingsForm& form = *SettingsFormFor(PL_ZPL);
+    for (const auto& [dpi, micrometres, sent] : {std::tuple{600, 5000, "~TA059"}, std::tuple{600, -20000, "~TA-120"},
+                                                 std::tuple{300, 5000, "~TA059"}, std::tuple{203, 5000, "~TA040"}}) {
+        test::DriverDocument job(PL_ZPL, dpi);
+        job.AddBox(CRect(200, 200, 3000, 1500), 30);
+        CDevMode block = WriteSettingsForm(form, InitialSettings(form), QueueBlock());
+        WriteRaw(block, {1380 + 52, 1, 0x04, 1});
+        WriteRaw(block, {1380 + 28, 4, 0, micrometres});
+        job.doc.GetLabelFormat().SetDevMode(&block);
+        const std::string stream = PrintWith(PL_ZPL, job.doc);
+        EXPECT_NE(stream.find(sent), std::string::npos) << dpi << " dpi, " << micrometres << " um\n" << Visible(stream);
     }
 }
 
