@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,12 +44,30 @@ struct Case {
     std::vector<Choose> choices;
     std::vector<Set> stored;
     std::vector<std::string> commands;
+    std::vector<std::string> absent = {};
 };
 
 #define STX "\x02"
 #define ESC "\x1b"
 
 const Case kCases[] = {
+    // ZPL II: the absolute darkness "Set Darkness 27" with ~SD (ZPL II has no ^SD),
+    // then ^MD0 to drop a relative darkness.
+    {"zebra", "Zebra ZM400 (203 dpi)", PL_ZPL,
+     {},
+     {{1380 + 52, 0x30, 3}, {1380 + 36, 0, 27}},
+     {"~SD27^MD0"},
+     {"^SD"}},
+    // Values past what the printer takes, as a record of an older file or one made by
+    // hand holds them: the speeds, the darkness and the tear-off at INT32_MAX, the label
+    // top at INT32_MIN, the backfeed at 1000 percent. Each goes out as the nearer end.
+    {"zebra_past", "Zebra ZM400 (203 dpi)", PL_ZPL,
+     {},
+     {{1380 + 52, 0x30, 3}, {1380 + 36, 0, INT32_MAX}, {1380 + 52, 0x08, 1}, {1380 + 12, 0, INT32_MAX},
+      {1380 + 16, 0, INT32_MAX}, {1380 + 20, 0, INT32_MAX}, {1380 + 52, 0x04, 1}, {1380 + 28, 0, INT32_MAX},
+      {1380 + 52, 0x02, 1}, {1380 + 24, 0, INT32_MIN}, {1380 + 4, 0, 4}, {1380 + 8, 0, 1000}},
+     {"~TA120~JS90~SD30^MD0^LT-120", "^PR14,14,14"},
+     {"^SD", "2147483647", "17161609", "84547"}},
     {"datamax", "Datamax I-4208", PL_DPL,
      // print and feed speed H and E, heat 14 sent, cutter every 2 labels, gap sensing
      {{19261, 'H'}, {19262, 'E'}, {19271, 1}, {19270, 14}, {19272, 2}, {19259, 2}, {19257, 1}},
@@ -160,6 +179,8 @@ TEST(SettingsRecordPrint, TheSavedRecordReachesTheJobOfACommandLinePrint)
         ASSERT_TRUE(received.has_value()) << printed.errorText << cups.ErrorLog();
         for (const std::string& command : c.commands)
             EXPECT_NE(received->find(command), std::string::npos) << "missing " << command << " in " << *received;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(received->find(text), std::string::npos) << "unexpected " << text << " in " << *received;
     }
 }
 
