@@ -766,4 +766,23 @@ void WriteFileAtomically(const OwnPath& path, std::string_view bytes)
 
 void MakeOwnFolders(const OwnPath& folder) { WalkOwnFolders(folder, false, true); }
 
+bool RemoveOwnFile(const OwnPath& path)
+{
+    const std::string whole = path.Whole();
+    FileDescriptor folder;
+    try {
+        folder = WalkOwnFolders(path, true, false);
+    } catch (const CFileException& e) {
+        if (e.GetCause() == CFileException::fileNotFound)
+            return false;
+        throw;
+    }
+    // Removing a name never follows a link there: the link itself goes.
+    if (::unlinkat(folder.Get(), SplitPath(whole).second.c_str(), 0) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    ThrowErrno(errno, whole);
+}
+
 } // namespace glyph

@@ -151,5 +151,8 @@ void WriteFileAtomically(const OwnPath& path, std::span<const std::uint8_t> byte
 void WriteFileAtomically(const OwnPath& path, std::string_view bytes);
 // Makes the folder `base`/`below` and the missing ones on the way in the same manner.
 void MakeOwnFolders(const OwnPath& folder);
+// Removes the file (a link there is removed itself), its folders taken in the same
+// manner; false when there is none. Raises CFileException.
+bool RemoveOwnFile(const OwnPath& path);
 
 } // namespace glyph
