@@ -709,7 +709,7 @@ FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make)
     const std::optional<std::vector<std::string>> names = PathNames(path.below);
     const std::string base = path.base.size() > 1 && path.base.back() == '/' ? path.base.substr(0, path.base.size() - 1)
                                                                              : path.base;
-    if (!names || (toFile && names->empty()) || base.empty() || base.front() != '/')
+    if (!names || (toFile && names->empty()) || base.empty())
         throw CFileException(CFileException::badPath, EINVAL, path.Whole());
     const auto [above, baseName] = SplitPath(base);
     if (make)

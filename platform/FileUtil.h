@@ -130,7 +130,7 @@ void UseUnnamedTemporaries(bool use);
 void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
 
 // A file or folder below a folder of the user's own files (the configuration or the
-// data folder): `base`, an absolute path, and `below`, the path under it ("Glyphmill/
+// data folder): `base`, a folder's path, and `below`, the path under it ("Glyphmill/
 // Glyphmill.ini"). The folders above `base` are taken as they are; `base` itself,
 // each folder under it and the file are taken as LinkRule::followToOwnFile takes a
 // file: each name looked up once and held open, a link followed one step only when
