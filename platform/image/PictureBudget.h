@@ -106,6 +106,12 @@ inline std::string PictureMemoryFull(std::int64_t width, std::int64_t height, st
            std::to_string(kLibraryBytesPerPixel) + " bytes a pixel";
 }
 
+// The reason given for a picture file larger than kMaxFileBytes.
+inline std::string PictureFileTooLarge()
+{
+    return "the file is too large: picture files of up to " + std::to_string(kMaxFileBytes >> 20) + " MiB are read";
+}
+
 // Whether a picture of this size passes the most pixels or the widest side.
 inline bool PastPixelLimits(std::int64_t width, std::int64_t height)
 {

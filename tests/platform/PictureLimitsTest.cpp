@@ -99,13 +99,15 @@ TEST(PictureLimits, TheLargestDrawingWithinTheBoundsIsDrawnWithinThePictureMemor
     RecordProperty("MiB held", std::to_string(probe.peakMiB - small.peakMiB));
 }
 
-// Writes a PGX picture of zeros (8-bit grey) into the folder; its path.
-std::string WritePgx(const test::TempFolder& folder, int width, int height)
+// Writes a PGX picture of zeros (grey, 8 or 16 bits a sample) into the folder; its
+// path.
+std::string WritePgx(const test::TempFolder& folder, int width, int height, int depth = 8)
 {
-    const std::string path = folder / ("zeros-" + std::to_string(width) + "x" + std::to_string(height) + ".pgx");
+    const std::string path = folder / ("zeros-" + std::to_string(width) + "x" + std::to_string(height) + "-" +
+                                       std::to_string(depth) + ".pgx");
     std::ofstream file(path, std::ios::binary);
-    file << "PG ML + 8 " << width << " " << height << "\n";
-    const std::string row(static_cast<std::size_t>(width), '\0');
+    file << "PG ML + " << depth << " " << width << " " << height << "\n";
+    const std::string row(static_cast<std::size_t>(width) * (depth > 8 ? 2 : 1), '\0');
     for (int y = 0; y < height; ++y)
         file.write(row.data(), static_cast<std::streamsize>(row.size()));
     return path;
@@ -114,7 +116,8 @@ std::string WritePgx(const test::TempFolder& folder, int width, int height)
 // Every picture within the stated limits reads on its own: the most pixels (2^25,
 // as an 8-bit grey and a 16-bit RGBA PNG and as PGX), the largest square, the widest
 // side, a JPEG 2000 picture whose decoding takes just under the memory a picture may
-// take. One just past a limit is refused naming the limit it passes. The kernel's
+// take, a file just under the largest read. One just past a limit is refused naming
+// the limit it passes. The kernel's
 // count of the reading process's peak memory shows what a picture within the limits
 // costs: the library's memory for the pictures it holds, and beside it at most the
 // file and the samples decoded from it, each at most a byte a sample here.
@@ -126,6 +129,8 @@ TEST(PictureLimits, APictureAtEachLimitReadsAndOnePastItIsRefusedNamingThatLimit
     ASSERT_EQ(small.status, 0) << small.told;
     test::TempFolder folder("pixel-limits");
     const std::string pixelLimits = "is too large: pictures of up to 33554432 pixels and 65536 on a side are read";
+    // A 16-bit PGX of the most pixels is just past the largest picture file read.
+    const std::string pastFileSize = WritePgx(folder, 8192, 4096, 16);
     const struct {
         std::string file;
         std::string told; // the size read, or the start of the reason
@@ -137,11 +142,13 @@ TEST(PictureLimits, APictureAtEachLimitReadsAndOnePastItIsRefusedNamingThatLimit
         {kLimits + "at-side.png", "65536x512"},
         {WritePgx(folder, 8192, 4095), "8192x4095", 64},
         {WritePgx(folder, 8192, 4096), "8192x4096", 64},
+        {WritePgx(folder, 8192, 4095, 16), "8192x4095", 96},
         {kLimits + "rgb-5000.j2k", "5000x5000", 5000 * 5000 * 3 >> 20},
         {kLimits + "over-pixels.png", "the picture 8192 x 4097 " + pixelLimits},
         {kLimits + "over-side.png", "the picture 65537 x 1 " + pixelLimits},
         {WritePgx(folder, 8192, 4097), "the picture 8192 x 4097 " + pixelLimits},
         {WritePgx(folder, 65537, 1), "the picture 65537 x 1 " + pixelLimits},
+        {pastFileSize, pastFileSize + ": " + picture_budget::PictureFileTooLarge()},
         {kLimits + "rgb-5300.j2k", "the JPEG 2000 picture 5300 x 5300 is too large: decoding its 3 components takes "
                                    "321 MiB (4 bytes a sample), more than the 320 MiB a picture may take"},
     };
