@@ -139,7 +139,28 @@ std::size_t CDdeFrameReader::Feed(std::span<const char> bytes)
     return used;
 }
 
-CDdeChannel::CDdeChannel(Handler handler, DdeClock clock) : m_handler(std::move(handler)), m_clock(std::move(clock))
+CDdeReply::~CDdeReply() { Send(false); }
+
+void CDdeReply::Send(bool done)
+{
+    if (m_fd < 0)
+        return;
+    SendAll(m_fd, std::string_view(done ? &kDdeAnswerDone : &kDdeAnswerRefused, 1));
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+CDdeChannel::CDdeChannel(DeferringHandler handler, DdeClock clock)
+    : m_handler(std::move(handler)), m_clock(std::move(clock))
+{
+}
+
+CDdeChannel::CDdeChannel(Handler handler, DdeClock clock)
+    : CDdeChannel(
+          [handler = std::move(handler)](const std::vector<DdeCommand>& commands, std::shared_ptr<CDdeReply> reply) {
+              reply->Send(handler && handler(commands));
+          },
+          std::move(clock))
 {
 }
 
@@ -253,13 +274,18 @@ void CDdeChannel::Answer(int fd)
     // pump events that reach this channel again.
     const std::string request = found->second.reader.GetRequest();
     m_connections.erase(found);
-    bool done = true;
-    if (!request.empty()) {
-        const auto commands = ParseDdeRequest(request);
-        done = commands && m_handler && m_handler(*commands);
+    auto reply = std::make_shared<CDdeReply>(fd);
+    // The question whether a program listens.
+    if (request.empty()) {
+        reply->Send(true);
+        return;
     }
-    SendAll(fd, std::string_view(done ? &kDdeAnswerDone : &kDdeAnswerRefused, 1));
-    ::close(fd);
+    const auto commands = ParseDdeRequest(request);
+    if (!commands || !m_handler) {
+        reply->Send(false);
+        return;
+    }
+    m_handler(*commands, std::move(reply));
 }
 
 void CDdeChannel::CloseLateConnections(const std::function<void(int)>& forget)

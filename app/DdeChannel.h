@@ -3,7 +3,9 @@
 //
 // A request goes as a 4-byte length (most significant byte first) followed by that
 // many bytes of UTF-8 text; the answer is one byte, '1' when the program carried the
-// request out, '0' when it refused it. A length over kMaxDdeRequestBytes is refused
+// whole request out, '0' when it did not (refused it, or a file could not be opened
+// or printed). The answer comes once the request has been carried out, which may be
+// after the channel handed it on (CDdeReply). A length over kMaxDdeRequestBytes is refused
 // as soon as its 4 bytes are in, before anything is reserved for the text: no message
 // makes the program hold more than the limit. An empty request asks only whether a
 // program listens; it is answered '1' and carries nothing out.
@@ -76,12 +78,32 @@ private:
     State m_state = State::reading;
 };
 
+// The answer to one request, sent once: Send, or '0' when it goes unsent. It holds
+// the connection until then, so a request may be answered after its handler has
+// returned (a print that runs once the socket's event is done with).
+class CDdeReply {
+public:
+    explicit CDdeReply(int fd) : m_fd(fd) {}
+    ~CDdeReply();
+    CDdeReply(const CDdeReply&) = delete;
+    CDdeReply& operator=(const CDdeReply&) = delete;
+
+    // Answers '1' (done) or '0' and closes the connection; later calls do nothing.
+    void Send(bool done);
+
+private:
+    int m_fd;
+};
+
 // The running program's end: a listening socket and the connections it accepted,
 // all non-blocking. The window thread watches the descriptors and calls in when one
 // has something to read.
 class CDdeChannel {
 public:
+    // Carries the request out and tells whether it was.
     using Handler = std::function<bool(const std::vector<DdeCommand>&)>;
+    // Carries the request out, now or later, and answers through the reply.
+    using DeferringHandler = std::function<void(const std::vector<DdeCommand>&, std::shared_ptr<CDdeReply>)>;
     enum class Progress { waiting, ready, closed };
 
     enum class ListenResult {
@@ -91,6 +113,7 @@ public:
     };
 
     explicit CDdeChannel(Handler handler, DdeClock clock = std::chrono::steady_clock::now);
+    explicit CDdeChannel(DeferringHandler handler, DdeClock clock = std::chrono::steady_clock::now);
     ~CDdeChannel();
     CDdeChannel(const CDdeChannel&) = delete;
     CDdeChannel& operator=(const CDdeChannel&) = delete;
@@ -106,7 +129,8 @@ public:
     // in: stop watching it and call Answer), or closed (refused or broken off; the
     // descriptor is gone: stop watching it).
     Progress Read(int fd);
-    // Carries out a ready request, answers it and closes the connection.
+    // Hands a ready request to the handler, which answers it (a malformed one is
+    // answered '0' here); the connection closes once it is answered.
     void Answer(int fd);
     // Closes the connections whose time for their message has run out; `forget` is
     // told each descriptor before it closes (to stop watching it).
@@ -121,7 +145,7 @@ private:
     };
     void Close(int fd);
 
-    Handler m_handler;
+    DeferringHandler m_handler;
     DdeClock m_clock;
     int m_listenFd = -1;
     std::string m_socketPath;

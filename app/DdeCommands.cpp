@@ -108,6 +108,17 @@ std::optional<std::vector<DdeCommand>> ParseDdeRequest(std::string_view request)
     return commands;
 }
 
+bool CarryOutDdeCommands(const std::vector<DdeCommand>& commands, const DdeActions& actions)
+{
+    bool done = !commands.empty();
+    for (const DdeCommand& command : commands) {
+        const auto& action = command.verb == DdeVerb::open ? actions.open : actions.print;
+        const bool carriedOut = action && action(command.args.front());
+        done = carriedOut && done;
+    }
+    return done;
+}
+
 std::string MakeDdeOpenRequest(const std::vector<std::string>& files)
 {
     std::string request;

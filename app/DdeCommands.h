@@ -5,6 +5,7 @@
 // request: the program acts on none of it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ inline constexpr std::size_t kMaxDdeRequestBytes = 256 * 1024;
 
 // The commands of a request; nullopt when any part of it is malformed.
 std::optional<std::vector<DdeCommand>> ParseDdeRequest(std::string_view request);
+
+// What the running program does for each verb, with the command's file: true when
+// it was carried out (the file opened; the print sent to the printer), false when
+// not (the file cannot be opened, the print failed or was cancelled).
+struct DdeActions {
+    std::function<bool(const std::string& file)> open;
+    std::function<bool(const std::string& file)> print; // print and print-to
+};
+// Carries out a request's commands in order, each whatever became of the ones
+// before it; true only when every one was carried out. The answer on the socket.
+bool CarryOutDdeCommands(const std::vector<DdeCommand>& commands, const DdeActions& actions);
 // The request that opens these files.
 std::string MakeDdeOpenRequest(const std::vector<std::string>& files);
 

@@ -25,7 +25,9 @@ namespace {
 
 constexpr std::string_view kDefaultsSection = "[Default Applications]";
 constexpr const char* kMimeTypes[] = {kDocumentMimeType, kTemplateMimeType};
-constexpr const char* kMimePackage = "/mime/packages/glyphmill.xml";
+constexpr const char* kMimePackage = "mime/packages/glyphmill.xml";
+// Largest file of the user's desktop set-up read (a type list, an entry, an icon).
+constexpr std::size_t kMaxOwnTextBytes = 1 << 20;
 
 // The icons in the user's hicolor theme, under the data home.
 struct IconFile {
@@ -33,16 +35,10 @@ struct IconFile {
     std::span<const std::uint8_t> (*svg)();
 };
 const IconFile kIconFiles[] = {
-    {"/icons/hicolor/scalable/apps/glyphmill.svg", ProgramIconSvg},
-    {"/icons/hicolor/scalable/mimetypes/application-x-glyphmill-document.svg", DocumentIconSvg},
-    {"/icons/hicolor/scalable/mimetypes/application-x-glyphmill-template.svg", TemplateIconSvg},
+    {"icons/hicolor/scalable/apps/glyphmill.svg", ProgramIconSvg},
+    {"icons/hicolor/scalable/mimetypes/application-x-glyphmill-document.svg", DocumentIconSvg},
+    {"icons/hicolor/scalable/mimetypes/application-x-glyphmill-template.svg", TemplateIconSvg},
 };
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool Exists(const std::string& path)
 {
@@ -50,20 +46,48 @@ bool Exists(const std::string& path)
     return std::filesystem::exists(path, ec);
 }
 
-// Writes the text unless the file already holds it. True when the file holds it.
-bool WriteIfDifferent(const std::string& path, const std::string& text, bool& changed)
+// The file's text below the user's folder (a link on the way followed only to a
+// folder or file of this user); empty when there is none or it cannot be read.
+std::string ReadOwnText(const OwnPath& path)
+{
+    try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxOwnTextBytes);
+        return {bytes.begin(), bytes.end()};
+    } catch (const CFileException&) {
+        return {};
+    }
+}
+
+// Writes the text below the user's folder unless the file already holds it, the
+// missing folders made; a link on the way leads only to a folder or file of this
+// user. True when the file holds it.
+bool WriteIfDifferent(const OwnPath& path, const std::string& text, bool& changed)
 {
     changed = false;
-    if (Exists(path) && ReadText(path) == text)
-        return true;
     try {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        const std::vector<std::uint8_t> now = ReadWholeFile(path, kMaxOwnTextBytes);
+        if (std::string(now.begin(), now.end()) == text)
+            return true;
+    } catch (const CFileException&) {
+    }
+    try {
         WriteFileAtomically(path, text);
     } catch (const std::exception&) {
         return false;
     }
     changed = true;
     return true;
+}
+
+// Removes the file below the user's folder, its folders taken as above; true when
+// it was there.
+bool RemoveOwn(const OwnPath& path)
+{
+    try {
+        return RemoveOwnFile(path);
+    } catch (const CFileException&) {
+        return false;
+    }
 }
 
 // Runs a program with fixed arguments (no shell) and waits for it; true on status 0.
@@ -287,48 +311,50 @@ bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string&
     };
     bool changed = false;
     const DesktopTexts texts = LoadDesktopTexts();
+    const auto data = [&folders](const std::string& below) { return OwnPath{folders.dataHome, below}; };
     // The icons first: the type description and the entries name them.
     bool ok = true;
     for (const IconFile& icon : kIconFiles) {
         const auto svg = icon.svg();
-        ok = ok && WriteIfDifferent(folders.dataHome + icon.path, std::string(svg.begin(), svg.end()), changed);
+        ok = ok && WriteIfDifferent(data(icon.path), std::string(svg.begin(), svg.end()), changed);
     }
     const std::string mimeFolder = folders.dataHome + "/mime";
-    ok = ok && WriteIfDifferent(folders.dataHome + kMimePackage, MimeInfoText(texts), changed);
+    ok = ok && WriteIfDifferent(data(kMimePackage), MimeInfoText(texts), changed);
     ok = ok && refreshed(changed, mimeFolder + "/mime.cache", "update-mime-database", mimeFolder);
     // The desktop finds the programs of a type through the entries' cache.
     const std::string applications = folders.dataHome + "/applications";
     bool entryChanged = false;
-    ok = ok && WriteIfDifferent(applications + "/" + kDesktopFileName, DesktopEntryText(programPath), entryChanged);
-    ok = ok && WriteIfDifferent(applications + "/" + kPrintDesktopFileName, PrintDesktopEntryText(programPath, texts),
-                                changed);
+    ok = ok && WriteIfDifferent(data(std::string("applications/") + kDesktopFileName), DesktopEntryText(programPath),
+                                entryChanged);
+    ok = ok && WriteIfDifferent(data(std::string("applications/") + kPrintDesktopFileName),
+                                PrintDesktopEntryText(programPath, texts), changed);
     ok = ok && refreshed(entryChanged || changed, applications + "/mimeinfo.cache", "update-desktop-database",
                          applications);
-    const std::string listPath = folders.configHome + "/mimeapps.list";
-    const std::string list = ReadText(listPath);
+    const OwnPath listPath{folders.configHome, "mimeapps.list"};
+    const std::string list = ReadOwnText(listPath);
     return ok && WriteIfDifferent(listPath, WithDefaultApplications(list), changed);
 }
 
 bool UnregisterDesktopTypes(const RegistrationFolders& folders)
 {
-    std::error_code ec;
+    const auto data = [&folders](const std::string& below) { return OwnPath{folders.dataHome, below}; };
     bool ok = true;
     const std::string mimeFolder = folders.dataHome + "/mime";
-    if (std::filesystem::remove(folders.dataHome + kMimePackage, ec))
+    if (RemoveOwn(data(kMimePackage)))
         ok = Run({"update-mime-database", mimeFolder});
     const std::string applications = folders.dataHome + "/applications";
     bool removed = false;
     for (const char* entry : {kDesktopFileName, kPrintDesktopFileName})
-        removed = std::filesystem::remove(applications + "/" + entry, ec) || removed;
+        removed = RemoveOwn(data(std::string("applications/") + entry)) || removed;
     if (removed)
         ok = Run({"update-desktop-database", applications}) && ok;
     for (const IconFile& icon : kIconFiles)
-        std::filesystem::remove(folders.dataHome + icon.path, ec);
-    const std::string listPath = folders.configHome + "/mimeapps.list";
-    if (!Exists(listPath))
+        RemoveOwn(data(icon.path));
+    const OwnPath listPath{folders.configHome, "mimeapps.list"};
+    if (!Exists(listPath.Whole()))
         return ok;
     bool changed = false;
-    return WriteIfDifferent(listPath, WithoutDefaultApplications(ReadText(listPath)), changed) && ok;
+    return WriteIfDifferent(listPath, WithoutDefaultApplications(ReadOwnText(listPath)), changed) && ok;
 }
 
 } // namespace glyph

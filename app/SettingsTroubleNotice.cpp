@@ -14,6 +14,10 @@ void TellTrouble(const SettingsTrouble& trouble)
         UserInteraction().ShowMessage(IDS_SETTINGS_LINK_REFUSED, {trouble.path}, MessageButtons::ok,
                                       MessageIcon::warning);
         return;
+    case SettingsTrouble::folderLinkRefused:
+        UserInteraction().ShowMessage(IDS_SETTINGS_FOLDER_LINK_REFUSED, {trouble.path}, MessageButtons::ok,
+                                      MessageIcon::warning);
+        return;
     case SettingsTrouble::unreadable:
     case SettingsTrouble::notSaved:
         UserInteraction().ShowMessage(

@@ -9,6 +9,7 @@ class CSettingsStore;
 inline constexpr int IDS_SETTINGS_UNREADABLE = 19180;    // "%1" the file, "%2" the system's reason
 inline constexpr int IDS_SETTINGS_NOT_SAVED = 19181;     // "%1" the file, "%2" the system's reason
 inline constexpr int IDS_SETTINGS_LINK_REFUSED = 19182;  // "%1" the file
+inline constexpr int IDS_SETTINGS_FOLDER_LINK_REFUSED = 20800;  // "%1" the folder
 
 // While it lives, trouble with the store's file goes to UserInteraction(); trouble
 // from before (the start's read) is told when it is made. Make it once the

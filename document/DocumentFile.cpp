@@ -332,9 +332,13 @@ std::string TemplateProposalFolder(const std::string& base)
     if (!folder.empty())
         return folder;
     const std::string templates = GetUserTemplateFolder();
-    std::error_code error;
-    std::filesystem::create_directories(templates, error);
-    return std::filesystem::is_directory(templates, error) ? templates + "/" : std::string();
+    try {
+        // A link on the way is followed only to a folder of this user.
+        MakeOwnFolders(UserTemplateFolderPath());
+    } catch (const CFileException&) {
+        return {};
+    }
+    return templates + "/";
 }
 
 std::optional<std::string> AskSaveName(

@@ -93,16 +93,33 @@ void LoadLabelStockStrings(std::vector<LABELGROUP>& groups, int nameId)
         groups.push_back(std::move(group));
 }
 
+namespace {
+
+// The user's file below the configuration folder when it lies there (each folder on
+// the way, and the file, followed through a link only to one of this user's), else
+// below its own folder.
+OwnPath UserFileBelow(const std::string& userFile)
+{
+    const std::string config = GetConfigFolder();
+    if (userFile.size() > config.size() + 1 && userFile.starts_with(config + "/"))
+        return {config, userFile.substr(config.size() + 1)};
+    const std::filesystem::path path(userFile);
+    return {path.parent_path().string(), path.filename().string()};
+}
+
+} // namespace
+
 bool ReadLabelStockFile(const std::string& path, LABELGROUP& group)
 {
+    const bool isUserFile = Upper(std::filesystem::path(path).filename().string()) == Upper(kUserLabelsFileName);
     std::string bytes;
     try {
-        const auto content = ReadWholeFile(path, kMaxPresetFileBytes);
+        const auto content = isUserFile ? ReadWholeFile(UserFileBelow(path), kMaxPresetFileBytes)
+                                        : ReadWholeFile(path, kMaxPresetFileBytes);
         bytes.assign(content.begin(), content.end());
     } catch (const std::exception&) {
         return false;
     }
-    const bool isUserFile = Upper(std::filesystem::path(path).filename().string()) == Upper(kUserLabelsFileName);
     group = LABELGROUP{};
     if (isUserFile)
         group.m_strName = LoadResourceString(IDS_LABELGROUP_USER);
@@ -172,8 +189,7 @@ bool SaveUserLabels(const std::vector<LABELGROUP>& groups, const std::string& us
     for (const PREDEFINELABEL& preset : group->m_rolls)
         text += preset.ToText() + "\r\n";
     try {
-        std::filesystem::create_directories(std::filesystem::path(userFile).parent_path());
-        WriteFileAtomically(userFile, ToCodePage(text));
+        WriteFileAtomically(UserFileBelow(userFile), ToCodePage(text));
     } catch (const std::exception&) {
         UserInteraction().ShowMessage(MSG_SAVE_USER_LABELS_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
         return false;

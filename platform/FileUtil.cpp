@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,11 +201,8 @@ CFileException::Cause CFileException::CauseFromErrno(int osError)
 namespace {
 
 template <class Buffer>
-Buffer ReadWhole(const std::string& path, std::size_t maxBytes, LinkRule links = LinkRule::follow)
+Buffer ReadWholeOpened(const FileDescriptor& fd, std::uint64_t size, const std::string& path, std::size_t maxBytes)
 {
-    std::uint64_t size = 0;
-    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size, links);
-
     Buffer bytes;
     // One byte over the size, so that the read which finds the end needs no new
     // buffer: growing would copy the whole content once more.
@@ -234,6 +232,14 @@ Buffer ReadWhole(const std::string& path, std::size_t maxBytes, LinkRule links =
     return bytes;
 }
 
+template <class Buffer>
+Buffer ReadWhole(const std::string& path, std::size_t maxBytes, LinkRule links = LinkRule::follow)
+{
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size, links);
+    return ReadWholeOpened<Buffer>(fd, size, path, maxBytes);
+}
+
 } // namespace
 
 namespace {
@@ -244,19 +250,16 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // Opens the path under LinkRule::followToOwnFile: a link of the effective user is
 // followed one step to a file of the effective user; a name that was no link when
 // looked up and is one when opened is refused.
-FileDescriptor OpenThroughOwnLink(const std::string& path, bool& throughLink)
+FileDescriptor OpenThroughOwnLinkIn(int folderFd, const std::string& name, const std::string& path,
+                                    bool& throughLink)
 {
-    const auto [folder, name] = SplitPath(path);
-    const FileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.IsOpen())
-        ThrowErrno(errno, path);
-    const NameLookup found = LookUpOwnLink(folderFd.Get(), name, path);
+    const NameLookup found = LookUpOwnLink(folderFd, name, path);
     if (!found.exists)
         ThrowErrno(ENOENT, path);
     throughLink = S_ISLNK(found.st.st_mode);
     // A relative link leads from the link's own folder.
     const std::string& opened = throughLink ? found.linkText : name;
-    FileDescriptor fd(::openat(folderFd.Get(), opened.c_str(), kReadFlags | O_NOFOLLOW));
+    FileDescriptor fd(::openat(folderFd, opened.c_str(), kReadFlags | O_NOFOLLOW));
     if (!fd.IsOpen()) {
         if (errno == ELOOP)
             throw CFileException(CFileException::linkRefused, 0, path);
@@ -265,16 +268,20 @@ FileDescriptor OpenThroughOwnLink(const std::string& path, bool& throughLink)
     return fd;
 }
 
-} // namespace
-
-FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size,
-                                  LinkRule links)
+FileDescriptor OpenThroughOwnLink(const std::string& path, bool& throughLink)
 {
-    bool throughLink = false;
-    FileDescriptor fd = links == LinkRule::followToOwnFile ? OpenThroughOwnLink(path, throughLink)
-                                                           : FileDescriptor(::open(path.c_str(), kReadFlags));
-    if (fd.Get() < 0)
+    const auto [folder, name] = SplitPath(path);
+    const FileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.IsOpen())
         ThrowErrno(errno, path);
+    return OpenThroughOwnLinkIn(folderFd.Get(), name, path, throughLink);
+}
+
+// Judges a file opened for reading: a regular file of at most maxBytes bytes (the
+// file a link led to must be the effective user's); its size.
+void CheckOpenedForReading(const FileDescriptor& fd, bool throughLink, std::size_t maxBytes, std::uint64_t& size,
+                           const std::string& path)
+{
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0)
         ThrowErrno(errno, path);
@@ -288,6 +295,19 @@ FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes,
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         throw CFileException(CFileException::tooLarge, EFBIG, path);
     size = static_cast<std::uint64_t>(st.st_size);
+}
+
+} // namespace
+
+FileDescriptor OpenFileForReading(const std::string& path, std::size_t maxBytes, std::uint64_t& size,
+                                  LinkRule links)
+{
+    bool throughLink = false;
+    FileDescriptor fd = links == LinkRule::followToOwnFile ? OpenThroughOwnLink(path, throughLink)
+                                                           : FileDescriptor(::open(path.c_str(), kReadFlags));
+    if (fd.Get() < 0)
+        ThrowErrno(errno, path);
+    CheckOpenedForReading(fd, throughLink, maxBytes, size, path);
     return fd;
 }
 
@@ -470,12 +490,8 @@ Destination PlainDestination(const std::string& path, bool followLink)
 // when that is an existing regular file of the effective user; anything else at
 // the path is replaced in the path's folder, and a link that appears there after
 // the lookup is refused.
-Destination OwnLinkDestination(const std::string& path)
+Destination OwnLinkDestinationIn(const FileDescriptor& linkFolder, const std::string& name, const std::string& path)
 {
-    const auto [folder, name] = SplitPath(path);
-    const FileDescriptor linkFolder(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!linkFolder.IsOpen())
-        ThrowErrno(errno, path);
     const NameLookup found = LookUpOwnLink(linkFolder.Get(), name, path);
     Destination to;
     to.refuseNewLink = true;
@@ -501,16 +517,23 @@ Destination OwnLinkDestination(const std::string& path)
     return to;
 }
 
+Destination OwnLinkDestination(const std::string& path)
+{
+    const auto [folder, name] = SplitPath(path);
+    const FileDescriptor linkFolder(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!linkFolder.IsOpen())
+        ThrowErrno(errno, path);
+    return OwnLinkDestinationIn(linkFolder, name, path);
+}
+
 // Writes the bytes to a new file beside the target and renames it over the target.
 // followLink: a symbolic link at the path stays and its target is replaced, and a
 // replaced file's owner, group and mode pass to the new one; otherwise the link
 // itself is replaced. ownLinkOnly: followLink under LinkRule::followToOwnFile.
 // newMode: the mode of a file that replaces none (or, without followLink, any file).
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, bool ownLinkOnly,
-                 mode_t newMode)
+void WriteTo(const Destination& to, std::span<const std::uint8_t> bytes, mode_t newMode, const std::string& path)
 {
     // The folder is held open, so every name below is taken in the same folder.
-    const Destination to = ownLinkOnly ? OwnLinkDestination(path) : PlainDestination(path, followLink);
     const int folderFd = to.folder.Get();
     const struct stat* keep = to.replacesFile ? &to.old : nullptr;
     const std::string prefix = TempPrefix(to.name);
@@ -528,6 +551,12 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, b
         ThrowErrno(errno, path);
     guard.Release();
     ::fsync(folderFd); // makes the rename durable; a folder that cannot be synced is no error
+}
+
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, bool followLink, bool ownLinkOnly,
+                 mode_t newMode)
+{
+    WriteTo(ownLinkOnly ? OwnLinkDestination(path) : PlainDestination(path, followLink), bytes, newMode, path);
 }
 
 } // namespace
@@ -668,6 +697,101 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
 
 } // namespace
 
+namespace {
+
+// Mode of the folders made under a folder of the user's own, as the XDG base folders ask.
+constexpr mode_t kOwnFolderMode = 0700;
+
+// The names of a relative path, without empty and "." parts; nullopt when it has a
+// ".." part (it would climb out of the base).
+std::optional<std::vector<std::string>> PathNames(std::string_view relative)
+{
+    std::vector<std::string> names;
+    while (!relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string_view name = relative.substr(0, slash);
+        relative.remove_prefix(slash == std::string_view::npos ? relative.size() : slash + 1);
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+            return std::nullopt;
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+// Opens the folder `name` in the held folder under LinkRule::followToOwnFile: looked
+// up once; a link of the effective user is followed one step to a folder of the
+// effective user; a missing folder is made when `make`. `path` names the folder in
+// a refusal.
+FileDescriptor OpenOwnFolderIn(int parentFd, const std::string& name, const std::string& path, bool make)
+{
+    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    NameLookup found = LookUpOwnLink(parentFd, name, path);
+    if (!found.exists) {
+        if (!make)
+            ThrowErrno(ENOENT, path);
+        if (::mkdirat(parentFd, name.c_str(), kOwnFolderMode) != 0 && errno != EEXIST)
+            ThrowErrno(errno, path);
+        found = LookUpOwnLink(parentFd, name, path);
+        if (!found.exists)
+            ThrowErrno(ENOENT, path);
+    }
+    const bool throughLink = S_ISLNK(found.st.st_mode);
+    // A relative link leads from the link's own folder.
+    FileDescriptor fd(::openat(parentFd, throughLink ? found.linkText.c_str() : name.c_str(), kFolderFlags));
+    if (!fd.IsOpen()) {
+        const int error = errno;
+        // A link to a link, to nothing or to no folder, or a name that became a link
+        // since it was looked up.
+        struct stat now {};
+        if (throughLink || error == ELOOP ||
+            (::fstatat(parentFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(now.st_mode)))
+            throw CFileException(CFileException::linkRefused, 0, path);
+        ThrowErrno(error, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (S_ISLNK(st.st_mode) || (throughLink && st.st_uid != ::geteuid()))
+        throw CFileException(CFileException::linkRefused, 0, path);
+    if (!S_ISDIR(st.st_mode))
+        ThrowErrno(ENOTDIR, path);
+    return fd;
+}
+
+// Walks from the base's parent (taken as it is) through the base and the folders of
+// `below` (all of them, or all but the last name when it names a file), each under
+// the rule; the last folder, held for the path alone.
+FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make)
+{
+    const std::optional<std::vector<std::string>> names = PathNames(path.below);
+    const std::string base = path.base.size() > 1 && path.base.back() == '/' ? path.base.substr(0, path.base.size() - 1)
+                                                                             : path.base;
+    if (!names || (toFile && names->empty()) || base.empty())
+        throw CFileException(CFileException::badPath, EINVAL, path.Whole());
+    const auto [above, baseName] = SplitPath(base);
+    if (make)
+        for (std::size_t slash = above.find('/', 1); slash != std::string::npos; slash = above.find('/', slash + 1))
+            ::mkdir(above.substr(0, slash).c_str(), kOwnFolderMode);
+    if (make)
+        ::mkdir(above.c_str(), kOwnFolderMode);
+    FileDescriptor folder(::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen())
+        ThrowErrno(errno, path.Whole());
+    std::string reached = base;
+    if (!baseName.empty())
+        folder = OpenOwnFolderIn(folder.Get(), baseName, reached, make);
+    const std::size_t folders = names->size() - (toFile ? 1 : 0);
+    for (std::size_t i = 0; i < folders; ++i) {
+        reached += "/" + (*names)[i];
+        folder = OpenOwnFolderIn(folder.Get(), (*names)[i], reached, make);
+    }
+    return folder;
+}
+
+} // namespace
+
 void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const auto [folder, name] = SplitPath(path);
@@ -708,6 +832,58 @@ void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_
 void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook)
 {
     g_beforeOwnFileRename = std::move(hook);
+}
+
+std::string OwnPath::Whole() const
+{
+    if (below.empty())
+        return base;
+    return base.ends_with('/') ? base + below : base + "/" + below;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes)
+{
+    const std::string whole = path.Whole();
+    const FileDescriptor folder = WalkOwnFolders(path, true, false);
+    bool throughLink = false;
+    const FileDescriptor fd = OpenThroughOwnLinkIn(folder.Get(), SplitPath(whole).second, whole, throughLink);
+    std::uint64_t size = 0;
+    CheckOpenedForReading(fd, throughLink, maxBytes, size, whole);
+    return ReadWholeOpened<std::vector<std::uint8_t>>(fd, size, whole, maxBytes);
+}
+
+void WriteFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string whole = path.Whole();
+    const FileDescriptor folder = WalkOwnFolders(path, true, true);
+    WriteTo(OwnLinkDestinationIn(folder, SplitPath(whole).second, whole), bytes, 0666, whole);
+}
+
+void WriteFileAtomically(const OwnPath& path, std::string_view bytes)
+{
+    WriteFileAtomically(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                            bytes.size()));
+}
+
+void MakeOwnFolders(const OwnPath& folder) { WalkOwnFolders(folder, false, true); }
+
+bool RemoveOwnFile(const OwnPath& path)
+{
+    const std::string whole = path.Whole();
+    FileDescriptor folder;
+    try {
+        folder = WalkOwnFolders(path, true, false);
+    } catch (const CFileException& e) {
+        if (e.GetCause() == CFileException::fileNotFound)
+            return false;
+        throw;
+    }
+    // Removing a name never follows a link there: the link itself goes.
+    if (::unlinkat(folder.Get(), SplitPath(whole).second.c_str(), 0) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    ThrowErrno(errno, whole);
 }
 
 } // namespace glyph

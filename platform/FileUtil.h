@@ -145,4 +145,30 @@ void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_
 // before it takes the name, with the path; tests change the name there. nullptr: none.
 void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook);
 
+// A file or folder below a folder of the user's own files (the configuration or the
+// data folder): `base`, a folder's path, and `below`, the path under it ("Glyphmill/
+// Glyphmill.ini"). The folders above `base` are taken as they are; `base` itself,
+// each folder under it and the file are taken as LinkRule::followToOwnFile takes a
+// file: each name looked up once and held open, a link followed one step only when
+// it and the folder (or file) it leads to belong to the effective user, so that a
+// link someone else made (for root with a user's HOME) leads nowhere. A refused
+// folder raises CFileException linkRefused naming that folder.
+struct OwnPath {
+    std::string base;
+    std::string below;
+    // base/below.
+    std::string Whole() const;
+};
+// The whole content of the file, as ReadWholeFile under LinkRule::followToOwnFile.
+std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes);
+// Replaces the file as WriteFileAtomically under LinkRule::followToOwnFile; missing
+// folders on the way are made (mode 0700), the base's parents as they are.
+void WriteFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes);
+void WriteFileAtomically(const OwnPath& path, std::string_view bytes);
+// Makes the folder `base`/`below` and the missing ones on the way in the same manner.
+void MakeOwnFolders(const OwnPath& folder);
+// Removes the file (a link there is removed itself), its folders taken in the same
+// manner; false when there is none. Raises CFileException.
+bool RemoveOwnFile(const OwnPath& path);
+
 } // namespace glyph

@@ -64,7 +64,9 @@ std::string UserDir(const std::string& key)
 {
     std::string text;
     try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(GetConfigFolder() + "/" + kUserDirsFile, kMaxUserDirsBytes);
+        // The configuration folder is taken as the settings' is: through a link only
+        // to a folder of this user.
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile}, kMaxUserDirsBytes);
         text.assign(bytes.begin(), bytes.end());
     } catch (const CFileException&) {
         return {};
@@ -247,6 +249,8 @@ std::string GetCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
 std::string GetDataHomeFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string GetUserTemplateFolder() { return GetDataHomeFolder() + "/" + kUserTemplateFolder; }
+
+OwnPath UserTemplateFolderPath() { return {GetDataHomeFolder(), kUserTemplateFolder}; }
 
 std::string GetDocumentsFolder()
 {

@@ -3,6 +3,8 @@
 // environment on each call.
 #pragma once
 
+#include "platform/FileUtil.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,9 @@ std::string GetDataHomeFolder();
 // The user's own label templates: "Glyphmill/Template" in the data home folder
 // (the data folder's templates are read-only). The folder may not exist.
 std::string GetUserTemplateFolder();
+// The same below the data home folder, for MakeOwnFolders: the folders on the way
+// are followed through a link only to a folder of this user.
+OwnPath UserTemplateFolderPath();
 // The user's documents and desktop folders as user-dirs.dirs in the config folder
 // names them (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR), else ~/Documents and ~/Desktop.
 // The folders may not exist.

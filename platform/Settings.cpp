@@ -15,7 +15,6 @@ using Entry = CSettingsStore::Entry;
 
 constexpr const char* kProgramFolder = "Glyphmill";
 constexpr const char* kFileName = "Glyphmill.ini";
-constexpr mode_t kConfigFolderMode = 0700;
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -162,12 +161,13 @@ std::string Format(const std::vector<Section>& sections)
     return text;
 }
 
-// Creates the folders above the file (0700, as the XDG base folders ask).
-void MakeParentFolders(const std::string& filePath)
+// The folder of a file's path, where a store over that file starts its walk.
+std::string FolderOf(const std::string& path)
 {
-    for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos;
-         slash = filePath.find('/', slash + 1))
-        ::mkdir(filePath.substr(0, slash).c_str(), kConfigFolderMode);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
@@ -177,19 +177,31 @@ std::string GetSettingsFilePath()
     return GetConfigFolder() + "/" + kProgramFolder + "/" + kFileName;
 }
 
-CSettingsStore::CSettingsStore() : CSettingsStore(GetSettingsFilePath()) {}
-
-CSettingsStore::CSettingsStore(std::string path) : m_path(std::move(path))
+CSettingsStore::CSettingsStore() : m_path(GetSettingsFilePath()), m_base(GetConfigFolder())
 {
     Load(m_sections);
 }
 
+CSettingsStore::CSettingsStore(std::string path) : m_path(std::move(path)), m_base(FolderOf(m_path))
+{
+    Load(m_sections);
+}
+
+OwnPath CSettingsStore::File() const
+{
+    const std::size_t skip = m_base == "/" ? 1 : m_base.size() + 1;
+    return {m_base, m_path.size() > skip ? m_path.substr(skip) : std::string()};
+}
+
 namespace {
 
+// A refused link at the file names the file; one at a folder on the way names that
+// folder.
 SettingsTrouble TroubleOf(const CFileException& e, SettingsTrouble::Kind kind, const std::string& path)
 {
     if (e.GetCause() == CFileException::linkRefused)
-        return {SettingsTrouble::linkRefused, path, {}};
+        return e.GetFileName() == path ? SettingsTrouble{SettingsTrouble::linkRefused, path, {}}
+                                       : SettingsTrouble{SettingsTrouble::folderLinkRefused, e.GetFileName(), {}};
     return {kind, path, e.GetReason()};
 }
 
@@ -206,6 +218,7 @@ void CSettingsStore::SetPath(std::string path)
     {
         std::lock_guard lock(m_mutex);
         m_path = std::move(path);
+        m_base = FolderOf(m_path);
         m_sections.clear();
         m_trouble.reset();
         m_troubleTold = false;
@@ -271,9 +284,10 @@ bool CSettingsStore::Load(std::vector<Section>& sections)
 {
     std::vector<std::uint8_t> bytes;
     try {
-        // A link is followed only to a file of this user: a process of more rights
-        // (root with the user's HOME) takes nothing from another's file.
-        bytes = ReadWholeFile(m_path, kMaxFileBytes, LinkRule::followToOwnFile);
+        // A link, at the file or at a folder on its way, is followed only to a file
+        // or folder of this user: a process of more rights (root with the user's
+        // HOME) takes nothing from another's file.
+        bytes = ReadWholeFile(File(), kMaxFileBytes);
     } catch (const CFileException& e) {
         sections.clear();
         if (e.GetCause() == CFileException::fileNotFound)
@@ -334,10 +348,10 @@ bool CSettingsStore::Modify(Change change)
         if (Load(sections)) {
             change(sections);
             try {
-                MakeParentFolders(m_path);
-                // The file is replaced in its folder; a link stays, and leads the
-                // write only to a file of this user.
-                WriteFileAtomically(m_path, Format(sections), LinkRule::followToOwnFile);
+                // The file is replaced in its folder, the missing folders made on the
+                // way (0700); a link stays, and leads the write only to a file or
+                // folder of this user.
+                WriteFileAtomically(File(), Format(sections));
                 m_sections = std::move(sections);
                 saved = true;
             } catch (const CFileException& e) {

@@ -4,6 +4,8 @@
 // section). The program and the model share one store (CSettingsStore::Global).
 #pragma once
 
+#include "platform/FileUtil.h"
+
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -17,11 +19,12 @@ namespace glyph {
 std::string GetSettingsFilePath();
 
 // Why the settings file could not be used: it could not be read (it is then not
-// overwritten either), a change could not be saved, or a symbolic link at its path
+// overwritten either), a change could not be saved, a symbolic link at its path
 // leads to a file that the program's (effective) user does not own, which the store
-// neither reads nor replaces.
+// neither reads nor replaces, or a folder on its way from the configuration folder
+// (that folder included) is such a link (path: that folder).
 struct SettingsTrouble {
-    enum Kind { unreadable, notSaved, linkRefused };
+    enum Kind { unreadable, notSaved, linkRefused, folderLinkRefused };
     Kind kind = unreadable;
     std::string path;
     std::string reason; // the system's reason ("Is a directory")
@@ -95,9 +98,13 @@ private:
     template <class Change>
     bool Modify(Change change);
     const Entry* Find(std::string_view section, std::string_view name) const;
+    // The file below the folder its walk starts from.
+    OwnPath File() const;
 
     mutable std::mutex m_mutex;
     std::string m_path;
+    // The configuration folder for the program's own file, else the file's folder.
+    std::string m_base;
     std::vector<Section> m_sections;
     std::optional<SettingsTrouble> m_trouble;
     bool m_troubleTold = false;

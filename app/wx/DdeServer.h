@@ -18,7 +18,7 @@ namespace glyph {
 
 class CDdeServer {
 public:
-    using Handler = std::function<bool(const std::vector<DdeCommand>&)>;
+    using Handler = CDdeChannel::DeferringHandler;
 
     explicit CDdeServer(Handler handler);
     ~CDdeServer();

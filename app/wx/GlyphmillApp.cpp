@@ -151,9 +151,10 @@ bool CGMApp::OnInit()
     socket.deliver = [this](const std::string& request) { return DeliverDdeRequest(m_ddeSocketPath, request); };
     socket.answers = [this] { return DdeServerAnswers(m_ddeSocketPath); };
     socket.listen = [this] {
-        m_ddeServer = std::make_unique<CDdeServer>([this](const std::vector<DdeCommand>& commands) {
-            return ExecuteDdeCommands(commands);
-        });
+        m_ddeServer = std::make_unique<CDdeServer>(
+            [this](const std::vector<DdeCommand>& commands, std::shared_ptr<CDdeReply> reply) {
+                ExecuteDdeCommands(commands, std::move(reply));
+            });
         const CDdeChannel::ListenResult result = m_ddeServer->Listen(m_ddeSocketPath);
         if (result != CDdeChannel::ListenResult::listening)
             m_ddeServer.reset();
@@ -392,21 +393,22 @@ PrintJobResult CGMApp::PrintDocumentInWindow(const std::string& path, int quanti
     return view ? PrintWithoutDialog(*view, quantity) : PrintJobResult{};
 }
 
-bool CGMApp::ExecuteDdeCommands(const std::vector<DdeCommand>& commands)
+void CGMApp::ExecuteDdeCommands(const std::vector<DdeCommand>& commands, std::shared_ptr<CDdeReply> reply)
 {
-    bool ok = true;
-    for (const DdeCommand& command : commands) {
-        if (command.verb == DdeVerb::open) {
-            ok = OpenDocumentFile(command.args.front()) && ok;
-            continue;
-        }
-        // Print and print-to: in the document's window, to its own printer; a request
-        // carries no quantity, so the document's own holds. The print asks questions
-        // in windows of its own, so it runs once the request's connection is done with
-        // (whose sender waits for no answer), in the order the requests came.
-        CallAfter([this, path = command.args.front()] { PrintDocumentInWindow(path, -1); });
-    }
-    return ok;
+    // A print asks questions in windows of its own, so the request runs once the
+    // socket's event is done with, in the order the requests came; its sender waits
+    // for the answer, which tells whether every file was opened or printed. Print
+    // and print-to print in the document's window, to its own printer; a request
+    // carries no quantity, so the document's own holds.
+    CallAfter([this, commands, reply = std::move(reply)] {
+        const DdeActions actions{
+            [this](const std::string& file) { return OpenDocumentFile(file); },
+            [this](const std::string& file) {
+                return PrintDocumentInWindow(file, -1).outcome == PrintOutcome::done;
+            },
+        };
+        reply->Send(CarryOutDdeCommands(commands, actions));
+    });
 }
 
 } // namespace glyph

@@ -27,6 +27,7 @@ namespace glyph {
 class CDdeServer;
 class CMainFrame;
 struct DdeCommand;
+class CDdeReply;
 
 class CGMApp : public wxApp {
 public:
@@ -43,10 +44,10 @@ public:
     static void SetCommandLine(CGMCommandLineInfo info);
     static const CGMCommandLineInfo& GetCommandLine();
 
-    // Carries out the shell's requests: open shows each file, print and print-to
-    // print it (PrintDocumentInWindow) once the request is done with. True when every
-    // file to open was opened.
-    bool ExecuteDdeCommands(const std::vector<DdeCommand>& commands);
+    // Carries out the shell's requests once the socket's event is done with: open
+    // shows each file, print and print-to print it (PrintDocumentInWindow). The
+    // reply is '1' only when every file was opened or printed.
+    void ExecuteDdeCommands(const std::vector<DdeCommand>& commands, std::shared_ptr<CDdeReply> reply);
     // The main window with its documents' manager, and what the start looks up for
     // it (desktop registration, printers, label stock, the OCR-B font), shown
     // maximised. The options were read before, with the start's settings.

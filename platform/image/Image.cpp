@@ -118,7 +118,9 @@ bool CImage::Load(const std::string& path, int type)
     try {
         bytes = ReadWholeFile(path, kMaxFileBytes);
     } catch (const CFileException& e) {
-        Fail(e.what());
+        // A file past the size limit is told with the limit.
+        Fail(e.GetCause() == CFileException::tooLarge ? path + ": " + picture_budget::PictureFileTooLarge()
+                                                      : std::string(e.what()));
         return false;
     }
     return Decode(bytes, type);

@@ -20,14 +20,18 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 // Most pixels of one picture, whichever reader decodes it (the picture library's
 // own, OpenJPEG, the EMF and PGX readers): 2^25, four 4 x 6 inch labels at 600 dpi.
-// The library holds 8 bytes per pixel (16-bit channels), so one picture of this
-// size fills the library's memory below and no reader decodes one it could not hold.
 // The readers check it before decoding, and it is the library's own pixel limit.
 inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 25;
-// Heap memory the picture library may take for its pixels: 256 MiB, 32 million
-// pixels at its 8 bytes each, a full 8.5 x 11 inch page at 600 dpi. It may not
-// spill to memory-mapped or disk files: a picture beyond this fails to load.
-inline constexpr std::int64_t kLibraryMemoryBytes = std::int64_t{256} << 20;
+// What the picture library (GraphicsMagick of 16 bits a channel) holds for each
+// pixel of a picture: red, green, blue and opacity of 2 bytes each and a 2-byte
+// colour index, 10 bytes whatever the file's type (measured: its pixel cache takes
+// 320 MiB for 2^25 pixels, a grey PNG as an RGBA TIFF).
+inline constexpr std::int64_t kLibraryBytesPerPixel = 10;
+// Heap memory the picture library may take for its pixels: one picture of the most
+// pixels, 320 MiB, so that every picture within the pixel and side limits reads on
+// its own; the pictures it holds at once share it. It may not spill to
+// memory-mapped or disk files: a picture beyond this fails to load.
+inline constexpr std::int64_t kLibraryMemoryBytes = kMaxDecodedPixels * kLibraryBytesPerPixel;
 inline constexpr std::int64_t kLibraryMapBytes = 0;
 inline constexpr std::int64_t kLibraryDiskBytes = 0;
 // Widest and highest picture the library decodes: 2^16, over two metres at 600 dpi.
@@ -80,16 +84,38 @@ inline constexpr std::int64_t kMaxDocumentPixels = std::int64_t{1} << 28;
 // claimed size up front.
 inline constexpr std::int64_t kMaxStreamBytes = std::int64_t{256} << 20;
 
-// The reason given for a picture of `width` x `height` pixels that passes the
-// bounds above, or that the library cannot hold beside the pictures it holds.
-// Without a size (0 x 0), the picture is named without one.
+// The reason given for a picture of `width` x `height` pixels past the most pixels
+// or the widest side: it names those limits. Without a size (0 x 0: the library's
+// reader does not tell it), the picture is named without one, with every limit.
 inline std::string PictureTooLarge(std::int64_t width, std::int64_t height)
 {
-    const std::string size =
-        width > 0 && height > 0 ? " " + std::to_string(width) + " x " + std::to_string(height) : std::string();
+    const bool sized = width > 0 && height > 0;
+    const std::string size = sized ? " " + std::to_string(width) + " x " + std::to_string(height) : std::string();
     return "the picture" + size + " is too large: pictures of up to " + std::to_string(kMaxDecodedPixels) +
-           " pixels and " + std::to_string(kMaxSide) + " on a side are read, " +
-           std::to_string(kLibraryMemoryBytes >> 20) + " MiB of them held at once";
+           " pixels and " + std::to_string(kMaxSide) + " on a side are read" +
+           (sized ? std::string() : ", " + std::to_string(kLibraryMemoryBytes >> 20) + " MiB of them held at once");
+}
+
+// The reason given for a picture within the pixel and side limits that the library
+// cannot hold beside the pictures it holds already (`heldBytes` of its memory).
+inline std::string PictureMemoryFull(std::int64_t width, std::int64_t height, std::int64_t heldBytes)
+{
+    return "the picture " + std::to_string(width) + " x " + std::to_string(height) +
+           " cannot be held beside the pictures held already (" + std::to_string(heldBytes >> 20) +
+           " MiB): the pictures held at once share " + std::to_string(kLibraryMemoryBytes >> 20) + " MiB, " +
+           std::to_string(kLibraryBytesPerPixel) + " bytes a pixel";
+}
+
+// The reason given for a picture file larger than kMaxFileBytes.
+inline std::string PictureFileTooLarge()
+{
+    return "the file is too large: picture files of up to " + std::to_string(kMaxFileBytes >> 20) + " MiB are read";
+}
+
+// Whether a picture of this size passes the most pixels or the widest side.
+inline bool PastPixelLimits(std::int64_t width, std::int64_t height)
+{
+    return width > kMaxSide || height > kMaxSide || width * height > kMaxDecodedPixels;
 }
 
 } // namespace glyph::picture_budget

@@ -16,6 +16,7 @@
 #include "support/CupsFixture.h"
 #include "support/CupsRaster.h"
 #include "support/ProgramChild.h"
+#include "support/FolderNames.h"
 #include "support/SmallDisk.h"
 
 #include "platform/TestEnvironment.h"
@@ -127,50 +128,71 @@ TEST(CommandLineTrouble, ATemporaryFolderOnAFullDiskNamesTheFile)
 }
 
 // Root in a shell that kept the user's HOME: the user's settings file is a link to a
-// file of another user. The program reads nothing from it, leaves it as it is, and
-// says so once.
+// file of another user, or the program's settings folder a link another user made to
+// a folder of root's. The program reads nothing from there, leaves it as it is, and
+// says so once, naming the file or the folder.
 TEST(CommandLineTrouble, ASettingsLinkToAnotherUsersFileIsLeftAndTold)
 {
-    test::TempFolder home;
-    test::TempFolder elsewhere;
-    fs::create_directories(home / "config/Glyphmill");
-    const std::string target = elsewhere / "root.ini";
-    const std::string content = "[Settings]\nLanguageID=0\nOutFileName=/etc/owned\n";
-    std::ofstream(target) << content;
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    // The other user: nobody when this test runs as root (as the scheduler tests
-    // do), else root itself owns what this user cannot.
-    const uid_t other = ::geteuid() == 0 ? 65534 : 0;
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(target.c_str(), other, other), 0);
-    }
-    const std::string link = home / "config/Glyphmill/Glyphmill.ini";
-    fs::create_symlink(target, link);
+    for (const bool folderLink : {false, true}) {
+        if (folderLink && ::geteuid() != 0)
+            continue; // a link of another user needs root
+        test::TempFolder home;
+        test::TempFolder elsewhere;
+        fs::create_directories(home / "config");
+        const std::string target = folderLink ? elsewhere / "Glyphmill.ini" : elsewhere / "root.ini";
+        const std::string content = "[Settings]\nLanguageID=0\nOutFileName=/etc/owned\n";
+        std::ofstream(target) << content;
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        // The other user: nobody when this test runs as root (as the scheduler tests
+        // do), else root itself owns what this user cannot.
+        const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+        // The file's owner, where the link to a file leads; the folder link's owner.
+        uid_t targetOwner = ::geteuid();
+        std::string link;
+        if (folderLink) {
+            link = home / "config/Glyphmill";
+            fs::create_symlink(elsewhere.Path(), link);
+            ASSERT_EQ(::lchown(link.c_str(), other, other), 0);
+        } else {
+            fs::create_directories(home / "config/Glyphmill");
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(target.c_str(), other, other), 0);
+                targetOwner = other;
+            }
+            link = home / "config/Glyphmill/Glyphmill.ini";
+            fs::create_symlink(target, link);
+        }
 
-    const std::string path = home / "label.gmd";
-    {
-        CGMDoc doc;
-        CLabelFormat& format = doc.GetLabelFormat();
-        format.m_strPrinterName = "Glyphmill BW Picture Printer";
-        format.m_nPrinterLanguage = PL_PICTURE_FILES;
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nQuantity = 1;
-        format.SetProperty(LFPROP_PICTURESETTINGS, home / "pictures" + "/\t00001\t0\t1");
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, path));
+        const std::string path = home / "label.gmd";
+        {
+            CGMDoc doc;
+            CLabelFormat& format = doc.GetLabelFormat();
+            format.m_strPrinterName = "Glyphmill BW Picture Printer";
+            format.m_nPrinterLanguage = PL_PICTURE_FILES;
+            format.m_nDpiX = format.m_nDpiY = 203;
+            format.m_nQuantity = 1;
+            format.SetProperty(LFPROP_PICTURESETTINGS, home / "pictures" + "/\t00001\t0\t1");
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        const test::ChildResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        // The message is in the system's language (the file's is not read): it is
+        // known by the file or folder it names, once.
+        EXPECT_EQ(Occurrences(run.errorText, link), 1u) << "said once, naming the link:\n" << run.errorText;
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content)
+            << "the other user's file is unchanged";
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, targetOwner);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link is left in place";
+        if (folderLink) {
+            EXPECT_EQ(test::FolderNames(elsewhere.Path()), std::vector<std::string>{"Glyphmill.ini"})
+                << "nothing made where the link leads";
+        }
     }
-    const test::ChildResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
-    EXPECT_EQ(run.status, 0) << run.errorText;
-    // The message is in the system's language (the file's is not read): it is
-    // known by the file it names, once.
-    EXPECT_EQ(Occurrences(run.errorText, link), 1u) << "said once, naming the file:\n" << run.errorText;
-    std::ifstream in(target);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << "the other user's file is unchanged";
-    struct stat after {};
-    ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_uid, other);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_TRUE(fs::is_symlink(link)) << "the link is left in place";
 }
 
 } // namespace

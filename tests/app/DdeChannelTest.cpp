@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <poll.h>
 #include <sys/socket.h>
@@ -131,12 +132,71 @@ protected:
     std::string m_path = m_folder / "glyphmill.dde";
     std::vector<std::vector<DdeCommand>> m_received;
     std::chrono::steady_clock::time_point m_now{};
-    CDdeChannel m_channel{[this](const std::vector<DdeCommand>& commands) {
-                              m_received.push_back(commands);
-                              return true;
-                          },
+    // Whether a request was carried out; the answers held back instead, when set.
+    std::function<bool(const std::vector<DdeCommand>&)> m_carryOut = [](const std::vector<DdeCommand>&) {
+        return true;
+    };
+    bool m_holdAnswers = false;
+    std::vector<std::shared_ptr<CDdeReply>> m_held;
+    CDdeChannel m_channel{CDdeChannel::DeferringHandler(
+                              [this](const std::vector<DdeCommand>& commands, std::shared_ptr<CDdeReply> reply) {
+                                  m_received.push_back(commands);
+                                  if (m_holdAnswers)
+                                      m_held.push_back(std::move(reply));
+                                  else
+                                      reply->Send(m_carryOut(commands));
+                              }),
                           [this] { return m_now; }};
 };
+
+// The answer tells whether the whole request was carried out: a print or print-to of
+// a file that cannot be opened is answered '0', alone or after an open that was
+// carried out. The actions stand in for the program's: a file opens and prints when
+// it can be read.
+TEST_F(ChannelFixture, TheAnswerTellsWhetherTheRequestWasCarriedOut)
+{
+    const std::string label = m_folder / "label.gmd";
+    std::ofstream(label) << "label";
+    const std::string missing = m_folder / "missing.gmd";
+    const auto readable = [](const std::string& file) { return std::ifstream(file).good(); };
+    const DdeActions actions{readable, readable};
+    m_carryOut = [&](const std::vector<DdeCommand>& commands) { return CarryOutDdeCommands(commands, actions); };
+    const struct {
+        std::string request;
+        char answer;
+    } cases[] = {
+        {"[print(\"" + label + "\")]", kDdeAnswerDone},
+        {"[open(\"" + label + "\")]", kDdeAnswerDone},
+        {"[print(\"" + missing + "\")]", kDdeAnswerRefused},
+        {"[printto(\"" + missing + "\",\"label\",\"driver\",\"port\")]", kDdeAnswerRefused},
+        {"[open(\"" + label + "\")][print(\"" + missing + "\")]", kDdeAnswerRefused},
+        {"[open(\"" + missing + "\")]", kDdeAnswerRefused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RawExchange(FrameDdeRequest(c.request)), c.answer) << c.request;
+    EXPECT_EQ(m_received.size(), std::size(cases));
+}
+
+// A request may be answered after its handler returned (a print that runs once the
+// socket's event is done with): the sender waits for that answer, and a reply let go
+// unsent answers '0'.
+TEST_F(ChannelFixture, AnAnswerMayComeOnceTheRequestIsCarriedOut)
+{
+    m_holdAnswers = true;
+    for (const bool sent : {true, false}) {
+        m_held.clear();
+        std::future<DdeDelivery> delivery = std::async(std::launch::async, [this] {
+            return DeliverDdeRequest(m_path, "[print(\"/labels/a.gmd\")]");
+        });
+        ServeWhile([&] { return m_held.empty(); });
+        EXPECT_EQ(delivery.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "no answer before the request is carried out";
+        if (sent)
+            m_held.front()->Send(true);
+        m_held.clear();
+        EXPECT_EQ(delivery.get(), sent ? DdeDelivery::done : DdeDelivery::refused);
+    }
+}
 
 TEST_F(ChannelFixture, ARefusedSizeLeavesTheProgramAnswering)
 {

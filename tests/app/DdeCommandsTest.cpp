@@ -49,6 +49,41 @@ TEST(DdeCommands, AnythingMalformedRefusesTheWholeRequest)
     EXPECT_FALSE(ParseDdeRequest("[open(\"" + std::string(kMaxDdeRequestBytes, 'a') + "\")]")) << "too long";
 }
 
+// A request is carried out only when every command of it is: each command runs,
+// whatever became of the ones before it, and one file that cannot be opened or
+// printed makes the whole answer "not carried out".
+TEST(DdeCommands, ARequestIsCarriedOutOnlyWhenEveryCommandIs)
+{
+    std::vector<std::string> ran;
+    const auto action = [&ran](const char* verb) {
+        return [&ran, verb](const std::string& file) {
+            ran.push_back(std::string(verb) + " " + file);
+            return file.find("missing") == std::string::npos;
+        };
+    };
+    const DdeActions actions{action("open"), action("print")};
+    const struct {
+        const char* request;
+        bool done;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"[print(\"/l/a.gmd\")]", true, {"print /l/a.gmd"}},
+        {"[print(\"/l/missing.gmd\")]", false, {"print /l/missing.gmd"}},
+        {"[printto(\"/l/missing.gmd\",\"p\",\"d\",\"o\")]", false, {"print /l/missing.gmd"}},
+        {"[open(\"/l/missing.gmd\")][print(\"/l/a.gmd\")]", false, {"open /l/missing.gmd", "print /l/a.gmd"}},
+        {"[open(\"/l/a.gmd\")][print(\"/l/b.gmd\")]", true, {"open /l/a.gmd", "print /l/b.gmd"}},
+    };
+    for (const auto& c : cases) {
+        ran.clear();
+        const auto commands = ParseDdeRequest(c.request);
+        ASSERT_TRUE(commands) << c.request;
+        EXPECT_EQ(CarryOutDdeCommands(*commands, actions), c.done) << c.request;
+        EXPECT_EQ(ran, c.ran) << c.request;
+    }
+    const auto print = ParseDdeRequest("[print(\"/l/a.gmd\")]");
+    EXPECT_FALSE(CarryOutDdeCommands(*print, DdeActions{action("open"), nullptr})) << "no way to print";
+}
+
 // The socket lies where only this user can reach it.
 TEST(DdeCommands, SocketFolderIsPrivate)
 {

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -192,6 +193,42 @@ TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
     // A folder that cannot be written: silent failure.
     std::ofstream(home / "file") << "x";
     EXPECT_FALSE(RegisterDesktopTypes({home / "file/data", home / "file/config"}, "/usr/bin/glyphmill"));
+}
+
+// Root with a user's HOME: a folder under the user's data folder that is a link
+// another user made to a folder of root's is neither written in nor emptied by
+// registration (the registration fails, silently as every failure of it); the same
+// link of root's own is followed. Neither runs the desktop's tools (no refresh is
+// reached), so the test needs none.
+TEST(DesktopRegistration, AFolderLinkAnotherUserMadeLeadsNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    constexpr uid_t kNobody = 65534;
+    for (const uid_t owner : {kNobody, uid_t{0}}) {
+        test::TempFolder home;
+        test::TempFolder elsewhere;
+        const RegistrationFolders folders{home / "data", home / "config"};
+        std::filesystem::create_directories(folders.dataHome + "/mime");
+        // Root's own type description, where the link leads.
+        const std::string rootPackage = elsewhere / "glyphmill.xml";
+        std::ofstream(rootPackage) << "root's";
+        const std::string link = folders.dataHome + "/mime/packages";
+        std::filesystem::create_symlink(elsewhere.Path(), link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+        if (owner == kNobody) {
+            EXPECT_FALSE(RegisterDesktopTypes(folders, "/usr/bin/glyphmill", MimeRefresh::wait));
+            EXPECT_EQ(ReadText(rootPackage), "root's") << "nothing written where the link leads";
+            UnregisterDesktopTypes(folders);
+            EXPECT_EQ(ReadText(rootPackage), "root's") << "nothing removed where the link leads";
+        } else {
+            // Written through root's own link; the refresh that follows is the tool's
+            // business, whatever it answers here.
+            RegisterDesktopTypes(folders, "/usr/bin/glyphmill", MimeRefresh::wait);
+            EXPECT_NE(ReadText(rootPackage).find("<mime-info"), std::string::npos) << "root's own link is followed";
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
 }
 
 // A start with windows leaves the MIME database's refresh running on its own: the

@@ -320,6 +320,103 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyOwnRegularFiles)
     }
 }
 
+// The folders between a base (the configuration folder) and a file follow the file's
+// rule: each is looked up once and held, a link followed only one step to a folder
+// of this user, a missing folder made (0700); a folder that is a link to a link, to
+// nothing or to a file, or that becomes a link after its lookup, is refused naming
+// that folder, and nothing is read or written where it leads.
+TEST(FileUtil, FoldersBelowTheBaseFollowTheFilesLinkRule)
+{
+    TempFolder dir;
+    const std::string base = dir / "config";
+    const std::string folder = base + "/Glyphmill";
+    const std::string elsewhere = dir / "elsewhere";
+    const OwnPath file{base, "Glyphmill/Glyphmill.ini"};
+    struct Case {
+        const char* what;
+        std::function<void()> before;       // what the program's folder is at its lookup
+        std::function<void()> afterLookup;  // what it becomes after it
+        bool followed;
+        std::string refused; // the folder a refusal names
+    };
+    const auto swapForLink = [&] {
+        fs::remove_all(folder);
+        fs::create_symlink(elsewhere, folder);
+    };
+    const Case cases[] = {
+        {"an own link to an own folder", [&] { fs::create_symlink(elsewhere, folder); }, nullptr, true, {}},
+        {"a relative own link", [&] { fs::create_symlink("../elsewhere", folder); }, nullptr, true, {}},
+        {"the configuration folder an own link", [&] {
+             fs::remove(base);
+             fs::create_symlink(elsewhere, base);
+             fs::create_directory(elsewhere + "/Glyphmill");
+         },
+         nullptr, true, {}},
+        {"a folder swapped for a link after the lookup", [&] { fs::create_directory(folder); }, swapForLink, false,
+         folder},
+        {"a link to a link", [&] {
+             fs::create_symlink(elsewhere, dir / "middle");
+             fs::create_symlink(dir / "middle", folder);
+         },
+         nullptr, false, folder},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "nothing", folder); }, nullptr, false, folder},
+        {"a link to a file", [&] { fs::create_symlink(elsewhere + "/Glyphmill.ini", folder); }, nullptr, false,
+         folder},
+    };
+    for (const Case& c : cases) {
+        for (const bool reading : {true, false}) {
+            for (const std::string& name : {base, dir / "middle", elsewhere, dir / "nothing"})
+                fs::remove_all(name);
+            fs::create_directory(base);
+            fs::create_directory(elsewhere);
+            Spit(elsewhere + "/Glyphmill.ini", "target");
+            c.before();
+            SetAfterLinkLookupHook([&](const std::string& looked) {
+                if (looked == folder && c.afterLookup)
+                    c.afterLookup();
+            });
+            const std::string target = fs::is_directory(elsewhere + "/Glyphmill")
+                                           ? elsewhere + "/Glyphmill/Glyphmill.ini"
+                                           : elsewhere + "/Glyphmill.ini";
+            Spit(target, "target");
+            try {
+                if (reading) {
+                    const std::vector<std::uint8_t> bytes = ReadWholeFile(file, 100);
+                    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "target") << c.what;
+                } else {
+                    WriteFileAtomically(file, std::string_view("written"));
+                    EXPECT_EQ(Slurp(target), "written") << c.what;
+                }
+                EXPECT_TRUE(c.followed) << c.what << ": followed";
+            } catch (const CFileException& e) {
+                EXPECT_FALSE(c.followed) << c.what << ": " << e.what();
+                EXPECT_EQ(e.GetCause(), CFileException::linkRefused) << c.what << ": " << e.what();
+                EXPECT_EQ(e.GetFileName(), c.refused) << c.what;
+                EXPECT_EQ(Slurp(target), "target") << c.what;
+                EXPECT_EQ(FolderNames(elsewhere), std::vector<std::string>{"Glyphmill.ini"})
+                    << c.what << ": nothing made where it leads";
+            }
+            SetAfterLinkLookupHook(nullptr);
+        }
+    }
+
+    // Missing folders are made for a write, the user's alone; a read finds no file.
+    fs::remove_all(base);
+    const OwnPath deep{base, "a/b/file"};
+    try {
+        ReadWholeFile(deep, 100);
+        ADD_FAILURE() << "a missing file is read";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetCause(), CFileException::fileNotFound);
+    }
+    WriteFileAtomically(deep, std::string_view("made"));
+    EXPECT_EQ(Slurp(base + "/a/b/file"), "made");
+    for (const std::string& made : {base, base + "/a", base + "/a/b"})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    EXPECT_THROW(WriteFileAtomically(OwnPath{base, "../escaped"}, std::string_view("x")), CFileException);
+    EXPECT_FALSE(fs::exists(dir / "escaped"));
+}
+
 TEST(FileUtil, FailedRenameLeavesNoTrace)
 {
     TempFolder dir;

@@ -256,6 +256,82 @@ TEST(Settings, ALinkAnotherUserMadeIsNeitherReadNorReplaced)
     }
 }
 
+// Root with a user's HOME: the configuration folder, or the program's folder in it,
+// as a link another user made to a folder of root's is neither read from nor written
+// in (nothing made there either), and is told once; root's own link is followed.
+// The store runs in a child; the other user is `nobody`.
+TEST(Settings, AFolderLinkAnotherUserMadeLeadsNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* what;
+        bool configFolderIsTheLink; // else the program's folder in it
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the program's folder, another user's link", false, kNobody, false},
+        {"the program's folder, root's own link", false, 0, true},
+        {"the configuration folder, another user's link", true, kNobody, false},
+        {"the configuration folder, root's own link", true, 0, true},
+    };
+    const std::string rootText = "[Settings]\nUnit=7\n";
+    for (const Case& c : cases) {
+        TempFolder home;
+        TempFolder elsewhere; // root's, 0700
+        const std::string config = home / "config";
+        // The link leads to a folder of root's holding root's own settings file (for
+        // the program's folder), or to an empty one of root's (for the configuration
+        // folder: the store would make its folder and file there).
+        const std::string rootFolder = elsewhere / "root";
+        std::filesystem::create_directory(rootFolder);
+        const std::string rootFile = c.configFolderIsTheLink ? rootFolder + "/Glyphmill/Glyphmill.ini"
+                                                             : rootFolder + "/Glyphmill.ini";
+        const std::string link = c.configFolderIsTheLink ? config : config + "/Glyphmill";
+        if (!c.configFolderIsTheLink) {
+            std::filesystem::create_directory(config);
+            ASSERT_EQ(::chown(config.c_str(), kNobody, kNobody), 0);
+            std::ofstream(rootFile) << rootText;
+            ASSERT_EQ(::chmod(rootFile.c_str(), 0640), 0);
+        }
+        std::filesystem::create_symlink(rootFolder, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            CSettingsStore store;
+            TroubleLog log;
+            store.SetTroubleReporter(log.Reporter());
+            const int read = store.GetInt("Settings", "Unit", -1);
+            const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+            const std::vector<SettingsTrouble> refused{{SettingsTrouble::folderLinkRefused, link, {}}};
+            const bool asExpected =
+                c.followed ? saved && log.told.empty() && read == (c.configFolderIsTheLink ? -1 : 7)
+                           : !saved && log.told == refused && read == -1;
+            ::_exit(asExpected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.what << (c.followed ? ": read and saved, nothing told" : ": neither read nor saved, told once");
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.what << ": the link stays";
+        if (c.followed) {
+            EXPECT_EQ(Slurp(rootFile), "[Settings]\nUnit=2\n") << c.what << ": root's own link is followed";
+        } else if (c.configFolderIsTheLink) {
+            EXPECT_TRUE(std::filesystem::is_empty(rootFolder)) << c.what << ": nothing is made where it leads";
+        } else {
+            EXPECT_EQ(Slurp(rootFile), rootText) << c.what << ": root's file is left as it was";
+            struct stat st {};
+            ASSERT_EQ(::stat(rootFile.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+}
+
 // A file the store cannot read or save is told once, with the path and the reason.
 TEST(Settings, TroubleIsToldOnceWithThePathAndTheReason)
 {

@@ -43,19 +43,64 @@ bool IsResourceLimit(const Magick::Exception& e)
            std::string_view(e.what()).find("resource limit") != std::string_view::npos;
 }
 
-// The reason for a picture file the library would not hold, with its size from the
-// file's header (read without its pixels) when the library tells it.
-std::string TooLargeReason(std::span<const std::uint8_t> bytes, std::string_view coder)
+// The library's memory that the pictures it holds take now.
+std::int64_t HeldBytes()
 {
+    return static_cast<std::int64_t>(MagickLib::GetMagickResource(MagickLib::MemoryResource));
+}
+
+// The reason for a picture of this size the library would not hold: the pixel and
+// side limits it passes, else the memory the pictures held at once share.
+std::string TooLargeForSize(std::int64_t width, std::int64_t height)
+{
+    if (picture_budget::PastPixelLimits(width, height))
+        return picture_budget::PictureTooLarge(width, height);
+    return picture_budget::PictureMemoryFull(width, height, HeldBytes());
+}
+
+// A PNG file's size from its IHDR chunk (the library's PNG reader stops at the
+// limits before it tells a size); 0 x 0 for anything else.
+std::pair<std::int64_t, std::int64_t> PngSize(std::span<const std::uint8_t> bytes)
+{
+    static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (bytes.size() < sizeof kStart + 8 || !std::equal(std::begin(kStart), std::end(kStart), bytes.begin()))
+        return {0, 0};
+    const auto word = [&](std::size_t at) {
+        return (std::int64_t{bytes[at]} << 24) | (std::int64_t{bytes[at + 1]} << 16) |
+               (std::int64_t{bytes[at + 2]} << 8) | std::int64_t{bytes[at + 3]};
+    };
+    return {word(16), word(20)};
+}
+
+// The picture's size as its file's header gives it (read without its pixels);
+// 0 x 0 when the library does not tell it.
+std::pair<std::int64_t, std::int64_t> HeaderSize(std::span<const std::uint8_t> bytes, std::string_view coder)
+{
+    if (const auto png = PngSize(bytes); png.first > 0 && png.second > 0)
+        return png;
     try {
         Magick::Image header;
         header.subRange(1);
         header.magick(std::string(coder));
         header.ping(Magick::Blob(bytes.data(), bytes.size()));
-        return picture_budget::PictureTooLarge(header.columns(), header.rows());
+        return {header.columns(), header.rows()};
     } catch (const std::exception&) {
     }
-    return picture_budget::PictureTooLarge(0, 0);
+    return {0, 0};
+}
+
+// The reason for a picture file the library would not read: the pixel and side
+// limits when its header's size passes them (whatever the library's reader said of
+// it), the memory the pictures held at once share when the library could not hold
+// it, else the library's own reason.
+std::string RefusalReason(std::span<const std::uint8_t> bytes, std::string_view coder, const Magick::Exception& e)
+{
+    const auto [width, height] = HeaderSize(bytes, coder);
+    if (picture_budget::PastPixelLimits(width, height))
+        return picture_budget::PictureTooLarge(width, height);
+    if (!IsResourceLimit(e))
+        return CleanMessage(e.what());
+    return width > 0 && height > 0 ? TooLargeForSize(width, height) : picture_budget::PictureTooLarge(0, 0);
 }
 
 int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
@@ -266,9 +311,7 @@ public:
         } catch (const Magick::Warning&) {
             // A warning still leaves a picture (a truncated JPEG shows what it holds).
         } catch (const Magick::Exception& e) {
-            error = CleanMessage(e.what());
-            if (IsResourceLimit(e))
-                error = TooLargeReason(bytes, coder);
+            error = RefusalReason(bytes, coder, e);
             return nullptr;
         } catch (const std::exception& e) {
             error = e.what();
@@ -337,7 +380,7 @@ private:
             return Magick::Image(static_cast<unsigned>(width), static_cast<unsigned>(height), std::string(map),
                                  MagickLib::CharPixel, samples.data());
         } catch (const Magick::Exception& e) {
-            error = IsResourceLimit(e) ? picture_budget::PictureTooLarge(width, height) : CleanMessage(e.what());
+            error = IsResourceLimit(e) ? TooLargeForSize(width, height) : CleanMessage(e.what());
             return std::nullopt;
         }
     }

@@ -292,8 +292,12 @@ std::optional<Jpeg2000Pixels> DecodeJpeg2000(std::span<const std::uint8_t> bytes
         }
     // OpenJPEG holds 4 bytes a sample of every component while it decodes, those of
     // the codestream and those the palette makes together while it applies it.
-    if (area * (size->components + paletteComponents) * 4 > kLibraryMemoryBytes) {
-        error = PictureTooLarge(size->width, size->height);
+    const std::int64_t decodingBytes = area * (size->components + paletteComponents) * 4;
+    if (decodingBytes > kLibraryMemoryBytes) {
+        error = "the JPEG 2000 picture " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                " is too large: decoding its " + std::to_string(size->components + paletteComponents) +
+                " components takes " + std::to_string(decodingBytes >> 20) + " MiB (4 bytes a sample), more than the " +
+                std::to_string(kLibraryMemoryBytes >> 20) + " MiB a picture may take";
         return std::nullopt;
     }
     if (size->tiles > kMaxJpeg2000Tiles) {

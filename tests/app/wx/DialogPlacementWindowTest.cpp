@@ -8,6 +8,7 @@
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
+#include "app/DdeChannel.h"
 #include "app/DdeCommands.h"
 #include "app/wx/GMDocument.h"
 #include "dialogs/DataSourceSettings.h"
@@ -25,6 +26,7 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,9 +228,15 @@ TEST_P(DialogPlacementWindowTest, RemarkOfALabelOpenedThroughTheSocketStandsCent
                 test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), Name("socket_remark"));
             dialog.EndModal(wxID_CANCEL);
         });
-        ASSERT_TRUE(App().ExecuteDdeCommands({DdeCommand{DdeVerb::open, {path}}}));
-        test::WaitFor([&] { return remark.Done(); });
+        // The request as the socket hands it over; its answer comes on the other end.
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        App().ExecuteDdeCommands({DdeCommand{DdeVerb::open, {path}}}, std::make_shared<CDdeReply>(ends[0]));
+        char answer = 0;
+        test::WaitFor([&] { return remark.Done() && ::recv(ends[1], &answer, 1, MSG_DONTWAIT) == 1; });
+        ::close(ends[1]);
         EXPECT_TRUE(remark.Done()) << "the flagged remark came up";
+        EXPECT_EQ(answer, kDdeAnswerDone) << "the document opened";
         test::Settle(3);
     }
 }

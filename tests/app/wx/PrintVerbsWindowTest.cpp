@@ -146,7 +146,8 @@ int RunAndWait(std::vector<std::string> args)
 }
 
 // The desktop's print verb for a file, as the running program's socket takes it.
-// The request is carried out by this program's loop after the sender has gone.
+// The request is carried out by this program's loop while the sender waits for the
+// answer: its status is 0 once the print was sent.
 int SendPrintRequest(const std::string& path)
 {
     return RunAndWait({GLYPH_DDE_SEND, App().GetDdeSocketPath(), "[print(\"" + path + "\")]"});
@@ -316,7 +317,7 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
         AnswerPrompt(window, "TYPED-7", Name("socket_prompt"));
         EXPECT_FALSE(window.IsModal()) << "Return in the last field, then on OK, ends the prompt";
     });
-    EXPECT_EQ(SendPrintRequest(path), 0) << "the request is taken";
+    EXPECT_EQ(SendPrintRequest(path), 0) << "the request is carried out";
     const auto job = NextJob(*s_zpl);
     EXPECT_TRUE(asked) << "the print asks for the value typed at print time";
     ASSERT_TRUE(job.has_value()) << "the print reached the queue";
@@ -347,7 +348,7 @@ TEST_P(PrintVerbsWindowTest, APrintRequestFindsTheDocumentByItsFileNotAnExpanded
 
     EXPECT_TRUE(App().OpenDocumentFile(odd));
     EXPECT_TRUE(App().OpenDocumentFile(open));
-    EXPECT_EQ(SendPrintRequest(named), 0) << "the request is taken";
+    EXPECT_EQ(SendPrintRequest(named), 0) << "the request is carried out";
     const auto job = NextJob(*s_zpl);
     ASSERT_TRUE(job.has_value()) << "the print reached the queue";
     EXPECT_EQ(OrderedLabels(*job), 7) << "the file named, not the open document";

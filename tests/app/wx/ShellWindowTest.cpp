@@ -67,17 +67,17 @@ constexpr int kGtkOk = -5;
 // Answers every message box with OK while it lives, keeping what each said.
 class MessageBoxes {
 public:
-    MessageBoxes()
+    explicit MessageBoxes(std::string artefact = "app_name_not_utf8")
     {
         test::RunningModals::Get();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_timer.Bind(wxEVT_TIMER, [this, artefact](wxTimerEvent&) {
             for (wxDialog* running : test::RunningModals::Get().Dialogs())
                 if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle()) {
                     m_timer.Stop();
                     test::Settle(5);
                     m_texts.push_back(box->GetMessage().utf8_string());
                     if (m_texts.size() == 1)
-                        test::SaveArtefact(test::GrabWhole(box), "app_name_not_utf8");
+                        test::SaveArtefact(test::GrabWhole(box), artefact);
                     test::RespondToChooser(*box, kGtkOk);
                     m_timer.Start(50);
                     return;
@@ -389,6 +389,24 @@ TEST_F(ShellWindowTest, ANameThatIsNotUtf8IsRefusedShowingItsBytes)
     EXPECT_EQ(App().GetDocManager()->CreateDocument("", wxDOC_SILENT), nullptr) << "no open without a name";
     recent->Remove(0);
     fs::remove_all(folder);
+}
+
+// A print or print-to request whose file cannot be opened is answered as not carried
+// out (the sender's status is 1), the file named in a message; nothing opens.
+TEST_F(ShellWindowTest, APrintOfAMissingFileIsAnsweredAsNotCarriedOut)
+{
+    const std::string missing =
+        (fs::temp_directory_path() / ("glyph-missing-" + std::to_string(::getpid())) / "missing.gmd").string();
+    MessageBoxes boxes("app_print_missing");
+    EXPECT_EQ(RunAndWait({GLYPH_DDE_SEND, App().GetDdeSocketPath(), "[print(\"" + missing + "\")]"}), 1);
+    EXPECT_EQ(RunAndWait({GLYPH_DDE_SEND, App().GetDdeSocketPath(),
+                          "[printto(\"" + missing + "\",\"label\",\"driver\",\"port\")]"}),
+              1);
+    test::Settle(5);
+    ASSERT_EQ(boxes.Texts().size(), 2u) << "one message each";
+    for (const std::string& text : boxes.Texts())
+        EXPECT_NE(text.find(missing), std::string::npos) << text;
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
 }
 
 // Sixteen connections that sent half a message hold every place of the socket. A
