@@ -81,24 +81,48 @@ constexpr SettingsChoice kBuffer[] = {{0, kSingleBuffer}, {1, kDoubleBuffer}};
 // Lengths are stored in micrometres and shown in hundredths of an inch.
 constexpr std::int32_t kHundredthInch = 254;
 
+// Positions of the fields, for the switches they act under.
+enum DplField : std::size_t {
+    F_PRINT_SPEED, F_FEED_SPEED, F_BACKUP_SPEED, F_SLEW_SPEED, F_HEAT_SETTING, F_HEAT, F_MEDIA, F_PRESENT_PEEL,
+    F_PRESENT_CUTTER, F_PRESENT_PAUSE, F_CUTTING, F_LABELS_PER_CUT, F_PAUSE, F_SENSOR, F_START_OF_PRINT, F_BUFFER
+};
+
+// Each present distance belongs to its media mode; the cut policy to the cutter, and
+// the count to cutting every n labels; STX "J" is chosen for peeling and cutting (the
+// present-and-pause mode always pauses); the heat when sent.
+constexpr std::int32_t kSent[] = {1};
+constexpr std::int32_t kPeeling[] = {1};
+constexpr std::int32_t kCutterMedia[] = {2};
+constexpr std::int32_t kPresenting[] = {4};
+constexpr std::int32_t kPeelingOrCutting[] = {1, 2};
+constexpr std::int32_t kEveryN[] = {0};
+
+// DPL 4 and 16 write a present distance d as "f%03d" of d + 110 and d + 212: three
+// digits.
+constexpr SettingsLanguageRange kPresentRanges[] = {{PL_DPL4, 0, 999 - 110}, {PL_DPL16, 0, 999 - 212}};
+// Buffering (STX "d" or "s") is written by DPL 4 and 16 only.
+constexpr PRINTLANGUAGE kBufferedLanguages[] = {PL_DPL4, PL_DPL16};
+
 constexpr SettingsField kFields[] = {
-    // caption, offset, width, mask, choices, minimum, maximum, scale, initial
+    // caption, offset, width, mask, choices, minimum, maximum, scale, initial, acts under, dots, language ranges,
+    // languages
     {kPrintSpeedText, kPrintSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kFeedSpeedText, kFeedSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kBackupSpeedText, kBackupSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kSlewSpeedText, kSlewSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kHeatSettingText, kFlags, 4, kHeatBit, kHeatSetting, 0, 0, 1, 0},
-    {kHeatText, kHeat, 4, 0, {}, 0, 30, 1, 10},
+    {kHeatText, kHeat, 4, 0, {}, 0, 30, 1, 10, {F_HEAT_SETTING, kSent}},
     {kMediaText, kFlags, 4, kMediaBits, kMedia, 0, 0, 1, 0},
-    {kPresentPeelText, kPresentPeel, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kPresentCutterText, kPresentCutter, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kPresentPauseText, kPresentPause, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kCutting, kFlags, 4, kCutPolicyBits, kCutPolicy, 0, 0, 1, 0},
-    {kLabelsPerCut, kCutCount, 4, 0, {}, 1, 999, 1, 1},
-    {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0},
+    {kPresentPeelText, kPresentPeel, 4, 0, {}, 0, 999, kHundredthInch, 0, {F_MEDIA, kPeeling}, {}, kPresentRanges},
+    {kPresentCutterText, kPresentCutter, 4, 0, {}, 0, 999, kHundredthInch, 0, {F_MEDIA, kCutterMedia}, {}, kPresentRanges},
+    {kPresentPauseText, kPresentPause, 4, 0, {}, 0, 999, kHundredthInch, 0, {F_MEDIA, kPresenting}, {},
+     kPresentRanges},
+    {kCutting, kFlags, 4, kCutPolicyBits, kCutPolicy, 0, 0, 1, 0, {F_MEDIA, kCutterMedia}},
+    {kLabelsPerCut, kCutCount, 4, 0, {}, 1, 9999, 1, 1, {F_CUTTING, kEveryN}}, // ":%04d"
+    {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0, {F_MEDIA, kPeelingOrCutting}},
     {kMediaSensor, kFlags, 4, kSensorBits, kSensor, 0, 0, 1, 0},
     {kStartOfPrintText, kStartOfPrint, 4, 0, {}, -99, 999, kHundredthInch, 0},
-    {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0},
+    {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0, {}, {}, {}, kBufferedLanguages},
 };
 
 constexpr SettingsForm kForm{kTitle, kHeader, {}, kFields};

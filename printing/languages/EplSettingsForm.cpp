@@ -48,16 +48,23 @@ constexpr SettingsChoice kEplModes[] = {{0, kTearOff}, {1 << 4, kPeelOff}, {1 <<
 constexpr SettingsChoice kPrintMethods[] = {{0, kThermalTransfer}, {1, kDirectThermal}};
 constexpr SettingsChoice kOffOn[] = {{0, kOff}, {1, kOn}};
 
+// Positions of the fields, for the switches they act under.
+enum EplField : std::size_t { F_SPEED, F_DENSITY, F_METHOD, F_SENSOR, F_GAP_OFFSET, F_MARK_OFFSET, F_MODE };
+// Each offset goes with its sensing, the cut position with the cutter.
+constexpr std::int32_t kGapSensing[] = {1};
+constexpr std::int32_t kMarkSensing[] = {2};
+constexpr std::int32_t kCutterMode[] = {1};
+
 constexpr SettingsField kEplFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {kSpeedS, kEplSpeed, 4, 0, {}, 1, 6, 1, 2},
     {kDensityD, kEplDensity, 4, 0, {}, 0, 15, 1, 10},
     {kPrintMethod, kEplFlags, 4, kEplDirectBit, kPrintMethods, 0, 0, 1, 0},
     {kMediaSensor, kEplSensing, 4, 0, kEplSensorChoices, 0, 0, 1, -1},
-    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, -255, 255, 1, 0},
-    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, -255, 255, 1, 0},
+    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, -255, 255, 1, 0, {F_SENSOR, kGapSensing}},
+    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, -255, 255, 1, 0, {F_SENSOR, kMarkSensing}},
     {kPrintMode, kEplFlags, 4, kEplModeBits, kEplModes, 0, 0, 1, 0},
-    {kCutPositionText, kEplCutPosition, 4, 0, {}, 0, 255, 1, 100},
+    {kCutPositionText, kEplCutPosition, 4, 0, {}, 0, 255, 1, 100, {F_MODE, kCutterMode}},
     {kOptionS, kEplFlags, 4, kEplOptionSBit, kOffOn, 0, 0, 1, 0},
 };
 

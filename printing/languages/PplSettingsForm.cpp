@@ -29,12 +29,17 @@ constexpr int kDarknessValue = 19319;
 constexpr SettingsChoice kSent[] = {{0, kPrinterSetting}, {1, kValueBelow}};
 constexpr SettingsChoice kMediaChoices[] = {{0, kContinuous}, {1, kGap}};
 
+// Each value acts when its switch sends it.
+constexpr std::int32_t kValueSent[] = {1};
+constexpr std::size_t kSpeedSwitch = 0;
+constexpr std::size_t kDarknessSwitch = 2;
+
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {kSpeedS, kFlags, 1, kSpeedBit, kSent, 0, 0, 1, 0},
-    {kSpeedInches, kSpeed, 4, 0, {}, 1, 12, 1, 4},
+    {kSpeedInches, kSpeed, 4, 0, {}, 1, 12, 1, 4, {kSpeedSwitch, kValueSent}},
     {kDarknessH, kFlags, 1, kDarknessBit, kSent, 0, 0, 1, 0},
-    {kDarknessValue, kDarkness, 4, 0, {}, 1, 20, 1, 10},
+    {kDarknessValue, kDarkness, 4, 0, {}, 1, 20, 1, 10, {kDarknessSwitch, kValueSent}},
     {kMediaSensor, kMedia, 2, 0, kMediaChoices, 0, 0, 1, 1},
 };
 

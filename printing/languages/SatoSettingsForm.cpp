@@ -80,13 +80,16 @@ constexpr SettingsChoice kFasaMethods[] = {{0, IDS_DIRECT_THERMAL}, {1, IDS_THER
 constexpr SettingsChoice kFasaCutter[] = {{0, IDS_OFF}, {1, IDS_ON}};
 
 constexpr std::size_t kFasaExtent = 968;
+// The cut position offset is sent with the cutter only.
+constexpr std::size_t kFasaCutterField = 4;
+constexpr std::int32_t kCutterOn[] = {1};
 constexpr SettingsField kFasaFields[] = {
     {IDS_PRINT_DARKNESS, 852, 4, 0, {}, 0, 30, 1, 10},            // ESC "#E"
     {IDS_PRINT_SPEED, 856, 4, 0, kFasaSpeeds, 0, 0, 1, 4},        // ESC "CS"
     {IDS_FASA_SENSOR, 860, 4, 0, kFasaSensors, 0, 0, 1, 2},       // ESC "CI"
     {IDS_FASA_PRINT_METHOD, 964, 4, 0, kFasaMethods, 0, 0, 1, 1}, // ESC "CP"
     {IDS_FASA_CUTTER, 892, 4, 0, kFasaCutter, 0, 0, 1, 0},        // ESC "E"
-    {IDS_FASA_CUT_OFFSET, 868, 4, 0, {}, -99, 99, 10, 0},         // ESC "CB", kept in tenths
+    {IDS_FASA_CUT_OFFSET, 868, 4, 0, {}, -99, 99, 10, 0, {kFasaCutterField, kCutterOn}}, // ESC "CB", tenths
     {IDS_FASA_CD_FIRST, 872, 4, 0, {}, 0, 9999, 1, 200},          // ESC "CD", first value
     {IDS_FASA_CD_SECOND, 956, 4, 0, {}, 0, 9999, 1, 3300},        // ESC "CD", second value
 };

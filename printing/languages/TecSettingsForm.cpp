@@ -62,6 +62,21 @@ constexpr std::size_t kFlags = kBlock + 44;
 // The "AX" values are kept in hundredths of the 0.1 mm the frame carries.
 constexpr std::int32_t kAxScale = 100;
 
+// Positions of the switches, and their values under which the fields after them are
+// sent: the "AX" values when written, the "AY" values when not left out, the feed
+// length with the feed, the interval with cutting.
+constexpr std::size_t kPositionSwitch = 4;
+constexpr std::size_t kDensitySwitch = 8;
+constexpr std::size_t kFeedSwitch = 11;
+constexpr std::size_t kCutSwitch = 13;
+constexpr std::int32_t kWritten[] = {1};
+constexpr std::int32_t kNotSkipped[] = {0};
+constexpr std::int32_t kOn[] = {1};
+// "AY" carries the density of the job's ribbon setting.
+constexpr std::size_t kRibbonField = 0;
+constexpr std::int32_t kWithoutRibbon[] = {'0'};
+constexpr std::int32_t kWithRibbon[] = {'1'};
+
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {IDS_RIBBON, kBlock + 0, 1, 0, kRibbons, 0, 0, 1, '1'},                      // "XS" ribbon
@@ -69,16 +84,18 @@ constexpr SettingsField kFields[] = {
     {IDS_ISSUE_MODE, kBlock + 2, 1, 0, kIssueModes, 0, 0, 1, 'C'},               // "XS" issue mode
     {IDS_ISSUE_SPEED, kBlock + 3, 1, 0, kSpeeds, 0, 0, 1, 4},                    // "XS" speed
     {IDS_POSITION_ADJUSTMENT, kFlags, 1, 0x04, kWriteAx, 0, 0, 1, 0},            // "AX" written
-    {IDS_FEED_ADJUSTMENT, kBlock + 4, 4, 0, {}, -500, 500, kAxScale, 0},         // "AX" feed
-    {IDS_CUT_ADJUSTMENT, kBlock + 8, 4, 0, {}, -500, 500, kAxScale, 0},          // "AX" cut position
-    {IDS_BACK_FEED_ADJUSTMENT, kBlock + 20, 4, 0, {}, -99, 99, kAxScale, 0},     // "AX" back feed
+    {IDS_FEED_ADJUSTMENT, kBlock + 4, 4, 0, {}, -500, 500, kAxScale, 0, {kPositionSwitch, kWritten}},       // "AX" feed
+    {IDS_CUT_ADJUSTMENT, kBlock + 8, 4, 0, {}, -500, 500, kAxScale, 0, {kPositionSwitch, kWritten}},       // "AX" cut position
+    {IDS_BACK_FEED_ADJUSTMENT, kBlock + 20, 4, 0, {}, -99, 99, kAxScale, 0, {kPositionSwitch, kWritten}},     // "AX" back feed
     {IDS_DENSITY_ADJUSTMENT, kFlags, 1, 0x01, kSkipAy, 0, 0, 1, 1},              // "AY" written
-    {IDS_DENSITY_WITHOUT_RIBBON, kBlock + 28, 4, 0, {}, -10, 10, 1, 0},          // "AY" without a ribbon
-    {IDS_DENSITY_WITH_RIBBON, kBlock + 32, 4, 0, {}, -10, 10, 1, 0},             // "AY" with a ribbon
+    {IDS_DENSITY_WITHOUT_RIBBON, kBlock + 28, 4, 0, {}, -10, 10, 1, 0, {kDensitySwitch, kNotSkipped}, {}, {}, {}, 0,
+     {kRibbonField, kWithoutRibbon}},         // "AY" without a ribbon
+    {IDS_DENSITY_WITH_RIBBON, kBlock + 32, 4, 0, {}, -10, 10, 1, 0, {kDensitySwitch, kNotSkipped}, {}, {}, {}, 0,
+     {kRibbonField, kWithRibbon}},         // "AY" with a ribbon
     {IDS_FEED, kBlock + 46, 1, 0, kOffOn, 0, 0, 1, 0},                           // "U1"/"U2" written
-    {IDS_FEED_LENGTH, kBlock + 52, 4, 0, {}, -2000, 2000, 1, 0},                 // their length, 0.1 mm
+    {IDS_FEED_LENGTH, kBlock + 52, 4, 0, {}, -2000, 2000, 1, 0, {kFeedSwitch, kOn}},         // their length, 0.1 mm
     {IDS_CUT, kBlock + 76, 4, 0, kOffOn, 0, 0, 1, 0},                            // cutting on
-    {IDS_CUT_INTERVAL, kBlock + 84, 4, 0, {}, 1, 100, 1, 1},                     // "XS" cut interval
+    {IDS_CUT_INTERVAL, kBlock + 84, 4, 0, {}, 1, 100, 1, 1, {kCutSwitch, kOn}},         // "XS" cut interval
 };
 constexpr SettingsForm kForm{IDS_TEC_TITLE, {0x0401, 0x0701, 1476}, {}, kFields};
 

@@ -7,6 +7,8 @@
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/SharedFormTexts.h"
 
+#include <array>
+
 namespace glyph {
 
 namespace {
@@ -21,7 +23,6 @@ constexpr int kPrintOffset = 19327;
 constexpr int kGapOffset = 19328;
 constexpr int kMarkHeight = 19329;
 constexpr int kMarkOffset = 19330;
-constexpr int kSpeedMillimetres = 19331;
 constexpr int kGapOrMarkOffset = 19332;
 constexpr int kReferenceX = 19333;
 constexpr int kReferenceY = 19334;
@@ -41,18 +42,27 @@ constexpr SettingsChoice kCutterMode[] = {{0, kOnceAtJobEnd}, {3, kEveryNLabels}
 constexpr std::int32_t kInchPerSecond = 25400;
 constexpr std::int32_t kTenthMm = 100;
 
+// Positions of block A's fields, for the switches they act under.
+enum FieldA : std::size_t { A_SPEED, A_DENSITY, A_RIBBON, A_ACTION, A_CUTTING, A_LABELS_PER_CUT, A_SENSOR };
+// The cutting mode with the cutter, its count when cutting every n labels; the gap
+// offset with gap sensing, the mark's height and offset with black marks.
+constexpr std::int32_t kCutterA[] = {4};
+constexpr std::int32_t kEveryN[] = {3};
+constexpr std::int32_t kGapA[] = {0};
+constexpr std::int32_t kMarkA[] = {1};
+
 constexpr SettingsField kFieldsA[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {kSpeedInches, 1436, 4, 0, {}, 1, 12, kInchPerSecond, 4 * kInchPerSecond},
     {kDensity, 1384, 4, 0, {}, 0, 15, 1, 8},
     {kRibbon, 1380, 4, 0, kRibbonChoices, 0, 0, 1, 2},
     {kPostPrintAction, 1428, 2, 0, kActionA, 0, 0, 1, 1},
-    {kCutting, 1430, 2, 0, kCutterMode, 0, 0, 1, 0},
-    {kLabelsPerCut, 1396, 4, 0, {}, 1, 999, 1, 1},
+    {kCutting, 1430, 2, 0, kCutterMode, 0, 0, 1, 0, {A_ACTION, kCutterA}},
+    {kLabelsPerCut, 1396, 4, 0, {}, 1, 999, 1, 1, {A_CUTTING, kEveryN}},
     {kMediaSensor, 1392, 4, 0, kSensorA, 0, 0, 1, 0},
-    {kGapOffset, 1412, 4, 0, {}, 0, 100, kTenthMm, 0},
-    {kMarkHeight, 1416, 4, 0, {}, 0, 100, kTenthMm, 30 * kTenthMm},
-    {kMarkOffset, 1420, 4, 0, {}, 0, 100, kTenthMm, 0},
+    {kGapOffset, 1412, 4, 0, {}, 0, 100, kTenthMm, 0, {A_SENSOR, kGapA}},
+    {kMarkHeight, 1416, 4, 0, {}, 0, 100, kTenthMm, 30 * kTenthMm, {A_SENSOR, kMarkA}},
+    {kMarkOffset, 1420, 4, 0, {}, 0, 100, kTenthMm, 0, {A_SENSOR, kMarkA}},
     {kPrintOffset, 1404, 4, 0, {}, -100, 100, kTenthMm, 0},
 };
 
@@ -67,13 +77,30 @@ constexpr std::size_t C(std::size_t index) { return kBlockC + 4 * index; }
 constexpr SettingsChoice kSensorC[] = {{-1, kPrinterSetting}, {0, kGap}, {1, kMark}};
 constexpr SettingsChoice kActionC[] = {{-1, kPrinterSetting}, {0, kNone}, {1, kPeelOff}, {2, kCutter}};
 
+// The speed is kept in millimetres per second and sent in half inches per second (the
+// stored value x 20 / 254, rounded): the page offers 1.0 to 10.0 in/s in those steps,
+// each stored as the millimetres per second nearest to it, which send that step.
+constexpr std::int32_t kFirstHalfInches = 2;
+constexpr std::int32_t kLastHalfInches = 20;
+constexpr auto kSpeedsC = [] {
+    std::array<SettingsChoice, kLastHalfInches - kFirstHalfInches + 1> speeds{};
+    for (std::int32_t half = kFirstHalfInches; half <= kLastHalfInches; ++half)
+        speeds[static_cast<std::size_t>(half - kFirstHalfInches)] = {(half * 127 + 5) / 10, 0, half * 5};
+    return speeds;
+}();
+
+// Positions of block C's fields, for the switches they act under.
+enum FieldC : std::size_t { C_SPEED, C_DENSITY, C_ACTION, C_LABELS_PER_CUT, C_SENSOR };
+constexpr std::int32_t kCutterC[] = {2};
+constexpr std::int32_t kSensingC[] = {0, 1};
+
 constexpr SettingsField kFieldsC[] = {
-    {kSpeedMillimetres, C(3), 4, 0, {}, 25, 254, 1, 102},
+    {kSpeedInches, C(3), 4, 0, kSpeedsC, 0, 0, 1, 102},
     {kDensity, C(2), 4, 0, {}, 0, 15, 1, 8},
     {kPostPrintAction, C(29), 4, 0, kActionC, 0, 0, 1, -1},
-    {kLabelsPerCutOrJobEnd, C(0), 4, 0, {}, 0, 999, 1, 0},
+    {kLabelsPerCutOrJobEnd, C(0), 4, 0, {}, 0, 999, 1, 0, {C_ACTION, kCutterC}},
     {kMediaSensor, C(4), 4, 0, kSensorC, 0, 0, 1, -1},
-    {kGapOrMarkOffset, C(6), 4, 0, {}, 0, 100, 1, 0},
+    {kGapOrMarkOffset, C(6), 4, 0, {}, 0, 100, 1, 0, {C_SENSOR, kSensingC}},
     {kPrintOffset, C(10), 4, 0, {}, -100, 100, 1, 0},
     {kReferenceX, C(16), 4, 0, {}, 0, 500, 1, 0},
     {kReferenceY, C(17), 4, 0, {}, 0, 500, 1, 0},

@@ -115,7 +115,6 @@ enum Caption : int {
     kGapOffset = 19328,
     kMarkHeight = 19329,
     kMarkOffset = 19330,
-    kSpeedMm = 19331,
     kGapOrMarkOffset = 19332,
     kReferenceX = 19333,
     kReferenceY = 19334,
@@ -196,7 +195,7 @@ std::vector<Row> Rows()
         {PL_DPL, {{kCutting, 0}, {kMediaHandling, 2}}, "A2\r\n:0001\n", Stx("o")},
         {PL_DPL, {{kCutting, 2}, {kMediaHandling, 2}}, Stx("V1") + Stx("o\n") + Stx("qC") + Stx("zC"), ":0001"},
         {PL_DPL, {{kLabelsPerCut, 1}, {kMediaHandling, 2}}, ":0001\n"},
-        {PL_DPL, {{kLabelsPerCut, 999}, {kMediaHandling, 2}}, ":0999\n"},
+        {PL_DPL, {{kLabelsPerCut, 9999}, {kMediaHandling, 2}}, ":9999\n"},
         {PL_DPL, {{kPause, 0}, {kMediaHandling, 1}}, Stx("V0") + Stx("Kf0000")},
         {PL_DPL, {{kPause, 1}, {kMediaHandling, 1}}, Stx("V0") + Stx("J") + Stx("Kf0000")},
         {PL_DPL, {{kMediaSensor, 0}}, Stx("V0") + Stx("L"), Stx("c")},
@@ -295,8 +294,6 @@ std::vector<Row> Rows()
         {PL_TSPL, {{kPrintOffset, 100}}, "OFFSET 10.00 mm\r\nREFERENCE 0,0\r\n"},
 
         // ---- TSPL, second form, block C
-        {PL_TSC, {{kSpeedMm, 25}}, "SPEED 1.0\r\nDENSITY 8\r\n"},
-        {PL_TSC, {{kSpeedMm, 254}}, "SPEED 10.0\r\n"},
         {PL_TSC, {{kDensity, 0}}, "DENSITY 0\r\n"},
         {PL_TSC, {{kDensity, 15}}, "DENSITY 15\r\n"},
         {PL_TSC, {{kAction, -1}}, "DENSITY 8\r\nDIRECTION 1\r\n", "SET PEEL"},
@@ -324,6 +321,13 @@ std::vector<Row> Rows()
         rows.push_back({PL_DPL, {{kFeedSpeed, letter}}, Stx("V0") + Stx("S" + l) + Stx("L")});
         rows.push_back({PL_DPL, {{kBackupSpeed, letter}}, "D11\np" + l + "\nA2\r\n"});
         rows.push_back({PL_DPL, {{kSlewSpeed, letter}}, "D11\nS" + l + "\nA2\r\n"});
+    }
+    // The second TSPL form's speeds, 1.0 to 10.0 in/s in half steps, each kept as the
+    // millimetres per second nearest to it: each sends the step it shows.
+    for (int half = 2; half <= 20; ++half) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "SPEED %d.%d\r\nDENSITY", half / 2, half % 2 * 5);
+        rows.push_back({PL_TSC, {{kSpeedInches, (half * 254 + 10) / 20}}, speed});
     }
     return rows;
 }
