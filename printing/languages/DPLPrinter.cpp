@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "printing/languages/DplCommandRanges.h"
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/VendorRecord.h"
@@ -38,7 +39,10 @@ int PresentBase(int language) { return language == PL_DPL16 ? 212 : 110; }
 // Lengths of the record (micrometres) as hundredths of an inch.
 int RecordHundredths(std::int32_t value) { return MulDiv(value, 100, 25402); }
 
-bool IsSpeedLetter(char c) { return c >= 'A' && c <= 'Z'; }
+// Every number the driver sends within the range the printer takes (DplCommandRanges.h).
+int In(DplCommand command, long long value) { return DplCommandRange(command, 0).Clamp(value); }
+
+bool IsSpeedLetter(char c) { return DplCommandRange(DplCommand::SpeedLetter, 0).Holds(c); }
 
 void Write(CPrinter& printer, const std::string& text) { printer.WriteString(text); }
 
@@ -46,9 +50,9 @@ void Write(CPrinter& printer, const std::string& text) { printer.WriteString(tex
 void AppendPresent(std::string& out, int language, int distance)
 {
     if (language == PL_DPL)
-        AppendCommand(out, "\x02Kf%04d", distance);
+        AppendCommand(out, "\x02Kf%04d", In(DplCommand::PresentDistance, distance));
     else
-        AppendCommand(out, "\x02" "f%03d", distance + PresentBase(language));
+        AppendCommand(out, "\x02" "f%03d", In(DplCommand::FormStop, static_cast<long long>(distance) + PresentBase(language)));
 }
 
 } // namespace
@@ -80,7 +84,8 @@ bool CDPLPrinter::WriteJobHeader(CPrinter& printer)
     std::string out = "\x02ySW1\x02n"; // single-byte symbol set, inches
     if (const std::optional<DplVendorRecord> r = Record()) {
         if (model4or16)
-            AppendCommand(out, "\x02O%04d", r->startAdjust + PresentBase(language)); // start of print
+            AppendCommand(out, "\x02O%04d", // start of print
+                          In(DplCommand::StartOfPrint, static_cast<long long>(r->startAdjust) + PresentBase(language)));
         switch (r->MediaMode()) {
         case 0:
         case 3:
@@ -106,7 +111,7 @@ bool CDPLPrinter::WriteJobHeader(CPrinter& printer)
         case 3: {                                     // continuous: the label pitch
             CPoint pitch{0, m_pLabelFormat->m_sizeLabel.cy + m_pLabelFormat->m_nRowGap};
             ToDeviceUnits(pitch);
-            AppendCommand(out, "\x02" "c%04d", pitch.y);
+            AppendCommand(out, "\x02" "c%04d", In(DplCommand::ContinuousLength, pitch.y));
             break;
         }
         default: break;
@@ -131,13 +136,14 @@ void CDPLPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     const std::optional<DplVendorRecord> r = Record();
     CPoint offset{f.m_ptOffset.x + f.m_rectMargins.left, f.m_ptOffset.y};
     ToDeviceUnits(offset);
+    long long row = offset.y;
     if (r && Language() == PL_DPL)
-        offset.y += r->startAdjust;
+        row += r->startAdjust;
     std::string out = "\x02L\r\n";
     if (offset.x > 0)
-        AppendCommand(out, "C%04d\n", offset.x); // column offset
-    if (offset.y > 0)
-        AppendCommand(out, "R%04d\n", offset.y); // row offset
+        AppendCommand(out, "C%04d\n", In(DplCommand::ColumnOffset, offset.x)); // column offset
+    if (row > 0)
+        AppendCommand(out, "R%04d\n", In(DplCommand::RowOffset, row)); // row offset
     out += "D11\n";                             // dot size 1 x 1
     if (r) {
         if (IsSpeedLetter(r->printSpeed))
@@ -149,11 +155,11 @@ void CDPLPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     }
     out += "A2\r\n"; // transparent fields
     if (r && r->HeatGiven())
-        AppendCommand(out, "H%02d\n", std::clamp(r->heat, 0, 99));
+        AppendCommand(out, "H%02d\n", In(DplCommand::Heat, r->heat));
     if (r && r->MediaMode() == 2 && r->CutPolicy() != 2) {
         const int columns = std::max(1, f.m_nColumns);
         const int perCut = r->cutCount < columns ? 1 : r->cutCount / columns;
-        AppendCommand(out, ":%04d\n", std::min(perCut, 9999)); // cut every n label rows
+        AppendCommand(out, ":%04d\n", In(DplCommand::CutCount, perCut)); // cut every n label rows
     }
     Write(printer, out);
 }

@@ -5,6 +5,7 @@
 
 #include "document/LabelFormat.h"
 #include "printing/Printer.h"
+#include "printing/languages/DplCommandRanges.h"
 #include "printing/languages/DriverUnits.h"
 
 #include <algorithm>
@@ -20,24 +21,30 @@ constexpr int kDialectScalableSizes[] = {6, 8, 10, 12, 14, 18};
 constexpr CDPLBasePrinter::FormatEnd kBplaFormatEnd = {"^%02d\r", "Q%04d\rE\r"};
 constexpr CDPLBasePrinter::FormatEnd kPplaFormatEnd = {"^%02d\r\n", "Q%04d\nE\n"};
 
+// Every number the dialects send within the range the printer takes (DplCommandRanges.h).
+int In(DplCommand command, long long value) { return DplCommandRange(command, 0).Clamp(value); }
+
 // Speed letter of a DPL print speed in tenths of an inch per second: 10 "A", 15 "B",
 // 20 "C" ...; 0 when the speed has no letter.
 char SpeedLetter(int speed)
 {
     const int step = (speed - 10) / 5;
-    return step >= 0 && step < 26 ? static_cast<char>('A' + step) : 0;
+    const long long letter = 'A' + static_cast<long long>(step);
+    return speed >= 10 && DplCommandRange(DplCommand::SpeedLetter, 0).Holds(letter) ? static_cast<char>(letter) : 0;
 }
 
 int Hundredths(int mm) { return MmToInchHundredths(mm); }
 
-// Two-digit heat field.
-int HeatField(int heat) { return std::clamp(heat, 0, 99); }
+int HeatField(int heat) { return In(DplCommand::Heat, heat); }
 
 // The label format's DPL sensor: continuous by the label pitch, gap or reflective.
 void AppendSensor(std::string& out, const CLabelFormat& f)
 {
     switch (f.m_nDplSensor) {
-    case 1: AppendCommand(out, "\x02" "c%04d", Hundredths(f.m_sizeLabel.cy + f.m_nRowGap)); break;
+    case 1:
+        AppendCommand(out, "\x02" "c%04d",
+                      In(DplCommand::ContinuousLength, Hundredths(f.m_sizeLabel.cy + f.m_nRowGap)));
+        break;
     case 2: out += "\x02" "c0000\x02" "e"; break;
     case 3: out += "\x02" "c0000\x02r"; break;
     default: break;
@@ -54,7 +61,7 @@ bool CBPLAPrinter::WriteJobHeader(CPrinter& printer)
 {
     const CLabelFormat& f = *m_pLabelFormat;
     std::string out = "\x02ySW1\x02n\x02M0500"; // symbol set, inches, label length limit 5 inches
-    const int feed = std::clamp(Hundredths(f.m_nDplFeedOffset), -99, 99);
+    const int feed = In(DplCommand::DialectPresent, Hundredths(f.m_nDplFeedOffset));
     if (f.m_nDplAfterPrint == 1)
         AppendCommand(out, "\x02Kf%02d", feed); // present distance
     else if (f.m_nDplAfterPrint == 2)
@@ -71,7 +78,8 @@ void CBPLAPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     CPoint offset{f.m_ptOffset.x, f.m_ptOffset.y + f.m_nDplTopOffset};
     ToDeviceUnits(offset);
     std::string out = "\x02L\rD11\r";
-    AppendCommand(out, "C%04d\rR%04d\r", offset.x, offset.y); // column and row offsets
+    AppendCommand(out, "C%04d\rR%04d\r", In(DplCommand::ColumnOffset, offset.x),
+                  In(DplCommand::RowOffset, offset.y)); // column and row offsets
     if (const char speed = SpeedLetter(f.m_nDplSpeed); speed != 0)
         AppendCommand(out, "P%c\r", speed);
     AppendCommand(out, "pG\rSG\rA2\rH%02d\r", HeatField(f.m_nDplHeat));
@@ -102,14 +110,14 @@ bool CPPLAPrinter::WriteJobHeader(CPrinter& printer)
     const CLabelFormat& f = *m_pLabelFormat;
     std::string out = "\x02n\x02M0500";
     if (f.m_nDplTopOffset != 0)
-        AppendCommand(out, "\x02O%04d", Hundredths(f.m_nDplTopOffset) + 110); // start of print
+        AppendCommand(out, "\x02O%04d", In(DplCommand::StartOfPrint, Hundredths(f.m_nDplTopOffset) + 110LL)); // start of print
     switch ((f.m_dwPrintFlags >> 2) & 3) {
     case 1: out += "\x02KI0"; break; // print method
     case 2: out += "\x02KI1"; break;
     default: break;
     }
     out += "\x02V0";
-    const int feed = Hundredths(f.m_nDplFeedOffset);
+    const int feed = In(DplCommand::FormStop, Hundredths(f.m_nDplFeedOffset));
     if (f.m_nDplAfterPrint == 1)
         AppendCommand(out, "\x02" "f%03d", feed);
     else if (f.m_nDplAfterPrint == 2)
@@ -126,7 +134,8 @@ void CPPLAPrinter::BeginLabelFormat(CPrinter& printer, int /*columns*/)
     CPoint offset{f.m_ptOffset.x, f.m_ptOffset.y};
     ToDeviceUnits(offset);
     std::string out = "\x02L\r\n";
-    AppendCommand(out, "C%04d\nR%04d\nD11\n", offset.x, offset.y);
+    AppendCommand(out, "C%04d\nR%04d\nD11\n", In(DplCommand::ColumnOffset, offset.x),
+                  In(DplCommand::RowOffset, offset.y));
     if (const char speed = SpeedLetter(f.m_nDplSpeed); speed != 0)
         AppendCommand(out, "P%c\n", speed);
     AppendCommand(out, "pI\nSG\nA2\r\nH%02d\n", HeatField(f.m_nDplHeat));

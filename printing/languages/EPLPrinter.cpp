@@ -17,6 +17,7 @@
 #include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/EplCommandRanges.h"
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
@@ -59,6 +60,10 @@ constexpr int kMaxCounterStep = 9;
 constexpr int kMaxCounterDigits = 29;
 
 int EplRotation(int rotation) { return RotationCode(kEplRotation, rotation) - '0'; }
+
+// Every settings number the EPL2 header sends within the range the printer takes
+// (EplCommandRanges.h).
+int In(EplCommand command, long long value) { return EplCommandRange(command, 0).Clamp(value); }
 
 void Write(CPrinter& printer, const std::string& text) { printer.WriteString(text); }
 
@@ -136,11 +141,11 @@ bool CEPLPrinter::WriteJobHeader(CPrinter& printer)
     const HeaderDots dots = GetHeaderDots();
     std::string out = "I8,1,001\r\n"; // 8-bit Latin 1 character set, country code 001
     if (s[EPLS_SKIP_SPEED] == 0)
-        AppendCommand(out, "S%d\r\n", std::max(s[EPLS_SPEED], 0));
+        AppendCommand(out, "S%d\r\n", In(EplCommand::Speed, s[EPLS_SPEED]));
     AppendCommand(out, "q%d\r\n", dots.width); // print width
     out += "WN\r\nZB\r\n";                      // no Windows mode; print from the bottom
     if (s[EPLS_SKIP_DENSITY] == 0)
-        AppendCommand(out, "D%d\r\n", s[EPLS_DENSITY]);
+        AppendCommand(out, "D%d\r\n", In(EplCommand::Density, s[EPLS_DENSITY]));
     std::string options = s[EPLS_S_OPTION] != 0 ? "S" : "";
     if (s[EPLS_NO_D_OPTION] == 0)
         options += options.empty() ? "D" : ",D";
@@ -153,14 +158,14 @@ bool CEPLPrinter::WriteJobHeader(CPrinter& printer)
         case 5:
             if (s[EPLS_MODE] == 1)
                 options += options.empty() ? "N" : ",N";
-            AppendCommand(out, "O%s\r\nJF\r\nj%d\r\n", options.c_str(), s[EPLS_MODE1_J]);
+            AppendCommand(out, "O%s\r\nJF\r\nj%d\r\n", options.c_str(), In(EplCommand::Backup, s[EPLS_MODE1_J]));
             break;
         case 2:
-            AppendCommand(out, "O%s\r\nJF\r\nj%d\r\n", options.c_str(), s[EPLS_MODE2_J]);
+            AppendCommand(out, "O%s\r\nJF\r\nj%d\r\n", options.c_str(), In(EplCommand::Backup, s[EPLS_MODE2_J]));
             break;
         case 4: // cutter
             options += options.empty() ? "N,C" : ",N,C";
-            AppendCommand(out, "O%s\r\nf%d\r\n", options.c_str(), s[EPLS_MODE4_F]);
+            AppendCommand(out, "O%s\r\nf%d\r\n", options.c_str(), In(EplCommand::CutPosition, s[EPLS_MODE4_F]));
             break;
         default:
             break;
@@ -168,15 +173,16 @@ bool CEPLPrinter::WriteJobHeader(CPrinter& printer)
     }
     if (s[EPLS_SKIP_MEDIA] == 0) {
         const auto sign = [](int v) { return v < 0 ? '-' : '+'; };
+        const auto offset = [](int v) { return std::abs(In(EplCommand::MediaOffset, v)); };
         switch (s[EPLS_SENSING]) {
-        case 0: AppendCommand(out, "Q%d,%d\r\n", std::max(s[EPLS_FORM_LENGTH], 1), 0); break;
+        case 0: AppendCommand(out, "Q%d,%d\r\n", In(EplCommand::FormLength, s[EPLS_FORM_LENGTH]), 0); break;
         case 1:
             AppendCommand(out, "Q%d,%d%c%d\r\n", dots.height, dots.gap, sign(s[EPLS_GAP_OFFSET]),
-                          std::abs(s[EPLS_GAP_OFFSET]));
+                          offset(s[EPLS_GAP_OFFSET]));
             break;
         case 2:
             AppendCommand(out, "Q%d,B%d%c%d\r\n", dots.height, dots.gap, sign(s[EPLS_MARK_OFFSET]),
-                          std::abs(s[EPLS_MARK_OFFSET]));
+                          offset(s[EPLS_MARK_OFFSET]));
             break;
         default: break;
         }

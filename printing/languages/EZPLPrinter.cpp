@@ -15,6 +15,7 @@
 #include "printing/languages/BatchSplit.h"
 #include "printing/languages/Code128Walker.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/EzplCommandRanges.h"
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/RotationCodes.h"
@@ -181,18 +182,21 @@ std::string CEZPLPrinter::Header(const std::optional<HeaderSettings>& settings) 
     if (!settings)
         return out; // without the system driver's settings the printer keeps its own
     const HeaderSettings& s = *settings;
-    AppendCommand(out, "^H%02d\r\n^S%d\r\n", s.darkness - 1, s.speed);
+    // Every number within the range the printer takes (EzplCommandRanges.h); the
+    // record keeps the darkness one above the command's.
+    const auto in = [](EzplCommand command, long long value) { return EzplCommandRange(command, 0).Clamp(value); };
+    AppendCommand(out, "^H%02d\r\n^S%d\r\n", in(EzplCommand::Darkness, s.darkness - 1LL), in(EzplCommand::Speed, s.speed));
     if ((s.flags & 0x04) != 0)
-        AppendCommand(out, "^O1\r\n^E%d\r\n", s.stopPosition);
+        AppendCommand(out, "^O1\r\n^E%d\r\n", in(EzplCommand::StopPosition, s.stopPosition));
     else if (s.stopPosition >= 1)
-        AppendCommand(out, "^O0\r\n^E%d\r\n", s.stopPosition);
+        AppendCommand(out, "^O0\r\n^E%d\r\n", in(EzplCommand::StopPosition, s.stopPosition));
     else
         out += "^O0\r\n";
     if (s.mValue > 0)
-        AppendCommand(out, "^M%d\r\n", s.mValue);
+        AppendCommand(out, "^M%d\r\n", in(EzplCommand::ForwardLength, s.mValue));
     if (s.bValue > 0)
-        AppendCommand(out, "^B%d\r\n", s.bValue);
-    AppendCommand(out, "^D%d\r\n", (s.flags & 0x01) != 0 ? s.cutCount : 0);
+        AppendCommand(out, "^B%d\r\n", in(EzplCommand::BackwardLength, s.bValue));
+    AppendCommand(out, "^D%d\r\n", (s.flags & 0x01) != 0 ? in(EzplCommand::CutCount, s.cutCount) : 0);
     out += "~AI\r\n";
     return out;
 }

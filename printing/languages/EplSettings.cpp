@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "document/LabelFormat.h"
+#include "printing/languages/EplCommandRanges.h"
 #include "services/DevMode.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ constexpr PplbLayoutRow kPplbLayouts[] = {
 };
 constexpr std::size_t kLayoutP0Extent = 1417;
 
-int Density(int value) { return std::clamp(value, 0, 15); }
+int Density(int value) { return EplCommandRange(EplCommand::Density, 0).Clamp(value); }
 
 bool Covers(const CDevMode& dm, std::size_t extent) { return dm.Covers(0, extent); }
 

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/EplCommandRanges.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,7 +27,7 @@ bool CPPLBPrinter::WriteJobHeader(CPrinter& printer)
     std::string out;
     AppendCommand(out, "q%d\r\n", dots.width); // print width
     if (s[EPLS_SKIP_SPEED] == 0)
-        AppendCommand(out, "S%d\r\n", s[EPLS_SPEED]);
+        AppendCommand(out, "S%d\r\n", PplbCommandRange(EplCommand::Speed, 0).Clamp(s[EPLS_SPEED]));
     std::string options;
     const auto add = [&options](const char* letter) {
         if (!options.empty())
@@ -44,7 +45,7 @@ bool CPPLBPrinter::WriteJobHeader(CPrinter& printer)
     out += s[EPLS_FEED_FORWARD] != 0 ? "JF\r\n" : "JB\r\n"; // top-of-form backup on or off
     out += "WN\r\n";
     if (s[EPLS_SKIP_DENSITY] == 0)
-        AppendCommand(out, "D%d\r\n", std::clamp(s[EPLS_DENSITY], 0, 15));
+        AppendCommand(out, "D%d\r\n", PplbCommandRange(EplCommand::Density, 0).Clamp(s[EPLS_DENSITY]));
     out += "ZB\r\n";
     if (s[EPLS_SKIP_MEDIA] != 1) {
         switch (s[EPLS_SENSING]) {

@@ -16,6 +16,7 @@
 #include "printing/languages/DriverUnits.h"
 #include "printing/languages/FieldData.h"
 #include "printing/languages/FieldPlacement.h"
+#include "printing/languages/PplCommandRanges.h"
 #include "printing/languages/RotationCodes.h"
 #include "printing/languages/SettingsForm.h"
 #include "document/GMFont.h"
@@ -177,9 +178,9 @@ bool CPPLPrinter::WriteJobHeader(CPrinter& printer)
     }
     AppendCommand(out, "q%d\r\n", dots.width);
     if (const int speed = GetDriverSetting(0); speed != -1)
-        AppendCommand(out, "S%d\r\n", std::max(speed, 0));
+        AppendCommand(out, "S%d\r\n", PplCommandRange(PplCommand::Speed, 0).Clamp(speed));
     if (const int darkness = GetDriverSetting(1); darkness != -1)
-        AppendCommand(out, "H%d\r\n", darkness <= 0 ? 10 : std::min(darkness, 20));
+        AppendCommand(out, "H%d\r\n", darkness <= 0 ? 10 : PplCommandRange(PplCommand::Darkness, 0).Clamp(darkness));
     out += "ZB\r\n";
     AppendCommand(out, "R%d,%d\r\n", std::abs(dots.offset.x), std::abs(dots.offset.y));
     printer.WriteString(out);

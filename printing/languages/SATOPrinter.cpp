@@ -21,6 +21,7 @@
 #include "printing/languages/FieldPlacement.h"
 #include "printing/languages/PrinterBitmap.h"
 #include "printing/languages/RotationCodes.h"
+#include "printing/languages/SatoCommandRanges.h"
 #include "printing/languages/SettingsForm.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ namespace {
 #define SATO_ESC "\x1b"
 #define SATO_STX "\x02"
 #define SATO_ETX "\x03"
+
+// Every settings number the headers send within the range the printer takes
+// (SatoCommandRanges.h).
+int In(SatoCommand command, long long value) { return SatoCommandRange(command, 0).Clamp(value); }
 
 // ESC starts a command, STX and ETX frame the job: data never carries them raw.
 constexpr FieldGuard kSatoGuard{SATO_ESC SATO_STX SATO_ETX, 0, 0};
@@ -456,9 +461,9 @@ std::string CSATOPrinter::Header(const std::optional<BlockSettings>& block)
     std::string speed;
     std::string darkness;
     if (block && block->speed != 0)
-        AppendCommand(speed, SATO_ESC "CS%d", SpeedValue(block->speed, m_nMakerGroup, m_nPrinterModel));
+        AppendCommand(speed, SATO_ESC "CS%d", In(SatoCommand::Speed, SpeedValue(block->speed, m_nMakerGroup, m_nPrinterModel)));
     if (block)
-        AppendCommand(darkness, SATO_ESC "#E%d", block->darkness);
+        AppendCommand(darkness, SATO_ESC "#E%d", In(SatoCommand::Darkness, block->darkness));
     return Frame(SATO_ESC "AR") + Frame(speed) + Frame(darkness) +
            Frame(BaseReference(HeadWidth(m_nMakerGroup, m_nPrinterModel)));
 }
@@ -517,11 +522,13 @@ std::string CFASAPrinter::Header(const DRIVERSETTINGS* settings)
         AppendCommand(out, SATO_ESC "CP%d", s[FASA_PRINT_METHOD] != 0 ? 1 : 0);
         if (s[FASA_SENSOR] >= 0 && s[FASA_SENSOR] <= 2)
             AppendCommand(out, SATO_ESC "CI%d", s[FASA_SENSOR]);
-        AppendCommand(out, SATO_ESC "CS%d" SATO_ESC "#E%d" SATO_ESC "CD%d,%d", s[FASA_SPEED], s[FASA_DARKNESS],
-                      s[FASA_CD_FIRST], s[FASA_CD_SECOND]);
+        AppendCommand(out, SATO_ESC "CS%d" SATO_ESC "#E%d" SATO_ESC "CD%d,%d", In(SatoCommand::FasaSpeed, s[FASA_SPEED]),
+                      In(SatoCommand::FasaDarkness, s[FASA_DARKNESS]), In(SatoCommand::FasaDarknessPair, s[FASA_CD_FIRST]),
+                      In(SatoCommand::FasaDarknessPair, s[FASA_CD_SECOND]));
         AppendCommand(out, SATO_ESC "E%c", s[FASA_CUTTER] == FASA_CUTTER_ON ? '1' : '0');
         if (s[FASA_CUTTER] == FASA_CUTTER_ON)
-            AppendCommand(out, SATO_ESC "CB%c%d", s[FASA_OFFSET] < 0 ? '-' : '+', std::abs(s[FASA_OFFSET] / 10));
+            AppendCommand(out, SATO_ESC "CB%c%d", s[FASA_OFFSET] < 0 ? '-' : '+',
+                          std::abs(In(SatoCommand::FasaCutOffset, s[FASA_OFFSET] / 10)));
     }
     out += BaseReference(kDefaultHead);
     const CPoint size = m_pDoc->MmToDevicePoint(CPoint{m_pLabelFormat->m_sizeLabel.cx, m_pLabelFormat->m_sizeLabel.cy},

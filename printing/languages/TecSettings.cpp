@@ -9,6 +9,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/TecCommandRanges.h"
 #include "printing/languages/VendorRecord.h"
 #include "services/DevMode.h"
 
@@ -78,12 +79,9 @@ constexpr char kSpeedCharacters[] = "1123456789A";
 // ribbon; 0 (the printer's) and 2 thermal transfer with one.
 constexpr int kDirectThermal = 1;
 
-// The "AX" limits, the "AY" limit and the feed distance's range.
-constexpr int kAxLimits[] = {500, 500, 99};
-constexpr int kAyLimit = 10;
-constexpr int kFeedMin = 30;
-constexpr int kFeedMax = 2000;
-constexpr int kMaxCutInterval = 100;
+// The ranges of the "AX", "AY", "U1"/"U2" and "XS" numbers (TecCommandRanges.h).
+constexpr CommandRange Range(TecCommand command) { return TecCommandRange(command, 0); }
+constexpr int kMaxCutInterval = Range(TecCommand::CutInterval).maximum;
 
 // An issue character as stored, or the fallback when it could not stand in the
 // frame: a command takes letters and digits there, never a control or frame byte.
@@ -102,7 +100,12 @@ char SpeedCharacter(int value)
 
 char SignOf(long long v) { return v < 0 ? '-' : '+'; }
 
-int Magnitude(int v, int limit) { return static_cast<int>(std::min<long long>(std::llabs(v), limit)); }
+// The size of a signed value the command writes as a sign and digits, within its range.
+int Magnitude(long long v, TecCommand command)
+{
+    const CommandRange range = Range(command);
+    return static_cast<int>(std::llabs(range.Clamp(v)));
+}
 
 int Tenths(long long hundredths) { return static_cast<int>(std::clamp<long long>(hundredths / 10, INT_MIN, INT_MAX)); }
 
@@ -175,20 +178,20 @@ std::string CTECPrinter::Header(const DRIVERSETTINGS& s) const
     if (s[TECS_WRITE_AX] == 1) {
         // Feed, cut and back-feed adjustments.
         AppendCommand(out, "{AX;%c%03d,%c%03d,%c%02d|}\r\n", SignOf(s[TECS_AX_FEED]),
-                      Magnitude(s[TECS_AX_FEED] / 100, kAxLimits[0]), SignOf(s[TECS_AX_CUT]),
-                      Magnitude(s[TECS_AX_CUT] / 100, kAxLimits[1]), SignOf(s[TECS_AX_BACKFEED]),
-                      Magnitude(s[TECS_AX_BACKFEED] / 100, kAxLimits[2]));
+                      Magnitude(s[TECS_AX_FEED] / 100, TecCommand::FeedAdjust), SignOf(s[TECS_AX_CUT]),
+                      Magnitude(s[TECS_AX_CUT] / 100, TecCommand::CutAdjust), SignOf(s[TECS_AX_BACKFEED]),
+                      Magnitude(s[TECS_AX_BACKFEED] / 100, TecCommand::BackfeedAdjust));
     }
     if (s[TECS_NO_FEED_ADJUST] == 0) {
         // Print density, by whether a ribbon is used.
         const bool noRibbon = s[TECS_RIBBON] == '0';
         const int v = noRibbon ? s[TECS_AY_NO_RIBBON] : s[TECS_AY_OTHER];
-        AppendCommand(out, "{AY;%c%02d,%c|}\r\n", SignOf(v), Magnitude(v, kAyLimit), noRibbon ? '1' : '0');
+        AppendCommand(out, "{AY;%c%02d,%c|}\r\n", SignOf(v), Magnitude(v, TecCommand::Density), noRibbon ? '1' : '0');
     }
     if (s[TECS_WRITE_FEED] == 1) {
         // Forward or reverse feed before the first label.
         AppendCommand(out, "{%s;%04d|}\r\n", s[TECS_FEED] < 0 ? "U1" : "U2",
-                      std::clamp(Magnitude(s[TECS_FEED], kFeedMax), kFeedMin, kFeedMax));
+                      Range(TecCommand::FeedLength).Clamp(std::llabs(static_cast<long long>(s[TECS_FEED]))));
     }
     out += "{C|}\r\n"; // clear the image buffer
     return out;
@@ -231,7 +234,7 @@ std::string CTECPrinter::IssueFrame(const DRIVERSETTINGS& s, int count) const
     if (s[TECS_WRITE_FEED] == 1) {
         // The feed after the labels goes the other way.
         AppendCommand(out, "{%s;%04d|}\r\n", s[TECS_FEED] < 0 ? "U2" : "U1",
-                      std::clamp(Magnitude(s[TECS_FEED], kFeedMax), kFeedMin, kFeedMax));
+                      Range(TecCommand::FeedLength).Clamp(std::llabs(static_cast<long long>(s[TECS_FEED]))));
     }
     out += "{C|}\r\n";
     return out;

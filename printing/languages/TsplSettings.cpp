@@ -8,6 +8,7 @@
 #include "platform/Geometry.h"
 #include "printing/Printer.h"
 #include "printing/languages/DriverUnits.h"
+#include "printing/languages/TsplCommandRanges.h"
 #include "printing/languages/VendorRecord.h"
 #include "services/DevMode.h"
 
@@ -71,11 +72,23 @@ void Line(std::string& out, const char* format, ...)
     va_end(args);
 }
 
-// Millimetres from micrometres, and from tenths and hundredths of a millimetre,
-// with two decimals.
-std::string FromMicrometres(int v) { return DecimalText(MulDiv(v, 1, 10), 2); }
-std::string FromTenthsMm(int v) { return DecimalText(static_cast<long long>(v) * 10, 2); }
-std::string FromHundredthsMm(int v) { return DecimalText(v, 2); }
+// Every number the header sends within the range the printer takes (TsplCommandRanges.h).
+int In(TsplCommand command, long long value) { return TsplCommandRange(command, 0).Clamp(value); }
+
+// Millimetres with two decimals, within the command's range, from micrometres, and
+// from tenths and hundredths of a millimetre.
+std::string FromMicrometres(TsplCommand command, int v) { return DecimalText(In(command, MulDiv(v, 1, 10)), 2); }
+std::string FromTenthsMm(TsplCommand command, int v) { return DecimalText(In(command, static_cast<long long>(v) * 10), 2); }
+std::string FromHundredthsMm(TsplCommand command, int v) { return DecimalText(In(command, v), 2); }
+
+// SPEED in inches per second with one decimal, from tenths.
+std::string SpeedText(long long tenths) { return DecimalText(In(TsplCommand::Speed, tenths), 1); }
+
+// SET CUTTER with the labels between cuts.
+void CutterLine(std::string& out, int labels)
+{
+    AppendCommand(out, "SET CUTTER %d\r\n", In(TsplCommand::CutterCount, labels));
+}
 
 // The post-print lines of block A and of a built-in printer: 0 none, 1 tear, 2 peel,
 // 4 cutter (mode 3: every n labels).
@@ -88,7 +101,7 @@ void ActionLines(std::string& out, const DRIVERSETTINGS& s)
     case 4:
         out += "SET PEEL OFF\r\nSET TEAR OFF\r\n";
         if (s[TSPLS_CUTTER_MODE] == 3)
-            Line(out, "SET CUTTER %d\r\n", s[TSPLS_CUT_EVERY]);
+            CutterLine(out, s[TSPLS_CUT_EVERY]);
         else
             out += "SET CUTTER BATCH\r\n";
         break;
@@ -108,12 +121,12 @@ void SensorLine(std::string& out, const DRIVERSETTINGS& s, int rowGap)
     switch (s[TSPLS_SENSOR]) {
     case 0: out += "GAP 0,0\r\n"; break;
     case 1:
-        Line(out, "GAP %s mm,%s mm\r\n", FromHundredthsMm(rowGap).c_str(),
-             FromMicrometres(s[TSPLS_GAP_OFFSET]).c_str());
+        Line(out, "GAP %s mm,%s mm\r\n", FromHundredthsMm(TsplCommand::GapLength, rowGap).c_str(),
+             FromMicrometres(TsplCommand::GapOffset, s[TSPLS_GAP_OFFSET]).c_str());
         break;
     case 2:
-        Line(out, "BLINE %s mm,%s mm\r\n", FromMicrometres(s[TSPLS_MARK_HEIGHT]).c_str(),
-             FromMicrometres(s[TSPLS_MARK_OFFSET]).c_str());
+        Line(out, "BLINE %s mm,%s mm\r\n", FromMicrometres(TsplCommand::GapLength, s[TSPLS_MARK_HEIGHT]).c_str(),
+             FromMicrometres(TsplCommand::GapOffset, s[TSPLS_MARK_OFFSET]).c_str());
         break;
     default: break;
     }
@@ -197,27 +210,28 @@ std::string CTPSLPrinter::DirectionAndSize() const
     const long long columns = std::max(f.m_nColumns, 1);
     const long long width = (columns - 1) * f.m_nColumnGap + columns * f.m_sizeLabel.cx;
     std::string out = "DIRECTION 1\r\n";
-    Line(out, "SIZE %s mm,%s mm\r\n", DecimalText(width, 2).c_str(), FromHundredthsMm(f.m_sizeLabel.cy).c_str());
+    Line(out, "SIZE %s mm,%s mm\r\n", DecimalText(width, 2).c_str(), DecimalText(f.m_sizeLabel.cy, 2).c_str());
     return out;
 }
 
 std::string CTPSLPrinter::ReferenceLine(CPoint dots) const
 {
     std::string out;
-    Line(out, "REFERENCE %d,%d\r\n", dots.x, dots.y);
+    Line(out, "REFERENCE %d,%d\r\n", In(TsplCommand::Reference, dots.x), In(TsplCommand::Reference, dots.y));
     return out;
 }
 
 std::string CTPSLPrinter::HeaderFromBlockA(const DRIVERSETTINGS& s) const
 {
     std::string out;
-    Line(out, "SPEED %d\r\n", MulDiv(s[TSPLS_SPEED], 1, 25400));
-    Line(out, "DENSITY %d\r\n", s[TSPLS_DENSITY]);
+    // Whole inches per second.
+    Line(out, "SPEED %d\r\n", In(TsplCommand::Speed, MulDiv(s[TSPLS_SPEED], 1, 25400) * 10LL) / 10);
+    Line(out, "DENSITY %d\r\n", In(TsplCommand::Density, s[TSPLS_DENSITY]));
     ActionLines(out, s);
     RibbonLine(out, s);
     out += DirectionAndSize();
     SensorLine(out, s, m_pLabelFormat->m_nRowGap);
-    Line(out, "OFFSET %s mm\r\n", FromMicrometres(s[TSPLS_PRINT_OFFSET]).c_str());
+    Line(out, "OFFSET %s mm\r\n", FromMicrometres(TsplCommand::Offset, s[TSPLS_PRINT_OFFSET]).c_str());
     out += ReferenceLine({0, 0});
     return out;
 }
@@ -225,8 +239,8 @@ std::string CTPSLPrinter::HeaderFromBlockA(const DRIVERSETTINGS& s) const
 std::string CTPSLPrinter::HeaderFromBlockB(const BlockB& b) const
 {
     std::string out;
-    Line(out, "SPEED %s\r\n", DecimalText(static_cast<long long>(b[5]) * 10, 1).c_str());
-    Line(out, "DENSITY %d\r\n", b[1]);
+    Line(out, "SPEED %s\r\n", SpeedText(static_cast<long long>(b[5]) * 10).c_str());
+    Line(out, "DENSITY %d\r\n", In(TsplCommand::Density, b[1]));
     switch (b[2]) {
     case 0: out += "SET CUTTER OFF\r\nSET PEEL OFF\r\n"; break;
     case 1: out += "SET STRIPER OFF\r\nSET PEEL ON\r\nSET CUTTER OFF\r\n"; break;
@@ -235,7 +249,7 @@ std::string CTPSLPrinter::HeaderFromBlockB(const BlockB& b) const
     case 4:
         out += "SET PEEL OFF\r\n";
         if (b[4] > 0)
-            Line(out, "SET CUTTER %d\r\n", b[4]);
+            CutterLine(out, b[4]);
         else
             out += "SET CUTTER BATCH\r\n";
         break;
@@ -245,16 +259,17 @@ std::string CTPSLPrinter::HeaderFromBlockB(const BlockB& b) const
     out += DirectionAndSize();
     switch (b[3]) {
     case 0:
-        Line(out, "GAP %s mm,%s mm\r\n", FromHundredthsMm(m_pLabelFormat->m_nRowGap).c_str(),
-             FromTenthsMm(b[8]).c_str());
+        Line(out, "GAP %s mm,%s mm\r\n", FromHundredthsMm(TsplCommand::GapLength, m_pLabelFormat->m_nRowGap).c_str(),
+             FromTenthsMm(TsplCommand::GapOffset, b[8]).c_str());
         break;
     case 1:
-        Line(out, "BLINE %s mm,%s mm\r\n", FromMicrometres(b[9]).c_str(), FromMicrometres(b[10]).c_str());
+        Line(out, "BLINE %s mm,%s mm\r\n", FromMicrometres(TsplCommand::GapLength, b[9]).c_str(),
+             FromMicrometres(TsplCommand::GapOffset, b[10]).c_str());
         break;
     case 2: out += "GAP 0,0\r\n"; break;
     default: break;
     }
-    Line(out, "OFFSET %s mm\r\n", FromMicrometres(b[6]).c_str());
+    Line(out, "OFFSET %s mm\r\n", FromMicrometres(TsplCommand::Offset, b[6]).c_str());
     out += ReferenceLine({0, 0});
     return out;
 }
@@ -263,28 +278,29 @@ std::string CTPSLPrinter::HeaderFromBlockC(const BlockC& c) const
 {
     std::string out;
     // Half-inch-per-second steps: millimetres per second to tenths of an inch, halved.
-    Line(out, "SPEED %s\r\n", DecimalText(static_cast<long long>(MulDiv(c[3], 20, 254)) * 5, 1).c_str());
-    Line(out, "DENSITY %d\r\n", c[2]);
+    Line(out, "SPEED %s\r\n", SpeedText(static_cast<long long>(MulDiv(c[3], 20, 254)) * 5).c_str());
+    Line(out, "DENSITY %d\r\n", In(TsplCommand::Density, c[2]));
     switch (c[29]) {
     case 0: out += "SET CUTTER OFF\r\nSET PEEL OFF\r\n"; break;
     case 1: out += "SET PEEL ON\r\nSET CUTTER OFF\r\n"; break;
     case 2:
         out += "SET PEEL OFF\r\n";
         if (c[0] > 0)
-            Line(out, "SET CUTTER %d\r\n", c[0]);
+            CutterLine(out, c[0]);
         else
             out += "SET CUTTER BATCH\r\n";
         break;
     default: break;
     }
     out += DirectionAndSize();
-    const std::string gap = FromHundredthsMm(m_pLabelFormat->m_nRowGap);
+    const std::string gap = FromHundredthsMm(TsplCommand::GapLength, m_pLabelFormat->m_nRowGap);
+    const std::string offset = FromTenthsMm(TsplCommand::GapOffset, c[6]);
     switch (c[4]) {
-    case 0: Line(out, "GAP %s mm,%s mm\r\n", gap.c_str(), FromTenthsMm(c[6]).c_str()); break;
-    case 1: Line(out, "BLINE %s mm,%s mm\r\n", gap.c_str(), FromTenthsMm(c[6]).c_str()); break;
+    case 0: Line(out, "GAP %s mm,%s mm\r\n", gap.c_str(), offset.c_str()); break;
+    case 1: Line(out, "BLINE %s mm,%s mm\r\n", gap.c_str(), offset.c_str()); break;
     default: break;
     }
-    Line(out, "OFFSET %s mm\r\n", FromTenthsMm(c[10]).c_str());
+    Line(out, "OFFSET %s mm\r\n", FromTenthsMm(TsplCommand::Offset, c[10]).c_str());
     // The reference point in tenths of a millimetre, converted to dots.
     const auto hundredths = [](int v) {
         return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) * 10, INT_MIN, INT_MAX));
@@ -298,7 +314,7 @@ std::string CTPSLPrinter::HeaderWithoutSettings() const
 {
     const CLabelFormat& f = *m_pLabelFormat;
     std::string out = DirectionAndSize();
-    const std::string gap = FromHundredthsMm(f.m_nRowGap);
+    const std::string gap = FromHundredthsMm(TsplCommand::GapLength, f.m_nRowGap);
     switch (f.m_nDplSensor) {
     case 1: out += "GAP 0,0\r\n"; break;
     case 2: Line(out, "GAP %s mm,0.00 mm\r\n", gap.c_str()); break;
@@ -317,8 +333,8 @@ std::string CTPSLPrinter::HeaderFromPortSettings(const DRIVERSETTINGS& s, bool e
         return HeaderWithoutSettings();
     std::string out;
     if (s[TSPLS_SPEED_DEFAULT] != 1)
-        Line(out, "SPEED %s\r\n", DecimalText(s[TSPLS_SPEED], 1).c_str()); // tenths of an inch per second
-    Line(out, "DENSITY %d\r\n", s[TSPLS_DENSITY]);
+        Line(out, "SPEED %s\r\n", SpeedText(s[TSPLS_SPEED]).c_str()); // tenths of an inch per second
+    Line(out, "DENSITY %d\r\n", In(TsplCommand::Density, s[TSPLS_DENSITY]));
     if (s[TSPLS_ACTION_DEFAULT] != 1)
         ActionLines(out, s);
     RibbonLine(out, s);

@@ -14,6 +14,7 @@
 #include "printing/languages/FieldData.h"
 #include "printing/languages/RotationCodes.h"
 #include "printing/languages/SettingsForm.h"
+#include "printing/languages/ZplCommandRanges.h"
 #include "printing/languages/ZplFormat.h"
 
 #include <algorithm>
@@ -58,8 +59,11 @@ int InterpretationBand(int module)
     return module <= 3 ? 9 * module : 27;
 }
 
-// p of ^PQ: labels per pause or cut as label rows, at least 1.
-int RowsOf(int labels, int columns) { return labels < columns ? 1 : labels / std::max(columns, 1); }
+// p of ^PQ: labels per pause or cut as label rows, at least 1 and no more than ^PQ takes.
+int RowsOf(int labels, int columns)
+{
+    return ZplCommandRange(ZplCommand::PauseCount, 0).Clamp(labels < columns ? 1 : labels / std::max(columns, 1));
+}
 
 void Write(CPrinter& printer, const std::string& text) { printer.WriteString(text); }
 
@@ -81,23 +85,26 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
     static constexpr char kFeedAction[] = {'F', 'N', 'L', 'C'};
     const DRIVERSETTINGS& s = S();
     const CLabelFormat& f = *m_pLabelFormat;
+    // Every number within the range the printer takes (ZplCommandRanges.h).
+    const auto in = [&f](ZplCommand command, int value) { return ZplCommandRange(command, f.m_nDpiX).Clamp(value); };
     std::string out = "^XA^SZ2^MCY"; // ZPL II, map clear
     if (s[ZPLS_WRITE_MEDIA_TYPE] == 0 && (s[ZPLS_MEDIA_TYPE] == 0 || s[ZPLS_MEDIA_TYPE] == 1))
         out += s[ZPLS_MEDIA_TYPE] == 0 ? "^MTD" : "^MTT";
     if (s[ZPLS_WRITE_TEAR_OFF] == 0)
-        AppendCommand(out, "~TA%d", s[ZPLS_TEAR_OFF]);
-    if (s[ZPLS_BACKFEED] >= 0 && s[ZPLS_BACKFEED] <= 3)
+        AppendCommand(out, "~TA%03d", in(ZplCommand::TearOff, s[ZPLS_TEAR_OFF])); // fewer than 3 characters are ignored
+    if (s[ZPLS_BACKFEED] >= 0 && s[ZPLS_BACKFEED] <= 3) {
         out += kBackfeed[s[ZPLS_BACKFEED]];
-    else if (s[ZPLS_BACKFEED] == 4)
-        AppendCommand(out, "~JS%d", s[ZPLS_BACKFEED_PERCENT]);
+    } else if (s[ZPLS_BACKFEED] == 4) {
+        AppendCommand(out, "~JS%d", in(ZplCommand::BackfeedPercent, s[ZPLS_BACKFEED_PERCENT])); // steps of ten
+    }
     if (s[ZPLS_WRITE_DARKNESS] == 0) {
         if (s[ZPLS_DARKNESS_IS_RELATIVE] != 0)
-            AppendCommand(out, "^MD%d", s[ZPLS_RELATIVE_DARKNESS]);
-        else
-            AppendCommand(out, "^SD%d^MD0", s[ZPLS_ABSOLUTE_DARKNESS]);
+            AppendCommand(out, "^MD%d", in(ZplCommand::MediaDarkness, s[ZPLS_RELATIVE_DARKNESS]));
+        else // ZPL II sets the absolute darkness with ~SD; ^MD0 drops a relative one
+            AppendCommand(out, "~SD%02d^MD0", in(ZplCommand::SetDarkness, s[ZPLS_ABSOLUTE_DARKNESS]));
     }
     if (s[ZPLS_WRITE_LABEL_TOP] == 0)
-        AppendCommand(out, "^LT%d", s[ZPLS_LABEL_TOP]);
+        AppendCommand(out, "^LT%d", in(ZplCommand::LabelTop, s[ZPLS_LABEL_TOP]));
     if (s[ZPLS_PRINT_MODE] >= 1 && s[ZPLS_PRINT_MODE] <= 4)
         out += kPrintMode[s[ZPLS_PRINT_MODE] - 1];
     if (s[ZPLS_WRITE_MEDIA_FEED] == 0) {
@@ -133,7 +140,8 @@ bool CZPLPrinter::WriteJobHeader(CPrinter& printer)
             out += "^MNM";
     }
     if (s[ZPLS_WRITE_SPEEDS] == 0)
-        AppendCommand(out, "^PR%d,%d,%d", s[ZPLS_PRINT_SPEED], s[ZPLS_SLEW_SPEED], s[ZPLS_BACKFEED_SPEED]);
+        AppendCommand(out, "^PR%d,%d,%d", in(ZplCommand::PrintSpeed, s[ZPLS_PRINT_SPEED]),
+                      in(ZplCommand::SlewSpeed, s[ZPLS_SLEW_SPEED]), in(ZplCommand::BackfeedSpeed, s[ZPLS_BACKFEED_SPEED]));
     out += "^PMN^PON^JMA^LH0,0^LRN^XZ\n"; // no mirror, normal orientation, full dots, home 0,0
     Write(printer, out);
     return true;

@@ -210,8 +210,8 @@ TEST(DplPrinter, DialectLabelFormatSettings)
         {PL_BPLA, 10, 7, 254, 1, 3000, "\x02L\rD11\rC0000\rR0010\rPA\rpG\rSG\rA2\rH07\r", "\x02Kf99\x02",
          "a 30 mm feed offset writes 99; the top offset moves the row"},
         {PL_BPLA, 20, 15, 0, 2, -3000, "", "\x02J\x02Kf-99\x02", "-30 mm writes -99"},
-        {PL_BPLA, 5, 150, 0, 0, 0, "\x02L\rD11\rC0000\rR0000\rpG\rSG\rA2\rH99\r", "",
-         "a speed without a letter is not written; heat fills two digits at most"},
+        {PL_BPLA, 5, 150, 0, 0, 0, "\x02L\rD11\rC0000\rR0000\rpG\rSG\rA2\rH30\r", "",
+         "a speed without a letter is not written; heat is 30 at most"},
         {PL_PPLA, 15, 12, 254, 1, 508, "\x02L\r\nC0000\nR0000\nD11\nPB\npI\nSG\nA2\r\nH12\n",
          "\x02O0120\x02V0\x02" "f020\x02", "PPLA: start offset from 110; present distance"},
     };

@@ -49,10 +49,11 @@ TEST(EplHeader, BySettings)
     };
     const Case cases[] = {
         {PL_EPL, [](DRIVERSETTINGS&, CLabelFormat&) {},
-         "I8,1,001\r\nS0\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\n", "zero settings, no offset: no R"},
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\n",
+         "zero settings, no offset: no R; speed 0 is the slowest speed the printer takes"},
         {PL_EPL,
          [](DRIVERSETTINGS&, CLabelFormat& f) { f.m_ptOffset = CPoint(-100, 200); },
-         "I8,1,001\r\nS0\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\nR0,16\r\n", "a negative offset writes 0"},
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\nR0,16\r\n", "a negative offset writes 0"},
         {PL_EPL,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
              s[EPLS_MODE] = 4;
@@ -62,7 +63,7 @@ TEST(EplHeader, BySettings)
              s[EPLS_SENSING] = 1;
              s[EPLS_GAP_OFFSET] = -5;
          },
-         "I8,1,001\r\nS0\r\nq400\r\nWN\r\nZB\r\nD0\r\nOS,D,N,C\r\nf7\r\nQ240,24-5\r\n",
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOS,D,N,C\r\nf7\r\nQ240,24-5\r\n",
          "cutter mode: one option command with S, D and N,C"},
         {PL_EPL,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
@@ -72,7 +73,7 @@ TEST(EplHeader, BySettings)
              s[EPLS_SENSING] = 2;
              s[EPLS_MARK_OFFSET] = 4;
          },
-         "I8,1,001\r\nS0\r\nq400\r\nWN\r\nZB\r\nD0\r\nON\r\nJF\r\nj3\r\nQ240,B24+4\r\n", "peel mode, black mark"},
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nON\r\nJF\r\nj3\r\nQ240,B24+4\r\n", "peel mode, black mark"},
         {PL_PPLB,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
              s[EPLS_SPEED] = 40;
@@ -457,7 +458,7 @@ TEST(EplSettings, PplbFixUpOfAPrinterWithItsOwnPort)
         ASSERT_TRUE(job.Driver().LoadSettings(true));
         job.Print(1, 1, &s);
         const std::string stream = job.Print(1, 1, &s);
-        EXPECT_TRUE(HasLine(stream, "S-3")) << "speed in tenths, truncated toward zero";
+        EXPECT_TRUE(HasLine(stream, "S1")) << "speed in tenths, truncated toward zero (-3), held to the slowest";
         const char* expected = option == EPLS_FEED_FORWARD ? "JF" : option == EPLS_PEEL_OPTION ? "ON,D" : "OC,D";
         EXPECT_TRUE(HasLine(stream, expected)) << mode << "\n" << stream;
     }

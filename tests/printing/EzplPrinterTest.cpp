@@ -103,13 +103,13 @@ TEST(EzplHeader, FromTheSystemDriversSettings)
              dm.Write<std::int16_t>(1462, 7);
              dm.Write<std::int16_t>(464, 5);
          },
-         "^Q40,3,2-\r\n^W60\r\n^H00\r\n^S0\r\n^O1\r\n^E12\r\n^M4\r\n^B7\r\n^D5\r\n~AI\r\n"},
+         "^Q40,3,2-\r\n^W60\r\n^H00\r\n^S2\r\n^O1\r\n^E12\r\n^M4\r\n^B7\r\n^D5\r\n~AI\r\n"}, // speed 0: the slowest
         {"continuous, a stop position without the flag", 0x0400,
          [](CDevMode& dm) {
              dm.Write<std::int16_t>(636, 1);
              dm.Write<std::int16_t>(652, 3);
          },
-         "^Q40,0,43\r\n^W60\r\n^H-1\r\n^S0\r\n^O0\r\n^E3\r\n^D0\r\n~AI\r\n"},
+         "^Q40,0,43\r\n^W60\r\n^H00\r\n^S2\r\n^O0\r\n^E3\r\n^D0\r\n~AI\r\n"}, // darkness 0 is ^H00
     };
     for (const Case& c : cases) {
         const CDevMode dm = SettingsBlock(c.spec, c.fill);

@@ -417,10 +417,11 @@ TEST(ZplSettings, TheJobsRecordDrivesTheHeaderUnlessThePrinterIsBuiltIn)
     ASSERT_TRUE(dm.Write<std::int32_t>(1272 + 40, -1));    // print mode untouched
     ASSERT_TRUE(dm.Write<std::uint8_t>(1272 + 72, 0x18));  // no tear-off, no label top
     EXPECT_EQ(driver.HeaderFor(&dm, false),
-              "^XA^SZ2^MCY^MTT~JSN^MD12^MFF,F^JZN^PW400^MNN^LL264^PR4,0,0^PMN^PON^JMA^LH0,0^LRN^XZ\n");
+              "^XA^SZ2^MCY^MTT~JSN^MD12^MFF,F^JZN^PW400^MNN^LL264^PR4,2,2^PMN^PON^JMA^LH0,0^LRN^XZ\n")
+        << "speeds the record leaves at 0 go out as the slowest the printer takes";
     job.doc.GetLabelFormat().SetProperty(LFPROP_DRIVERSETTINGS, test::WrittenSettings().Format());
     EXPECT_EQ(driver.HeaderFor(&dm, true),
-              "^XA^SZ2^MCY^MTT~TA2~JS90^MD5^LT-3^MMT^MFC,N^JZY^PW400^MNW^PR4,6,2^PMN^PON^JMA^LH0,0^LRN^XZ\n")
+              "^XA^SZ2^MCY^MTT~TA002~JS90^MD5^LT-3^MMT^MFC,N^JZY^PW400^MNW^PR4,6,2^PMN^PON^JMA^LH0,0^LRN^XZ\n")
         << "a built-in printer keeps property 300";
 }
 

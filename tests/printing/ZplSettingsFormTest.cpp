@@ -79,7 +79,7 @@ struct Case {
 // printer does not repeat), one column; the label 30 mm high with a 3 mm gap at 203 dpi.
 const Case kCases[] = {
     // A new record leaves media, mode, rate, darkness and positions to the printer.
-    {{}, {"~JSN", "^PQ6,0,1,Y\n^XZ"}, {"^MT", "^MN", "^MM", "^PR", "^MD", "^SD", "^LT", "~TA", "^MF", "^JZ", "^PH"}},
+    {{}, {"~JSN", "^PQ6,0,1,Y\n^XZ"}, {"^MT", "^MN", "^MM", "^PR", "^MD", "~SD", "^LT", "~TA", "^MF", "^JZ", "^PH"}},
     {{{MEDIA_TYPE, 0}}, {"^MTD"}, {"^MTT"}},
     {{{MEDIA_TYPE, 1}}, {"^MTT"}, {"^MTD"}},
     {{{TRACKING, 0}}, {"^MNN^LL264"}, {"^MNW", "^MNM"}},
@@ -101,9 +101,9 @@ const Case kCases[] = {
     {{{BACKFEED, 4}, {BACKFEED_PERCENT, 40}}, {"~JS40"}, {"~JSN"}},
     {{{PRINT_RATE, 1}, {PRINT_SPEED, 5}, {SLEW_SPEED, 8}, {BACKFEED_SPEED, 3}}, {"^PR5,8,3"}, {}},
     {{{PRINT_SPEED, 5}}, {}, {"^PR"}}, // the rate left to the printer keeps its speeds there
-    {{{DARKNESS, 1}, {MEDIA_DARKNESS, -7}}, {"^MD-7"}, {"^SD"}},
-    {{{DARKNESS, 3}, {SET_DARKNESS, 22}}, {"^SD22^MD0"}, {}},
-    {{{MEDIA_DARKNESS, 9}, {SET_DARKNESS, 9}}, {}, {"^MD", "^SD"}},
+    {{{DARKNESS, 1}, {MEDIA_DARKNESS, -7}}, {"^MD-7"}, {"~SD"}},
+    {{{DARKNESS, 3}, {SET_DARKNESS, 22}}, {"~SD22^MD0"}, {"^SD"}},
+    {{{MEDIA_DARKNESS, 9}, {SET_DARKNESS, 9}}, {}, {"^MD", "~SD"}},
     {{{LABEL_TOP, 1}, {LABEL_TOP_VALUE, 50}}, {"^LT40"}, {}},   // 5.0 mm at 203 dpi
     {{{TEAR_OFF, 1}, {TEAR_OFF_VALUE, -20}}, {"~TA-16"}, {}},   // -2.0 mm
     {{{LABEL_TOP_VALUE, 50}, {TEAR_OFF_VALUE, 20}}, {}, {"^LT", "~TA"}},

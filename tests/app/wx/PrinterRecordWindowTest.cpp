@@ -106,8 +106,8 @@ const PrinterRow kPrinterRows[] = {
       {ZPL_BACKFEED, 2}, {ZPL_PRINT_RATE, 1}, {ZPL_PRINT_SPEED, 6}, {ZPL_SLEW_SPEED, 9}, {ZPL_BACKFEED_SPEED, 3},
       {ZPL_DARKNESS, 1}, {ZPL_MEDIA_DARKNESS, -5}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
       {ZPL_TEAR_OFF_VALUE, -10}},
-     {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-8"},
-     {"^SD", "^MF", "^JZ"},
+     {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-08"},
+     {"~SD", "^MF", "^JZ"},
      ZPL_PLAIN_HEADER},
     // The media type left at the printer's setting: no ^MT, as for a record's -1; the
     // rate and the label top left to the printer too (their values cannot be set then).
@@ -115,7 +115,7 @@ const PrinterRow kPrinterRows[] = {
      {{ZPL_MEDIA_TYPE, -1}, {ZPL_TRACKING, 2}, {ZPL_PRINT_MODE, 1}, {ZPL_PAUSE, 2}, {ZPL_COUNT, 3},
       {ZPL_BACKFEED, 4}, {ZPL_BACKFEED_PERCENT, 60}, {ZPL_PRINT_RATE, 0}, {ZPL_DARKNESS, 3}, {ZPL_SET_DARKNESS, 25},
       {ZPL_LABEL_TOP, 0}, {ZPL_TEAR_OFF, 1}, {ZPL_TEAR_OFF_VALUE, 15}},
-     {"^MNW", "^MMP", "^PQ1,3,1,N\n^XZ", "~JS60", "^SD25^MD0", "~TA12"},
+     {"^MNW", "^MMP", "^PQ1,3,1,N\n^XZ", "~JS60", "~SD25^MD0", "~TA012"},
      {"^MT", "^PR", "^LT", "^PH", "^MD7"},
      ZPL_PLAIN_HEADER},
     // SATO: darkness, speed 6 in/s, cutter on, graphics as hexadecimal.
