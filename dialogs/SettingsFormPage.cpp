@@ -14,10 +14,7 @@ namespace {
 
 int ShownOf(const SettingsField& field, std::int32_t stored)
 {
-    const std::int32_t scale = std::max(field.scale, 1);
-    // Rounded to the nearest shown step, halves away from zero.
-    const std::int64_t twice = 2 * static_cast<std::int64_t>(stored) + (stored < 0 ? -scale : scale);
-    return static_cast<int>(twice / (2 * static_cast<std::int64_t>(scale)));
+    return ShownOfStored(field, stored);
 }
 
 } // namespace
@@ -146,7 +143,7 @@ void CSettingsFormPage::TakeNumber(std::size_t i, int shown)
 {
     const SettingsField& field = m_form->fields[i];
     const SettingsRange range = RangeOf(i);
-    m_values[i] = std::clamp(shown, range.minimum, range.maximum) * std::max(field.scale, 1);
+    m_values[i] = StoredOfShown(field, std::clamp(shown, range.minimum, range.maximum));
     SetModified();
 }
 

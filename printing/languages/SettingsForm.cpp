@@ -73,7 +73,7 @@ std::int64_t RoundedRatio(std::int64_t value, std::int64_t numerator, std::int64
 // The dots a shown value of the field reaches the printer as.
 std::int64_t DotsOf(const SettingsField& field, std::int64_t shown, int dpi)
 {
-    return RoundedRatio(shown * std::max(field.scale, 1), dpi, field.dots.storedPerInch);
+    return RoundedRatio(StoredOfShown(field, shown), dpi, field.dots.storedPerInch);
 }
 
 } // namespace
@@ -164,6 +164,16 @@ bool SettingsFieldActs(const SettingsForm& form, const SettingsValues& values, s
     return Acts(form, values, field, 0);
 }
 
+std::int32_t StoredOfShown(const SettingsField& field, std::int64_t shown)
+{
+    return static_cast<std::int32_t>(RoundedRatio(shown, std::max(field.scale, 1), std::max(field.scaleDivisor, 1)));
+}
+
+std::int32_t ShownOfStored(const SettingsField& field, std::int32_t stored)
+{
+    return static_cast<std::int32_t>(RoundedRatio(stored, std::max(field.scaleDivisor, 1), std::max(field.scale, 1)));
+}
+
 bool SettingsFieldSent(const SettingsField& field, PRINTLANGUAGE language)
 {
     return field.languages.empty() || std::find(field.languages.begin(), field.languages.end(), language) != field.languages.end();
@@ -179,10 +189,11 @@ SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE langu
         return range;
     // The widest shown values whose dots stay within the printer's range.
     const std::int64_t perShown = static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi;
-    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * field.dots.storedPerInch / perShown + 1;
+    const std::int64_t divisor = std::max(field.scaleDivisor, 1);
+    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * field.dots.storedPerInch * divisor / perShown + 2;
     while (DotsOf(field, top, dpi) > field.dots.maximum)
         --top;
-    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * field.dots.storedPerInch / perShown - 1;
+    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * field.dots.storedPerInch * divisor / perShown - 2;
     while (DotsOf(field, bottom, dpi) < field.dots.minimum)
         ++bottom;
     range.minimum = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, range.minimum, range.maximum));

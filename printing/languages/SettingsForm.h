@@ -64,7 +64,7 @@ struct SettingsField {
     std::span<const SettingsChoice> choices; // empty: a number from minimum to maximum
     std::int32_t minimum;                    // number fields: shown values
     std::int32_t maximum;
-    std::int32_t scale;                      // number fields: stored = shown x scale
+    std::int32_t scale;                      // number fields: stored = shown x scale (see scaleDivisor)
     std::int32_t initial;                    // stored value of a new record
     SettingsSwitch actsUnder = {};           // the switch the value is sent under; none: always
     SettingsDots dots = {};                  // number fields: the printer's range in dots
@@ -72,6 +72,7 @@ struct SettingsField {
     std::span<const PRINTLANGUAGE> languages = {}; // the languages that send it; empty: all
     int zeroTextId = 0;                      // number fields: the text shown for 0 (0: the number)
     SettingsSwitch alsoUnder = {};           // a second switch the value is sent under
+    std::int32_t scaleDivisor = 1;           // number fields: stored = shown x scale / scaleDivisor
 };
 
 // Bytes a reader checks that no field edits (a flags word, a record signature).
@@ -113,6 +114,11 @@ std::optional<SettingsValues> ReadSettingsForm(const SettingsForm& form, const C
 // one when `base` already carries the form), its constants and the values written.
 // The public fields of `base` (name, paper, orientation, resolution) stay.
 CDevMode WriteSettingsForm(const SettingsForm& form, const SettingsValues& values, const CDevMode& base);
+
+// A number field's stored value for a shown one, and the shown value of a stored one,
+// each rounded to the nearest (halves away from zero).
+std::int32_t StoredOfShown(const SettingsField& field, std::int64_t shown);
+std::int32_t ShownOfStored(const SettingsField& field, std::int32_t stored);
 
 // Whether the field's value reaches the printer with these values: each of its
 // switches holds one of the values it acts under, and acts itself.

@@ -337,10 +337,10 @@ TEST(SettingsFormPage, SaysPrinterDefaultAndShowsSpeedsInTheirSteps)
     CSettingsFormPage speeds(format, tsc, PL_TSC);
     speeds.Create();
     const CtlState& list = speeds.Control(CSettingsFormPage::ControlId(0));
-    ASSERT_EQ(list.items.size(), 19u);
+    ASSERT_EQ(list.items.size(), 23u) << "1.0 to 12.0 in/s in half steps";
     EXPECT_EQ(list.items.front(), SpeedEntryText(10));
     EXPECT_EQ(list.items[1], SpeedEntryText(15));
-    EXPECT_EQ(list.items.back(), SpeedEntryText(100));
+    EXPECT_EQ(list.items.back(), SpeedEntryText(120));
     EXPECT_EQ(list.selection, 6) << "a new record's 102 mm/s is 4.0 in/s";
 }
 

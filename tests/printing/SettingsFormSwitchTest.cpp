@@ -109,8 +109,7 @@ std::pair<std::int32_t, std::int32_t> Extremes(const SettingsField& field, PRINT
     if (!field.choices.empty())
         return {field.choices.front().stored, field.choices.back().stored};
     const SettingsRange range = SettingsFieldRange(field, language, 203);
-    const std::int32_t scale = std::max(field.scale, 1);
-    return {range.minimum * scale, range.maximum * scale};
+    return {StoredOfShown(field, range.minimum), StoredOfShown(field, range.maximum)};
 }
 
 // For every field under a switch, and every entry of each of its switches (the
@@ -208,7 +207,7 @@ TEST(SettingsFormRanges, ZplOffsetsOfferWhatTheCommandsTakeAtEachResolution)
             SettingsValues values = InitialSettings(form);
             values[FieldWithCaption(form, offset.switchCaption)] = 1;
             for (const std::int32_t shown : {range.minimum, range.maximum}) {
-                values[i] = shown * field.scale;
+                values[i] = StoredOfShown(field, shown);
                 const std::vector<int> sent = NumbersOf(PrintWith(zpl, values, expected.dpi), offset.pattern);
                 ASSERT_EQ(sent.size(), 1u) << offset.pattern << " at " << expected.dpi << " dpi";
                 EXPECT_LE(std::abs(sent[0]), 120) << shown << " at " << expected.dpi << " dpi";
@@ -221,7 +220,7 @@ TEST(SettingsFormRanges, ZplOffsetsOfferWhatTheCommandsTakeAtEachResolution)
 }
 
 // DPL 4 and 16 write a present distance as three digits after adding 110 and 212:
-// each page offers what fits, DPL 2 its four-digit present distance to 999, and every
+// each page offers what fits, DPL 2 its four-digit present distance to 9999, and every
 // DPL page the labels per cut the four-digit count carries.
 TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
 {
@@ -239,7 +238,7 @@ TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
         const char* pattern; // the distance's command, its number
         int added;
     };
-    const Expected languages[] = {{PL_DPL, 999, "\x02Kf(\\d{4})", 0},
+    const Expected languages[] = {{PL_DPL, 9999, "\x02Kf(\\d{4})", 0},
                                   {PL_DPL4, 889, "\x02" "f(\\d{3})\\D", 110},
                                   {PL_DPL16, 787, "\x02" "f(\\d{3})\\D", 212}};
     for (const Expected& expected : languages) {
@@ -254,7 +253,7 @@ TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
             EXPECT_EQ(range.maximum, expected.maximum) << language->name << " " << present.caption;
             SettingsValues values = InitialSettings(form);
             values[media] = present.mode;
-            values[i] = range.maximum * form.fields[i].scale;
+            values[i] = StoredOfShown(form.fields[i], range.maximum);
             const std::vector<int> sent = NumbersOf(PrintWith(*language, values), expected.pattern);
             ASSERT_EQ(sent.size(), 1u) << language->name << " " << present.caption;
             EXPECT_EQ(sent[0], expected.maximum + expected.added) << language->name << " " << present.caption;
