@@ -114,8 +114,8 @@ constexpr CommandRange kStart = DplCommandRange(DplCommand::StartOfPrint, 0);
 constexpr CommandRange kRowOffset = DplCommandRange(DplCommand::RowOffset, 0);
 constexpr CommandRange kHeatRange = DplCommandRange(DplCommand::Heat, 0);
 constexpr CommandRange kCutCountRange = DplCommandRange(DplCommand::CutCount, 0);
-constexpr SettingsLanguageRange kPresentRanges[] = {{PL_DPL4, 0, kFormStop.maximum - 110},
-                                                    {PL_DPL16, 0, kFormStop.maximum - 212}};
+constexpr SettingsLanguageRange kPresentRanges[] = {{PL_DPL4, kFormStop.minimum - 110, kFormStop.maximum - 110},
+                                                    {PL_DPL16, kFormStop.minimum - 212, kFormStop.maximum - 212}};
 constexpr SettingsLanguageRange kStartRanges[] = {{PL_DPL4, kStart.minimum - 110, kStart.maximum - 110},
                                                   {PL_DPL16, kStart.minimum - 212, kStart.maximum - 212}};
 // DPL 2 adds the adjustment to the label's own row offset: a small negative one is
@@ -134,8 +134,8 @@ constexpr SettingsField kFields[] = {
     {kHeatSettingText, kFlags, 4, kHeatBit, kHeatSetting, 0, 0, 1, 0},
     {kHeatText, kHeat, 4, 0, {}, kHeatRange.minimum, kHeatRange.maximum, 1, 10, {F_HEAT_SETTING, kSent}},
     {kMediaText, kFlags, 4, kMediaBits, kMedia, 0, 0, 1, 0},
-    InHundredths({kPresentPeelText, kPresentPeel, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0, {F_MEDIA, kPeeling}, {},
-                  kPresentRanges}),
+    InHundredths({kPresentPeelText, kPresentPeel, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
+                  {F_MEDIA, kPeeling}, {}, kPresentRanges}),
     InHundredths({kPresentCutterText, kPresentCutter, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
                   {F_MEDIA, kCutterMedia}, {}, kPresentRanges}),
     InHundredths({kPresentPauseText, kPresentPause, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
@@ -144,7 +144,8 @@ constexpr SettingsField kFields[] = {
     {kLabelsPerCut, kCutCount, 4, 0, {}, kCutCountRange.minimum, kCutCountRange.maximum, 1, 1, {F_CUTTING, kEveryN}},
     {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0, {F_MEDIA, kPeelingOrCutting}},
     {kMediaSensor, kFlags, 4, kSensorBits, kSensor, 0, 0, 1, 0},
-    InHundredths({kStartOfPrintText, kStartOfPrint, 4, 0, {}, kLeastStart, kRowOffset.maximum, 1, 0, {}, {}, kStartRanges}),
+    InHundredths({kStartOfPrintText, kStartOfPrint, 4, 0, {}, kLeastStart, kRowOffset.maximum, 1, 0, {}, {},
+                  kStartRanges}),
     {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0, {}, {}, {}, kBufferedLanguages},
 };
 

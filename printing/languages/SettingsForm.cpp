@@ -176,7 +176,8 @@ std::int32_t ShownOfStored(const SettingsField& field, std::int32_t stored)
 
 bool SettingsFieldSent(const SettingsField& field, PRINTLANGUAGE language)
 {
-    return field.languages.empty() || std::find(field.languages.begin(), field.languages.end(), language) != field.languages.end();
+    return field.languages.empty()
+           || std::find(field.languages.begin(), field.languages.end(), language) != field.languages.end();
 }
 
 SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE language, int dpi)
@@ -190,10 +191,11 @@ SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE langu
     // The widest shown values whose dots stay within the printer's range.
     const std::int64_t perShown = static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi;
     const std::int64_t divisor = std::max(field.scaleDivisor, 1);
-    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * field.dots.storedPerInch * divisor / perShown + 2;
+    const std::int64_t perInch = field.dots.storedPerInch;
+    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * perInch * divisor / perShown + 2;
     while (DotsOf(field, top, dpi) > field.dots.maximum)
         --top;
-    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * field.dots.storedPerInch * divisor / perShown - 2;
+    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * perInch * divisor / perShown - 2;
     while (DotsOf(field, bottom, dpi) < field.dots.minimum)
         ++bottom;
     range.minimum = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, range.minimum, range.maximum));

@@ -64,12 +64,13 @@ constexpr std::int32_t kMarkA[] = {1};
 
 constexpr SettingsField kFieldsA[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
-    {kSpeedInches, 1436, 4, 0, {}, kSpeedRange.minimum / 10, kSpeedRange.maximum / 10, kInchPerSecond, 4 * kInchPerSecond},
+    {kSpeedInches, 1436, 4, 0, {}, kSpeedRange.minimum / 10, kSpeedRange.maximum / 10, kInchPerSecond,
+     4 * kInchPerSecond},
     {kDensity, 1384, 4, 0, {}, kDensityRange.minimum, kDensityRange.maximum, 1, 8},
     {kRibbon, 1380, 4, 0, kRibbonChoices, 0, 0, 1, 2},
     {kPostPrintAction, 1428, 2, 0, kActionA, 0, 0, 1, 1},
     {kCutting, 1430, 2, 0, kCutterMode, 0, 0, 1, 0, {A_ACTION, kCutterA}},
-    {kLabelsPerCut, 1396, 4, 0, {}, 1, kCutterRange.maximum, 1, 1, {A_CUTTING, kEveryN}},
+    {kLabelsPerCut, 1396, 4, 0, {}, kCutterRange.minimum, kCutterRange.maximum, 1, 1, {A_CUTTING, kEveryN}},
     {kMediaSensor, 1392, 4, 0, kSensorA, 0, 0, 1, 0},
     {kGapOffset, 1412, 4, 0, {}, 0, kGapOffsetRange.maximum / kHundredthsPerTenth, kTenthMm, 0, {A_SENSOR, kGapA}},
     {kMarkHeight, 1416, 4, 0, {}, 0, kGapLengthRange.maximum / kHundredthsPerTenth, kTenthMm, 30 * kTenthMm,

@@ -174,7 +174,8 @@ void Pick(CSettingsFormPage& page, const SettingsForm& form, int caption, std::i
 {
     const std::size_t i = FieldOf(form, caption);
     const auto& choices = form.fields[i].choices;
-    const auto it = std::find_if(choices.begin(), choices.end(), [&](const SettingsChoice& c) { return c.stored == stored; });
+    const auto it =
+        std::find_if(choices.begin(), choices.end(), [&](const SettingsChoice& c) { return c.stored == stored; });
     ASSERT_NE(it, choices.end()) << caption << " = " << stored;
     page.SetSelection(CSettingsFormPage::ControlId(i), static_cast<int>(it - choices.begin()));
     page.Handle(CSettingsFormPage::ControlId(i), PageEvent::Changed);

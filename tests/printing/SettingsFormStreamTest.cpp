@@ -279,7 +279,7 @@ std::vector<Row> Rows()
         {PL_TSPL, {{kAction, 4}}, "SET PEEL OFF\r\nSET TEAR OFF\r\nSET CUTTER BATCH\r\n"},
         {PL_TSPL, {{kCutting, 0}, {kAction, 4}}, "SET CUTTER BATCH\r\n"},
         {PL_TSPL, {{kCutting, 3}, {kAction, 4}}, "SET TEAR OFF\r\nSET CUTTER 1\r\n"},
-        {PL_TSPL, {{kLabelsPerCut, 1}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 1\r\n"},
+        {PL_TSPL, {{kLabelsPerCut, 0}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 0\r\n"},
         {PL_TSPL, {{kLabelsPerCut, 65535}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 65535\r\n"},
         {PL_TSPL, {{kMediaSensor, 0}}, "GAP 3.00 mm,0.00 mm\r\n"},
         {PL_TSPL, {{kMediaSensor, 1}}, "BLINE 3.00 mm,0.00 mm\r\n"},

@@ -150,7 +150,8 @@ TEST(SettingsFormSwitches, AFieldChangesTheJobExactlyWhenThePageEnablesIt)
                     SettingsValues values = InitialSettings(*form);
                     MakeActing(*form, values, i);
                     values[under->field] = choice.stored;
-                    judge(values, "with field " + std::to_string(toggle.captionId) + " = " + std::to_string(choice.stored));
+                    judge(values,
+                          "with field " + std::to_string(toggle.captionId) + " = " + std::to_string(choice.stored));
                 }
             }
         }
@@ -249,7 +250,7 @@ TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
         for (const Present& present : presents) {
             const std::size_t i = FieldWithCaption(form, present.caption);
             const SettingsRange range = SettingsFieldRange(form.fields[i], expected.language, 300);
-            EXPECT_EQ(range.minimum, 0) << language->name << " " << present.caption;
+            EXPECT_EQ(range.minimum, -expected.added) << language->name << " " << present.caption;
             EXPECT_EQ(range.maximum, expected.maximum) << language->name << " " << present.caption;
             SettingsValues values = InitialSettings(form);
             values[media] = present.mode;
@@ -265,6 +266,71 @@ TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
     values[media] = 2;
     values[perCut] = 9999;
     EXPECT_NE(PrintWith(Languages()[1], values).find(":9999\n"), std::string::npos);
+}
+
+// Ends the reader gives a meaning of their own, judged by the other tests: the ZPL
+// count past what the record's 16 bits hold; DPL 2's start of print at and below the
+// label's own row offset, which sends no row offset; PPL darkness 0 (the reader's default darkness); the TEC cut
+// interval past 100 (no cut); the EZPL and TSPL labels per cut of 0 (no cut, as the
+// cutter switch says).
+struct PastEnd {
+    PRINTLANGUAGE language;
+    int caption;
+    bool top;
+};
+constexpr PastEnd kOwnMeaningPastEnd[] = {
+    {PL_ZPL, 19214, true},   {PL_DPL, 19265, false}, {PL_PPL, 19319, false},
+    {PL_TEC, 19399, true},   {PL_EZPL, 19410, false}, {PL_TSC, 19335, false},
+};
+
+bool HasOwnMeaningPast(PRINTLANGUAGE language, int caption, bool top)
+{
+    for (const PastEnd& end : kOwnMeaningPastEnd)
+        if (end.language == language && end.caption == caption && end.top == top)
+            return true;
+    return false;
+}
+
+// Every number a page offers, at each resolution, judged by the driver: each end of
+// the range sends something its neighbour inside does not (the printer takes the end,
+// the reader does not cut it back), and a step past an end sends what the end sends
+// (the reader would cut it back: the page offers all the command takes). A field that
+// changes nothing with the others at their new record's values (the ZPL count without
+// a pause or cut every n labels) is judged by the switch test above.
+TEST(SettingsFormRanges, EachEndIsSentAsItselfAndAStepPastItIsNot)
+{
+    InstallPrinterDrivers();
+    for (const Language& language : Languages()) {
+        const SettingsForm& form = *SettingsFormFor(language.id);
+        for (std::size_t i = 0; i < form.fields.size(); ++i) {
+            const SettingsField& field = form.fields[i];
+            if (!field.choices.empty() || !SettingsFieldSent(field, language.id))
+                continue;
+            for (const int dpi : {203, 300, 600}) {
+                if (dpi != 203 && field.dots.storedPerInch == 0)
+                    continue;
+                const SettingsRange range = SettingsFieldRange(field, language.id, dpi);
+                SettingsValues values = InitialSettings(form);
+                MakeActing(form, values, i);
+                const auto job = [&](std::int64_t shown) {
+                    values[i] = StoredOfShown(field, shown);
+                    return PrintWith(language, values, dpi);
+                };
+                const std::string where = std::string(language.name) + ", field " + std::to_string(field.captionId) +
+                                          " at " + std::to_string(dpi) + " dpi";
+                if (job(range.maximum) == job(range.minimum))
+                    continue;
+                if (!HasOwnMeaningPast(language.id, field.captionId, true)) {
+                    EXPECT_NE(job(range.maximum), job(range.maximum - 1)) << where << ": " << range.maximum;
+                    EXPECT_EQ(job(range.maximum + 1), job(range.maximum)) << where << ": past " << range.maximum;
+                }
+                if (!HasOwnMeaningPast(language.id, field.captionId, false)) {
+                    EXPECT_NE(job(range.minimum), job(range.minimum + 1)) << where << ": " << range.minimum;
+                    EXPECT_EQ(job(range.minimum - 1), job(range.minimum)) << where << ": past " << range.minimum;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -285,7 +285,8 @@ protected:
         for (const PrinterRow& row : kPrinterRows)
             s_cups->AddQueue(test::SocketQueue(row.name, *s_listener, row.makeAndModel));
         for (const PageQueue& queue : kPageQueues)
-            if (std::ranges::none_of(kPrinterRows, [&](const PrinterRow& row) { return queue.name == std::string(row.name); }))
+            if (std::ranges::none_of(kPrinterRows,
+                                     [&](const PrinterRow& row) { return queue.name == std::string(row.name); }))
                 s_cups->AddQueue(test::SocketQueue(queue.name, *s_listener, queue.makeAndModel));
         s_cups->AddQueue(test::SocketQueue("office", *s_office, "Office sheet printer"));
         s_started = s_cups->Start();
@@ -569,7 +570,8 @@ TEST_P(PrinterRecordWindowTest, EveryRowOfEveryPageIsInViewAt1280x720)
                     EXPECT_EQ(caption->GetLabel().utf8_string(), LoadResourceString(form->fields[i].captionId))
                         << "field " << i << " of the language's own form";
                     ++rows;
-                    for (const wxWindow* part : {static_cast<const wxWindow*>(caption), static_cast<const wxWindow*>(control)}) {
+                    const wxWindow* parts[] = {caption, control};
+                    for (const wxWindow* part : parts) {
                         const wxRect where = part->GetScreenRect();
                         EXPECT_TRUE(part->IsShownOnScreen()) << "field " << i;
                         EXPECT_TRUE(pageRect.Contains(where) && room.Contains(where))
