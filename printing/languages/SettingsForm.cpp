@@ -73,7 +73,8 @@ std::int64_t RoundedRatio(std::int64_t value, std::int64_t numerator, std::int64
 // The dots a shown value of the field reaches the printer as.
 std::int64_t DotsOf(const SettingsField& field, std::int64_t shown, int dpi)
 {
-    return RoundedRatio(StoredOfShown(field, shown), dpi, field.dots.storedPerInch);
+    const std::int64_t dotsPerInch = static_cast<std::int64_t>(dpi) * std::max(field.dots.perInchDivisor, 1);
+    return RoundedRatio(StoredOfShown(field, shown), dotsPerInch, field.dots.storedPerInch);
 }
 
 } // namespace
@@ -189,7 +190,8 @@ SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE langu
     if (field.dots.storedPerInch <= 0 || dpi <= 0)
         return range;
     // The widest shown values whose dots stay within the printer's range.
-    const std::int64_t perShown = static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi;
+    const std::int64_t perShown =
+        static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi * std::max(field.dots.perInchDivisor, 1);
     const std::int64_t divisor = std::max(field.scaleDivisor, 1);
     const std::int64_t perInch = field.dots.storedPerInch;
     std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * perInch * divisor / perShown + 2;

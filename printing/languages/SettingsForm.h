@@ -44,7 +44,8 @@ struct SettingsSwitch {
 struct SettingsDots {
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
-    std::int32_t storedPerInch = 0; // 0: no such range; else stored units per inch
+    std::int32_t storedPerInch = 0; // 0: no such range; else stored units per inch ...
+    std::int32_t perInchDivisor = 1; // ... divided by this
 };
 
 // Another range of the field for one language of the form's family.

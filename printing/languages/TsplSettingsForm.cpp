@@ -103,6 +103,12 @@ constexpr auto kSpeedsC = [] {
     return speeds;
 }();
 
+// REFERENCE takes dots; the block keeps tenths of a millimetre (254.02 an inch). The
+// page offers what the dots reach at the label's resolution, within 10 m.
+constexpr CommandRange kReferenceRange = TsplCommandRange(TsplCommand::Reference, 0);
+constexpr SettingsDots kReferenceDots{kReferenceRange.minimum, kReferenceRange.maximum, 25402, 100};
+constexpr std::int32_t kLongestReference = 100000;
+
 // Positions of block C's fields, for the switches they act under.
 enum FieldC : std::size_t { C_SPEED, C_DENSITY, C_ACTION, C_LABELS_PER_CUT, C_SENSOR };
 constexpr std::int32_t kCutterC[] = {2};
@@ -117,8 +123,8 @@ constexpr SettingsField kFieldsC[] = {
     {kGapOrMarkOffset, C(6), 4, 0, {}, 0, kGapOffsetRange.maximum / kHundredthsPerTenth, 1, 0, {C_SENSOR, kSensingC}},
     {kPrintOffset, C(10), 4, 0, {}, kOffsetRange.minimum / kHundredthsPerTenth, kOffsetRange.maximum / kHundredthsPerTenth, 1,
      0},
-    {kReferenceX, C(16), 4, 0, {}, 0, 500, 1, 0},
-    {kReferenceY, C(17), 4, 0, {}, 0, 500, 1, 0},
+    {kReferenceX, C(16), 4, 0, {}, 0, kLongestReference, 1, 0, {}, kReferenceDots},
+    {kReferenceY, C(17), 4, 0, {}, 0, kLongestReference, 1, 0, {}, kReferenceDots},
 };
 
 constexpr SettingsForm kFormC{kTitle, kHeaderC, {}, kFieldsC};

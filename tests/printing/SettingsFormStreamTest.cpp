@@ -313,6 +313,8 @@ std::vector<Row> Rows()
         {PL_TSC, {{kReferenceX, 500}}, "REFERENCE 400,0\r\n"}, // 50 mm at 203 dpi
         {PL_TSC, {{kReferenceY, 0}}, "REFERENCE 0,0\r\n"},
         {PL_TSC, {{kReferenceY, 500}}, "REFERENCE 0,400\r\n"},
+        {PL_TSC, {{kReferenceX, 100000}}, "REFERENCE 9999,0\r\n"}, // the page's own bound, past the dots
+        {PL_TSC, {{kReferenceY, 100000}}, "REFERENCE 0,9999\r\n"},
     };
     // Every speed letter of DPL, A (1 in/s) to W (12 in/s), for each of its four speeds.
     for (char letter = 'A'; letter <= 'W'; ++letter) {

@@ -320,13 +320,19 @@ TEST(SettingsFormRanges, EachEndIsSentAsItselfAndAStepPastItIsNot)
                                           " at " + std::to_string(dpi) + " dpi";
                 if (job(range.maximum) == job(range.minimum))
                     continue;
+                // A length kept in a unit coarser than a dot may end a part of a step
+                // short of the command's last dot: a step past it is then the last dot,
+                // as anything further past.
+                const std::int64_t further = field.dots.storedPerInch != 0 ? 1000 : 0;
                 if (!HasOwnMeaningPast(language.id, field.captionId, true)) {
                     EXPECT_NE(job(range.maximum), job(range.maximum - 1)) << where << ": " << range.maximum;
-                    EXPECT_EQ(job(range.maximum + 1), job(range.maximum)) << where << ": past " << range.maximum;
+                    EXPECT_EQ(job(range.maximum + 1), job(range.maximum + further))
+                        << where << ": past " << range.maximum;
                 }
                 if (!HasOwnMeaningPast(language.id, field.captionId, false)) {
                     EXPECT_NE(job(range.minimum), job(range.minimum + 1)) << where << ": " << range.minimum;
-                    EXPECT_EQ(job(range.minimum - 1), job(range.minimum)) << where << ": past " << range.minimum;
+                    EXPECT_EQ(job(range.minimum - 1), job(range.minimum - further))
+                        << where << ": past " << range.minimum;
                 }
             }
         }
