@@ -145,7 +145,9 @@ bool Acts(const SettingsForm& form, const SettingsValues& values, std::size_t fi
     if (field >= form.fields.size() || depth > form.fields.size())
         return true;
     const SettingsField& f = form.fields[field];
-    return ActsUnder(form, values, f.actsUnder, field, depth) && ActsUnder(form, values, f.alsoUnder, field, depth);
+    if (ActsUnder(form, values, f.actsUnder, field, depth) && ActsUnder(form, values, f.alsoUnder, field, depth))
+        return true;
+    return f.orUnder.field < form.fields.size() && ActsUnder(form, values, f.orUnder, field, depth);
 }
 
 bool ActsUnder(const SettingsForm& form, const SettingsValues& values, const SettingsSwitch& under, std::size_t field,

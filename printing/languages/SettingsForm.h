@@ -74,6 +74,7 @@ struct SettingsField {
     int zeroTextId = 0;                      // number fields: the text shown for 0 (0: the number)
     SettingsSwitch alsoUnder = {};           // a second switch the value is sent under
     std::int32_t scaleDivisor = 1;           // number fields: stored = shown x scale / scaleDivisor
+    SettingsSwitch orUnder = {};             // another switch that sends the value on its own
 };
 
 // Bytes a reader checks that no field edits (a flags word, a record signature).
@@ -122,7 +123,8 @@ std::int32_t StoredOfShown(const SettingsField& field, std::int64_t shown);
 std::int32_t ShownOfStored(const SettingsField& field, std::int32_t stored);
 
 // Whether the field's value reaches the printer with these values: each of its
-// switches holds one of the values it acts under, and acts itself.
+// switches holds one of the values it acts under, and acts itself; or its other
+// switch (orUnder) does.
 bool SettingsFieldActs(const SettingsForm& form, const SettingsValues& values, std::size_t field);
 
 // Whether a printer of the language sends the field at all: a field the language

@@ -118,12 +118,16 @@ enum ZplField : std::size_t {
 };
 
 // The values of a switch under which the fields after it reach the printer: the cut
-// mode and the pause count override with the cutter, the pause mode without it; the
+// mode and the pause count override with the cutter, the pause mode without it, the
+// count with either's every n labels; the
 // percentage with its backfeed entry; the speeds, darknesses and the two offsets
 // when set here (the flag bits stored shifted down).
 constexpr std::int32_t kCutterMode[] = {3};
 constexpr std::int32_t kNotCutterMode[] = {-1, 0, 1, 2};
 constexpr std::int32_t kPercentEntry[] = {4};
+// The count goes with cutting or pausing every n labels.
+constexpr std::int32_t kEveryNCuts[] = {2};
+constexpr std::int32_t kEveryNPauses[] = {2};
 constexpr std::int32_t kSetHere[] = {1};
 constexpr std::int32_t kRelative[] = {1};
 constexpr std::int32_t kAbsolute[] = {3};
@@ -159,7 +163,8 @@ constexpr SettingsField kZplFields[] = {
     {IDS_ZPL_PRINT_MODE, kPrintMode, 2, 0, kPrintModes, 0, 0, 1, -1},
     {IDS_ZPL_CUT, kCutMode, 2, 0, kCutModes, 0, 0, 1, 1, {F_PRINT_MODE, kCutterMode}},
     {IDS_ZPL_PAUSE, kPauseMode, 2, 0, kPauseModes, 0, 0, 1, 0, {F_PRINT_MODE, kNotCutterMode}},
-    {IDS_ZPL_COUNT, kCount, 2, 0, {}, 1, kCountMaximum, 1, 1},
+    {IDS_ZPL_COUNT, kCount, 2, 0, {}, 1, kCountMaximum, 1, 1, {F_CUT, kEveryNCuts}, {}, {}, {}, 0, {}, 1,
+     {F_PAUSE, kEveryNPauses}},
     {IDS_ZPL_OVERRIDE_PAUSE, kFlags, 1, kNoPauseOverride, kOverride, 0, 0, 1, 0, {F_PRINT_MODE, kCutterMode}},
     {IDS_ZPL_BACKFEED, kBackfeed, 4, 0, kBackfeeds, 0, 0, 1, 0},
     {IDS_ZPL_BACKFEED_PERCENT, kBackfeedPercent, 4, 0, kPercents, 0, 0, 1, 90, {F_BACKFEED, kPercentEntry}},

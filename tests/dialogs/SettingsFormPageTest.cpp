@@ -195,7 +195,8 @@ TEST(SettingsFormPage, AFieldIsEnabledOnlyWhileItsSwitchesSendIt)
     };
     const Case cases[] = {
         // ZPL: the print rate, darkness, label top and tear-off switches; the print
-        // mode for the cut and pause modes; the backfeed's percentage entry.
+        // mode for the cut and pause modes; the count with either's every n labels;
+        // the backfeed's percentage entry.
         {&ZplSettingsForm, PL_ZPL, {}, 19227, false},
         {&ZplSettingsForm, PL_ZPL, {{19225, 1}}, 19227, true},
         {&ZplSettingsForm, PL_ZPL, {{19225, 1}}, 19229, true},
@@ -214,6 +215,10 @@ TEST(SettingsFormPage, AFieldIsEnabledOnlyWhileItsSwitchesSendIt)
         {&ZplSettingsForm, PL_ZPL, {{19205, 3}}, 19207, true},
         {&ZplSettingsForm, PL_ZPL, {{19205, 3}}, 19215, true},
         {&ZplSettingsForm, PL_ZPL, {{19205, 3}}, 19212, false},
+        {&ZplSettingsForm, PL_ZPL, {}, 19214, false},
+        {&ZplSettingsForm, PL_ZPL, {{19212, 2}}, 19214, true},
+        {&ZplSettingsForm, PL_ZPL, {{19205, 3}, {19207, 2}}, 19214, true},
+        {&ZplSettingsForm, PL_ZPL, {{19212, 2}, {19205, 3}}, 19214, false},
         {&ZplSettingsForm, PL_ZPL, {}, 19224, false},
         {&ZplSettingsForm, PL_ZPL, {{19218, 4}}, 19224, true},
         // DPL: heat when sent; each present distance with its media mode; the labels

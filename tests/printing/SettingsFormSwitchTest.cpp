@@ -141,14 +141,18 @@ TEST(SettingsFormSwitches, AFieldChangesTheJobExactlyWhenThePageEnablesIt)
                 judge(InitialSettings(*form), "not offered");
                 continue;
             }
-            for (const SettingsSwitch* under : {&field.actsUnder, &field.alsoUnder}) {
+            for (const SettingsSwitch* under : {&field.actsUnder, &field.alsoUnder, &field.orUnder}) {
                 if (under->field >= form->fields.size())
                     continue;
                 const SettingsField& toggle = form->fields[under->field];
                 ASSERT_FALSE(toggle.choices.empty()) << "a switch is a list of entries";
                 for (const SettingsChoice& choice : toggle.choices) {
                     SettingsValues values = InitialSettings(*form);
-                    MakeActing(*form, values, i);
+                    // The other way of sending a value stays as a new record has it.
+                    if (under == &field.orUnder)
+                        MakeActing(*form, values, under->field);
+                    else
+                        MakeActing(*form, values, i);
                     values[under->field] = choice.stored;
                     judge(values,
                           "with field " + std::to_string(toggle.captionId) + " = " + std::to_string(choice.stored));
