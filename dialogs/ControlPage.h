@@ -51,6 +51,7 @@ struct PageRow {
     int unitId = 0;
     bool wide = false; // the control takes the whole row (check boxes, remark)
     int groupId = 0;   // the string of a group caption shown above this row, which opens the group
+    bool newColumn = false; // the row opens a second column of rows beside the first
 };
 
 enum class PageEvent { Changed, KillFocus, SpinUp, SpinDown, Clicked };

@@ -1,6 +1,7 @@
 #include "dialogs/SettingsFormPage.h"
 
 #include "dialogs/PageValues.h"
+#include "dialogs/PrinterSettingsPages.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
 #include "services/Resources.h"
@@ -13,10 +14,7 @@ namespace {
 
 int ShownOf(const SettingsField& field, std::int32_t stored)
 {
-    const std::int32_t scale = std::max(field.scale, 1);
-    // Rounded to the nearest shown step, halves away from zero.
-    const std::int64_t twice = 2 * static_cast<std::int64_t>(stored) + (stored < 0 ? -scale : scale);
-    return static_cast<int>(twice / (2 * static_cast<std::int64_t>(scale)));
+    return ShownOfStored(field, stored);
 }
 
 } // namespace
@@ -27,9 +25,25 @@ const SettingsForm* PrinterSettingsFormFor(const CLabelFormat& format, const CGM
 }
 
 CSettingsFormPage::CSettingsFormPage(CLabelFormat& format, const SettingsForm& form)
-    : CPrinterSettingsPage(IDD_SETTINGS_FORM), m_pLabelFormat(&format), m_form(&form),
+    : CSettingsFormPage(format, form, static_cast<PRINTLANGUAGE>(format.m_nPrinterLanguage))
+{
+}
+
+CSettingsFormPage::CSettingsFormPage(CLabelFormat& format, const SettingsForm& form, PRINTLANGUAGE language)
+    : CPrinterSettingsPage(IDD_SETTINGS_FORM), m_pLabelFormat(&format), m_form(&form), m_language(language),
       m_values(InitialSettings(form))
 {
+}
+
+bool CSettingsFormPage::Offers(std::size_t field) const
+{
+    return field < m_form->fields.size() && SettingsFieldSent(m_form->fields[field], m_language);
+}
+
+SettingsRange CSettingsFormPage::RangeOf(std::size_t field) const
+{
+    // The readers turn lengths into dots at the label's horizontal resolution.
+    return SettingsFieldRange(m_form->fields[field], m_language, m_pLabelFormat->m_nDpiX);
 }
 
 std::string CSettingsFormPage::Title() const
@@ -41,13 +55,19 @@ std::vector<PageRow> CSettingsFormPage::Layout() const
 {
     std::vector<PageRow> rows;
     for (std::size_t i = 0; i < m_form->fields.size(); ++i)
-        rows.push_back({CaptionId(i), ControlId(i), m_form->fields[i].choices.empty() ? SpinId(i) : 0});
+        if (Offers(i))
+            rows.push_back({CaptionId(i), ControlId(i), m_form->fields[i].choices.empty() ? SpinId(i) : 0});
+    // More rows than a laptop's screen has room for: the second half beside the first.
+    if (rows.size() > kSettingsFormRowsPerColumn)
+        rows[(rows.size() + 1) / 2].newColumn = true;
     return rows;
 }
 
 void CSettingsFormPage::CreateControls()
 {
     for (std::size_t i = 0; i < m_form->fields.size(); ++i) {
+        if (!Offers(i))
+            continue;
         const SettingsField& field = m_form->fields[i];
         Add(CaptionId(i), CtlKind::Label).text = LoadResourceString(field.captionId);
         if (field.choices.empty()) {
@@ -59,7 +79,9 @@ void CSettingsFormPage::CreateControls()
         Add(ControlId(i), CtlKind::DropList);
         std::vector<std::string> items;
         for (const SettingsChoice& choice : field.choices)
-            items.push_back(choice.textId != 0 ? LoadResourceString(choice.textId) : std::to_string(choice.stored));
+            items.push_back(choice.speedTenths != 0 ? SpeedEntryText(choice.speedTenths)
+                            : choice.textId != 0    ? LoadResourceString(choice.textId)
+                                                    : std::to_string(choice.stored));
         Fill(ControlId(i), std::move(items));
     }
 }
@@ -72,13 +94,27 @@ void CSettingsFormPage::OnInitDialog()
             m_values = std::move(*stored);
     for (std::size_t i = 0; i < m_form->fields.size(); ++i)
         ShowField(i);
+    ShowEnabled();
+}
+
+void CSettingsFormPage::ShowEnabled()
+{
+    for (std::size_t i = 0; i < m_form->fields.size(); ++i) {
+        if (!Offers(i))
+            continue;
+        const bool acts = SettingsFieldActs(*m_form, m_values, i);
+        Enable(CaptionId(i), acts);
+        Enable(ControlId(i), acts);
+        if (HasControl(SpinId(i)))
+            Enable(SpinId(i), acts);
+    }
 }
 
 std::size_t CSettingsFormPage::FieldOf(int id) const
 {
     for (const int base : {kSettingsFormControl, kSettingsFormSpin}) {
         const int field = id - base;
-        if (field >= 0 && static_cast<std::size_t>(field) < m_form->fields.size())
+        if (field >= 0 && Offers(static_cast<std::size_t>(field)))
             return static_cast<std::size_t>(field);
     }
     return m_form->fields.size();
@@ -86,9 +122,14 @@ std::size_t CSettingsFormPage::FieldOf(int id) const
 
 void CSettingsFormPage::ShowField(std::size_t i)
 {
+    if (!Offers(i))
+        return;
     const SettingsField& field = m_form->fields[i];
     if (field.choices.empty()) {
-        SetText(ControlId(i), std::to_string(ShownOf(field, m_values[i])));
+        const int shown = ShownOf(field, m_values[i]);
+        // A value that sends no command says so in the words of the other fields.
+        SetText(ControlId(i), shown == 0 && field.zeroTextId != 0 ? LoadResourceString(field.zeroTextId)
+                                                                   : std::to_string(shown));
         return;
     }
     // A stored value the form does not list (written by another program) shows no
@@ -101,7 +142,8 @@ void CSettingsFormPage::ShowField(std::size_t i)
 void CSettingsFormPage::TakeNumber(std::size_t i, int shown)
 {
     const SettingsField& field = m_form->fields[i];
-    m_values[i] = std::clamp(shown, field.minimum, field.maximum) * std::max(field.scale, 1);
+    const SettingsRange range = RangeOf(i);
+    m_values[i] = StoredOfShown(field, std::clamp(shown, range.minimum, range.maximum));
     SetModified();
 }
 
@@ -115,16 +157,18 @@ void CSettingsFormPage::OnCommand(int id, PageEvent event)
         if (const int entry = Selection(id); event == PageEvent::Changed && entry >= 0) {
             m_values[i] = field.choices[static_cast<std::size_t>(entry)].stored;
             SetModified();
+            ShowEnabled();
         }
         return;
     }
+    const SettingsRange range = RangeOf(i);
     const int shown = ShownOf(field, m_values[i]);
     switch (event) {
     case PageEvent::Changed: {
         // While typing, a number within the range is taken as it is; the edit shows
         // the bounded value when it loses the focus.
         const int typed = ParseInt(Text(ControlId(i)), shown);
-        if (typed >= field.minimum && typed <= field.maximum)
+        if (typed >= range.minimum && typed <= range.maximum)
             TakeNumber(i, typed);
         break;
     }

@@ -24,9 +24,17 @@ inline constexpr int kSettingsFormSpin = 3800;
 // language's commands, and so the record, never reach the printer then).
 const SettingsForm* PrinterSettingsFormFor(const CLabelFormat& format, const CGMPrn& printer);
 
+// A page of more rows than this lays them out in two columns, so that it fits a
+// laptop's screen.
+inline constexpr std::size_t kSettingsFormRowsPerColumn = 10;
+
 class CSettingsFormPage : public CPrinterSettingsPage {
 public:
+    // The page for a printer of that language (the fields its language never sends
+    // are not offered, the ranges are the language's); the label format's language
+    // when none is given.
     CSettingsFormPage(CLabelFormat& format, const SettingsForm& form);
+    CSettingsFormPage(CLabelFormat& format, const SettingsForm& form, PRINTLANGUAGE language);
 
     // The form's title: the page's tab.
     std::string Title() const;
@@ -37,6 +45,10 @@ public:
 
     // The stored value of each field, in the form's order.
     const SettingsValues& Values() const { return m_values; }
+    // Whether the page offers the field (its language sends it).
+    bool Offers(std::size_t field) const;
+    // The range the page offers for a number field, as shown, at the label's resolution.
+    SettingsRange RangeOf(std::size_t field) const;
     static int CaptionId(std::size_t field) { return kSettingsFormCaption + static_cast<int>(field); }
     static int ControlId(std::size_t field) { return kSettingsFormControl + static_cast<int>(field); }
     static int SpinId(std::size_t field) { return kSettingsFormSpin + static_cast<int>(field); }
@@ -53,9 +65,13 @@ private:
     void ShowField(std::size_t field);
     // A number as typed, bounded by the field's range, stored.
     void TakeNumber(std::size_t field, int shown);
+    // Enables the rows whose values reach the printer with the values chosen, and
+    // disables those whose switch leaves their setting to the printer.
+    void ShowEnabled();
 
     CLabelFormat* m_pLabelFormat;
     const SettingsForm* m_form;
+    PRINTLANGUAGE m_language;
     SettingsValues m_values;
 };
 

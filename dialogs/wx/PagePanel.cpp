@@ -130,9 +130,16 @@ void CPagePanel::Build()
     auto* grid = new wxGridBagSizer(4, 8);
     grid->SetEmptyCellSize(wxSize(0, 0)); // rows whose controls are hidden take no room
     int row = 0;
+    int column = 0; // the grid column of the rows' captions
     for (const PageRow& line : m_page.Layout()) {
         if (line.controlId == 0 || !m_page.HasControl(line.controlId))
             continue;
+        if (line.newColumn && row > 0) {
+            // The next column of rows begins at the top, after a gap column.
+            row = 0;
+            column += 5;
+            grid->Add(20, 0, wxGBPosition(0, column - 1));
+        }
         if (line.groupId != 0) {
             // A group opens with its caption, in bold, over the whole row.
             // Measured in its bold font: GTK draws it wider than wx measures the label.
@@ -142,7 +149,7 @@ void CPagePanel::Build()
             wxSize least = group->GetTextExtent(text);
             least.IncTo(group->GetBestSize());
             group->SetMinSize(least);
-            grid->Add(group, wxGBPosition(row, 0), wxGBSpan(1, 4), wxALIGN_CENTER_VERTICAL | wxTOP, row == 0 ? 0 : 6);
+            grid->Add(group, wxGBPosition(row, column), wxGBSpan(1, 4), wxALIGN_CENTER_VERTICAL | wxTOP, row == 0 ? 0 : 6);
             ++row;
         }
         wxWindow* caption = nullptr;
@@ -168,25 +175,26 @@ void CPagePanel::Build()
             // squeezing the growing one: its width never counts.
             if (auto* text = dynamic_cast<wxStaticText*>(control); text != nullptr)
                 m_rowTexts[line.controlId] = text;
-            grid->Add(control, wxGBPosition(row, 0), wxGBSpan(1, 4), flags | wxEXPAND);
+            grid->Add(control, wxGBPosition(row, column), wxGBSpan(1, 4), flags | wxEXPAND);
         } else {
             if (caption != nullptr)
-                grid->Add(caption, wxGBPosition(row, 0), wxGBSpan(1, 1), flags);
-            grid->Add(control, wxGBPosition(row, 1), wxGBSpan(1, line.wide ? 3 : 1), flags | wxEXPAND);
+                grid->Add(caption, wxGBPosition(row, column), wxGBSpan(1, 1), flags);
+            grid->Add(control, wxGBPosition(row, column + 1), wxGBSpan(1, line.wide ? 3 : 1), flags | wxEXPAND);
             if (line.secondId != 0 && m_page.HasControl(line.secondId)) {
                 wxWindow* second = MakeControl(line.secondId, m_page.Control(line.secondId));
                 m_controls[line.secondId] = second;
-                grid->Add(second, wxGBPosition(row, 2), wxGBSpan(1, 1), flags);
+                grid->Add(second, wxGBPosition(row, column + 2), wxGBSpan(1, 1), flags);
             }
             if (line.unitId != 0 && m_page.HasControl(line.unitId)) {
                 wxWindow* unit = MakeControl(line.unitId, m_page.Control(line.unitId));
                 m_controls[line.unitId] = unit;
-                grid->Add(unit, wxGBPosition(row, 3), wxGBSpan(1, 1), flags);
+                grid->Add(unit, wxGBPosition(row, column + 3), wxGBSpan(1, 1), flags);
             }
         }
         ++row;
     }
-    grid->AddGrowableCol(1);
+    for (int c = 1; c <= column + 1; c += 5)
+        grid->AddGrowableCol(c);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 10);
     SetSizer(outer);

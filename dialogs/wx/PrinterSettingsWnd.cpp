@@ -60,7 +60,7 @@ bool RunQueueSettings(wxWindow* parent, CLabelFormat& format, const CGMPrn& prin
         return written;
     }
 
-    CSettingsFormPage formPage(format, *form);
+    CSettingsFormPage formPage(format, *form, printer.GetLanguage());
     const std::vector<CControlPage*> pages{&page, &formPage};
     std::vector<bool> shown(pages.size(), false);
     CPageSheetWnd sheet(

@@ -3,6 +3,7 @@
 // driver reads first. The block is cut to the record's end, so that it reaches the
 // record whole and no further.
 #include "printing/languages/DPLPrinter.h"
+#include "printing/languages/DplCommandRanges.h"
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/SharedFormTexts.h"
 
@@ -78,27 +79,74 @@ constexpr SettingsChoice kOffOn[] = {{0, kOff}, {1, kOn}};
 constexpr SettingsChoice kSensor[] = {{0, kPrinterSetting}, {1, kGap}, {2, kMark}, {3, kContinuous}};
 constexpr SettingsChoice kBuffer[] = {{0, kSingleBuffer}, {1, kDoubleBuffer}};
 
-// Lengths are stored in micrometres and shown in hundredths of an inch.
-constexpr std::int32_t kHundredthInch = 254;
+// Lengths are stored in micrometres and shown in hundredths of an inch, of the 25.402
+// mm inch the reader converts them with.
+constexpr SettingsField InHundredths(SettingsField field)
+{
+    field.scale = 25402;
+    field.scaleDivisor = 100;
+    return field;
+}
+
+// Positions of the fields, for the switches they act under.
+enum DplField : std::size_t {
+    F_PRINT_SPEED, F_FEED_SPEED, F_BACKUP_SPEED, F_SLEW_SPEED, F_HEAT_SETTING, F_HEAT, F_MEDIA, F_PRESENT_PEEL,
+    F_PRESENT_CUTTER, F_PRESENT_PAUSE, F_CUTTING, F_LABELS_PER_CUT, F_PAUSE, F_SENSOR, F_START_OF_PRINT, F_BUFFER
+};
+
+// Each present distance belongs to its media mode; the cut policy to the cutter, and
+// the count to cutting every n labels; STX "J" is chosen for peeling and cutting (the
+// present-and-pause mode always pauses); the heat when sent.
+constexpr std::int32_t kSent[] = {1};
+constexpr std::int32_t kPeeling[] = {1};
+constexpr std::int32_t kCutterMedia[] = {2};
+constexpr std::int32_t kPresenting[] = {4};
+constexpr std::int32_t kPeelingOrCutting[] = {1, 2};
+constexpr std::int32_t kEveryN[] = {0};
+
+// The ranges the commands take (DplCommandRanges.h). DPL 2 sends a present distance
+// as STX "Kf" and the start of print as the row offset "R"; DPL 4 and 16 send both
+// after adding 110 and 212: the distance as the form stop STX "f" (three digits),
+// the start of print as STX "O".
+constexpr CommandRange kPresent = DplCommandRange(DplCommand::PresentDistance, 0);
+constexpr CommandRange kFormStop = DplCommandRange(DplCommand::FormStop, 0);
+constexpr CommandRange kStart = DplCommandRange(DplCommand::StartOfPrint, 0);
+constexpr CommandRange kRowOffset = DplCommandRange(DplCommand::RowOffset, 0);
+constexpr CommandRange kHeatRange = DplCommandRange(DplCommand::Heat, 0);
+constexpr CommandRange kCutCountRange = DplCommandRange(DplCommand::CutCount, 0);
+constexpr SettingsLanguageRange kPresentRanges[] = {{PL_DPL4, kFormStop.minimum - 110, kFormStop.maximum - 110},
+                                                    {PL_DPL16, kFormStop.minimum - 212, kFormStop.maximum - 212}};
+constexpr SettingsLanguageRange kStartRanges[] = {{PL_DPL4, kStart.minimum - 110, kStart.maximum - 110},
+                                                  {PL_DPL16, kStart.minimum - 212, kStart.maximum - 212}};
+// DPL 2 adds the adjustment to the label's own row offset: a small negative one is
+// taken up by it.
+constexpr std::int32_t kLeastStart = -99;
+// Buffering (STX "d" or "s") is written by DPL 4 and 16 only.
+constexpr PRINTLANGUAGE kBufferedLanguages[] = {PL_DPL4, PL_DPL16};
 
 constexpr SettingsField kFields[] = {
-    // caption, offset, width, mask, choices, minimum, maximum, scale, initial
+    // caption, offset, width, mask, choices, minimum, maximum, scale, initial, acts under, dots, language ranges,
+    // languages
     {kPrintSpeedText, kPrintSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kFeedSpeedText, kFeedSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kBackupSpeedText, kBackupSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kSlewSpeedText, kSlewSpeed, 1, 0, kSpeedLetters, 0, 0, 1, 0},
     {kHeatSettingText, kFlags, 4, kHeatBit, kHeatSetting, 0, 0, 1, 0},
-    {kHeatText, kHeat, 4, 0, {}, 0, 30, 1, 10},
+    {kHeatText, kHeat, 4, 0, {}, kHeatRange.minimum, kHeatRange.maximum, 1, 10, {F_HEAT_SETTING, kSent}},
     {kMediaText, kFlags, 4, kMediaBits, kMedia, 0, 0, 1, 0},
-    {kPresentPeelText, kPresentPeel, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kPresentCutterText, kPresentCutter, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kPresentPauseText, kPresentPause, 4, 0, {}, 0, 999, kHundredthInch, 0},
-    {kCutting, kFlags, 4, kCutPolicyBits, kCutPolicy, 0, 0, 1, 0},
-    {kLabelsPerCut, kCutCount, 4, 0, {}, 1, 999, 1, 1},
-    {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0},
+    InHundredths({kPresentPeelText, kPresentPeel, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
+                  {F_MEDIA, kPeeling}, {}, kPresentRanges}),
+    InHundredths({kPresentCutterText, kPresentCutter, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
+                  {F_MEDIA, kCutterMedia}, {}, kPresentRanges}),
+    InHundredths({kPresentPauseText, kPresentPause, 4, 0, {}, kPresent.minimum, kPresent.maximum, 1, 0,
+                  {F_MEDIA, kPresenting}, {}, kPresentRanges}),
+    {kCutting, kFlags, 4, kCutPolicyBits, kCutPolicy, 0, 0, 1, 0, {F_MEDIA, kCutterMedia}},
+    {kLabelsPerCut, kCutCount, 4, 0, {}, kCutCountRange.minimum, kCutCountRange.maximum, 1, 1, {F_CUTTING, kEveryN}},
+    {kPauseText, kFlags, 4, kPauseBit, kOffOn, 0, 0, 1, 0, {F_MEDIA, kPeelingOrCutting}},
     {kMediaSensor, kFlags, 4, kSensorBits, kSensor, 0, 0, 1, 0},
-    {kStartOfPrintText, kStartOfPrint, 4, 0, {}, -99, 999, kHundredthInch, 0},
-    {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0},
+    InHundredths({kStartOfPrintText, kStartOfPrint, 4, 0, {}, kLeastStart, kRowOffset.maximum, 1, 0, {}, {},
+                  kStartRanges}),
+    {kBufferText, kFlags, 4, kBufferBit, kBuffer, 0, 0, 1, 0, {}, {}, {}, kBufferedLanguages},
 };
 
 constexpr SettingsForm kForm{kTitle, kHeader, {}, kFields};

@@ -5,6 +5,7 @@
 // has. PPLB writes its layout P0, which the PPLB driver reads from any block that is
 // not one of its three makers' headers; the private part is sized to P0's extent.
 #include "printing/languages/EPLPrinter.h"
+#include "printing/languages/EplCommandRanges.h"
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/SharedFormTexts.h"
 
@@ -48,16 +49,31 @@ constexpr SettingsChoice kEplModes[] = {{0, kTearOff}, {1 << 4, kPeelOff}, {1 <<
 constexpr SettingsChoice kPrintMethods[] = {{0, kThermalTransfer}, {1, kDirectThermal}};
 constexpr SettingsChoice kOffOn[] = {{0, kOff}, {1, kOn}};
 
+// Positions of the fields, for the switches they act under.
+enum EplField : std::size_t { F_SPEED, F_DENSITY, F_METHOD, F_SENSOR, F_GAP_OFFSET, F_MARK_OFFSET, F_MODE };
+// Each offset goes with its sensing, the cut position with the cutter.
+constexpr std::int32_t kGapSensing[] = {1};
+constexpr std::int32_t kMarkSensing[] = {2};
+constexpr std::int32_t kCutterMode[] = {1};
+
+// The ranges the commands take (EplCommandRanges.h).
+constexpr CommandRange kEplSpeedRange = EplCommandRange(EplCommand::Speed, 0);
+constexpr CommandRange kEplDensityRange = EplCommandRange(EplCommand::Density, 0);
+constexpr CommandRange kOffsetRange = EplCommandRange(EplCommand::MediaOffset, 0);
+constexpr CommandRange kCutRange = EplCommandRange(EplCommand::CutPosition, 0);
+
 constexpr SettingsField kEplFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
-    {kSpeedS, kEplSpeed, 4, 0, {}, 1, 6, 1, 2},
-    {kDensityD, kEplDensity, 4, 0, {}, 0, 15, 1, 10},
+    {kSpeedS, kEplSpeed, 4, 0, {}, kEplSpeedRange.minimum, kEplSpeedRange.maximum, 1, 2},
+    {kDensityD, kEplDensity, 4, 0, {}, kEplDensityRange.minimum, kEplDensityRange.maximum, 1, 10},
     {kPrintMethod, kEplFlags, 4, kEplDirectBit, kPrintMethods, 0, 0, 1, 0},
     {kMediaSensor, kEplSensing, 4, 0, kEplSensorChoices, 0, 0, 1, -1},
-    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, -255, 255, 1, 0},
-    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, -255, 255, 1, 0},
+    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, kOffsetRange.minimum, kOffsetRange.maximum, 1, 0,
+     {F_SENSOR, kGapSensing}},
+    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, kOffsetRange.minimum, kOffsetRange.maximum, 1, 0,
+     {F_SENSOR, kMarkSensing}},
     {kPrintMode, kEplFlags, 4, kEplModeBits, kEplModes, 0, 0, 1, 0},
-    {kCutPositionText, kEplCutPosition, 4, 0, {}, 0, 255, 1, 100},
+    {kCutPositionText, kEplCutPosition, 4, 0, {}, kCutRange.minimum, kCutRange.maximum, 1, 100, {F_MODE, kCutterMode}},
     {kOptionS, kEplFlags, 4, kEplOptionSBit, kOffOn, 0, 0, 1, 0},
 };
 
@@ -84,9 +100,12 @@ constexpr int kOptionN = 19315;
 
 constexpr SettingsChoice kPplbSensorChoices[] = {{0, kContinuous}, {1, kGap}, {2, kMark}};
 
+constexpr CommandRange kPplbSpeedRange = PplbCommandRange(EplCommand::Speed, 0);
+constexpr CommandRange kPplbDensityRange = PplbCommandRange(EplCommand::Density, 0);
+
 constexpr SettingsField kPplbFields[] = {
-    {kSpeedS, kPplbSpeed, 4, 0, {}, 1, 6, 1, 3},
-    {kDensityD, kPplbDensity, 4, 0, {}, 0, 15, 1, 8},
+    {kSpeedS, kPplbSpeed, 4, 0, {}, kPplbSpeedRange.minimum, kPplbSpeedRange.maximum, 1, 3},
+    {kDensityD, kPplbDensity, 4, 0, {}, kPplbDensityRange.minimum, kPplbDensityRange.maximum, 1, 8},
     {kPrintMethod, kPplbFlags, 1, kPplbDirectBit, kPrintMethods, 0, 0, 1, 0},
     {kMediaSensor, kPplbSensing, 4, 0, kPplbSensorChoices, 0, 0, 1, 1},
     {kCutterOptionC, kPplbFlags, 1, kPplbCutterBit, kOffOn, 0, 0, 1, 0},

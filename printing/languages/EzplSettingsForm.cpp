@@ -3,6 +3,7 @@
 // at fixed offsets of a dmSpecVersion 0x0401 DEVMODE (the header knows them by
 // dmSpecVersion alone), whose private part reaches past the last of them (byte 1464).
 #include "printing/languages/EZPLPrinter.h"
+#include "printing/languages/EzplCommandRanges.h"
 
 #include "printing/languages/SettingsForm.h"
 
@@ -36,19 +37,34 @@ constexpr SettingsChoice kSpeeds[] = {
 };
 
 constexpr std::size_t kFlags = 442; // bit 2 dispenser ("^O1"), bit 0 cutter ("^D")
+// The count of labels per cut is sent with the cutter on.
+constexpr std::size_t kCutterField = 8;
+constexpr std::int32_t kOn[] = {1};
+// Lengths of 0 are not sent: the printer keeps its own.
+constexpr int IDS_PRINTER_DEFAULT = 14137;
+
+// The ranges the commands take (EzplCommandRanges.h); the darkness is kept one above
+// the "^H" value.
+constexpr CommandRange kDarkness = EzplCommandRange(EzplCommand::Darkness, 0);
+constexpr CommandRange kStop = EzplCommandRange(EzplCommand::StopPosition, 0);
+constexpr CommandRange kForward = EzplCommandRange(EzplCommand::ForwardLength, 0);
+constexpr CommandRange kBackward = EzplCommandRange(EzplCommand::BackwardLength, 0);
+constexpr CommandRange kCutCount = EzplCommandRange(EzplCommand::CutCount, 0);
 
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {IDS_CONTINUOUS_MEDIA, 512, 2, 0, kOffOn, 0, 0, 1, 0},     // "^Q" with gap 0
     {IDS_BLACK_MARK_MEDIA, 516, 2, 0, kOffOn, 0, 0, 1, 0},     // "^Q" with "-"
-    {IDS_PRINT_DARKNESS, 458, 2, 0, {}, 1, 20, 1, 10},         // written as "^H" 00-19
+    {IDS_PRINT_DARKNESS, 458, 2, 0, {}, kDarkness.minimum + 1, kDarkness.maximum + 1, 1, 10}, // "^H" one less
     {IDS_PRINT_SPEED, 460, 2, 0, kSpeeds, 0, 0, 1, 4},         // "^S"
     {IDS_DISPENSER, kFlags, 1, 0x04, kOffOn, 0, 0, 1, 0},      // "^O1"
-    {IDS_STOP_POSITION, 626, 2, 0, {}, 0, 40, 1, 0},           // "^E", mm
-    {IDS_FORWARD_LENGTH, 1460, 2, 0, {}, 0, 999, 1, 0},        // "^M", 0 left out
-    {IDS_BACKWARD_LENGTH, 1462, 2, 0, {}, 0, 999, 1, 0},       // "^B", 0 left out
+    {IDS_STOP_POSITION, 626, 2, 0, {}, kStop.minimum, kStop.maximum, 1, 0}, // "^E", mm
+    {IDS_FORWARD_LENGTH, 1460, 2, 0, {}, kForward.minimum, kForward.maximum, 1, 0, {}, {}, {}, {},
+     IDS_PRINTER_DEFAULT}, // "^M"
+    {IDS_BACKWARD_LENGTH, 1462, 2, 0, {}, kBackward.minimum, kBackward.maximum, 1, 0, {}, {}, {}, {},
+     IDS_PRINTER_DEFAULT}, // "^B"
     {IDS_CUTTER, kFlags, 1, 0x01, kOffOn, 0, 0, 1, 0},         // "^D" with the count, else "^D0"
-    {IDS_LABELS_PER_CUT, 464, 2, 0, {}, 1, 999, 1, 1},         // "^D"
+    {IDS_LABELS_PER_CUT, 464, 2, 0, {}, 1, kCutCount.maximum, 1, 1, {kCutterField, kOn}}, // "^D"
 };
 constexpr SettingsForm kForm{IDS_EZPL_TITLE, {0x0401, 0, 1464 - CDevMode::kPublicSize}, {}, kFields};
 

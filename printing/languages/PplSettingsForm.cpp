@@ -3,6 +3,7 @@
 // bytes, the one layout whose speed and darkness each may be left to the printer
 // (a flag bit says whether the value is sent).
 #include "printing/languages/PPLPrinter.h"
+#include "printing/languages/PplCommandRanges.h"
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/SharedFormTexts.h"
 
@@ -29,12 +30,23 @@ constexpr int kDarknessValue = 19319;
 constexpr SettingsChoice kSent[] = {{0, kPrinterSetting}, {1, kValueBelow}};
 constexpr SettingsChoice kMediaChoices[] = {{0, kContinuous}, {1, kGap}};
 
+// Each value acts when its switch sends it.
+constexpr std::int32_t kValueSent[] = {1};
+constexpr std::size_t kSpeedSwitch = 0;
+constexpr std::size_t kDarknessSwitch = 2;
+
+// The ranges the commands take (PplCommandRanges.h): "S" in tenths of in/s.
+constexpr CommandRange kSpeedRange = PplCommandRange(PplCommand::Speed, 0);
+constexpr CommandRange kDarknessRange = PplCommandRange(PplCommand::Darkness, 0);
+
 constexpr SettingsField kFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
     {kSpeedS, kFlags, 1, kSpeedBit, kSent, 0, 0, 1, 0},
-    {kSpeedInches, kSpeed, 4, 0, {}, 1, 12, 1, 4},
+    {kSpeedInches, kSpeed, 4, 0, {}, kSpeedRange.minimum / 10, kSpeedRange.maximum / 10, 1, 4,
+     {kSpeedSwitch, kValueSent}},
     {kDarknessH, kFlags, 1, kDarknessBit, kSent, 0, 0, 1, 0},
-    {kDarknessValue, kDarkness, 4, 0, {}, 1, 20, 1, 10},
+    {kDarknessValue, kDarkness, 4, 0, {}, kDarknessRange.minimum, kDarknessRange.maximum, 1, 10,
+     {kDarknessSwitch, kValueSent}},
     {kMediaSensor, kMedia, 2, 0, kMediaChoices, 0, 0, 1, 1},
 };
 

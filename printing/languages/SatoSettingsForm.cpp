@@ -6,6 +6,7 @@
 //  - FASA: values at fixed offsets of any DEVMODE that reaches byte 968; the form's
 //    private size makes the block exactly that long.
 #include "printing/languages/SATOPrinter.h"
+#include "printing/languages/SatoCommandRanges.h"
 
 #include "printing/languages/SettingsForm.h"
 
@@ -41,6 +42,12 @@ enum : int {
     IDS_FASA_CD_SECOND = 19376,
 };
 
+// The ranges the commands take (SatoCommandRanges.h).
+constexpr CommandRange kSatoDarkness = SatoCommandRange(SatoCommand::Darkness, 0);
+constexpr CommandRange kFasaDarkness = SatoCommandRange(SatoCommand::FasaDarkness, 0);
+constexpr CommandRange kFasaCutOffset = SatoCommandRange(SatoCommand::FasaCutOffset, 0);
+constexpr CommandRange kFasaPair = SatoCommandRange(SatoCommand::FasaDarknessPair, 0);
+
 // ---- SATO
 
 constexpr int kSatoSpeedUnit = 25400; // the block keeps speeds in 1/25400 inch per second
@@ -59,7 +66,7 @@ constexpr SettingsChoice kSatoGraphics[] = {{0, IDS_PCX}, {1, IDS_BINARY}, {2, I
 constexpr std::size_t kSatoBlock = 1392;
 constexpr SettingsField kSatoFields[] = {
     // caption, offset, width, mask, choices, minimum, maximum, scale, initial
-    {IDS_PRINT_DARKNESS, kSatoBlock + 0, 4, 0, {}, 1, 5, 1, 3},            // ESC "#E"
+    {IDS_PRINT_DARKNESS, kSatoBlock + 0, 4, 0, {}, kSatoDarkness.minimum, kSatoDarkness.maximum, 1, 3}, // ESC "#E"
     {IDS_PRINT_SPEED, kSatoBlock + 12, 4, 0, kSatoSpeeds, 0, 0, 1, 0},     // ESC "CS"
     {IDS_SATO_CUT, kSatoBlock + 8, 4, 0, kSatoCut, 0, 0, 1, 0},            // ESC "~A1" ending each batch
     {IDS_SATO_GRAPHICS, kSatoBlock + 32, 4, 0, kSatoGraphics, 0, 0, 1, 0}, // ESC "GP", "GB" or "GH"
@@ -80,15 +87,19 @@ constexpr SettingsChoice kFasaMethods[] = {{0, IDS_DIRECT_THERMAL}, {1, IDS_THER
 constexpr SettingsChoice kFasaCutter[] = {{0, IDS_OFF}, {1, IDS_ON}};
 
 constexpr std::size_t kFasaExtent = 968;
+// The cut position offset is sent with the cutter only.
+constexpr std::size_t kFasaCutterField = 4;
+constexpr std::int32_t kCutterOn[] = {1};
 constexpr SettingsField kFasaFields[] = {
-    {IDS_PRINT_DARKNESS, 852, 4, 0, {}, 0, 30, 1, 10},            // ESC "#E"
+    {IDS_PRINT_DARKNESS, 852, 4, 0, {}, kFasaDarkness.minimum, kFasaDarkness.maximum, 1, 10}, // ESC "#E"
     {IDS_PRINT_SPEED, 856, 4, 0, kFasaSpeeds, 0, 0, 1, 4},        // ESC "CS"
     {IDS_FASA_SENSOR, 860, 4, 0, kFasaSensors, 0, 0, 1, 2},       // ESC "CI"
     {IDS_FASA_PRINT_METHOD, 964, 4, 0, kFasaMethods, 0, 0, 1, 1}, // ESC "CP"
     {IDS_FASA_CUTTER, 892, 4, 0, kFasaCutter, 0, 0, 1, 0},        // ESC "E"
-    {IDS_FASA_CUT_OFFSET, 868, 4, 0, {}, -99, 99, 10, 0},         // ESC "CB", kept in tenths
-    {IDS_FASA_CD_FIRST, 872, 4, 0, {}, 0, 9999, 1, 200},          // ESC "CD", first value
-    {IDS_FASA_CD_SECOND, 956, 4, 0, {}, 0, 9999, 1, 3300},        // ESC "CD", second value
+    {IDS_FASA_CUT_OFFSET, 868, 4, 0, {}, kFasaCutOffset.minimum, kFasaCutOffset.maximum, 10, 0,
+     {kFasaCutterField, kCutterOn}}, // ESC "CB", kept in tenths
+    {IDS_FASA_CD_FIRST, 872, 4, 0, {}, kFasaPair.minimum, kFasaPair.maximum, 1, 200},   // ESC "CD", first value
+    {IDS_FASA_CD_SECOND, 956, 4, 0, {}, kFasaPair.minimum, kFasaPair.maximum, 1, 3300}, // ESC "CD", second value
 };
 constexpr SettingsForm kFasaForm{IDS_FASA_TITLE, {0x0401, 0, kFasaExtent - CDevMode::kPublicSize}, {}, kFasaFields};
 

@@ -61,6 +61,22 @@ std::int32_t WordWith(const SettingsField& field, std::int32_t word, std::int32_
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(word) & ~field.mask) | bits);
 }
 
+// value x numerator / denominator, halves rounded away from zero, as the readers
+// turn stored lengths into dots.
+std::int64_t RoundedRatio(std::int64_t value, std::int64_t numerator, std::int64_t denominator)
+{
+    const std::int64_t product = value * numerator;
+    const std::int64_t half = denominator / 2;
+    return (product < 0 ? product - half : product + half) / denominator;
+}
+
+// The dots a shown value of the field reaches the printer as.
+std::int64_t DotsOf(const SettingsField& field, std::int64_t shown, int dpi)
+{
+    const std::int64_t dotsPerInch = static_cast<std::int64_t>(dpi) * std::max(field.dots.perInchDivisor, 1);
+    return RoundedRatio(StoredOfShown(field, shown), dotsPerInch, field.dots.storedPerInch);
+}
+
 } // namespace
 
 SettingsValues InitialSettings(const SettingsForm& form)
@@ -116,6 +132,79 @@ CDevMode WriteSettingsForm(const SettingsForm& form, const SettingsValues& value
         WriteWord(block, field.offset, field.width, WordWith(field, word, value));
     }
     return block;
+}
+
+namespace {
+
+bool ActsUnder(const SettingsForm& form, const SettingsValues& values, const SettingsSwitch& under, std::size_t field,
+               std::size_t depth);
+
+// A chain of switches longer than the form (a switch under itself) ends acting.
+bool Acts(const SettingsForm& form, const SettingsValues& values, std::size_t field, std::size_t depth)
+{
+    if (field >= form.fields.size() || depth > form.fields.size())
+        return true;
+    const SettingsField& f = form.fields[field];
+    if (ActsUnder(form, values, f.actsUnder, field, depth) && ActsUnder(form, values, f.alsoUnder, field, depth))
+        return true;
+    return f.orUnder.field < form.fields.size() && ActsUnder(form, values, f.orUnder, field, depth);
+}
+
+bool ActsUnder(const SettingsForm& form, const SettingsValues& values, const SettingsSwitch& under, std::size_t field,
+               std::size_t depth)
+{
+    if (under.field >= form.fields.size() || under.field == field)
+        return true;
+    const std::int32_t value = under.field < values.size() ? values[under.field] : form.fields[under.field].initial;
+    return std::find(under.values.begin(), under.values.end(), value) != under.values.end()
+           && Acts(form, values, under.field, depth + 1);
+}
+
+} // namespace
+
+bool SettingsFieldActs(const SettingsForm& form, const SettingsValues& values, std::size_t field)
+{
+    return Acts(form, values, field, 0);
+}
+
+std::int32_t StoredOfShown(const SettingsField& field, std::int64_t shown)
+{
+    return static_cast<std::int32_t>(RoundedRatio(shown, std::max(field.scale, 1), std::max(field.scaleDivisor, 1)));
+}
+
+std::int32_t ShownOfStored(const SettingsField& field, std::int32_t stored)
+{
+    return static_cast<std::int32_t>(RoundedRatio(stored, std::max(field.scaleDivisor, 1), std::max(field.scale, 1)));
+}
+
+bool SettingsFieldSent(const SettingsField& field, PRINTLANGUAGE language)
+{
+    return field.languages.empty()
+           || std::find(field.languages.begin(), field.languages.end(), language) != field.languages.end();
+}
+
+SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE language, int dpi)
+{
+    SettingsRange range{field.minimum, field.maximum};
+    for (const SettingsLanguageRange& other : field.languageRanges)
+        if (other.language == language)
+            range = {other.minimum, other.maximum};
+    if (field.dots.storedPerInch <= 0 || dpi <= 0)
+        return range;
+    // The widest shown values whose dots stay within the printer's range.
+    const std::int64_t perShown =
+        static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi * std::max(field.dots.perInchDivisor, 1);
+    const std::int64_t divisor = std::max(field.scaleDivisor, 1);
+    const std::int64_t perInch = field.dots.storedPerInch;
+    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * perInch * divisor / perShown + 2;
+    while (DotsOf(field, top, dpi) > field.dots.maximum)
+        --top;
+    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * perInch * divisor / perShown - 2;
+    while (DotsOf(field, bottom, dpi) < field.dots.minimum)
+        ++bottom;
+    range.minimum = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, range.minimum, range.maximum));
+    range.maximum = static_cast<std::int32_t>(std::clamp<std::int64_t>(top, range.minimum, range.maximum));
+    return range;
 }
 
 void RegisterSettingsForm(PRINTLANGUAGE language, const SettingsForm& form)

@@ -14,9 +14,9 @@ inline constexpr int kMark = 14142;
 inline constexpr int kTearOff = 14143;
 inline constexpr int kPeelOff = 14144;
 inline constexpr int kNone = 14160;
+inline constexpr int kPrinterSetting = 14137; // "Printer default": the printer keeps its own setting
 
 // Texts of the settings forms.
-inline constexpr int kPrinterSetting = 19250; // the printer keeps its own setting
 inline constexpr int kOff = 19251;
 inline constexpr int kOn = 19252;
 inline constexpr int kCutter = 19253;

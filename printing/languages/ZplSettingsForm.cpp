@@ -4,6 +4,10 @@
 // 0x0701, 1288 private bytes, the record at byte 1380 of the block.
 #include "printing/languages/SettingsForm.h"
 #include "printing/languages/ZPLPrinter.h"
+#include "printing/languages/ZplCommandRanges.h"
+
+#include <algorithm>
+#include <array>
 
 namespace glyph {
 
@@ -106,28 +110,82 @@ constexpr SettingsChoice kSetOrPrinter[] = {{0, IDS_PRINTER_SETTING}, {1, IDS_ZP
 constexpr SettingsChoice kDarknessKinds[] = {
     {0, IDS_PRINTER_SETTING}, {1, IDS_ZPL_MEDIA_DARKNESS_ENTRY}, {3, IDS_ZPL_SET_DARKNESS_ENTRY}};
 
-// {caption, offset, width, mask, choices, minimum, maximum, scale, initial}
+// Positions of the fields in the form, for the switches they act under.
+enum ZplField : std::size_t {
+    F_MEDIA_TYPE, F_TRACKING, F_PRINT_MODE, F_CUT, F_PAUSE, F_COUNT, F_OVERRIDE, F_BACKFEED, F_BACKFEED_PERCENT,
+    F_PRINT_RATE, F_PRINT_SPEED, F_SLEW_SPEED, F_BACKFEED_SPEED, F_DARKNESS, F_MEDIA_DARKNESS, F_SET_DARKNESS,
+    F_LABEL_TOP, F_LABEL_TOP_VALUE, F_TEAR_OFF, F_TEAR_OFF_VALUE
+};
+
+// The values of a switch under which the fields after it reach the printer: the cut
+// mode and the pause count override with the cutter, the pause mode without it, the
+// count with either's every n labels; the
+// percentage with its backfeed entry; the speeds, darknesses and the two offsets
+// when set here (the flag bits stored shifted down).
+constexpr std::int32_t kCutterMode[] = {3};
+constexpr std::int32_t kNotCutterMode[] = {-1, 0, 1, 2};
+constexpr std::int32_t kPercentEntry[] = {4};
+// The count goes with cutting or pausing every n labels.
+constexpr std::int32_t kEveryNCuts[] = {2};
+constexpr std::int32_t kEveryNPauses[] = {2};
+constexpr std::int32_t kSetHere[] = {1};
+constexpr std::int32_t kRelative[] = {1};
+constexpr std::int32_t kAbsolute[] = {3};
+
+// The ranges the commands take (ZplCommandRanges.h).
+constexpr CommandRange kPrintSpeedRange = ZplCommandRange(ZplCommand::PrintSpeed, 0);
+constexpr CommandRange kSlewSpeedRange = ZplCommandRange(ZplCommand::SlewSpeed, 0);
+constexpr CommandRange kBackfeedSpeedRange = ZplCommandRange(ZplCommand::BackfeedSpeed, 0);
+constexpr CommandRange kMediaDarknessRange = ZplCommandRange(ZplCommand::MediaDarkness, 0);
+constexpr CommandRange kSetDarknessRange = ZplCommandRange(ZplCommand::SetDarkness, 0);
+constexpr CommandRange kLabelTopRange = ZplCommandRange(ZplCommand::LabelTop, 0);
+constexpr CommandRange kTearOffRange = ZplCommandRange(ZplCommand::TearOff, 0);
+constexpr CommandRange kPercentRange = ZplCommandRange(ZplCommand::BackfeedPercent, 0);
+// ^PQ takes more labels between pauses than the record's 16-bit count holds.
+constexpr std::int32_t kCountMaximum = std::min(ZplCommandRange(ZplCommand::PauseCount, 0).maximum, 32767);
+// ^LT and ~TA count dot rows; the record keeps 1/1000 mm (25402 an inch). The page
+// offers what the dots reach at the label's resolution, within 100 mm.
+constexpr std::int32_t kLongestOffset = 1000;
+constexpr SettingsDots kLabelTopDots{kLabelTopRange.minimum, kLabelTopRange.maximum, 25402};
+constexpr SettingsDots kTearOffDots{kTearOffRange.minimum, kTearOffRange.maximum, 25402};
+// ~JS takes the percentage in tens.
+constexpr auto kPercents = [] {
+    std::array<SettingsChoice, (kPercentRange.maximum - kPercentRange.minimum) / kPercentRange.step + 1> percents{};
+    for (std::size_t i = 0; i < percents.size(); ++i)
+        percents[i] = {kPercentRange.minimum + static_cast<std::int32_t>(i) * kPercentRange.step, 0};
+    return percents;
+}();
+
+// {caption, offset, width, mask, choices, minimum, maximum, scale, initial, acts under, dots}
 constexpr SettingsField kZplFields[] = {
     {IDS_ZPL_MEDIA_TYPE, kMediaType, 2, 0, kMediaTypes, 0, 0, 1, -1},
     {IDS_ZPL_MEDIA_TRACKING, kTracking, 2, 0, kTrackings, 0, 0, 1, -1},
     {IDS_ZPL_PRINT_MODE, kPrintMode, 2, 0, kPrintModes, 0, 0, 1, -1},
-    {IDS_ZPL_CUT, kCutMode, 2, 0, kCutModes, 0, 0, 1, 1},
-    {IDS_ZPL_PAUSE, kPauseMode, 2, 0, kPauseModes, 0, 0, 1, 0},
-    {IDS_ZPL_COUNT, kCount, 2, 0, {}, 1, 9999, 1, 1},
-    {IDS_ZPL_OVERRIDE_PAUSE, kFlags, 1, kNoPauseOverride, kOverride, 0, 0, 1, 0},
+    {IDS_ZPL_CUT, kCutMode, 2, 0, kCutModes, 0, 0, 1, 1, {F_PRINT_MODE, kCutterMode}},
+    {IDS_ZPL_PAUSE, kPauseMode, 2, 0, kPauseModes, 0, 0, 1, 0, {F_PRINT_MODE, kNotCutterMode}},
+    {IDS_ZPL_COUNT, kCount, 2, 0, {}, 1, kCountMaximum, 1, 1, {F_CUT, kEveryNCuts}, {}, {}, {}, 0, {}, 1,
+     {F_PAUSE, kEveryNPauses}},
+    {IDS_ZPL_OVERRIDE_PAUSE, kFlags, 1, kNoPauseOverride, kOverride, 0, 0, 1, 0, {F_PRINT_MODE, kCutterMode}},
     {IDS_ZPL_BACKFEED, kBackfeed, 4, 0, kBackfeeds, 0, 0, 1, 0},
-    {IDS_ZPL_BACKFEED_PERCENT, kBackfeedPercent, 4, 0, {}, 10, 90, 1, 90},
+    {IDS_ZPL_BACKFEED_PERCENT, kBackfeedPercent, 4, 0, kPercents, 0, 0, 1, 90, {F_BACKFEED, kPercentEntry}},
     {IDS_ZPL_PRINT_RATE, kFlags, 1, kSpeedsSet, kSetOrPrinter, 0, 0, 1, 0},
-    {IDS_ZPL_PRINT_SPEED, kPrintSpeed, 4, 0, {}, 1, 14, kSpeedUnit, 4 * kSpeedUnit},
-    {IDS_ZPL_SLEW_SPEED, kSlewSpeed, 4, 0, {}, 1, 14, kSpeedUnit, 4 * kSpeedUnit},
-    {IDS_ZPL_BACKFEED_SPEED, kBackfeedSpeed, 4, 0, {}, 1, 14, kSpeedUnit, 2 * kSpeedUnit},
+    {IDS_ZPL_PRINT_SPEED, kPrintSpeed, 4, 0, {}, kPrintSpeedRange.minimum, kPrintSpeedRange.maximum, kSpeedUnit,
+     4 * kSpeedUnit, {F_PRINT_RATE, kSetHere}},
+    {IDS_ZPL_SLEW_SPEED, kSlewSpeed, 4, 0, {}, kSlewSpeedRange.minimum, kSlewSpeedRange.maximum, kSpeedUnit,
+     4 * kSpeedUnit, {F_PRINT_RATE, kSetHere}},
+    {IDS_ZPL_BACKFEED_SPEED, kBackfeedSpeed, 4, 0, {}, kBackfeedSpeedRange.minimum, kBackfeedSpeedRange.maximum,
+     kSpeedUnit, 2 * kSpeedUnit, {F_PRINT_RATE, kSetHere}},
     {IDS_ZPL_DARKNESS, kFlags, 1, kDarknessBits, kDarknessKinds, 0, 0, 1, 0},
-    {IDS_ZPL_MEDIA_DARKNESS, kMediaDarkness, 4, 0, {}, -30, 30, 1, 0},
-    {IDS_ZPL_SET_DARKNESS, kSetDarkness, 4, 0, {}, 0, 30, 1, 15},
+    {IDS_ZPL_MEDIA_DARKNESS, kMediaDarkness, 4, 0, {}, kMediaDarknessRange.minimum, kMediaDarknessRange.maximum, 1, 0,
+     {F_DARKNESS, kRelative}},
+    {IDS_ZPL_SET_DARKNESS, kSetDarkness, 4, 0, {}, kSetDarknessRange.minimum, kSetDarknessRange.maximum, 1, 15,
+     {F_DARKNESS, kAbsolute}},
     {IDS_ZPL_LABEL_TOP, kFlags, 1, kLabelTopSet, kSetOrPrinter, 0, 0, 1, 0},
-    {IDS_ZPL_LABEL_TOP_VALUE, kLabelTop, 4, 0, {}, -150, 150, kTenthMm, 0},
+    {IDS_ZPL_LABEL_TOP_VALUE, kLabelTop, 4, 0, {}, -kLongestOffset, kLongestOffset, kTenthMm, 0, {F_LABEL_TOP, kSetHere},
+     kLabelTopDots},
     {IDS_ZPL_TEAR_OFF_ADJUST, kFlags, 1, kTearOffSet, kSetOrPrinter, 0, 0, 1, 0},
-    {IDS_ZPL_TEAR_OFF_VALUE, kTearOff, 4, 0, {}, -150, 150, kTenthMm, 0},
+    {IDS_ZPL_TEAR_OFF_VALUE, kTearOff, 4, 0, {}, -kLongestOffset, kLongestOffset, kTenthMm, 0, {F_TEAR_OFF, kSetHere},
+     kTearOffDots},
 };
 
 constexpr SettingsForm kZplForm{IDS_ZPL_TITLE, {0x0401, 0x0701, 1288}, {}, kZplFields};

@@ -125,7 +125,7 @@ SettingsValues ValuesOf(const SettingsForm& form, const Case& c)
         for (std::size_t i = 0; i < form.fields.size(); ++i)
             if (form.fields[i].captionId == choose.caption) {
                 const SettingsField& field = form.fields[i];
-                values[i] = field.choices.empty() ? choose.value * field.scale : choose.value;
+                values[i] = field.choices.empty() ? StoredOfShown(field, choose.value) : choose.value;
                 found = true;
             }
         EXPECT_TRUE(found) << "a field captioned " << choose.caption;

@@ -115,7 +115,6 @@ enum Caption : int {
     kGapOffset = 19328,
     kMarkHeight = 19329,
     kMarkOffset = 19330,
-    kSpeedMm = 19331,
     kGapOrMarkOffset = 19332,
     kReferenceX = 19333,
     kReferenceY = 19334,
@@ -144,7 +143,7 @@ SettingsValues ValuesWith(const SettingsForm& form, const std::vector<Setting>& 
     SettingsValues values = InitialSettings(form);
     for (const Setting& s : settings) {
         const SettingsField& field = form.fields[FieldIndex(form, s.caption)];
-        values[FieldIndex(form, s.caption)] = field.choices.empty() ? s.value * field.scale : s.value;
+        values[FieldIndex(form, s.caption)] = field.choices.empty() ? StoredOfShown(field, s.value) : s.value;
     }
     return values;
 }
@@ -185,18 +184,18 @@ std::vector<Row> Rows()
         {PL_DPL, {{kMediaHandling, 2}}, Stx("n") + Stx("V1") + Stx("Kf0000") + Stx("L")},
         {PL_DPL, {{kMediaHandling, 4}}, Stx("n") + Stx("V0") + Stx("J") + Stx("Kf0000") + Stx("L")},
         {PL_DPL, {{kPresentPeel, 0}, {kMediaHandling, 1}}, Stx("V0") + Stx("Kf0000")},
-        {PL_DPL, {{kPresentPeel, 999}, {kMediaHandling, 1}}, Stx("V0") + Stx("Kf0999")},
+        {PL_DPL, {{kPresentPeel, 9999}, {kMediaHandling, 1}}, Stx("V0") + Stx("Kf9999")},
         {PL_DPL4, {{kPresentPeel, 999}, {kMediaHandling, 1}}, Stx("V0") + Stx("f999")}, // three digits at most
         {PL_DPL16, {{kPresentPeel, 0}, {kMediaHandling, 1}}, Stx("V0") + Stx("f212")},
         {PL_DPL, {{kPresentCutter, 0}, {kMediaHandling, 2}}, Stx("V1") + Stx("Kf0000")},
-        {PL_DPL, {{kPresentCutter, 999}, {kMediaHandling, 2}}, Stx("V1") + Stx("Kf0999")},
+        {PL_DPL, {{kPresentCutter, 9999}, {kMediaHandling, 2}}, Stx("V1") + Stx("Kf9999")},
         {PL_DPL, {{kPresentPause, 0}, {kMediaHandling, 4}}, Stx("J") + Stx("Kf0000")},
-        {PL_DPL, {{kPresentPause, 999}, {kMediaHandling, 4}}, Stx("J") + Stx("Kf0999")},
+        {PL_DPL, {{kPresentPause, 9999}, {kMediaHandling, 4}}, Stx("J") + Stx("Kf9999")},
         {PL_DPL4, {{kPresentPause, 999}, {kMediaHandling, 4}}, Stx("V0") + Stx("J") + Stx("f999")},
         {PL_DPL, {{kCutting, 0}, {kMediaHandling, 2}}, "A2\r\n:0001\n", Stx("o")},
         {PL_DPL, {{kCutting, 2}, {kMediaHandling, 2}}, Stx("V1") + Stx("o\n") + Stx("qC") + Stx("zC"), ":0001"},
         {PL_DPL, {{kLabelsPerCut, 1}, {kMediaHandling, 2}}, ":0001\n"},
-        {PL_DPL, {{kLabelsPerCut, 999}, {kMediaHandling, 2}}, ":0999\n"},
+        {PL_DPL, {{kLabelsPerCut, 9999}, {kMediaHandling, 2}}, ":9999\n"},
         {PL_DPL, {{kPause, 0}, {kMediaHandling, 1}}, Stx("V0") + Stx("Kf0000")},
         {PL_DPL, {{kPause, 1}, {kMediaHandling, 1}}, Stx("V0") + Stx("J") + Stx("Kf0000")},
         {PL_DPL, {{kMediaSensor, 0}}, Stx("V0") + Stx("L"), Stx("c")},
@@ -206,7 +205,7 @@ std::vector<Row> Rows()
         {PL_DPL4, {{kStartOfPrint, -99}}, Stx("O0011")},
         {PL_DPL4, {{kStartOfPrint, 999}}, Stx("O1109")},
         {PL_DPL16, {{kStartOfPrint, 0}}, Stx("O0212")},
-        {PL_DPL, {{kStartOfPrint, 999}}, Stx("L\r\nR0999\nD11\n")},
+        {PL_DPL, {{kStartOfPrint, 9999}}, Stx("L\r\nR9999\nD11\n")},
         {PL_DPL, {{kStartOfPrint, -99}}, Stx("L\r\nD11\n")},
         {PL_DPL4, {{kBuffer, 0}}, Stx("s") + "\x01" "D" + Stx("qA")},
         {PL_DPL4, {{kBuffer, 1}}, Stx("d") + "\x01" "D" + Stx("qA")},
@@ -280,23 +279,21 @@ std::vector<Row> Rows()
         {PL_TSPL, {{kAction, 4}}, "SET PEEL OFF\r\nSET TEAR OFF\r\nSET CUTTER BATCH\r\n"},
         {PL_TSPL, {{kCutting, 0}, {kAction, 4}}, "SET CUTTER BATCH\r\n"},
         {PL_TSPL, {{kCutting, 3}, {kAction, 4}}, "SET TEAR OFF\r\nSET CUTTER 1\r\n"},
-        {PL_TSPL, {{kLabelsPerCut, 1}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 1\r\n"},
-        {PL_TSPL, {{kLabelsPerCut, 999}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 999\r\n"},
+        {PL_TSPL, {{kLabelsPerCut, 0}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 0\r\n"},
+        {PL_TSPL, {{kLabelsPerCut, 65535}, {kCutting, 3}, {kAction, 4}}, "SET CUTTER 65535\r\n"},
         {PL_TSPL, {{kMediaSensor, 0}}, "GAP 3.00 mm,0.00 mm\r\n"},
         {PL_TSPL, {{kMediaSensor, 1}}, "BLINE 3.00 mm,0.00 mm\r\n"},
         {PL_TSPL, {{kMediaSensor, 2}}, "GAP 0,0\r\n"},
         {PL_TSPL, {{kGapOffset, 0}}, "GAP 3.00 mm,0.00 mm\r\n"},
-        {PL_TSPL, {{kGapOffset, 100}}, "GAP 3.00 mm,10.00 mm\r\n"},
+        {PL_TSPL, {{kGapOffset, 254}}, "GAP 3.00 mm,25.40 mm\r\n"},
         {PL_TSPL, {{kMarkHeight, 0}, {kMediaSensor, 1}}, "BLINE 0.00 mm,0.00 mm\r\n"},
-        {PL_TSPL, {{kMarkHeight, 100}, {kMediaSensor, 1}}, "BLINE 10.00 mm,0.00 mm\r\n"},
+        {PL_TSPL, {{kMarkHeight, 254}, {kMediaSensor, 1}}, "BLINE 25.40 mm,0.00 mm\r\n"},
         {PL_TSPL, {{kMarkOffset, 0}, {kMediaSensor, 1}}, "BLINE 3.00 mm,0.00 mm\r\n"},
-        {PL_TSPL, {{kMarkOffset, 100}, {kMediaSensor, 1}}, "BLINE 3.00 mm,10.00 mm\r\n"},
-        {PL_TSPL, {{kPrintOffset, -100}}, "OFFSET -10.00 mm\r\nREFERENCE 0,0\r\n"},
-        {PL_TSPL, {{kPrintOffset, 100}}, "OFFSET 10.00 mm\r\nREFERENCE 0,0\r\n"},
+        {PL_TSPL, {{kMarkOffset, 254}, {kMediaSensor, 1}}, "BLINE 3.00 mm,25.40 mm\r\n"},
+        {PL_TSPL, {{kPrintOffset, -254}}, "OFFSET -25.40 mm\r\nREFERENCE 0,0\r\n"},
+        {PL_TSPL, {{kPrintOffset, 254}}, "OFFSET 25.40 mm\r\nREFERENCE 0,0\r\n"},
 
         // ---- TSPL, second form, block C
-        {PL_TSC, {{kSpeedMm, 25}}, "SPEED 1.0\r\nDENSITY 8\r\n"},
-        {PL_TSC, {{kSpeedMm, 254}}, "SPEED 10.0\r\n"},
         {PL_TSC, {{kDensity, 0}}, "DENSITY 0\r\n"},
         {PL_TSC, {{kDensity, 15}}, "DENSITY 15\r\n"},
         {PL_TSC, {{kAction, -1}}, "DENSITY 8\r\nDIRECTION 1\r\n", "SET PEEL"},
@@ -304,18 +301,20 @@ std::vector<Row> Rows()
         {PL_TSC, {{kAction, 1}}, "SET PEEL ON\r\nSET CUTTER OFF\r\nDIRECTION 1\r\n"},
         {PL_TSC, {{kAction, 2}}, "SET PEEL OFF\r\nSET CUTTER BATCH\r\n"},
         {PL_TSC, {{kLabelsPerCutOrEnd, 0}, {kAction, 2}}, "SET CUTTER BATCH\r\n"},
-        {PL_TSC, {{kLabelsPerCutOrEnd, 999}, {kAction, 2}}, "SET PEEL OFF\r\nSET CUTTER 999\r\n"},
+        {PL_TSC, {{kLabelsPerCutOrEnd, 65535}, {kAction, 2}}, "SET PEEL OFF\r\nSET CUTTER 65535\r\n"},
         {PL_TSC, {{kMediaSensor, -1}}, "mm\r\nOFFSET", "GAP"},
         {PL_TSC, {{kMediaSensor, 0}}, "GAP 3.00 mm,0.00 mm\r\n"},
         {PL_TSC, {{kMediaSensor, 1}}, "BLINE 3.00 mm,0.00 mm\r\n"},
         {PL_TSC, {{kGapOrMarkOffset, 0}, {kMediaSensor, 0}}, "GAP 3.00 mm,0.00 mm\r\n"},
-        {PL_TSC, {{kGapOrMarkOffset, 100}, {kMediaSensor, 1}}, "BLINE 3.00 mm,10.00 mm\r\n"},
-        {PL_TSC, {{kPrintOffset, -100}}, "OFFSET -10.00 mm\r\n"},
-        {PL_TSC, {{kPrintOffset, 100}}, "OFFSET 10.00 mm\r\n"},
+        {PL_TSC, {{kGapOrMarkOffset, 254}, {kMediaSensor, 1}}, "BLINE 3.00 mm,25.40 mm\r\n"},
+        {PL_TSC, {{kPrintOffset, -254}}, "OFFSET -25.40 mm\r\n"},
+        {PL_TSC, {{kPrintOffset, 254}}, "OFFSET 25.40 mm\r\n"},
         {PL_TSC, {{kReferenceX, 0}}, "REFERENCE 0,0\r\n"},
         {PL_TSC, {{kReferenceX, 500}}, "REFERENCE 400,0\r\n"}, // 50 mm at 203 dpi
         {PL_TSC, {{kReferenceY, 0}}, "REFERENCE 0,0\r\n"},
         {PL_TSC, {{kReferenceY, 500}}, "REFERENCE 0,400\r\n"},
+        {PL_TSC, {{kReferenceX, 100000}}, "REFERENCE 9999,0\r\n"}, // the page's own bound, past the dots
+        {PL_TSC, {{kReferenceY, 100000}}, "REFERENCE 0,9999\r\n"},
     };
     // Every speed letter of DPL, A (1 in/s) to W (12 in/s), for each of its four speeds.
     for (char letter = 'A'; letter <= 'W'; ++letter) {
@@ -324,6 +323,13 @@ std::vector<Row> Rows()
         rows.push_back({PL_DPL, {{kFeedSpeed, letter}}, Stx("V0") + Stx("S" + l) + Stx("L")});
         rows.push_back({PL_DPL, {{kBackupSpeed, letter}}, "D11\np" + l + "\nA2\r\n"});
         rows.push_back({PL_DPL, {{kSlewSpeed, letter}}, "D11\nS" + l + "\nA2\r\n"});
+    }
+    // The second TSPL form's speeds, 1.0 to 12.0 in/s in half steps, each kept as the
+    // millimetres per second nearest to it: each sends the step it shows.
+    for (int half = 2; half <= 24; ++half) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "SPEED %d.%d\r\nDENSITY", half / 2, half % 2 * 5);
+        rows.push_back({PL_TSC, {{kSpeedInches, (half * 254 + 10) / 20}}, speed});
     }
     return rows;
 }

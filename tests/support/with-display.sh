@@ -3,12 +3,22 @@
 # as the window tests need: dialogs are placed, raised and focused as on a desktop.
 # Each run takes a display number of its own (Xvfb -displayfd), so any number of
 # window tests can run side by side. Listing a test program's tests needs no display.
+# A test whose name holds "At<width>x<height>" (as its --gtest_filter gives it) runs
+# on a screen of that size, GLYPH_SCREEN=<width>x<height> sets it for any command.
 set -u
 
+screen="${GLYPH_SCREEN:-1280x1024}"
 for arg in "$@"; do
   if [ "$arg" = "--gtest_list_tests" ]; then
     exec "$@"
   fi
+  case "$arg" in
+    --gtest_filter=*)
+      if [[ "$arg" =~ At([0-9]+)x([0-9]+) ]]; then
+        screen="${BASH_REMATCH[1]}x${BASH_REMATCH[2]}"
+      fi
+      ;;
+  esac
 done
 
 dir=$(mktemp -d /tmp/glyph-display-XXXXXX)
@@ -25,7 +35,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 number=""
 read -r -t 120 number <"$dir/display" || true

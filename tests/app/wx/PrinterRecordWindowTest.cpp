@@ -45,6 +45,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/propdlg.h>
 #include <wx/textctrl.h>
@@ -101,21 +102,19 @@ struct PrinterRow {
 
 const PrinterRow kPrinterRows[] = {
     {"zpl_cutter", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
-     {{ZPL_MEDIA_TYPE, 1}, {ZPL_TRACKING, 3}, {ZPL_PRINT_MODE, 3}, {ZPL_CUT, 2}, {ZPL_PAUSE, 1}, {ZPL_COUNT, 4},
-      {ZPL_OVERRIDE, 1}, {ZPL_BACKFEED, 2}, {ZPL_BACKFEED_PERCENT, 30}, {ZPL_PRINT_RATE, 1}, {ZPL_PRINT_SPEED, 6},
-      {ZPL_SLEW_SPEED, 9}, {ZPL_BACKFEED_SPEED, 3}, {ZPL_DARKNESS, 1}, {ZPL_MEDIA_DARKNESS, -5},
-      {ZPL_SET_DARKNESS, 20}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
+     {{ZPL_MEDIA_TYPE, 1}, {ZPL_TRACKING, 3}, {ZPL_PRINT_MODE, 3}, {ZPL_CUT, 2}, {ZPL_COUNT, 4}, {ZPL_OVERRIDE, 1},
+      {ZPL_BACKFEED, 2}, {ZPL_PRINT_RATE, 1}, {ZPL_PRINT_SPEED, 6}, {ZPL_SLEW_SPEED, 9}, {ZPL_BACKFEED_SPEED, 3},
+      {ZPL_DARKNESS, 1}, {ZPL_MEDIA_DARKNESS, -5}, {ZPL_LABEL_TOP, 1}, {ZPL_LABEL_TOP_VALUE, 30}, {ZPL_TEAR_OFF, 1},
       {ZPL_TEAR_OFF_VALUE, -10}},
      {"^MTT", "^MNM", "^MMC", "^PQ1,4,1,N\n^XZ", "~JSA", "^PR6,9,3", "^MD-5", "^LT24", "~TA-008"},
      {"~SD", "^MF", "^JZ"},
      ZPL_PLAIN_HEADER},
-    // The media type left at the printer's setting: no ^MT, as for a record's -1.
+    // The media type left at the printer's setting: no ^MT, as for a record's -1; the
+    // rate and the label top left to the printer too (their values cannot be set then).
     {"zpl_peel", "Zebra ZM400 (203 dpi)", &ZplSettingsForm,
-     {{ZPL_MEDIA_TYPE, -1}, {ZPL_TRACKING, 2}, {ZPL_PRINT_MODE, 1}, {ZPL_CUT, 4}, {ZPL_PAUSE, 2}, {ZPL_COUNT, 3},
-      {ZPL_OVERRIDE, 1}, {ZPL_BACKFEED, 4}, {ZPL_BACKFEED_PERCENT, 60}, {ZPL_PRINT_RATE, 0}, {ZPL_PRINT_SPEED, 5},
-      {ZPL_SLEW_SPEED, 5}, {ZPL_BACKFEED_SPEED, 5}, {ZPL_DARKNESS, 3}, {ZPL_MEDIA_DARKNESS, 7},
-      {ZPL_SET_DARKNESS, 25}, {ZPL_LABEL_TOP, 0}, {ZPL_LABEL_TOP_VALUE, 40}, {ZPL_TEAR_OFF, 1},
-      {ZPL_TEAR_OFF_VALUE, 15}},
+     {{ZPL_MEDIA_TYPE, -1}, {ZPL_TRACKING, 2}, {ZPL_PRINT_MODE, 1}, {ZPL_PAUSE, 2}, {ZPL_COUNT, 3},
+      {ZPL_BACKFEED, 4}, {ZPL_BACKFEED_PERCENT, 60}, {ZPL_PRINT_RATE, 0}, {ZPL_DARKNESS, 3}, {ZPL_SET_DARKNESS, 25},
+      {ZPL_LABEL_TOP, 0}, {ZPL_TEAR_OFF, 1}, {ZPL_TEAR_OFF_VALUE, 15}},
      {"^MNW", "^MMP", "^PQ1,3,1,N\n^XZ", "~JS60", "~SD25^MD0", "~TA012"},
      {"^MT", "^PR", "^LT", "^PH", "^MD7"},
      ZPL_PLAIN_HEADER},
@@ -140,8 +139,8 @@ const PrinterRow kPrinterRows[] = {
     // (-3 without a ribbon, the one a job without a ribbon takes); feed 15.0 mm;
     // cutting every 5 labels.
     {"tec", "TEC B-472", &TecSettingsForm,
-     {{0, '0'}, {1, '1'}, {2, 'D'}, {3, 6}, {4, 1}, {5, -120}, {6, 50}, {7, -5}, {8, 0}, {9, -3}, {10, 4},
-      {11, 1}, {12, 150}, {13, 1}, {14, 5}},
+     {{0, '0'}, {1, '1'}, {2, 'D'}, {3, 6}, {4, 1}, {5, -120}, {6, 50}, {7, -5}, {8, 0}, {9, -3}, {11, 1},
+      {12, 150}, {13, 1}, {14, 5}},
      {"{AX;-120,+050,-05|}", "{AY;-03,1|}", "{U2;0150|}\r\n{C|}", "{XS;I,0001,0051D6001|}\r\n{U1;0150|}"},
      {"{AY;+04"}},
     // Position and density adjustments left to the printer: neither "AX" nor "AY".
@@ -162,19 +161,18 @@ const PrinterRow kPrinterRows[] = {
      {"^E", "^M", "^B"}},
     // DPL: print, feed, backup and slew speeds H, E, C and K; heat 14 sent; the
     // cutter, presenting 0.07 in (the peel and pause distances belong to the other
-    // modes); a cut once at the job's end (the count belongs to cutting every few
-    // labels); pausing; gap sensing; the start of print 0.50 in; double buffering
-    // (read by DPL 4 only).
+    // modes and cannot be set); a cut once at the job's end (so no count); pausing;
+    // gap sensing; the start of print 0.50 in (DPL 2 offers no buffering).
     {"datamax", "Datamax I-4208", &DplSettingsForm,
-     {{0, 'H'}, {1, 'E'}, {2, 'C'}, {3, 'K'}, {4, 1}, {5, 14}, {6, 2}, {7, 5}, {8, 7}, {9, 9}, {10, 2}, {11, 3},
-      {12, 1}, {13, 1}, {14, 50}, {15, 1}},
+     {{0, 'H'}, {1, 'E'}, {2, 'C'}, {3, 'K'}, {4, 1}, {5, 14}, {6, 2}, {8, 7}, {10, 2}, {12, 1}, {13, 1},
+      {14, 50}},
      {"D11\nPH\npC\nSK\n", STX "SE", "H14\n", STX "V1", STX "J", STX "Kf0007", STX "c0000" STX "e", STX "o\n",
       "R0050\n"},
      {STX "Kf0005", STX "Kf0009", ":0003"}},
     // EPL2: speed 4, density 12, direct thermal, mark sensing 30 dots early (the gap
     // offset belongs to gap sensing), cutter cutting at 120, option S.
     {"lp2844", "Zebra LP2844", &EplSettingsForm,
-     {{0, 4}, {1, 12}, {2, 1}, {3, 2}, {4, 20}, {5, -30}, {6, 1}, {7, 120}, {8, 1}},
+     {{0, 4}, {1, 12}, {2, 1}, {3, 2}, {5, -30}, {6, 1}, {7, 120}, {8, 1}},
      {"S4\r\n", "D12\r\n", "\r\nOS,D,N,C\r\nf120\r\n", "Q320,B16-30\r\n"},
      {"+20"}},
     // Gap sensing with its offset, peeling off.
@@ -196,14 +194,14 @@ const PrinterRow kPrinterRows[] = {
     // Speed and darkness left to the printer: neither is written, whatever their
     // values; the gap's Q line is (the language's fixed 24 dots).
     {"postek_own", "POSTEK G3000", &PplSettingsForm,
-     {{0, 0}, {1, 9}, {2, 0}, {3, 3}, {4, 1}},
+     {{0, 0}, {2, 0}, {4, 1}},
      {"Q320,24\r\nq479\r\nZB\r\n"},
      {"S90", "H3"}},
     // TSPL: 6 in/s, density 12, ribbon on, the cutter every 3 labels, mark sensing
     // (2.5 mm marks 1.5 mm on; the gap offset belongs to gap sensing), printing
     // 2 mm back.
     {"tsc", "TSC TTP-244 Pro", &TsplSettingsForm,
-     {{0, 6}, {1, 12}, {2, 1}, {3, 4}, {4, 3}, {5, 3}, {6, 1}, {7, 5}, {8, 25}, {9, 15}, {10, -20}},
+     {{0, 6}, {1, 12}, {2, 1}, {3, 4}, {4, 3}, {5, 3}, {6, 1}, {8, 25}, {9, 15}, {10, -20}},
      {"SPEED 6\r\nDENSITY 12\r\n", "SET CUTTER 3\r\n", "SET RIBBON ON\r\n", "BLINE 2.50 mm,1.50 mm\r\n",
       "OFFSET -2.00 mm\r\n"},
      {"GAP"}},
@@ -212,6 +210,25 @@ const PrinterRow kPrinterRows[] = {
      {{2, 0}, {3, 2}, {6, 0}, {7, 5}},
      {"SET PEEL ON\r\nSET CUTTER OFF\r\nSET TEAR OFF\r\n", "SET RIBBON OFF\r\n", "GAP 2.00 mm,0.50 mm\r\n"},
      {"BLINE"}},
+};
+
+// A queue for every settings page (and every language variant of one): the page a
+// person sees in Label Setup > Settings... for that printer. (No queue's name gives
+// the second TSPL language: every "TSC " name is the first.)
+struct PageQueue {
+    const char* name;
+    const char* makeAndModel;
+    PRINTLANGUAGE language;
+};
+
+const PageQueue kPageQueues[] = {
+    {"zpl_cutter", "Zebra ZM400 (203 dpi)", PL_ZPL},  {"datamax", "Datamax I-4208", PL_DPL},
+    {"dpl4", "Datamax E-4204", PL_DPL4},              {"dpl16", "Datamax M-4206", PL_DPL16},
+    {"lp2844", "Zebra LP2844", PL_EPL},               {"argox", "Label Dr 200", PL_PPLB},
+    {"postek", "POSTEK G3000", PL_PPL},               {"tsc", "TSC TTP-244 Pro", PL_TSPL},
+    {"sato", "SATO CL408", PL_SATO},
+    {"fasa", "FARS 203", PL_FASA},                    {"tec", "TEC B-472", PL_TEC},
+    {"ezpl", "Godex EZ-1100", PL_EZPL},
 };
 
 #undef ZPL_PLAIN_HEADER
@@ -267,6 +284,10 @@ protected:
         s_office = new test::RawJobListener;
         for (const PrinterRow& row : kPrinterRows)
             s_cups->AddQueue(test::SocketQueue(row.name, *s_listener, row.makeAndModel));
+        for (const PageQueue& queue : kPageQueues)
+            if (std::ranges::none_of(kPrinterRows,
+                                     [&](const PrinterRow& row) { return queue.name == std::string(row.name); }))
+                s_cups->AddQueue(test::SocketQueue(queue.name, *s_listener, queue.makeAndModel));
         s_cups->AddQueue(test::SocketQueue("office", *s_office, "Office sheet printer"));
         s_started = s_cups->Start();
         RefreshPrinters();
@@ -378,6 +399,10 @@ void SetFields(wxPropertySheetDialog& sheet, const SettingsForm& form, const std
     for (const FieldValue& v : values) {
         const SettingsField& field = form.fields[v.field];
         const int id = CSettingsFormPage::ControlId(v.field);
+        // A person sets only what the page lets them set.
+        wxWindow* control = sheet.FindWindow(id);
+        ASSERT_NE(control, nullptr) << v.field;
+        EXPECT_TRUE(control->IsEnabled()) << "field " << v.field << " is disabled";
         if (field.choices.empty()) {
             auto* edit = dynamic_cast<wxTextCtrl*>(sheet.FindWindow(id));
             ASSERT_NE(edit, nullptr) << v.field;
@@ -503,6 +528,75 @@ TEST_P(PrinterRecordWindowTest, AnotherQueueDropsTheRecordAndItsOwnQueueBringsIt
     EXPECT_EQ(format.m_strPrinterName, "office");
     EXPECT_FALSE(format.GetDevMode() && CarriesSettingsForm(form, *format.GetDevMode()))
         << "the other queue's block carries no record";
+}
+
+// Every language's settings page on a laptop's screen: the settings sheet fits a
+// 1280 x 720 work area (the test runs on a screen of that size, its name says so to
+// the display wrapper), and every row of the page lies within the page and the
+// screen, shown whole; rows a language does not send are not there.
+TEST_P(PrinterRecordWindowTest, EveryRowOfEveryPageIsInViewAt1280x720)
+{
+    wxDisplay display(0u);
+    const wxRect work = display.GetClientArea();
+    const wxRect room = work.Intersect(wxRect(work.GetPosition(), wxSize(1280, 720)));
+    for (const PageQueue& queue : kPageQueues) {
+        SCOPED_TRACE(queue.name);
+        const SettingsForm* form = SettingsFormFor(queue.language);
+        ASSERT_NE(form, nullptr);
+        wxDocument* doc = Open(SaveLabel(queue.name));
+        ASSERT_NE(doc, nullptr);
+        bool seen = false;
+        test::OnModal<wxPropertySheetDialog> setup([&](wxPropertySheetDialog& labelSetup) {
+            NextModal settings({&labelSetup}, [&](wxPropertySheetDialog& sheet) {
+                seen = true;
+                sheet.GetBookCtrl()->SetSelection(1);
+                test::Settle(10);
+                EXPECT_EQ(sheet.GetBookCtrl()->GetPageText(1).utf8_string(), LoadResourceString(form->titleId));
+                const wxRect dialog = sheet.GetScreenRect();
+                EXPECT_TRUE(room.Contains(dialog)) << "the sheet " << dialog.width << " x " << dialog.height << " at "
+                                                   << dialog.x << "," << dialog.y << " leaves the 1280 x 720 room";
+                const wxWindow* page = sheet.GetBookCtrl()->GetPage(1);
+                const wxRect pageRect = page->GetScreenRect();
+                int rows = 0;
+                for (std::size_t i = 0; i < form->fields.size(); ++i) {
+                    wxWindow* caption = sheet.FindWindow(CSettingsFormPage::CaptionId(i));
+                    wxWindow* control = sheet.FindWindow(CSettingsFormPage::ControlId(i));
+                    if (!SettingsFieldSent(form->fields[i], queue.language)) {
+                        EXPECT_EQ(control, nullptr) << "field " << i << " is not sent by this language";
+                        continue;
+                    }
+                    ASSERT_NE(control, nullptr) << "field " << i;
+                    ASSERT_NE(caption, nullptr) << "field " << i;
+                    EXPECT_EQ(caption->GetLabel().utf8_string(), LoadResourceString(form->fields[i].captionId))
+                        << "field " << i << " of the language's own form";
+                    ++rows;
+                    const wxWindow* parts[] = {caption, control};
+                    for (const wxWindow* part : parts) {
+                        const wxRect where = part->GetScreenRect();
+                        EXPECT_TRUE(part->IsShownOnScreen()) << "field " << i;
+                        EXPECT_TRUE(pageRect.Contains(where) && room.Contains(where))
+                            << "field " << i << " at " << where.x << "," << where.y << " " << where.width << " x "
+                            << where.height;
+                    }
+                }
+                EXPECT_GT(rows, 0);
+                const std::string shot = std::string("settings_page_") + queue.name + "_" + GetParam().name;
+                test::SaveArtefact(test::GrabWhole(&sheet), shot);
+                test::ExpectControlsWhole(sheet, shot);
+                sheet.EndModal(wxID_CANCEL);
+            });
+            test::Press(labelSetup, IDC_PRINTER_SETTINGS);
+            test::Settle(3);
+            EXPECT_TRUE(settings.Done());
+            labelSetup.EndModal(wxID_CANCEL);
+        });
+        RunCommand(doc, ID_LABEL_SETUP);
+        ASSERT_TRUE(setup.Done());
+        EXPECT_TRUE(seen);
+        doc->Modify(false);
+        App().GetDocManager()->CloseDocument(doc, true);
+        test::Settle(3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrinterRecordWindowTest,
