@@ -70,11 +70,14 @@ std::int64_t RoundedRatio(std::int64_t value, std::int64_t numerator, std::int64
     return (product < 0 ? product - half : product + half) / denominator;
 }
 
-// The dots a shown value of the field reaches the printer as.
+// The command's steps (dots, or the command's own steps of dots) a shown value of
+// the field reaches the printer as.
 std::int64_t DotsOf(const SettingsField& field, std::int64_t shown, int dpi)
 {
     const std::int64_t dotsPerInch = static_cast<std::int64_t>(dpi) * std::max(field.dots.perInchDivisor, 1);
-    return RoundedRatio(StoredOfShown(field, shown), dotsPerInch, field.dots.storedPerInch);
+    const std::int64_t dots = RoundedRatio(StoredOfShown(field, shown), dotsPerInch, field.dots.storedPerInch);
+    const std::int64_t perStep = field.dots.dotsPerStep != nullptr ? std::max(field.dots.dotsPerStep(dpi), 1) : 1;
+    return perStep == 1 ? dots : RoundedRatio(dots, 1, perStep);
 }
 
 } // namespace
@@ -196,10 +199,11 @@ SettingsRange SettingsFieldRange(const SettingsField& field, PRINTLANGUAGE langu
         static_cast<std::int64_t>(std::max(field.scale, 1)) * dpi * std::max(field.dots.perInchDivisor, 1);
     const std::int64_t divisor = std::max(field.scaleDivisor, 1);
     const std::int64_t perInch = field.dots.storedPerInch;
-    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * perInch * divisor / perShown + 2;
+    const std::int64_t perStep = field.dots.dotsPerStep != nullptr ? std::max(field.dots.dotsPerStep(dpi), 1) : 1;
+    std::int64_t top = static_cast<std::int64_t>(field.dots.maximum) * perStep * perInch * divisor / perShown + 2;
     while (DotsOf(field, top, dpi) > field.dots.maximum)
         --top;
-    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * perInch * divisor / perShown - 2;
+    std::int64_t bottom = static_cast<std::int64_t>(field.dots.minimum) * perStep * perInch * divisor / perShown - 2;
     while (DotsOf(field, bottom, dpi) < field.dots.minimum)
         ++bottom;
     range.minimum = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, range.minimum, range.maximum));

@@ -46,6 +46,9 @@ struct SettingsDots {
     std::int32_t maximum = 0;
     std::int32_t storedPerInch = 0; // 0: no such range; else stored units per inch ...
     std::int32_t perInchDivisor = 1; // ... divided by this
+    // Dots a step of the command takes at a resolution (ZPL II's tear-off moves two
+    // dot rows a step at 600 dpi); nullptr: one.
+    int (*dotsPerStep)(int dpi) = nullptr;
 };
 
 // Another range of the field for one language of the form's family.

@@ -143,11 +143,12 @@ constexpr CommandRange kTearOffRange = ZplCommandRange(ZplCommand::TearOff, 0);
 constexpr CommandRange kPercentRange = ZplCommandRange(ZplCommand::BackfeedPercent, 0);
 // ^PQ takes more labels between pauses than the record's 16-bit count holds.
 constexpr std::int32_t kCountMaximum = std::min(ZplCommandRange(ZplCommand::PauseCount, 0).maximum, 32767);
-// ^LT and ~TA count dot rows; the record keeps 1/1000 mm (25402 an inch). The page
-// offers what the dots reach at the label's resolution, within 100 mm.
+// ^LT counts dot rows, ~TA steps of one dot row (two at 600 dpi); the record keeps
+// 1/1000 mm (25402 an inch). The page offers what the commands reach at the label's
+// resolution, within 100 mm.
 constexpr std::int32_t kLongestOffset = 1000;
 constexpr SettingsDots kLabelTopDots{kLabelTopRange.minimum, kLabelTopRange.maximum, 25402};
-constexpr SettingsDots kTearOffDots{kTearOffRange.minimum, kTearOffRange.maximum, 25402};
+constexpr SettingsDots kTearOffDots{kTearOffRange.minimum, kTearOffRange.maximum, 25402, 1, ZplTearOffStep};
 // ~JS takes the percentage in tens.
 constexpr auto kPercents = [] {
     std::array<SettingsChoice, (kPercentRange.maximum - kPercentRange.minimum) / kPercentRange.step + 1> percents{};

@@ -198,17 +198,20 @@ TEST(SettingsFormRanges, ZplOffsetsOfferWhatTheCommandsTakeAtEachResolution)
         const char* pattern;
     };
     const Offset offsets[] = {{19236, 19235, R"(\^LT(-?\d+))"}, {19238, 19237, R"(~TA(-?\d+))"}};
+    // Tenths of a millimetre each way, for ^LT and ~TA: 120 dot rows, and 120 steps of
+    // ~TA, which moves two dot rows a step at 600 dpi.
     struct Expected {
         int dpi;
-        std::int32_t reach; // tenths of a millimetre each way
+        std::int32_t reach[2];
     };
-    for (const Expected expected : {Expected{203, 150}, Expected{300, 102}, Expected{600, 51}}) {
-        for (const Offset& offset : offsets) {
+    for (const Expected expected : {Expected{203, {150, 150}}, Expected{300, {102, 102}}, Expected{600, {51, 101}}}) {
+        for (std::size_t o = 0; o < std::size(offsets); ++o) {
+            const Offset& offset = offsets[o];
             const std::size_t i = FieldWithCaption(form, offset.caption);
             const SettingsField& field = form.fields[i];
             const SettingsRange range = SettingsFieldRange(field, PL_ZPL, expected.dpi);
-            EXPECT_EQ(range.minimum, -expected.reach) << offset.caption << " at " << expected.dpi << " dpi";
-            EXPECT_EQ(range.maximum, expected.reach) << offset.caption << " at " << expected.dpi << " dpi";
+            EXPECT_EQ(range.minimum, -expected.reach[o]) << offset.caption << " at " << expected.dpi << " dpi";
+            EXPECT_EQ(range.maximum, expected.reach[o]) << offset.caption << " at " << expected.dpi << " dpi";
             SettingsValues values = InitialSettings(form);
             values[FieldWithCaption(form, offset.switchCaption)] = 1;
             for (const std::int32_t shown : {range.minimum, range.maximum}) {
@@ -216,8 +219,10 @@ TEST(SettingsFormRanges, ZplOffsetsOfferWhatTheCommandsTakeAtEachResolution)
                 const std::vector<int> sent = NumbersOf(PrintWith(zpl, values, expected.dpi), offset.pattern);
                 ASSERT_EQ(sent.size(), 1u) << offset.pattern << " at " << expected.dpi << " dpi";
                 EXPECT_LE(std::abs(sent[0]), 120) << shown << " at " << expected.dpi << " dpi";
-                // One step further reaches past 120 dots: the range is the widest one.
-                const double further = (shown < 0 ? shown - 1 : shown + 1) * field.scale * expected.dpi / 25402.0;
+                // One step further reaches past 120 steps: the range is the widest one.
+                const int perStep = o == 1 && expected.dpi >= 600 ? 2 : 1;
+                const double further =
+                    std::round((shown < 0 ? shown - 1 : shown + 1) * field.scale * expected.dpi / 25402.0) / perStep;
                 EXPECT_GE(std::abs(further), 120.5) << shown << " at " << expected.dpi << " dpi";
             }
         }
