@@ -182,6 +182,18 @@ RegistrationFolders UserRegistrationFolders()
 
 std::string QuoteExecArgument(const std::string& argument)
 {
+    // The characters the desktop entry format reserves: an argument with any of them
+    // (or an empty one) is quoted.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    if (!argument.empty() && argument.find_first_of(kReserved) == std::string::npos) {
+        std::string plain;
+        for (const char c : argument) {
+            if (c == '%')
+                plain += '%';
+            plain += c;
+        }
+        return plain;
+    }
     // Inside double quotes '"', '`', '$' and '\' take a backslash; the key's value
     // escapes every backslash once more, and '%' is doubled.
     std::string quoted = "\"";
@@ -302,6 +314,9 @@ bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string&
     ok = ok && WriteIfDifferent(applications + "/" + kDesktopFileName, DesktopEntryText(programPath), entryChanged);
     ok = ok && WriteIfDifferent(applications + "/" + kPrintDesktopFileName, PrintDesktopEntryText(programPath, texts),
                                 changed);
+    std::error_code ec;
+    if (std::filesystem::remove(applications + "/" + kFormerPrintDesktopFileName, ec))
+        changed = true;
     ok = ok && refreshed(entryChanged || changed, applications + "/mimeinfo.cache", "update-desktop-database",
                          applications);
     const std::string listPath = folders.configHome + "/mimeapps.list";
@@ -318,7 +333,7 @@ bool UnregisterDesktopTypes(const RegistrationFolders& folders)
         ok = Run({"update-mime-database", mimeFolder});
     const std::string applications = folders.dataHome + "/applications";
     bool removed = false;
-    for (const char* entry : {kDesktopFileName, kPrintDesktopFileName})
+    for (const char* entry : {kDesktopFileName, kPrintDesktopFileName, kFormerPrintDesktopFileName})
         removed = std::filesystem::remove(applications + "/" + entry, ec) || removed;
     if (removed)
         ok = Run({"update-desktop-database", applications}) && ok;
