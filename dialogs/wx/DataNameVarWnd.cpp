@@ -4,6 +4,7 @@
 #include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/HelpButton.h"
 #include "services/Resources.h"
+#include "dialogs/wx/StockButtons.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -62,6 +63,7 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(body, 1, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(top);
 
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
+#include "dialogs/wx/StockButtons.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -40,7 +41,7 @@ std::string OkText()
 
 std::string CancelText()
 {
-    return wxGetStockLabel(wxID_CANCEL).utf8_string();
+    return PlainStockButtonText(wxID_CANCEL);
 }
 
 } // namespace

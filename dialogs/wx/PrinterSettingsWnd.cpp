@@ -13,6 +13,7 @@
 #include "services/AppOptions.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
+#include "dialogs/wx/StockButtons.h"
 
 #include <wx/bookctrl.h>
 #include <wx/dirdlg.h>
@@ -37,7 +38,7 @@ bool RunPortPrinterSheet(wxWindow* parent, CLabelFormat& format, const CGMPrn& p
 
 std::vector<std::pair<int, std::string>> OkCancel()
 {
-    return {{wxID_OK, wxGetStockLabel(wxID_OK).utf8_string()}, {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}};
+    return {{wxID_OK, PlainStockButtonText(wxID_OK)}, {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}};
 }
 
 // A queue that has gone before the dialog opens or before OK changes nothing. A

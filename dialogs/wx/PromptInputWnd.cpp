@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlPage.h"
 #include "services/Resources.h"
+#include "dialogs/wx/StockButtons.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -44,6 +45,7 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
     m_next = new wxButton(this, IDC_PROMPT_NEXT, Text(ControlTextId(kDialogId, IDC_PROMPT_NEXT)));
     m_ok = new wxButton(this, wxID_OK);
     auto* cancel = new wxButton(this, wxID_CANCEL);
+    PlainStockButtons(*this);
     m_ok->SetDefault();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_prev);
