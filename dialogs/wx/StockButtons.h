@@ -1,6 +1,6 @@
 // The stock OK, Cancel, Help and Apply buttons that wx makes for a sheet or dialog
 // carry no access key: their letters would take those of the pages' own controls,
-// and Enter, Escape and F1 answer them. The buttons whose texts a dialog names
+// and Enter and Escape answer OK and Cancel. The buttons whose texts a dialog names
 // itself keep their keys.
 #pragma once
 

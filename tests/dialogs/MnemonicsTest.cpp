@@ -1,13 +1,13 @@
 // Every menu and every dialog window gives each access key (the letter after "&")
-// once, in both string tables: two controls that share a letter would leave Alt+letter
-// going to the first only. The dialogs are read from the string tables, where a
-// dialog's texts lie at its id times 100000 plus the control's id (its controls'
-// texts, the captions at + 60000, the texts of one of several variants shown one at a
-// time at + 70000 + 100 x the variant); the pages whose controls change with their
-// state (the barcode page by symbology, the text page by its kind of text) are read
-// from the pages themselves in each state. The stock OK, Cancel and Help buttons of
-// the sheets and dialogs carry no access key (Enter, Escape and F1 answer them); the
-// buttons a dialog names itself are among its texts.
+// once, in both string tables: with two controls on one letter, Alt+letter only moves
+// between them and presses neither. The dialogs are read from the string tables,
+// where a dialog's texts lie at its id times 100000 plus the control's id (its
+// controls' texts, the captions at + 60000, the texts of one of several variants
+// shown one at a time at + 70000 + 100 x the variant); the pages whose controls
+// change with their state (the barcode page by symbology, the text page by its kind
+// of text) are read from the pages themselves in each state. The stock OK, Cancel
+// and Help buttons of the sheets and dialogs carry no access key (Enter and Escape
+// answer OK and Cancel); the buttons a dialog names itself are among its texts.
 #include "SheetTestSupport.h"
 
 #include "dialogs/BarcodePage.h"

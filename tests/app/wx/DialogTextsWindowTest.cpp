@@ -348,9 +348,9 @@ TEST_P(DialogTextsWindowTest, LabelSetupSheetButtonsSpeakTheProgramsLanguage)
     for (const auto& [id, text] : shown) {
         EXPECT_FALSE(text.empty()) << id;
         EXPECT_EQ(HasChinese(text), chinese) << id << ": " << text;
-        // The sheet's own buttons leave every access key to the pages (Enter, Escape
-        // and F1 answer them): each draws the text it was given, no stock item's and
-        // no "_" marking a key.
+        // The sheet's own buttons leave every access key to the pages (Enter and
+        // Escape answer OK and Cancel): each draws the text it was given, no stock
+        // item's and no "_" marking a key.
         EXPECT_EQ(given[id], text) << id;
     }
 }
