@@ -3,8 +3,8 @@
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/HelpButton.h"
-#include "services/Resources.h"
 #include "dialogs/wx/StockButtons.h"
+#include "services/Resources.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

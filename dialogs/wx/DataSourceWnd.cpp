@@ -2,8 +2,8 @@
 
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/HelpButton.h"
-#include "services/Resources.h"
 #include "dialogs/wx/StockButtons.h"
+#include "services/Resources.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -6,11 +6,11 @@
 #include "dialogs/wx/PagePanel.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "dialogs/wx/ShellHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "document/Document.h"
 #include "document/LabelStock.h"
 #include "printing/PrinterCatalog.h"
 #include "services/Resources.h"
-#include "dialogs/wx/StockButtons.h"
 
 #include <wx/msgdlg.h>
 #include <wx/panel.h>

@@ -5,9 +5,9 @@
 #include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/StockButtons.h"
 #include "objects/DrawObj.h"
 #include "services/Resources.h"
-#include "dialogs/wx/StockButtons.h"
 
 #include <wx/bookctrl.h>
 #include <wx/colordlg.h>

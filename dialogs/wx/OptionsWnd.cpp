@@ -6,10 +6,10 @@
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/ShellHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
-#include "dialogs/wx/StockButtons.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

@@ -3,8 +3,8 @@
 #include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
-#include "services/Resources.h"
 #include "dialogs/wx/StockButtons.h"
+#include "services/Resources.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

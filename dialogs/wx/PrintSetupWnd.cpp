@@ -1,8 +1,8 @@
 #include "dialogs/wx/PrintSetupWnd.h"
 
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
-#include "dialogs/wx/StockButtons.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

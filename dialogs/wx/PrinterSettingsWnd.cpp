@@ -6,6 +6,7 @@
 #include "dialogs/SettingsFormPage.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/CupsQueues.h"
@@ -13,7 +14,6 @@
 #include "services/AppOptions.h"
 #include "services/PrinterServices.h"
 #include "services/Resources.h"
-#include "dialogs/wx/StockButtons.h"
 
 #include <wx/bookctrl.h>
 #include <wx/dirdlg.h>

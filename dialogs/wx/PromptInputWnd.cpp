@@ -1,8 +1,8 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
 #include "dialogs/ControlPage.h"
-#include "services/Resources.h"
 #include "dialogs/wx/StockButtons.h"
+#include "services/Resources.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
