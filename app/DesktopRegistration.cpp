@@ -206,6 +206,18 @@ RegistrationFolders UserRegistrationFolders()
 
 std::string QuoteExecArgument(const std::string& argument)
 {
+    // The characters the desktop entry format reserves: an argument with any of them
+    // (or an empty one) is quoted.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    if (!argument.empty() && argument.find_first_of(kReserved) == std::string::npos) {
+        std::string plain;
+        for (const char c : argument) {
+            if (c == '%')
+                plain += '%';
+            plain += c;
+        }
+        return plain;
+    }
     // Inside double quotes '"', '`', '$' and '\' take a backslash; the key's value
     // escapes every backslash once more, and '%' is doubled.
     std::string quoted = "\"";
@@ -328,6 +340,9 @@ bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string&
                                 entryChanged);
     ok = ok && WriteIfDifferent(data(std::string("applications/") + kPrintDesktopFileName),
                                 PrintDesktopEntryText(programPath, texts), changed);
+    // The print entry's former name sorted ahead of the open entry in the entries' cache.
+    if (RemoveOwn(data(std::string("applications/") + kFormerPrintDesktopFileName)))
+        changed = true;
     ok = ok && refreshed(entryChanged || changed, applications + "/mimeinfo.cache", "update-desktop-database",
                          applications);
     const OwnPath listPath{folders.configHome, "mimeapps.list"};
@@ -344,7 +359,7 @@ bool UnregisterDesktopTypes(const RegistrationFolders& folders)
         ok = Run({"update-mime-database", mimeFolder});
     const std::string applications = folders.dataHome + "/applications";
     bool removed = false;
-    for (const char* entry : {kDesktopFileName, kPrintDesktopFileName})
+    for (const char* entry : {kDesktopFileName, kPrintDesktopFileName, kFormerPrintDesktopFileName})
         removed = RemoveOwn(data(std::string("applications/") + entry)) || removed;
     if (removed)
         ok = Run({"update-desktop-database", applications}) && ok;

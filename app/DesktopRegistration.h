@@ -1,8 +1,10 @@
 // Registration of the program with the desktop: a shared-mime-info description of
 // label documents (.gmd) and label templates (.ldt) with their icons, a desktop entry
-// that opens them ("Exec": the quoted program path, /dde and the files), a hidden
-// second entry that prints one (the quoted program path, /p and the file: offered
-// among the programs a file manager opens the types with, never their default), the
+// that opens them ("Exec": the program path, /dde and the files), a hidden second
+// entry that prints one (the program path, /p and the file: offered among the
+// programs a file manager opens the types with, never their default, and named so
+// that it comes after the open entry wherever the desktop lists the types' programs
+// by their entries' names), the
 // icons in the user's hicolor icon theme and, where the user has chosen no other
 // program, the program as their default application. Everything goes to the user's
 // own XDG folders; a file is written only when its content differs, so a second start
@@ -16,7 +18,13 @@ namespace glyph {
 inline constexpr const char* kDocumentMimeType = "application/x-glyphmill-document";
 inline constexpr const char* kTemplateMimeType = "application/x-glyphmill-template";
 inline constexpr const char* kDesktopFileName = "glyphmill.desktop";
-inline constexpr const char* kPrintDesktopFileName = "glyphmill-print.desktop";
+// A desktop without a list of defaults takes the first program its entries' cache
+// names for a type, and that cache lists the entries in the byte order of their
+// names: "_" sorts after ".", so the print entry comes after glyphmill.desktop.
+inline constexpr const char* kPrintDesktopFileName = "glyphmill_print.desktop";
+// The print entry's name in earlier registrations, which sorted before the open
+// entry: removed where it is found.
+inline constexpr const char* kFormerPrintDesktopFileName = "glyphmill-print.desktop";
 // The icon names in the icon theme: the program's, and each type's under the name the
 // desktop derives from the type ("/" as "-").
 inline constexpr const char* kProgramIconName = "glyphmill";
@@ -53,7 +61,10 @@ std::string DesktopEntryText(const std::string& programPath);
 std::string PrintDesktopEntryText(const std::string& programPath, const DesktopTexts& texts);
 // The shared-mime-info description of the two file types.
 std::string MimeInfoText(const DesktopTexts& texts);
-// One argument of a desktop entry's Exec key, quoted as the desktop entry format asks.
+// One argument of a desktop entry's Exec key: as it is when it holds none of the
+// format's reserved characters (tools that read the program from the key take its
+// first word as it stands), else in double quotes as the format asks; "%" is doubled
+// either way.
 std::string QuoteExecArgument(const std::string& argument);
 // mimeapps.list with the program as the default for both types, where the default is
 // absent, empty or already the program; everything else kept as it was.

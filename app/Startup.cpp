@@ -16,8 +16,6 @@
 
 #include <optional>
 
-#include <optional>
-
 namespace glyph {
 
 namespace {
@@ -43,6 +41,8 @@ public:
     }
     ConsoleSession(const ConsoleSession&) = delete;
     ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+    bool RefusedAQuestion() const { return m_interaction.RefusedAQuestion(); }
 
 private:
     CConsoleInteraction m_interaction;
@@ -94,7 +94,16 @@ int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console)
         UserInteraction().ShowMessage(IDS_USAGE, {}, MessageButtons::ok, MessageIcon::error);
         return 1;
     }
-    return CommandLinePrintStatus(PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console), console);
+    const PrintJobResult result = PrintDocumentFile(info.m_strFileName, info.m_nQuantity, console);
+    // A question that took its safe answer ended the print before anything went out:
+    // the answer was told with the question, and this says what it meant.
+    if (result.outcome != PrintOutcome::done && result.labels == 0 && ConsoleStopSignal() == 0 &&
+        session.RefusedAQuestion()) {
+        std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(),
+                     LoadResourceString(IDS_NOTHING_PRINTED).c_str());
+        std::fflush(console);
+    }
+    return CommandLinePrintStatus(result, console);
 }
 
 int PrintFromCommandLineInWindows(const CGMCommandLineInfo& info, const CommandLinePrintWindows& windows,

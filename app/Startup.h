@@ -17,6 +17,7 @@ class CSettingsStore;
 inline constexpr int IDS_USAGE = 19120;      // the command line's switches
 inline constexpr int IDS_NO_DISPLAY = 19121; // a command that needs windows, without a display
 inline constexpr int IDS_PRINT_STOPPED = 19131; // "%1" the whole labels that went to the printer
+inline constexpr int IDS_NOTHING_PRINTED = 20702; // a question's safe answer ended the print
 
 // The exit status of a print that a signal stopped: this plus the signal's number,
 // as a shell reports a program that the signal ended (130 for Ctrl+C).
@@ -43,10 +44,12 @@ StartAction ChooseStartAction(const CGMCommandLineInfo& info, bool displayAvaila
 
 // Prints the command line's file to the printer its document names, with the
 // command line's quantity when it gives one, else the document's. The job's status
-// and every message go to `console`; questions take their safe answer. The exit
-// status: 0 only when the job was sent; after Ctrl+C or SIGTERM (which end any wait
-// and stop the job after the batch it is in) kStoppedExitBase plus the signal, with
-// a message that says how many whole labels went to the printer; else 1.
+// and every message go to `console`; questions take their safe answer, told on the
+// next line, and when that ended the print before a label went out, a line says that
+// nothing was printed. The exit status: 0 only when the job was sent; after Ctrl+C
+// or SIGTERM (which end any wait and stop the job after the batch it is in)
+// kStoppedExitBase plus the signal, with a message that says how many whole labels
+// went to the printer; else 1.
 int PrintFromCommandLine(const CGMCommandLineInfo& info, std::FILE* console);
 
 // What a print from the command line with a display asks of the windows.

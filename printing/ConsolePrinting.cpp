@@ -137,16 +137,27 @@ MessageAnswer CConsoleInteraction::ShowMessage(int messageId, const std::vector<
                                                MessageButtons buttons, MessageIcon /*icon*/)
 {
     const std::vector<MessageArg> shown = ShownMessageArgs(messageId, args, MessageMedium::terminal);
-    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), FormatMessageText(messageId, shown).c_str());
-    std::fflush(m_out);
+    const std::string program(kProgramName);
+    std::fprintf(m_out, "%s: %s\n", program.c_str(), FormatMessageText(messageId, shown).c_str());
+    MessageAnswer answer = MessageAnswer::cancel;
     switch (buttons) {
     case MessageButtons::ok:
-        return MessageAnswer::ok;
+        answer = MessageAnswer::ok;
+        break;
     case MessageButtons::yesNo:
-        return MessageAnswer::no;
+        answer = MessageAnswer::no;
+        break;
     default:
-        return MessageAnswer::cancel;
+        break;
     }
+    if (answer != MessageAnswer::ok) {
+        m_bRefused = true;
+        std::fprintf(m_out, "%s: %s\n", program.c_str(),
+                     LoadResourceString(answer == MessageAnswer::no ? IDS_CONSOLE_ANSWER_NO : IDS_CONSOLE_ANSWER_CANCEL)
+                         .c_str());
+    }
+    std::fflush(m_out);
+    return answer;
 }
 
 } // namespace glyph

@@ -37,14 +37,22 @@ private:
     struct sigaction m_oldTerm {};
 };
 
+// A question is written with a second line that says which answer was taken, since
+// no one can give one here.
+inline constexpr int IDS_CONSOLE_ANSWER_NO = 20700;
+inline constexpr int IDS_CONSOLE_ANSWER_CANCEL = 20701;
+
 class CConsoleInteraction : public IUserInteraction {
 public:
     explicit CConsoleInteraction(std::FILE* out = stderr) : m_out(out) {}
     MessageAnswer ShowMessage(int messageId, const std::vector<MessageArg>& args, MessageButtons buttons,
                               MessageIcon icon) override;
+    // A question was answered No or Cancel since this interaction was made.
+    bool RefusedAQuestion() const { return m_bRefused; }
 
 private:
     std::FILE* m_out;
+    bool m_bRefused = false;
 };
 
 // The signal (SIGINT, SIGTERM) that stopped the print since the last console

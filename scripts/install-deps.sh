@@ -58,6 +58,8 @@ packages=(
   # refreshes, the entries' validator and gio that judge it in tests, and the
   # loader that draws its scalable icons
   shared-mime-info desktop-file-utils libglib2.0-bin librsvg2-common
+  # xdg-mime, whose answer for the types' default program the tests check
+  xdg-utils
 )
 
 missing=()

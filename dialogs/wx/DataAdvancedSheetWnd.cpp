@@ -2,6 +2,7 @@
 
 #include "dialogs/DataAdvancedSheet.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/StockButtons.h"
 
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -15,6 +16,7 @@ CDataAdvancedSheetWnd::CDataAdvancedSheetWnd(wxWindow* parent, CDataAdvancedShee
     Create(parent, wxID_ANY, wxString::FromUTF8(sheet.GetCaption()), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     CreateButtons(wxOK | wxCANCEL);
+    PlainStockButtons(*this);
     wxBookCtrlBase* book = GetBookCtrl();
     for (CObjectPage* page : sheet.Pages()) {
         auto* panel = new CPagePanel(book, *page, {});

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/DataSourceControls.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -54,6 +55,7 @@ CDataChangeWnd::CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(body, 1, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(top);
 
     // The object's font when it differs from the dialog's.

@@ -3,6 +3,7 @@
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/HelpButton.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -62,6 +63,7 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(body, 1, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(top);
 
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/HelpButton.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -101,6 +102,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     top->Add(lists, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(m_preview, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizer(top);
 
     m_kind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -249,6 +251,7 @@ COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)
     top->Add(m_sources, 1, wxEXPAND | wxALL, 10);
     top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(top);
 }
 

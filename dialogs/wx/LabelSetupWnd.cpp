@@ -6,6 +6,7 @@
 #include "dialogs/wx/PagePanel.h"
 #include "dialogs/wx/PrintHooks.h"
 #include "dialogs/wx/ShellHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "document/Document.h"
 #include "document/LabelStock.h"
 #include "printing/PrinterCatalog.h"
@@ -112,7 +113,7 @@ std::optional<std::string> CLabelFormatSheetWnd::AskLabelName(const std::string&
     CInputLabelNameDlg input;
     input.m_strName = name;
     CPageDialogWnd dialog(m_window, input.GetCaption(), input,
-                          {{wxID_OK, ButtonText(IDS_OK_BUTTON)}, {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}},
+                          {{wxID_OK, ButtonText(IDS_OK_BUTTON)}, {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}},
                           [&input](int id) { return id != wxID_OK || input.OnOK(); });
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
@@ -156,7 +157,7 @@ int RunLabelStockChooser(wxWindow* parent, CLabelFormat& chosen, bool driverMode
         parent, chooser.GetTitle(), chooser,
         {{wxID_OK, ButtonText(IDS_OK_BUTTON)},
          {CHOOSER_NEW, ButtonText(ControlTextId(IDD_SELECT_LABEL, CHOOSER_NEW))},
-         {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}},
+         {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}},
         [](int) { return true; }, [&preview] {
             if (preview != nullptr)
                 preview->Refresh();

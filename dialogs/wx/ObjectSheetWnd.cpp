@@ -5,6 +5,7 @@
 #include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/StockButtons.h"
 #include "objects/DrawObj.h"
 #include "services/Resources.h"
 
@@ -45,6 +46,7 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     Create(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     CreateButtons(wxOK | wxCANCEL | wxHELP);
+    PlainStockButtons(*this);
     ReserveSheetRoom(*GetBookCtrl());
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);

@@ -6,6 +6,7 @@
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/ShellHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "services/Resources.h"
@@ -40,7 +41,7 @@ std::string OkText()
 
 std::string CancelText()
 {
-    return wxGetStockLabel(wxID_CANCEL).utf8_string();
+    return PlainStockButtonText(wxID_CANCEL);
 }
 
 } // namespace

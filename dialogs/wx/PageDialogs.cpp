@@ -3,6 +3,7 @@
 #include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/bookctrl.h>
@@ -27,6 +28,7 @@ CPageSheetWnd::CPageSheetWnd(wxWindow* parent, const std::string& caption, std::
 {
     Create(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     CreateButtons(wxOK | wxCANCEL | wxHELP);
+    PlainStockButtons(*this);
     wxBookCtrlBase* book = GetBookCtrl();
     for (CControlPage* page : m_pages) {
         auto* panel = new CPagePanel(book, *page, [this] {
@@ -146,6 +148,7 @@ CPageDialogWnd::CPageDialogWnd(wxWindow* parent, const std::string& caption, CCo
     row->AddStretchSpacer();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new wxButton(this, buttons[i].first, ToWx(buttons[i].second));
+        ShowTextAsGiven(*button);
         if (i == 0)
             button->SetDefault();
         row->Add(button, 0, wxLEFT, 6);

@@ -1,5 +1,6 @@
 #include "dialogs/wx/PrintSetupWnd.h"
 
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
@@ -53,6 +54,7 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 2 * gap);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
+    PlainStockButtons(*this);
     SetSizer(top);
     ShowPapers();
     FindWindow(wxID_OK)->Enable(m_dlg.CanAccept());

@@ -6,6 +6,7 @@
 #include "dialogs/SettingsFormPage.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "dialogs/wx/StockButtons.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/CupsQueues.h"
@@ -37,7 +38,7 @@ bool RunPortPrinterSheet(wxWindow* parent, CLabelFormat& format, const CGMPrn& p
 
 std::vector<std::pair<int, std::string>> OkCancel()
 {
-    return {{wxID_OK, wxGetStockLabel(wxID_OK).utf8_string()}, {wxID_CANCEL, wxGetStockLabel(wxID_CANCEL).utf8_string()}};
+    return {{wxID_OK, PlainStockButtonText(wxID_OK)}, {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}};
 }
 
 // A queue that has gone before the dialog opens or before OK changes nothing. A

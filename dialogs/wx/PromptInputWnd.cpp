@@ -1,6 +1,7 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -44,6 +45,7 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
     m_next = new wxButton(this, IDC_PROMPT_NEXT, Text(ControlTextId(kDialogId, IDC_PROMPT_NEXT)));
     m_ok = new wxButton(this, wxID_OK);
     auto* cancel = new wxButton(this, wxID_CANCEL);
+    PlainStockButtons(*this);
     m_ok->SetDefault();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_prev);

@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlPage.h"
 #include "dialogs/wx/HelpButton.h"
+#include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
 #include <wx/button.h>
@@ -66,6 +67,7 @@ CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(top);
 
     m_goTo->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { EnableForMode(); });

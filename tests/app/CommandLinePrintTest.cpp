@@ -572,6 +572,53 @@ TEST(CommandLinePrint, ALabelReachingIntoThePapersMarginIsRefused)
     EXPECT_EQ(read.text, "ROLL-54");
 }
 
+// A question no one can answer without a display (an object outside the label:
+// print without it?) is told with the answer taken, No, and that nothing was
+// printed; the exit status is 1 and the printer gets nothing. In each language.
+TEST(CommandLinePrint, AnUnansweredQuestionTellsItsAnswerAndThatNothingPrinted)
+{
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home;
+    const std::string path = home / "outside.gmd";
+    {
+        test::DriverDocument job(PL_ZPL, 203);
+        job.doc.GetLabelFormat().m_strPrinterName = "label";
+        job.doc.GetLabelFormat().m_nQuantity = 1;
+        const CSize label = job.doc.GetLabelFormat().m_sizeLabel;
+        job.doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 1500, 1000)));
+        job.doc.AddObject(std::make_unique<CDrawRect>(CRect(label.cx - 500, 200, label.cx + 800, 1000)));
+        ASSERT_TRUE(OnSaveDocument(job.doc, path));
+    }
+    struct Case {
+        int language;
+        const char* question; // the question's first line
+        const char* answer;
+        const char* nothing;
+    };
+    for (const Case& c : {Case{0, "对象的边界超出了标签的范围!", "此处无人能回答：按“否”处理。", "未打印任何标签。"},
+                          Case{2, "The object lies outside the label!", "No one can answer here: the answer taken is No.",
+                               "Nothing was printed."}}) {
+        SCOPED_TRACE(c.language);
+        WriteOptions(home.Path(), {{"LanguageID", c.language}});
+        const RunResult refused = RunProgram({"/p", path}, home.Path());
+        EXPECT_EQ(refused.status, 1) << refused.errorText;
+        const std::string told = refused.errorText;
+        const auto question = told.find(std::string("Glyphmill: ") + c.question);
+        const auto answer = told.find(std::string("\nGlyphmill: ") + c.answer + "\n");
+        const auto nothing = told.find(std::string("\nGlyphmill: ") + c.nothing + "\n");
+        ASSERT_NE(question, std::string::npos) << told;
+        ASSERT_NE(answer, std::string::npos) << "the answer follows the question: " << told;
+        ASSERT_NE(nothing, std::string::npos) << told;
+        EXPECT_LT(question, answer) << told;
+        EXPECT_LT(answer, nothing) << told;
+        EXPECT_FALSE(printer.WaitForJob(std::chrono::seconds(1))) << "nothing was sent";
+    }
+}
+
 // Where stderr holds a byte that a terminal would act on, or that is no UTF-8: the
 // offset of the first one, npos when there is none. Line feeds lay the lines out.
 std::size_t FirstRawControlByte(const std::string& text)

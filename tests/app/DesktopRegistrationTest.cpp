@@ -1,6 +1,7 @@
 #include "app/DesktopRegistration.h"
 
 #include "platform/TestEnvironment.h"
+#include "support/ProgramChild.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,22 @@ std::string ReadText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(DesktopRegistration, ExecQuotesThePath)
+// The path goes in quotes only when it holds a character the format reserves.
+TEST(DesktopRegistration, ExecQuotesThePathWhereItNeedsIt)
 {
     EXPECT_EQ(QuoteExecArgument("/opt/Glyph mill/glyphmill"), "\"/opt/Glyph mill/glyphmill\"");
     EXPECT_EQ(QuoteExecArgument("/a\"b`c$d\\e%f"), "\"/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\"");
-    EXPECT_NE(DesktopEntryText("/usr/bin/glyphmill").find("Exec=\"/usr/bin/glyphmill\" /dde %F\n"), std::string::npos);
-    EXPECT_NE(PrintDesktopEntryText("/usr/bin/glyphmill", {}).find("Exec=\"/usr/bin/glyphmill\" /p %f\n"),
+    for (const char* reserved : {"/a b", "/a\tb", "/a'b", "/a>b", "/a<b", "/a~b", "/a|b", "/a&b", "/a;b", "/a*b", "/a?b",
+                                 "/a#b", "/a(b", "/a)b", ""})
+        EXPECT_EQ(QuoteExecArgument(reserved), "\"" + std::string(reserved) + "\"") << reserved;
+    EXPECT_EQ(QuoteExecArgument("/opt/glyph-mill_2.27+x=y,z@é/glyphmill"), "/opt/glyph-mill_2.27+x=y,z@é/glyphmill");
+    EXPECT_EQ(QuoteExecArgument("/opt/100%/glyphmill"), "/opt/100%%/glyphmill");
+    EXPECT_NE(DesktopEntryText("/usr/bin/glyphmill").find("\nExec=/usr/bin/glyphmill /dde %F\n"), std::string::npos);
+    EXPECT_NE(PrintDesktopEntryText("/usr/bin/glyphmill", {}).find("\nExec=/usr/bin/glyphmill /p %f\n"),
               std::string::npos)
         << "one file a start, printed by the command line's print";
+    EXPECT_NE(DesktopEntryText("/opt/Glyph mill/glyphmill").find("\nExec=\"/opt/Glyph mill/glyphmill\" /dde %F\n"),
+              std::string::npos);
 }
 
 // The desktop's texts come from the program's own string tables.
@@ -127,13 +136,13 @@ TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
         const std::string apps = Output(std::string("gio mime ") + type);
         const auto registered = apps.find("Registered applications:");
         ASSERT_NE(registered, std::string::npos) << apps;
-        EXPECT_NE(apps.find("glyphmill-print.desktop", registered), std::string::npos) << apps;
-        EXPECT_EQ(apps.substr(0, registered).find("glyphmill-print.desktop"), std::string::npos) << apps;
+        EXPECT_NE(apps.find("glyphmill_print.desktop", registered), std::string::npos) << apps;
+        EXPECT_EQ(apps.substr(0, registered).find("glyphmill_print.desktop"), std::string::npos) << apps;
     }
 
     // The entries pass the desktop's validator, and name the installed icon.
     const std::string entry = folders.dataHome + "/applications/glyphmill.desktop";
-    const std::string printEntry = folders.dataHome + "/applications/glyphmill-print.desktop";
+    const std::string printEntry = folders.dataHome + "/applications/glyphmill_print.desktop";
     for (const std::string& path : {entry, printEntry}) {
         EXPECT_EQ(Output("desktop-file-validate '" + path + "'; echo status $?"), "status 0\n") << path;
         EXPECT_NE(ReadText(path).find("\nIcon=glyphmill\n"), std::string::npos) << path;
@@ -186,7 +195,7 @@ TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
     EXPECT_EQ(ReadText(folders.dataHome + "/mime/icons").find("glyphmill"), std::string::npos);
     const std::string appsCacheAfter = ReadText(folders.dataHome + "/applications/mimeinfo.cache");
     EXPECT_EQ(appsCacheAfter.find("glyphmill.desktop"), std::string::npos) << appsCacheAfter;
-    EXPECT_EQ(appsCacheAfter.find("glyphmill-print.desktop"), std::string::npos) << appsCacheAfter;
+    EXPECT_EQ(appsCacheAfter.find("glyphmill_print.desktop"), std::string::npos) << appsCacheAfter;
     EXPECT_EQ(ReadText(list).find("glyphmill.desktop"), std::string::npos);
     EXPECT_NE(ReadText(list).find("other.desktop"), std::string::npos);
 
@@ -255,6 +264,51 @@ TEST_F(PrivateDesktop, DetachedRefreshStillUpdatesTheDatabase)
     std::filesystem::remove(version);
     ASSERT_TRUE(RegisterDesktopTypes(folders, "/usr/bin/glyphmill", MimeRefresh::detached));
     EXPECT_TRUE(waitForCache()) << "a missing cache is made again";
+}
+
+// What xdg-utils answers as the types' default after the program's /Register in a
+// fresh home: the open entry, for a program whose path needs no quotes (found through
+// the list of defaults) and for one whose path does (xdg-mime cannot find a quoted
+// program, passes over the list's entry and takes the entries' cache's first). An
+// earlier registration's print entry, which sorted first there, is removed.
+TEST_F(PrivateDesktop, XdgMimeAnswersTheOpenEntryAfterRegister)
+{
+    ASSERT_EQ(Output("command -v xdg-mime >/dev/null; echo $?"), "0\n")
+        << "xdg-mime (package xdg-utils) is not installed";
+    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    test::ScopedEnv session("DESKTOP_SESSION", std::nullopt);
+    test::ScopedEnv kde("KDE_FULL_SESSION", std::nullopt);
+    test::ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", std::nullopt);
+    const std::string built = GLYPH_BUILD_DIR "/glyphmill";
+    // The build's own path needs no quotes; a copy in a folder whose name does.
+    std::filesystem::create_directory(home / "Glyph mill (2)");
+    const std::string quoted = home / "Glyph mill (2)/glyphmill";
+    std::filesystem::copy_file(built, quoted);
+    for (const std::string& program : {built, quoted}) {
+        SCOPED_TRACE(program);
+        std::filesystem::remove_all(folders.dataHome);
+        std::filesystem::remove_all(folders.configHome);
+        const std::string applications = folders.dataHome + "/applications";
+        std::filesystem::create_directories(applications);
+        std::ofstream(applications + "/glyphmill-print.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Old\nExec=true %f\nMimeType=" << kDocumentMimeType << ";\n";
+
+        const test::ChildResult registered = test::RunChild(program, {"/Register"}, home.Path());
+        ASSERT_EQ(registered.status, 0) << registered.errorText;
+        const std::string entry = ReadText(applications + "/glyphmill.desktop");
+        EXPECT_NE(entry.find("\nExec=" + (program == built ? program : "\"" + program + "\"") + " /dde %F\n"),
+                  std::string::npos) << entry;
+        EXPECT_FALSE(std::filesystem::exists(applications + "/glyphmill-print.desktop"));
+        for (const char* type : {kDocumentMimeType, kTemplateMimeType})
+            EXPECT_EQ(Output(std::string("xdg-mime query default ") + type), "glyphmill.desktop\n") << type;
+        // The entries' cache, read where no list of defaults is, names the open entry first.
+        const std::string cache = ReadText(applications + "/mimeinfo.cache");
+        EXPECT_NE(cache.find(std::string(kDocumentMimeType) + "=glyphmill.desktop;glyphmill_print.desktop;\n"),
+                  std::string::npos) << cache;
+        std::filesystem::remove(folders.configHome + "/mimeapps.list");
+        EXPECT_EQ(Output(std::string("xdg-mime query default ") + kDocumentMimeType), "glyphmill.desktop\n")
+            << "without a list of defaults";
+    }
 }
 
 } // namespace

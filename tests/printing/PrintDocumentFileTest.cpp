@@ -7,6 +7,7 @@
 #include "printing/ConsolePrinting.h"
 #include "printing/PrinterCatalog.h"
 #include "services/MessageText.h"
+#include "services/Resources.h"
 #include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
@@ -155,14 +156,21 @@ TEST(ConsoleInteraction, QuestionsTakeTheirSafeAnswerAndTextsTheirArguments)
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
     CConsoleInteraction console(out);
-    EXPECT_EQ(console.ShowMessage(11007, {}, MessageButtons::yesNo, MessageIcon::warning), MessageAnswer::no);
-    EXPECT_EQ(console.ShowMessage(11006, {}, MessageButtons::okCancel, MessageIcon::warning), MessageAnswer::cancel);
+    EXPECT_FALSE(console.RefusedAQuestion());
     EXPECT_EQ(console.ShowMessage(MSG_PLAIN_TEXT, {std::string("disk full")}, MessageButtons::ok, MessageIcon::error),
               MessageAnswer::ok);
+    EXPECT_FALSE(console.RefusedAQuestion()) << "a message is no question";
+    EXPECT_EQ(console.ShowMessage(11007, {}, MessageButtons::yesNo, MessageIcon::warning), MessageAnswer::no);
+    EXPECT_EQ(console.ShowMessage(11006, {}, MessageButtons::okCancel, MessageIcon::warning), MessageAnswer::cancel);
+    EXPECT_TRUE(console.RefusedAQuestion());
     std::fclose(out);
     const std::string written(text, size);
     std::free(text);
-    EXPECT_NE(written.find("disk full"), std::string::npos);
+    // Each question is followed by the answer taken; a message by nothing.
+    const std::string program = std::string(kProgramName) + ": ";
+    EXPECT_EQ(written, program + "disk full\n" + program + FormatMessageText(11007, {}) + "\n" + program +
+                           LoadResourceString(IDS_CONSOLE_ANSWER_NO) + "\n" + program + FormatMessageText(11006, {}) +
+                           "\n" + program + LoadResourceString(IDS_CONSOLE_ANSWER_CANCEL) + "\n");
     EXPECT_EQ(FormatMessageText(11002, {std::string("ZM400")}).find("%1"), std::string::npos);
     EXPECT_NE(FormatMessageText(11002, {std::string("ZM400")}).find("ZM400"), std::string::npos);
 }

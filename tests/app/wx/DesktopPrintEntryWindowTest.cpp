@@ -52,7 +52,7 @@ TEST(DesktopPrintEntry, AFileManagerPrintsALabelThroughThePrintEntry)
     // The program registers itself in the fresh home (ChildEnvironment's XDG folders).
     const test::ChildResult registered = test::RunChild(GLYPH_BUILD_DIR "/glyphmill", {"/Register"}, home.Path());
     ASSERT_EQ(registered.status, 0) << registered.errorText;
-    const std::string entry = home / "data/applications/glyphmill-print.desktop";
+    const std::string entry = home / "data/applications/glyphmill_print.desktop";
     ASSERT_TRUE(std::filesystem::exists(entry));
     EXPECT_NE(ReadText(entry).find("\nNoDisplay=true\n"), std::string::npos);
     // Named in English from the pack beside the program, and in Chinese.

@@ -3,9 +3,9 @@
 // row and record count shown), a new document bears one name on its tab, its window
 // title, the save question and the save chooser, the Database Setup's file chooser is
 // titled "Open" in the program's language, and the label setup sheet opened by a
-// double click on the label has its OK, Cancel and Help in that language. Texts are
-// read from the GTK widgets as they are drawn; screenshots go to the build's
-// test-artefacts folder.
+// double click on the label has its OK, Cancel and Help in that language, without
+// access keys. Texts are read from the GTK widgets as they are drawn; screenshots go
+// to the build's test-artefacts folder.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -69,6 +69,15 @@ std::string WindowTitle(wxWindow& window)
     using TitleFn = const char* (*)(void*);
     const auto title = reinterpret_cast<TitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
     const char* text = title ? title(window.GetHandle()) : nullptr;
+    return text ? text : "";
+}
+
+// The text a GTK button was given, its access key marked by "_".
+std::string ButtonLabel(void* button)
+{
+    using LabelFn = const char* (*)(void*);
+    const auto label = reinterpret_cast<LabelFn>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+    const char* text = label ? label(button) : nullptr;
     return text ? text : "";
 }
 
@@ -311,12 +320,14 @@ TEST_P(DialogTextsWindowTest, LabelSetupSheetButtonsSpeakTheProgramsLanguage)
         wxPoint(label.left + label.Width() * 4 / 5, label.top + label.Height() * 4 / 5));
 
     std::map<int, std::string> shown;
+    std::map<int, std::string> given;
     test::OnModal<CPageSheetWnd> sheet([&](CPageSheetWnd& window) {
         Shot(window, "label_setup");
         for (const int id : {wxID_OK, wxID_CANCEL, wxID_HELP}) {
             wxWindow* button = window.FindWindow(id);
             ASSERT_NE(button, nullptr) << id;
             shown[id] = ShownText(button->GetHandle());
+            given[id] = ButtonLabel(button->GetHandle());
         }
         test::ExpectControlsWhole(window, "label setup sheet");
         window.EndModal(wxID_CANCEL);
@@ -337,6 +348,10 @@ TEST_P(DialogTextsWindowTest, LabelSetupSheetButtonsSpeakTheProgramsLanguage)
     for (const auto& [id, text] : shown) {
         EXPECT_FALSE(text.empty()) << id;
         EXPECT_EQ(HasChinese(text), chinese) << id << ": " << text;
+        // The sheet's own buttons leave every access key to the pages (Enter and
+        // Escape answer OK and Cancel): each draws the text it was given, no stock
+        // item's and no "_" marking a key.
+        EXPECT_EQ(given[id], text) << id;
     }
 }
 

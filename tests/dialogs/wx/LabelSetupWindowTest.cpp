@@ -19,6 +19,7 @@
 #include "document/LabelStock.h"
 #include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
+#include "services/ResourcePack.h"
 #include "services/Resources.h"
 #include "support/ControlSizes.h"
 
@@ -34,6 +35,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -293,6 +295,44 @@ TEST_F(LabelSetupWindows, SettingsButtonOpensThePrinterSettingsTheProgramHas)
     EXPECT_EQ(parent, sheet) << "the settings open over the sheet";
     ASSERT_NE(format.GetDevMode(), nullptr);
     EXPECT_EQ(format.GetDevMode()->GetShort(CDevMode::offCopies), 4) << "the edited settings come back with OK";
+}
+
+// Alt+S, typed on the sheet, opens the printer settings in each language: no other
+// control of the printer page (nor the sheet's own buttons) takes its letter.
+TEST_F(LabelSetupWindows, AltSOpensThePrinterSettingsInEachLanguage)
+{
+    PrintWindowHooks& hooks = GetPrintWindowHooks();
+    const auto registered = hooks.openPrinterSettings;
+    int opened = 0;
+    hooks.openPrinterSettings = [&](wxWindow*, CLabelFormat&, CGMPrn&) { ++opened; };
+    std::string error;
+    const std::optional<CResourcePack> english = CResourcePack::FromSourceFolder(
+        (std::filesystem::path(GLYPH_TEST_FIXTURES) / ".." / ".." / "resources" / "en").string(), kPackVersion, error);
+    ASSERT_TRUE(english) << error;
+    for (const IResourceSource* source : {static_cast<const IResourceSource*>(nullptr),
+                                          static_cast<const IResourceSource*>(&*english)}) {
+        SCOPED_TRACE(source == nullptr ? "chinese" : "english");
+        SetResourceSource(source);
+        opened = 0;
+        CLabelFormat format;
+        OfficeLabel(format);
+        WhileModal(
+            [&](wxDialog& dialog) {
+                test::WaitUntilMapped(&dialog);
+                dialog.Raise();
+                dialog.SetFocus();
+                test::Settle(3);
+                wxUIActionSimulator keys;
+                keys.Char('s', wxMOD_ALT);
+                for (int i = 0; i < 100 && opened == 0; ++i)
+                    test::Settle(1);
+                Press(dialog, wxID_CANCEL);
+            },
+            [&] { return RunLabelSetupSheet(nullptr, format); });
+        EXPECT_EQ(opened, 1) << "Alt+S pressed the settings button";
+    }
+    SetResourceSource(nullptr);
+    hooks.openPrinterSettings = registered;
 }
 
 // The new-document path with the program's own chooser and sheet.
