@@ -3,7 +3,9 @@
 // take whole, cut, or of another layout. Each language's reader takes the block on
 // its own, and each language's driver runs a job with it as the job's settings block,
 // as Print hands it over: the settings loaded from it, the job header written from
-// them, one label of a small document and the job's end, into memory.
+// them, one label of a small document and the job's end, into memory. A language's
+// settings page reads the block through its form and writes back what it read: the
+// same values must read again.
 #include "document/Document.h"
 #include "document/LabelFormat.h"
 #include "objects/DrawLine.h"
@@ -17,12 +19,14 @@
 #include "printing/languages/PICPrinter.h"
 #include "printing/languages/PPLPrinter.h"
 #include "printing/languages/SATOPrinter.h"
+#include "printing/languages/SettingsForm.h"
 #include "printing/languages/TECPrinter.h"
 #include "printing/languages/TSPLPrinter.h"
 #include "printing/languages/ZPLPrinter.h"
 #include "services/DevMode.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -168,5 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every language's job with the block.
     for (const std::unique_ptr<LanguageDocument>& document : Documents())
         document->Run(*devMode);
+    // Every settings page's reading, and its writing back unchanged.
+    for (const Language& language : Languages()) {
+        const SettingsForm* form = SettingsFormFor(language.id);
+        if (form == nullptr)
+            continue;
+        const std::optional<SettingsValues> values = ReadSettingsForm(*form, *devMode);
+        if (!values)
+            continue;
+        if (ReadSettingsForm(*form, WriteSettingsForm(*form, *values, *devMode)) != values)
+            std::abort();
+    }
     return 0;
 }
