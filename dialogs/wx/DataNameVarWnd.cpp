@@ -42,7 +42,7 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
             case IDC_ORDER_DOWN: m_dialog.OnDown(); break;
             default: m_dialog.OnLast(); break;
             }
-            Refresh();
+            ShowOrder();
         });
     }
     auto* labels = new wxFlexGridSizer(2, wxSize(6, 4));
@@ -68,7 +68,7 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
 
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
         m_dialog.Select(m_list->GetSelection());
-        Refresh();
+        ShowOrder();
     });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_dialog.OnOK();
@@ -76,10 +76,10 @@ CDataNameVarWnd::CDataNameVarWnd(wxWindow* parent, CDataNameVarDlg& dialog)
     }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
     m_dialog.OnInitDialog();
-    Refresh();
+    ShowOrder();
 }
 
-void CDataNameVarWnd::Refresh()
+void CDataNameVarWnd::ShowOrder()
 {
     std::vector<SubVarEntry> entries;
     for (int i = 0; i < static_cast<int>(m_dialog.m_rows.size()); ++i)

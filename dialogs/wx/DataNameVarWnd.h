@@ -29,7 +29,8 @@ public:
     CSubVarListBox* List() const { return m_list; }
 
 private:
-    void Refresh();
+    // Shows the dialog's order, selection, name and prompt.
+    void ShowOrder();
 
     CDataNameVarDlg& m_dialog;
     CSubVarListBox* m_list = nullptr;

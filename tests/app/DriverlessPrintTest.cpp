@@ -92,7 +92,7 @@ void ExpectLabel(const std::string& document, CSize dots, const std::string& tex
     const test::RasterSheet& page = pages->front();
     EXPECT_EQ(page.dpiX, kDpi);
     EXPECT_EQ(page.dpiY, kDpi);
-    EXPECT_EQ(CSize(page.page.Width(), page.page.Height()), dots);
+    EXPECT_EQ((CSize{page.page.Width(), page.page.Height()}), dots);
     const test::ZXingResult read = test::DecodeWithZXing(page.page, {.formats = ZXing::BarcodeFormat::Code128});
     EXPECT_TRUE(read.valid) << "the whole symbol reached the printer";
     EXPECT_EQ(read.text, text);

@@ -76,7 +76,7 @@ TEST(StockChooser, ShowsThePresetsPaperAndLabelLines)
     chooser.SetSelection(IDC_CHOOSER_GROUPS, 1);
     chooser.Handle(IDC_CHOOSER_GROUPS, PageEvent::Changed);
     EXPECT_EQ(chooser.Control(IDC_CHOOSER_PAPER).text, "纸张：  210 毫米 X  297 毫米");
-    EXPECT_EQ(chooser.m_labelFormat.m_sizeLabel, CSize(9910, 6770));
+    EXPECT_EQ(chooser.m_labelFormat.m_sizeLabel, (CSize{9910, 6770}));
     EXPECT_EQ(chooser.m_labelFormat.m_strPrinterName, "office");
     EXPECT_NE(chooser.m_wndPreview.GetLabelPixels(), roll) << "and then the sheet preset's label";
 }

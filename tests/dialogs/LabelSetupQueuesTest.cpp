@@ -121,7 +121,7 @@ TEST_F(SheetOverQueues, PapersFollowTheQueueAndTheOwnSettingsComeBack)
     sheet.Activate(sheet.PageFormatPage());
     EXPECT_EQ(Papers(sheet.PageFormatPage()), (std::vector<std::string>{"A4", "Letter"}));
     EXPECT_EQ(Selected(sheet.PageFormatPage()), "A4");
-    EXPECT_EQ(f.m_sizePage, CSize(21000, 29700));
+    EXPECT_EQ(f.m_sizePage, (CSize{21000, 29700}));
 
     sheet.Activate(sheet.PrinterPage());
     ChoosePrinter("zpl");

@@ -203,7 +203,7 @@ TEST_F(LabelSetupSheet, OrientationSwapsEachPairOnceAndCalcFitsThePage)
     f.m_nRowGap = 300;
     f.m_nColumnGap = 400;
     f.m_sizeLabel = {5000, 6000};
-    f.m_ptOffset = CPoint(10, 20);
+    f.m_ptOffset = CPoint{10, 20};
     auto& page = Show(sheet.PageFormatPage());
     EXPECT_TRUE(page.Control(IDC_PORTRAIT).checked);
     EXPECT_TRUE(page.Control(IDC_PORTRAIT_ICON).visible);
@@ -219,8 +219,8 @@ TEST_F(LabelSetupSheet, OrientationSwapsEachPairOnceAndCalcFitsThePage)
     EXPECT_EQ(f.m_nColumns, 3);
     EXPECT_EQ(f.m_nRowGap, 400);
     EXPECT_EQ(f.m_nColumnGap, 300);
-    EXPECT_EQ(f.m_sizeLabel, CSize(6000, 5000));
-    EXPECT_EQ(f.m_ptOffset, CPoint(20, 10));
+    EXPECT_EQ(f.m_sizeLabel, (CSize{6000, 5000}));
+    EXPECT_EQ(f.m_ptOffset, (CPoint{20, 10}));
     EXPECT_TRUE(page.Control(IDC_LANDSCAPE_ICON).visible);
     EXPECT_FALSE(page.Control(IDC_PORTRAIT_ICON).visible);
 
@@ -238,7 +238,7 @@ TEST_F(LabelSetupSheet, OrientationSwapsEachPairOnceAndCalcFitsThePage)
     EXPECT_TRUE(page.Control(IDC_PAGE_WIDTH).enabled) << "the custom size is typed";
 
     Choose(page, IDC_PAPER_LIST, "A4");
-    EXPECT_EQ(f.m_sizePage, CSize(21000, 29700));
+    EXPECT_EQ(f.m_sizePage, (CSize{21000, 29700}));
     EXPECT_EQ(f.m_nPaperId, 9);
     EXPECT_FALSE(page.Control(IDC_PAGE_WIDTH).enabled);
     EXPECT_EQ(page.Control(IDC_PAGE_WIDTH).text, "210") << "sizes without trailing zeros";
@@ -420,7 +420,7 @@ TEST_F(LabelSetupSheet, ImportTakesTheChosenStock)
     EXPECT_TRUE(services.printerFixed);
     EXPECT_EQ(services.listedGroups, (std::vector<std::string>{"Sheets only", "Mixed"}));
     EXPECT_EQ(f.m_strName, "A4 2x4");
-    EXPECT_EQ(f.m_sizeLabel, CSize(9910, 6770));
+    EXPECT_EQ(f.m_sizeLabel, (CSize{9910, 6770}));
     EXPECT_EQ(f.m_nColumns, 3);
     EXPECT_EQ(f.m_strPrinterName, "zpl");
     EXPECT_TRUE(f.IsDriverMode()) << "sheet stock chosen for driver mode";

@@ -130,7 +130,7 @@ TEST_F(SheetTest, OkWithoutAChangeLeavesEveryKindAsStored)
     text->m_nPitchAndFamily = face->GetPitchAndFamily();
     auto rect = std::make_unique<CDrawRect>(CRect(1234, 1357, 5001, 3003));
     rect->m_nShape = RECTSHAPE_ROUNDED;
-    rect->m_sizeCorner = CSize(123, 77);
+    rect->m_sizeCorner = CSize{123, 77};
     auto line = std::make_unique<CDrawLine>(CRect(1234, 1357, 5001, 1387));
     auto rfid = std::make_unique<CDrawRfid>(CRect(1234, 1357, 5000, 2000));
     CDrawObj* objects[] = {&sd.Add(std::move(barcode)), &sd.Add(std::move(text)), &sd.Add(std::move(rect)),

@@ -125,7 +125,7 @@ TEST_F(PagesTest, RoundedRectanglesShowTheirCornerRadius)
     EXPECT_TRUE(page.Control(IDC_SHAPE_FILLCOLOR).enabled);
     ASSERT_TRUE(sheet->OnOK());
     EXPECT_EQ(rect.m_nShape, RECTSHAPE_ROUNDED);
-    EXPECT_EQ(rect.m_sizeCorner, CSize(300, 300));
+    EXPECT_EQ(rect.m_sizeCorner, (CSize{300, 300}));
     EXPECT_EQ(rect.m_crLineColor, RGB(255, 0, 0));
     EXPECT_EQ(rect.m_bFill, 1);
 }

@@ -225,7 +225,7 @@ TEST(DocumentFileNew, TakesTheChosenStockAndPrinter)
         EXPECT_EQ("office", f.m_strPrinterName);
         EXPECT_EQ(300, f.m_nDpiX);
         EXPECT_EQ(c.name, f.m_strName);
-        EXPECT_EQ(CSize(7000, 3700), f.GetLabelSize());
+        EXPECT_EQ((CSize{7000, 3700}), f.GetLabelSize());
         EXPECT_EQ(c.rows, f.m_nRows);
         EXPECT_EQ(1, f.GetRotation());
         EXPECT_EQ(c.shapes, !f.GetProperty(LFPROP_STOCKSHAPES).empty());

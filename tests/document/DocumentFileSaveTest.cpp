@@ -267,6 +267,7 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
     }
     RecordProperty("kept_old", keptOld);
     RecordProperty("got_new", gotNew);
+    RecordProperty("unnamed_seen", unnamedSeen);
 
     // The killed named temporaries are there until they are a minute old.
     std::vector<std::string> left = FolderNames(dir);

@@ -146,7 +146,7 @@ ChildResult OpenAndDrawInChild(const std::string& path)
             dc = CDC::CreateMono(MulDiv(4000, dc.GetDeviceCaps(LOGPIXELSX), 2540),
                                  MulDiv(2000, dc.GetDeviceCaps(LOGPIXELSY), 2540));
             for (CDrawObj* object : doc.GetObjectList())
-                object->DrawForPrint(dc, nullptr, CPoint(0, 0), false, 0);
+                object->DrawForPrint(dc, nullptr, CPoint{0, 0}, false, 0);
             const CMonoBitmap drawn = dc.GetMonoBitmap();
             result[2] = drawn.IsBlack(0, 0) ? 1 : 0;
             // The pictures lie right of the mark; their top rows are black.

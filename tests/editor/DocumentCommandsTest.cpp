@@ -198,7 +198,7 @@ TEST_F(DocumentCommandsTest, LabelSetupConfirmedWithoutChangeLeavesNoEntryAndACh
     };
     view.zooms.clear();
     ExpectRoundTrip(Make<CLabelSetupCommand>(OP_LABEL_SETUP, IDS_CMD_LABEL_SETUP), "更改标签设置");
-    EXPECT_EQ(doc.GetLabelFormat().m_sizeLabel, CSize(8000, 5000));
+    EXPECT_EQ(doc.GetLabelFormat().m_sizeLabel, (CSize{8000, 5000}));
     EXPECT_EQ(view.zooms.size(), 3u); // execute, undo, redo
     EXPECT_EQ(view.zooms.back().mode, 4);
 }

@@ -63,7 +63,7 @@ TEST_F(DrawTools, ClicksGiveTheDefaultExtentAtTheCurrentZoom)
                 EXPECT_EQ(r.right, 1000 + extent.cx); // a horizontal line of its own width
                 EXPECT_TRUE(static_cast<CDrawLine*>(Only())->IsHorizontal());
             } else {
-                EXPECT_EQ(r.BottomRight(), CPoint(1000, 1000) + extent);
+                EXPECT_EQ(r.BottomRight(), (CPoint{1000, 1000}) + extent);
             }
         }
     }

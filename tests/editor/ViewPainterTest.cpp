@@ -77,7 +77,7 @@ TEST_F(ViewPainterTest, BackingLabelHoleRulersAndCornerAtEveryRotation)
         const CDC dc = Render(rotation, rotation % 2, "view_render_rotation" + std::to_string(rotation));
         const CViewGeometry& g = view.Geometry();
         const CSize shown = g.GetDisplayLabelSize();
-        EXPECT_EQ(shown, rotation % 2 ? CSize(7000, 10000) : CSize(10000, 7000));
+        EXPECT_EQ(shown, rotation % 2 ? (CSize{7000, 10000}) : (CSize{10000, 7000}));
         const CRect label = g.DocToClientRect(CRect(0, 0, shown.cx, shown.cy));
         const CPoint centre = label.CenterPoint();
         const std::string where = "rotation " + std::to_string(rotation);

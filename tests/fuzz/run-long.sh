@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Long libFuzzer runs by hand, for a build configured with clang and -DGLYPH_FUZZ=ON:
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+#         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGLYPH_FUZZ=ON
+#   cmake --build build-fuzz
 #   tests/fuzz/run-long.sh BUILD-FOLDER OUT-FOLDER [SECONDS] [TARGET...]
 # Runs each target (all of tests/fuzz by default) for SECONDS (480), two at a time,
 # on a copy of its seed corpus so the seeds in the repository stay small. Each

@@ -231,7 +231,7 @@ TEST(DrawPictureRender, DataSourcePicturePerLabel)
     // 32 x 16 pixels in a 600 x 600 dot frame, keeping the aspect, centred.
     EXPECT_EQ(CRect(0, 150, 600, 450), picture.GetDeviceRect(nullptr, &label));
     const CMonoBitmap bitmap = picture.CreateMonoBitmap(&label);
-    EXPECT_EQ(CSize(600, 300), CSize(bitmap.Width(), bitmap.Height()));
+    EXPECT_EQ((CSize{600, 300}), (CSize{bitmap.Width(), bitmap.Height()}));
     // The squares, scaled; the light grey one on the left edge halftoned.
     EXPECT_EQ(CRect(0, 0, 600, 300), test::InkBounds(bitmap));
 

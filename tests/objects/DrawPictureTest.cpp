@@ -221,7 +221,7 @@ TEST(DrawPicture, FittingTheFrame)
         // 20 x 10 pixels at 1000 pixels per metre: 2000 x 1000 (0.01 mm).
         auto picture = Embedded(Picture(20, 10, {}, 24, 1000), 0);
         const CSize size{picture->GetImage().m_nWidthMM, picture->GetImage().m_nHeightMM};
-        ASSERT_EQ(CSize(2000, 1000), size);
+        ASSERT_EQ((CSize{2000, 1000}), size);
         picture->m_rect = CRect(1000, 1000, 1400, 1600);
         picture->m_nImageWidth = 1000;
         picture->m_nImageHeight = 1000;

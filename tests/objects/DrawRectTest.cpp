@@ -194,7 +194,7 @@ TEST(DrawRect, ShapeText)
     EXPECT_EQ(RGB(255, 0, 0), shape.m_crLineColor);
     EXPECT_EQ(1, shape.m_bFill);
     EXPECT_EQ(RGB(0, 255, 0), shape.m_crFillColor);
-    EXPECT_EQ(CSize(300, 400), shape.m_sizeCorner);
+    EXPECT_EQ((CSize{300, 400}), shape.m_sizeCorner);
 }
 
 } // namespace

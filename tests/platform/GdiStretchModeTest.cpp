@@ -131,7 +131,7 @@ TEST(GdiStretchMode, HalftoneFollowsTheLevelOnTheTargetsGrid)
     EXPECT_EQ(Block(moved, 0), kCheckerShifted);
     CDC origin = CDC::CreateMono(8, 8);
     origin.SetStretchBltMode(HALFTONE);
-    EXPECT_EQ(origin.SetBrushOrg({-1, 0}), CPoint(0, 0));
+    EXPECT_EQ(origin.SetBrushOrg({-1, 0}), (CPoint{0, 0}));
     ASSERT_TRUE(origin.StretchDIBits(0, 0, 8, 8, 0, 0, 8, 8, grey.pixels, SRCCOPY));
     EXPECT_EQ(Block(origin, 0), kCheckerShifted);
 }

@@ -53,15 +53,15 @@ TEST(DriverlessQueue, IsToldByThePpdMadeFromThePrintersAttributes)
             continue;
         std::vector<CSize> sizes;
         for (const QueueSheet& paper : sheets->papers)
-            sizes.emplace_back(paper.width, paper.length);
+            sizes.push_back({paper.width, paper.length});
         for (const test::IppMedia& roll : kLabelRolls)
-            EXPECT_NE(std::find(sizes.begin(), sizes.end(), CSize(roll.width, roll.length)), sizes.end())
+            EXPECT_NE(std::find(sizes.begin(), sizes.end(), (CSize{roll.width, roll.length})), sizes.end())
                 << roll.keyword;
         EXPECT_FALSE(sheets->customMin) << "the printer takes no custom sizes";
         EXPECT_FALSE(ChooseJobSheet(*sheets, 7000, 2000)) << "no paper, and no default to fall back on";
         const std::optional<QueueSheet> held = ChooseJobSheet(*sheets, 5400, 2500);
         ASSERT_TRUE(held);
-        EXPECT_EQ(CSize(held->width, held->length), CSize(5400, 2500));
+        EXPECT_EQ((CSize{held->width, held->length}), (CSize{5400, 2500}));
     }
 }
 

@@ -52,7 +52,7 @@ TEST(EplHeader, BySettings)
          "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\n",
          "zero settings, no offset: no R; speed 0 is the slowest speed the printer takes"},
         {PL_EPL,
-         [](DRIVERSETTINGS&, CLabelFormat& f) { f.m_ptOffset = CPoint(-100, 200); },
+         [](DRIVERSETTINGS&, CLabelFormat& f) { f.m_ptOffset = CPoint{-100, 200}; },
          "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ1,0\r\nR0,16\r\n", "a negative offset writes 0"},
         {PL_EPL,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
@@ -254,7 +254,7 @@ TEST(EplFields, BarcodeAndTextCommands)
             height = barcode->m_nHeight * 2030 / 25402 + (barcode->m_nHeight * 2030 % 25402 >= 12701 ? 1 : 0);
         } else {
             const CRect r = object.GetDeviceRect(nullptr);
-            anchor = CPoint(r.left, r.bottom);
+            anchor = CPoint{r.left, r.bottom};
         }
         EXPECT_EQ(field.x - anchor.x, 2 * c.shift.cx) << c.why;
         EXPECT_EQ(field.y - anchor.y, 2 * c.shift.cy) << c.why;

@@ -167,10 +167,10 @@ TEST(PagePrinter, EveryObjectBecomesAGraphicOfALabelMadeEachTime)
         job.doc.GetLabelFormat().m_ptOffset = {100, 200};
         driver.ApplyLabelOrigin(point, 1);
         // Fine offset 1 mm, 2 mm; column 1 one label and one gap (50 mm + 2 mm) on.
-        EXPECT_EQ(point, CPoint(5 + job.doc.MmToDevicePoint(CPoint{100 + 5200, 200}, nullptr).x,
-                                7 + job.doc.MmToDevicePoint(CPoint{0, 200}, nullptr).y))
+        EXPECT_EQ(point, (CPoint{5 + job.doc.MmToDevicePoint(CPoint{100 + 5200, 200}, nullptr).x,
+                                 7 + job.doc.MmToDevicePoint(CPoint{0, 200}, nullptr).y}))
             << language;
-        EXPECT_EQ(driver.GetReferencePoint(CRect(3, 4, 50, 60), 2), CPoint(3, 4)) << language;
+        EXPECT_EQ(driver.GetReferencePoint(CRect(3, 4, 50, 60), 2), (CPoint{3, 4})) << language;
     }
 }
 

@@ -249,7 +249,7 @@ std::pair<int, int> MissingInk(const CMonoBitmap& drawn, const CMonoBitmap& prin
 {
     const CRect drawnInk = test::InkBounds(drawn);
     const CRect printedInk = test::InkBounds(printed);
-    const CPoint shift(printedInk.left - drawnInk.left, printedInk.top - drawnInk.top);
+    const CPoint shift{printedInk.left - drawnInk.left, printedInk.top - drawnInk.top};
     const auto inkNear = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {

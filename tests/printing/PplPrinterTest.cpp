@@ -165,7 +165,7 @@ TEST(PplHeader, FromTheSystemDriversSettings)
 {
     DriverDocument job(PL_PPL, kDpi);
     job.AddBox(CRect(100, 100, 1000, 1000), 30);
-    job.doc.GetLabelFormat().m_ptOffset = CPoint(-200, 0);
+    job.doc.GetLabelFormat().m_ptOffset = CPoint{-200, 0};
     ProbePpl& probe = MakeProbe(job);
     job.doc.GetLabelFormat().m_nQuantity = 1;
     const auto header = [&](const CDevMode* devMode) {
@@ -396,9 +396,9 @@ TEST(PplRfid, PasswordsStayInTheirField)
 {
     for (const auto& [password, leftOff] : {std::pair{"12\"4", false}, {"12\r4", true}}) {
         DriverDocument job(PL_PPL, kDpi);
-        AddRfid(job, "AB", [password](CDrawRfid& r) {
+        AddRfid(job, "AB", [old = password](CDrawRfid& r) {
             r.m_nEpcLock = 5;
-            r.m_strOldAccessPwd = password;
+            r.m_strOldAccessPwd = old;
             r.m_strNewAccessPwd = "N";
         });
         const std::string stream = job.Print(1);

@@ -111,7 +111,7 @@ TEST_F(PrintableAreaTest, TheStockFiltersPutTheMarkWherePlacementSays)
         const CSize upright = UprightPaperSize(format);
         const std::optional<QueueSheet> sheet = ChooseJobSheet(*sheets, upright.cx, upright.cy);
         ASSERT_TRUE(sheet);
-        EXPECT_EQ(CSize(sheet->width, sheet->length), c.paper);
+        EXPECT_EQ((CSize{sheet->width, sheet->length}), c.paper);
 
         const std::string pdf = MarkedPdf(c.page, c.mark);
         CSpoolPrinter queue("dymo", c.what);
@@ -179,7 +179,7 @@ TEST(PrintableArea, TheJobsPaperIsChosenAsTheSchedulerChoosesIt)
         ASSERT_EQ(sheet.has_value(), c.expected.has_value()) << c.what;
         if (!sheet)
             continue;
-        EXPECT_EQ(CSize(sheet->width, sheet->length), *c.expected) << c.what;
+        EXPECT_EQ((CSize{sheet->width, sheet->length}), *c.expected) << c.what;
         if (c.custom && sheet->width == c.size.cx) {
             EXPECT_EQ(PrintableArea(*sheet), CRect(10, 20, c.size.cx - 30, c.size.cy - 40)) << c.what;
         }

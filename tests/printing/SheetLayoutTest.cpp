@@ -169,7 +169,7 @@ protected:
     }
     ~SheetLayout() override { SetObjectFontService(nullptr); }
 
-    void Setup(const Sheet& s, const Job& j)
+    void SetUpSheet(const Sheet& s, const Job& j)
     {
         CLabelFormat& f = doc.GetLabelFormat();
         f.m_sizePage = s.page;
@@ -285,7 +285,7 @@ TEST_F(SheetLayout, EveryLabelLandsOnItsPlaceOfTheSheet)
         {"uneven blocks down then across from the top right", kUnevenBlocks, {28, 1, 0, 1, 1}},
     };
     for (const Case& c : cases) {
-        Setup(c.sheet, c.job);
+        SetUpSheet(c.sheet, c.job);
         std::vector<std::string> texts;
         for (int i = 0; i < c.job.quantity * c.job.copies; ++i)
             texts.push_back(std::to_string(1001 + i / c.job.copies));
@@ -328,7 +328,7 @@ TEST_F(SheetLayout, RecordsFromTheStartRecordWithTheirOwnCopies)
         Job job = c.job;
         job.quantity = c.quantity;
         job.copies = c.copies;
-        Setup(kAddressA4, job);
+        SetUpSheet(kAddressA4, job);
         doc.GetLabelFormat().SetProperty(LFPROP_DATACOPIES, c.copiesFromField ? copies.ToText() : "");
         doc.GetLabelFormat().m_nStartRecord = c.startRecord;
         ExpectLabelsInPlace(kAddressA4, job, c.labels, c.why);

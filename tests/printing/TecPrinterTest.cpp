@@ -330,7 +330,7 @@ TEST(TecFields, DataWithControlCodesStaysOutOfTheFrames)
 TEST(TecFields, ANegativeFineOffsetKeepsPositionsOnTheLabel)
 {
     DriverDocument job(PL_TEC, kDpi);
-    job.doc.GetLabelFormat().m_ptOffset = CPoint(-500, -500);
+    job.doc.GetLabelFormat().m_ptOffset = CPoint{-500, -500};
     job.AddText(CRect(200, 200, 4000, 800), kFont, 900, "AB");
     job.AddBarcode(SYM_CODE93, CRect(300, 1200, 4500, 2500), "CD12").m_nTextPosition = BCTEXT_NONE;
     job.AddBox(CRect(100, 100, 4900, 2900), 30);

@@ -117,8 +117,10 @@ TEST(TsplPrinter, BothFormsHaveTheirDrivers)
     InstallPrinterDrivers();
     DriverDocument first(PL_TSPL, kDpi);
     DriverDocument second(PL_TSC, kDpi);
-    EXPECT_EQ(typeid(first.Driver()), typeid(CTPSLPrinter));
-    EXPECT_EQ(typeid(second.Driver()), typeid(CTSCPrinter));
+    const CPrnProcessor& firstDriver = first.Driver();
+    const CPrnProcessor& secondDriver = second.Driver();
+    EXPECT_EQ(typeid(firstDriver), typeid(CTPSLPrinter));
+    EXPECT_EQ(typeid(secondDriver), typeid(CTSCPrinter));
 }
 
 // ---- headers

@@ -215,7 +215,7 @@ TEST(ZplRenderGaps, Code128AfterSubsetB)
              b.m_nCode128Set = 3;
          }},
     };
-    const char* stated[] = {"1234A", "ABC1234", "10123\x1d" "17261231"};
+    const char* stated[] = {"1234A", "ABC1234", "10123\03517261231"}; // \035: the group separator
     const std::vector<CMonoBitmap> labels = RenderCases(cases, nullptr);
     for (std::size_t i = 0; i < labels.size(); ++i)
         EXPECT_NE(test::DecodeWithZXing(labels[i]).text, stated[i]) << cases[i].name << ": the renderer reads it now";

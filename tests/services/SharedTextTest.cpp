@@ -54,7 +54,8 @@ TEST(SharedText, AssigningItsOwnTextOrAPartOfItKeepsTheText)
     EXPECT_EQ(text, "cde");
     SharedText moved = std::move(text);
     EXPECT_EQ(moved, "cde");
-    moved = std::move(moved);
+    SharedText& same = moved; // a move onto itself, through another name
+    moved = std::move(same);
     EXPECT_EQ(moved, "cde");
 }
 

@@ -277,11 +277,13 @@ std::optional<Jpeg2000Pixels> DecodeJpeg2000(std::span<const std::uint8_t> bytes
         error = "the JPEG 2000 picture has no valid codestream header";
         return std::nullopt;
     }
-    const std::int64_t area = size->width * size->height;
-    if (size->width > kMaxSide || size->height > kMaxSide || area > kMaxDecodedPixels) {
+    // The sides are checked first: the header's sides of up to 2^32 - 1 each would
+    // overflow their product.
+    if (size->width > kMaxSide || size->height > kMaxSide || size->width * size->height > kMaxDecodedPixels) {
         error = PictureTooLarge(size->width, size->height);
         return std::nullopt;
     }
+    const std::int64_t area = size->width * size->height;
     // A palette turns the codestream's components into as many as it has columns.
     const int paletteComponents = PaletteComponents(bytes, coder);
     const int components = paletteComponents > 0 ? paletteComponents : size->components;

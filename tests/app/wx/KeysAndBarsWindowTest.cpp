@@ -130,7 +130,7 @@ TEST_P(KeysAndBarsWindowTest, ArrowPressesAddUpAndOneUndoTakesThemBack)
         test::Settle(5);
     }
     test::Settle(10);
-    const int step = view.ClientToDocSize(CSize(2, 2)).cx;
+    const int step = view.ClientToDocSize(CSize{2, 2}).cx;
     EXPECT_EQ(text->GetRect(), CRect(start.left + 5 * step, start.top, start.right + 5 * step, start.bottom))
         << "five presses, two screen pixels each";
     EXPECT_NEAR(view.Geometry().DocToClientRect(text->GetRect()).left - startClient.left, 10, 1);

@@ -187,7 +187,7 @@ TEST_F(LargeDocumentWindowTest, TheOpenedDocumentIsDrawnWholeAndStaysRightAfterR
     // was.
     CDrawObj* first = ViewOf(doc).GetDocument()->GetObjectList().front();
     const wxSize client = canvas->GetClientSize();
-    const CPoint target = ViewOf(doc).ClientToDoc(CPoint(client.x * 3 / 4, client.y / 2));
+    const CPoint target = ViewOf(doc).ClientToDoc(CPoint{client.x * 3 / 4, client.y / 2});
     first->Invalidate();
     first->m_rect = CRect(target.x, target.y, target.x + 1800, target.y + 800);
     first->Invalidate();

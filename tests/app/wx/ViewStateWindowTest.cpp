@@ -158,7 +158,7 @@ TEST_F(ViewStateWindowTest, LabelSetupShowsTheNewLabelWholeAndUndoUpdatesTheStat
     });
     RunCommand(doc, ID_LABEL_SETUP);
     ASSERT_TRUE(setup.Done());
-    EXPECT_EQ(format.m_sizeLabel, CSize(6000, 4000));
+    EXPECT_EQ(format.m_sizeLabel, (CSize{6000, 4000}));
     ExpectCurrentPicture(doc, "view_state_after_setup");
     const std::string setupPane = LabelPane();
     EXPECT_NE(setupPane.find("60.00 * 40.00"), std::string::npos) << setupPane;

@@ -371,7 +371,7 @@ TEST_F(LabelSetupWindows, ChooserNewLeadsToTheSheetForTheNewDocument)
     EXPECT_TRUE(made);
     EXPECT_EQ(doc.GetLabelFormat().m_strPrinterName, "zpl");
     EXPECT_EQ(doc.GetLabelFormat().m_strName, LoadResourceString(14000));
-    EXPECT_EQ(doc.GetLabelFormat().m_sizeLabel, CSize(6000, 4000));
+    EXPECT_EQ(doc.GetLabelFormat().m_sizeLabel, (CSize{6000, 4000}));
     EXPECT_TRUE(doc.IsModified()) << "OK in the sheet";
 
     SetDocumentFileShell(&shell);

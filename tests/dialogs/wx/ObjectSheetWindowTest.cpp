@@ -227,7 +227,7 @@ TEST_F(SheetWindowTest, ShapeTextPictureAndRfidEditsAreApplied)
     Check("rectangle_rounded");
     Press(wxID_OK);
     EXPECT_EQ(rect.m_nShape, RECTSHAPE_ROUNDED);
-    EXPECT_EQ(rect.m_sizeCorner, CSize(200, 200));
+    EXPECT_EQ(rect.m_sizeCorner, (CSize{200, 200}));
     window->Destroy();
     window.release();
 
