@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
@@ -41,6 +42,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,10 @@ std::string ToolkitLinesSinceLastLook()
 
 // A step's standard error holds no toolkit line.
 #define EXPECT_NO_TOOLKIT_LINES(step) EXPECT_EQ(ToolkitLinesSinceLastLook(), "") << (step)
+
+// The standard bar's command of each drawing tool.
+const std::map<int, int> kToolCommands{{SHAPE_SELECT, 32800},  {SHAPE_BARCODE, 32801}, {SHAPE_LINE, 32803},
+                                       {SHAPE_RECT, 32804},    {SHAPE_PICTURE, 32805}, {SHAPE_SLANTED_LINE, 32807}};
 
 int RunAndWait(std::vector<std::string> args)
 {
@@ -238,10 +244,24 @@ TEST_F(ToolkitMessagesWindowTest, EachObjectKindDrawnAndSelectedThenTheWindowRes
         {"box", SHAPE_RECT, 0.55, 0.45, 0.85, 0.65},             {"picture", SHAPE_PICTURE, 0.10, 0.70, 0.30, 0.90},
         {"slanted line", SHAPE_SLANTED_LINE, 0.55, 0.75, 0.85, 0.92},
     };
+    // A tool is chosen with its button on the standard bar: the pointer over it puts
+    // its prompt on the message line, for which the selection's panes give up room.
+    const auto chooseTool = [](int shape) {
+        wxAuiToolBar* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_STANDARD_BAR)));
+        ASSERT_NE(bar, nullptr);
+        const wxRect rect = bar->GetToolRect(WxCommandId(kToolCommands.at(shape)));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        test::Settle(3);
+        mouse.MouseClick();
+        test::WaitFor([&] { return CDrawTool::GetCurrentShape() == shape; });
+        test::Settle(3);
+    };
     std::vector<CDrawObj*> drawn;
     for (const Drawing& drawing : drawings) {
         const std::size_t before = view.GetDocument()->GetObjectList().size();
-        CDrawTool::SetCurrentShape(drawing.shape);
+        chooseTool(drawing.shape);
+        ASSERT_EQ(CDrawTool::GetCurrentShape(), drawing.shape) << drawing.kind;
         drag(onLabel(drawing.fromX, drawing.fromY), onLabel(drawing.toX, drawing.toY));
         test::WaitFor([&] { return view.GetDocument()->GetObjectList().size() > before; });
         ASSERT_EQ(view.GetDocument()->GetObjectList().size(), before + 1) << drawing.kind << " drawn";
@@ -250,7 +270,7 @@ TEST_F(ToolkitMessagesWindowTest, EachObjectKindDrawnAndSelectedThenTheWindowRes
     }
     // A click on each selects it alone.
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        CDrawTool::SetCurrentShape(SHAPE_SELECT);
+        chooseTool(SHAPE_SELECT);
         view.Select(nullptr);
         test::Settle(2);
         // A box is picked on its edge, the others anywhere on them.
