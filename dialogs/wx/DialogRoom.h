@@ -43,11 +43,6 @@ inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
 // GTK gives some controls their final size only once the dialog is on the screen
 // (styled, its fonts resolved): then the dialog measures them again and grows where
 // they need more room than it had when it was built.
-//
-// Until the window manager has given the grown dialog its new size, GTK still hands
-// the window its old one: laid out in it, the controls would be squeezed below their
-// least sizes (GTK warns of negative sizes). Such a size is passed over; the controls
-// keep their places until the grown size arrives.
 inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
 {
     dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
@@ -55,12 +50,6 @@ inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
         if (!event.IsShown())
             return;
         dialog.CallAfter([&dialog] { LayoutKeepingRoom(dialog); });
-    });
-    dialog.Bind(wxEVT_SIZE, [&dialog](wxSizeEvent& event) {
-        const wxSize least = dialog.GetMinSize();
-        if (event.GetSize().x < least.x || event.GetSize().y < least.y)
-            return;
-        event.Skip();
     });
 }
 
