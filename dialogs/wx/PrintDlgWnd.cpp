@@ -136,10 +136,6 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     Fit();
     CentreOnParent();
     KeepRoomWhenShown(*this);
-    // Shown at once at its size: a show held back until the window manager reports
-    // the frame realizes the dialog at a few pixels first, and its controls would be
-    // laid out in them.
-    m_deferShow = false;
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnOK()); }, IDC_PRINT_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadFromWindow(); Finish(m_dlg.OnPreview()); }, IDC_PRINT_PREVIEW);
