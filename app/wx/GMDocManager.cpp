@@ -1,9 +1,13 @@
 #include "app/wx/GMDocManager.h"
 
 #include "app/DocumentFileNames.h"
+#include "app/wx/GMView.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
 #include <wx/translation.h>
+
+#include <dlfcn.h>
 
 #include <vector>
 
@@ -11,6 +15,30 @@ namespace glyph {
 
 namespace {
 constexpr const char* kUnknownFormat = "The format of file '%s' couldn't be determined.";
+
+// GTK lays the main window out now, as it would at its next frame: the tab of a
+// document window just added gets its size before anything can draw it (a print
+// request's job runs before the next frame, and the window it uncovers is drawn at
+// once). GTK, which the toolkit has loaded, does it.
+void LayOutMainWindowNow()
+{
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const auto checkResize = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
+    if (top && top->GetHandle() && checkResize)
+        checkResize(top->GetHandle());
+}
+
+// The tool keys work at once in a window just made, without a click on the label
+// first: its view gets the keyboard once the document is whole (a new one's stock
+// chosen, a file read), with no dialog of the making left on the screen.
+wxDocument* FocusedView(wxDocument* doc)
+{
+    if (auto* view = doc ? dynamic_cast<CGMView*>(doc->GetFirstView()) : nullptr) {
+        LayOutMainWindowNow();
+        view->FocusCanvas();
+    }
+    return doc;
+}
 } // namespace
 
 wxDocument* CGMDocManager::FindOpenDocument(const std::string& path) const
@@ -28,7 +56,7 @@ wxDocument* CGMDocManager::CreateDocument(const wxString& pathGiven, long flags)
 {
     // A new document has no name to look for.
     if (flags & wxDOC_NEW)
-        return wxDocManager::CreateDocument(wxString(), flags);
+        return FocusedView(wxDocManager::CreateDocument(wxString(), flags));
 
     std::vector<wxDocTemplate*> templates;
     for (wxList::compatibility_iterator node = m_templates.GetFirst(); node; node = node->GetNext())
@@ -81,7 +109,7 @@ wxDocument* CGMDocManager::CreateDocument(const wxString& pathGiven, long flags)
     if (chosen->FileMatchesTemplate(path))
         AddFileToHistory(path);
     made->Activate();
-    return made;
+    return FocusedView(made);
 }
 
 void CGMDocManager::AddFileToHistory(const wxString& file) { m_recentFiles.Add(file.utf8_string()); }

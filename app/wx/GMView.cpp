@@ -70,9 +70,16 @@ bool CGMView::OnCreate(wxDocument* doc, long)
     m_canvas->SetDropTarget(new CViewDropTarget(*this)); // the window owns its drop target
     Geometry().SetFitWindow(true);
     frame->Show(true);
-    // The tool keys work at once, without a click on the label first.
-    m_canvas->SetFocus();
+    // The keyboard comes once the document is made (CGMDocManager::CreateDocument):
+    // asked for here, wx would hand it over only at a later idle, when the label-stock
+    // chooser of a new document may hold it, and lose track of which window has it.
     return true;
+}
+
+void CGMView::FocusCanvas()
+{
+    if (m_canvas)
+        m_canvas->SetFocus();
 }
 
 void CGMView::OnDraw(wxDC*)

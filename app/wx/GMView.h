@@ -22,6 +22,8 @@ public:
     CGMDoc* GetDocument() const override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
+    // Gives the view window the keyboard, so that the tool keys work at once.
+    void FocusCanvas();
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;

@@ -39,6 +39,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -731,6 +732,10 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
         wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
         const bool any = !m_docManager->GetDocumentsVector().empty();
         if (documents.IsOk() && documents.IsShown() != any) {
+            // The layout's size events make the bars paint at once; the documents'
+            // notebook just shown has no size from GTK yet and would be drawn at a
+            // negative one. Frozen, the window paints after GTK has laid it out.
+            wxWindowUpdateLocker frozen(this);
             documents.Show(any);
             m_aui.Update();
         }

@@ -46,4 +46,16 @@ void CGMStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int tex
     dc.DrawText(text, rect.x + kTextIndent + GetCharWidth(), rect.y + (rect.height - textHeight) / 2);
 }
 
+void CGMStatusBar::DoUpdateStatusText(int pane)
+{
+    // A new text is painted with the main window's next frame, once GTK has laid out
+    // what changed with it. Painted at once (the toolkit's own way), it would draw the
+    // whole window while a document tab just added has no size yet. A pane that has
+    // given its room to the message line has no area to paint: its borders make its
+    // rectangle negative, which the window system's regions refuse.
+    wxRect rect;
+    if (GetFieldRect(pane, rect) && rect.width > 0 && rect.height > 0)
+        RefreshRect(rect);
+}
+
 } // namespace glyph

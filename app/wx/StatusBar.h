@@ -17,6 +17,7 @@ public:
 
 protected:
     void DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight) override;
+    void DoUpdateStatusText(int pane) override;
 
 private:
     const CStatusBarLogic& m_logic;

@@ -40,11 +40,29 @@ inline void LayoutKeepingRoom(wxTopLevelWindow& dialog)
     dialog.Layout();
 }
 
+// A window sized before it shows is shown at once at that size. wx would otherwise
+// hold its first show back until the window manager reports its frame, realizing it
+// at a few pixels meanwhile, and lay its controls out in them (GTK warns of the
+// negative sizes they get).
+inline void ShowAtOnce(wxTopLevelWindow& window)
+{
+#ifdef __WXGTK__
+    struct Access : wxTopLevelWindow {
+        static bool wxTopLevelWindow::*DeferShow() { return &Access::m_deferShow; }
+    };
+    window.*Access::DeferShow() = false;
+#else
+    (void)window;
+#endif
+}
+
 // GTK gives some controls their final size only once the dialog is on the screen
 // (styled, its fonts resolved): then the dialog measures them again and grows where
-// they need more room than it had when it was built.
+// they need more room than it had when it was built. The dialog, built at its size,
+// shows at once (ShowAtOnce).
 inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
 {
+    ShowAtOnce(dialog);
     dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown())

@@ -44,6 +44,18 @@ wxImage ToImage(const CDC& image)
 
 // The preview of the label format's own page (the system's paper does not apply),
 // whose Print button closes the frame and prints through the view.
+// The preview window, shown at once at its size: wx would otherwise hold its first
+// show back until the window manager reports its frame, realizing it at a few pixels
+// meanwhile, and lay the preview bar's buttons out in them.
+class CLabelPreviewFrame : public wxPreviewFrame {
+public:
+    CLabelPreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title)
+        : wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700))
+    {
+        m_deferShow = false;
+    }
+};
+
 class CLabelPrintPreview : public wxPrintPreviewBase {
 public:
     CLabelPrintPreview(wxPrintout* printout, wxPrintout* forPrinting, const CLabelFormat& format,
@@ -154,8 +166,7 @@ wxFrame* OpenLabelPreview(wxWindow* parent, CGMDoc& doc, int pages, std::functio
         delete preview; // deletes the printout, which ends the job
         return nullptr;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, wxString::FromUTF8(doc.GetTitle()), wxDefaultPosition,
-                                     wxSize(900, 700));
+    auto* frame = new CLabelPreviewFrame(preview, parent, wxString::FromUTF8(doc.GetTitle()));
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
     // The preview bar's buttons keep their own states: their ids (Close is 1) are also
     // the program's command ids, whose update handlers must not reach them.

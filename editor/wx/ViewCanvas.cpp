@@ -66,7 +66,10 @@ wxStockCursor StockCursor(ViewCursor cursor)
 CViewCanvas::CViewCanvas(wxWindow* parent, CEditorView& view) : m_view(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    // The view fills its frame: made at the frame's size, it is never laid out at the
+    // toolkit's default 20 x 20 pixels, where its scroll bars would get less room than
+    // GTK can draw them in.
+    Create(parent, wxID_ANY, wxDefaultPosition, parent->GetClientSize(),
            wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_NONE);
     UseClassicScrollBars();
     m_view.SetViewWindow(this);
@@ -143,7 +146,8 @@ void CViewCanvas::ScrollTo(CPoint pos)
 
 void CViewCanvas::InvalidateClient(const CRect& rect)
 {
-    RefreshRect(wxRect(rect.left, rect.top, rect.Width(), rect.Height()), false);
+    const CRect r = rect.Normalized();
+    RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
 }
 
 void CViewCanvas::InvalidateAll() { Refresh(false); }
@@ -232,6 +236,10 @@ void CViewCanvas::OnContextMenu(wxContextMenuEvent& event)
 
 void CViewCanvas::Refresh(bool eraseBackground, const wxRect* rect)
 {
+    // An empty rectangle asks for nothing; one of negative size would reach the
+    // window system's regions, which refuse it.
+    if (rect && (rect->width <= 0 || rect->height <= 0))
+        return;
     if (rect)
         m_stale.Union(*rect);
     else

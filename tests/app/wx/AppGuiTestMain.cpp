@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     glyph::LoadStartSettings(glyph::CSettingsStore::Global());
 
     glyph::test::FailOnWxAssertionsInEveryTest();
+    glyph::test::FailOnToolkitMessagesInEveryTest();
     wxApp::SetInstance(new glyph::CGMApp()); // wx owns the application object
     int result = 0;
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

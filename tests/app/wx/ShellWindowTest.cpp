@@ -233,9 +233,20 @@ TEST_F(ShellWindowTest, LanguageSwitchWithADocumentOpen)
     EXPECT_EQ(child->GetMenuBar()->GetMenuLabelText(0), wxString::FromUTF8("文件"));
 }
 
+// The test's own window that takes the keys: shown at once at its size, as the main
+// window is. A show held back until the window manager reports the frame would lay
+// the text field out at the window's first 2 x 1 pixels (GTK warns of it).
+class KeysFrame : public wxFrame {
+public:
+    explicit KeysFrame(wxWindow* parent) : wxFrame(parent, wxID_ANY, "keys", wxDefaultPosition, wxSize(300, 120))
+    {
+        m_deferShow = false;
+    }
+};
+
 TEST_F(ShellWindowTest, SplashGoesAtTheFirstKeyWhichDoesNotReachTheWindow)
 {
-    auto* frame = new wxFrame(&Frame(), wxID_ANY, "keys"); // wx owns top-level windows
+    auto* frame = new KeysFrame(&Frame()); // wx owns top-level windows
     auto* text = new wxTextCtrl(frame, wxID_ANY);          // owned by the frame
     frame->Show();
     text->SetFocus();

@@ -67,6 +67,23 @@ bool MainWindowMaximised(pid_t pid)
     return false;
 }
 
+// Whether the window manager holds a window of process `pid` (its first window up).
+bool ProcessWindowShown(pid_t pid)
+{
+    std::istringstream clients(CommandOutput("xprop -root _NET_CLIENT_LIST"));
+    std::string word;
+    while (clients >> word) {
+        if (word.rfind("0x", 0) != 0)
+            continue;
+        if (word.back() == ',')
+            word.pop_back();
+        if (CommandOutput("xprop -id " + word + " _NET_WM_PID").find("= " + std::to_string(pid) + "\n") !=
+            std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
 {
     ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
@@ -120,6 +137,51 @@ TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
     ASSERT_TRUE(shown) << errors;
     EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
+}
+
+// A file name in Latin-1 on the command line of a windowed start: the program says in
+// its own message box that it cannot open the name; the toolkit adds nothing of its
+// own on standard error (its warning that an argument could not be converted).
+TEST(WindowedStart, ALatin1FileNameOnTheCommandLineIsToldByTheProgramAlone)
+{
+    ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "the test runs on a display";
+
+    test::TempFolder home;
+    const std::string runtime = home / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> env = test::ChildEnvironment(
+        home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+    const std::vector<char*> envp = test::ExecList(env);
+    const std::string label = home / "caf\xE9.gmd";
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, label));
+    }
+    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
+    const std::vector<char*> argv = test::ExecList(args);
+
+    const std::string errorPath = home / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+
+    // The program's message about the name is its first window.
+    const bool shown = test::WaitFor([pid] { return ProcessWindowShown(pid); });
+    test::Settle(5);
+    test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), "windowed-start-latin1-name");
+    test::EndChild(pid);
+    const std::string errors = ReadText(errorPath);
+    ASSERT_TRUE(shown) << errors;
+    EXPECT_EQ(errors.find("couldn't be converted"), std::string::npos) << errors;
+    EXPECT_TRUE(test::ToolkitLines(errors).empty()) << errors;
 }
 
 } // namespace

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     // Classic scroll bars: overlay ones fade in and out over the client area and
     // would make two grabs of one picture differ.
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    glyph::test::FailOnToolkitMessagesInEveryTest();
     wxApp::SetInstance(new wxApp()); // wx owns the application object
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::printf("the display cannot be opened: the window tests are skipped\n");

@@ -16,11 +16,20 @@
 #include <wx/window.h>
 
 #include <dlfcn.h>
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace glyph::test {
@@ -370,6 +379,178 @@ inline void FailOnWxAssertionsInEveryTest()
         void OnTestStart(const ::testing::TestInfo&) override { FailOnWxAssertions(); }
     };
     FailOnWxAssertions();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Listener); // gtest owns its listeners
+}
+
+// Everything written on the process's standard error (its own, the toolkits', and
+// that of the children it starts without a file of their own) passes through a pipe
+// whose reader copies it to the real standard error and keeps it for the check at the
+// end of each test. The check asks for the text up to a mark it writes into the same
+// pipe, so nothing written before the mark is missed.
+class StderrWatch {
+public:
+    static StderrWatch& Get()
+    {
+        static StderrWatch* watch = new StderrWatch; // lives until the process ends: its reader may still run
+        return *watch;
+    }
+
+    void Start()
+    {
+        if (m_write >= 0)
+            return;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::fflush(stderr);
+        std::cerr.flush();
+        m_original = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (m_original < 0 || ::dup2(fds[1], STDERR_FILENO) < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return;
+        }
+        m_write = fds[1];
+        std::thread([this, in = fds[0]] { Read(in); }).detach();
+        // What the end of the program writes reaches the real standard error too.
+        std::atexit([] { (void)Get().Take(); });
+    }
+
+    // What was written on standard error since the last call.
+    std::string Take()
+    {
+        if (m_write < 0)
+            return {};
+        std::fflush(stderr);
+        std::cerr.flush();
+        std::unique_lock lock(m_mutex);
+        const unsigned long mark = ++m_asked;
+        const std::string text = std::string(1, kMark) + std::to_string(mark) + kMark;
+        lock.unlock();
+        if (::write(m_write, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return {};
+        lock.lock();
+        m_seen.wait_for(lock, kWaitLimit, [&] { return m_marked >= mark; });
+        std::string written = std::move(m_kept);
+        m_kept.clear();
+        return written;
+    }
+
+private:
+    static constexpr char kMark = '\x1e';
+    // A mark is a few digits between two mark characters; a longer run is ordinary text.
+    static constexpr std::size_t kLongestMark = 24;
+
+    void Read(int in)
+    {
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            pending.append(buffer, static_cast<std::size_t>(n));
+            std::string shown;
+            unsigned long marked = 0;
+            std::size_t from = 0;
+            while (from < pending.size()) {
+                const std::size_t start = pending.find(kMark, from);
+                const std::size_t end = start == std::string::npos ? start : pending.find(kMark, start + 1);
+                if (start == std::string::npos) {
+                    shown.append(pending, from);
+                    from = pending.size();
+                } else if (end == std::string::npos && pending.size() - start < kLongestMark) {
+                    shown.append(pending, from, start - from); // the rest of the mark comes with the next read
+                    from = start;
+                    break;
+                } else if (end != std::string::npos && end - start < kLongestMark &&
+                           pending.find_first_not_of("0123456789", start + 1) == end) {
+                    shown.append(pending, from, start - from);
+                    marked = std::stoul(pending.substr(start + 1, end - start - 1));
+                    from = end + 1;
+                } else {
+                    shown.append(pending, from, start + 1 - from);
+                    from = start + 1;
+                }
+            }
+            pending.erase(0, from);
+            for (std::size_t done = 0; done < shown.size();) {
+                const ssize_t w = ::write(m_original, shown.data() + done, shown.size() - done);
+                if (w <= 0)
+                    break;
+                done += static_cast<std::size_t>(w);
+            }
+            std::lock_guard lock(m_mutex);
+            m_kept += shown;
+            if (marked > m_marked) {
+                m_marked = marked;
+                m_seen.notify_all();
+            }
+        }
+    }
+
+    int m_original = -1;
+    int m_write = -1;
+    std::mutex m_mutex;
+    std::condition_variable m_seen;
+    unsigned long m_asked = 0;
+    unsigned long m_marked = 0;
+    std::string m_kept;
+};
+
+// The lines of `written` a user should never see: the toolkits' messages meant for
+// their developers. GLib's criticals and warnings of GTK and GDK (a control laid out
+// at a size it cannot take, a drawing of negative size), pixman's "*** BUG ***" (a
+// rectangle of negative size given to a region), any GLib critical, and wx's debug
+// messages ("Debug: ...", its own state found inconsistent).
+inline std::vector<std::string> ToolkitLines(std::string_view written)
+{
+    static constexpr std::string_view kSigns[] = {"Gtk-CRITICAL", "Gtk-WARNING", "Gdk-CRITICAL", "Gdk-WARNING",
+                                                  "-CRITICAL **", "*** BUG ***", "Debug: "};
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < written.size()) {
+        std::size_t end = written.find('\n', from);
+        if (end == std::string_view::npos)
+            end = written.size();
+        std::string_view line = written.substr(from, end - from);
+        // pixman says what was wrong on the line after its "*** BUG ***".
+        if (line.find("*** BUG ***") != std::string_view::npos && end < written.size()) {
+            const std::size_t next = written.find('\n', end + 1);
+            end = next == std::string_view::npos ? written.size() : next;
+            line = written.substr(from, end - from);
+        }
+        for (const std::string_view sign : kSigns)
+            if (line.find(sign) != std::string_view::npos) {
+                lines.emplace_back(line);
+                break;
+            }
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Fails every test during which a toolkit line (ToolkitLines) reached standard error:
+// the program's windows, as a user starts them from a terminal, write none. Call it
+// before the toolkit starts, so that what the start writes counts against the first
+// test.
+inline void FailOnToolkitMessagesInEveryTest()
+{
+    class Listener : public ::testing::EmptyTestEventListener {
+        void OnTestEnd(const ::testing::TestInfo&) override
+        {
+            const std::vector<std::string> lines = ToolkitLines(StderrWatch::Get().Take());
+            if (lines.empty())
+                return;
+            std::string all;
+            for (const std::string& line : lines)
+                all += "\n  " + line;
+            ADD_FAILURE() << "the toolkit wrote on stderr:" << all;
+        }
+    };
+    StderrWatch::Get().Start();
     ::testing::UnitTest::GetInstance()->listeners().Append(new Listener); // gtest owns its listeners
 }
 
