@@ -63,6 +63,16 @@ inline void ShowAtOnce(wxTopLevelWindow& window)
 inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
 {
     ShowAtOnce(dialog);
+    // A size under the least the dialog holds is a passing one: the window manager
+    // may still report the size the dialog had before it grew, just before the size
+    // it grew to. The controls keep their places meanwhile instead of being laid out
+    // in less room than they need.
+    dialog.Bind(wxEVT_SIZE, [&dialog](wxSizeEvent& event) {
+        const wxSize least = dialog.GetMinSize();
+        if (dialog.IsShown() && (event.GetSize().x < least.x || event.GetSize().y < least.y))
+            return;
+        event.Skip();
+    });
     dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown())
