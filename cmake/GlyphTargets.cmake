@@ -50,6 +50,22 @@ function(glyph_precompile target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  glyph_ccache_for_pch(${target})
+endfunction()
+
+# glyph_precompile_from(<target> <producer>): the target's sources are compiled with
+# the producer's precompiled headers. The producer must have the target's compile
+# flags: GCC refuses a header precompiled otherwise, which -Winvalid-pch turns into
+# an error.
+function(glyph_precompile_from target producer)
+  if(NOT GLYPH_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${producer})
+  glyph_ccache_for_pch(${target})
+endfunction()
+
+function(glyph_ccache_for_pch target)
   if(CCACHE_PROGRAM)
     find_program(GLYPH_ENV_PROGRAM env REQUIRED)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
