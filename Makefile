@@ -3,6 +3,9 @@
 BUILD ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
+# Most window tests spend their time waiting for frames, idle time and servers:
+# several run on each core, so that one's waiting overlaps another's work.
+TEST_JOBS ?= $(shell echo $$((4 * $$(nproc))))
 
 .PHONY: all deps configure build run test test-asan bench clean
 
@@ -23,7 +26,7 @@ run: build
 	./$(BUILD)/glyphmill
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(TEST_JOBS)
 
 # Every test under AddressSanitizer and UBSan, in a build folder of its own. Leaks
 # are matched to their libraries through full stacks (the suppressions name the

@@ -38,3 +38,37 @@ function(glyph_model_library name)
     GLYPH_INSTALL_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/glyphmill"
     GLYPH_VERSION="${PROJECT_VERSION}")
 endfunction()
+
+# glyph_precompile(<target> <header>...): the target's sources are compiled with the
+# headers precompiled once (each as if included first). ccache caches such compiles
+# only when told to ignore what it cannot see through a precompiled header (the
+# defines and time macros inside it) and the header's own fresh time stamps: the
+# target's compiles go through ccache with that said. None of our sources reads
+# __DATE__ or __TIME__.
+function(glyph_precompile target)
+  if(NOT GLYPH_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  glyph_ccache_for_pch(${target})
+endfunction()
+
+# glyph_precompile_from(<target> <producer>): the target's sources are compiled with
+# the producer's precompiled headers. The producer must have the target's compile
+# flags: GCC refuses a header precompiled otherwise, which -Winvalid-pch turns into
+# an error.
+function(glyph_precompile_from target producer)
+  if(NOT GLYPH_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${producer})
+  glyph_ccache_for_pch(${target})
+endfunction()
+
+function(glyph_ccache_for_pch target)
+  if(CCACHE_PROGRAM)
+    find_program(GLYPH_ENV_PROGRAM env REQUIRED)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${GLYPH_ENV_PROGRAM};CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+  endif()
+endfunction()

@@ -186,16 +186,19 @@ void AddLargePicture(CGMDoc& doc)
 enum class Seen { namedTemp, unnamedFile, childEnded };
 
 // Waits until the saving child has its new file open: a named temporary that was not
-// in the folder before, or an unnamed file in the folder (its /proc link reads
-// "<folder>/#<inode> (deleted)").
-Seen WaitForTheNewFile(pid_t pid, const std::string& folder, const std::vector<std::string>& before)
+// in the folder before (its name in *named), or an unnamed file in the folder (its
+// /proc link reads "<folder>/#<inode> (deleted)").
+Seen WaitForTheNewFile(pid_t pid, const std::string& folder, const std::vector<std::string>& before,
+                       std::string* named)
 {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& name : FolderNames(folder))
-            if (name.starts_with(".doc.gmd.tmp-") && std::find(before.begin(), before.end(), name) == before.end())
+            if (name.starts_with(".doc.gmd.tmp-") && std::find(before.begin(), before.end(), name) == before.end()) {
+                *named = name;
                 return Seen::namedTemp;
+            }
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(fds, error)) {
             const std::string link = fs::read_symlink(entry.path(), error).string();
@@ -231,10 +234,14 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
     const bool unnamedFiles = FileDescriptor(::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600)).IsOpen();
 
     std::mt19937 random(14);
-    int keptOld = 0, gotNew = 0, unnamedSeen = 0;
+    int round = 0, keptOld = 0, gotNew = 0, unnamedSeen = 0;
     // A round counts once its save was seen writing: on a busy machine a save may end
-    // before this process looks, and the round is made again.
-    for (int round = 0, attempt = 0; round < 20 && attempt < 200; ++attempt) {
+    // before this process looks, and the round is made again. A save through an
+    // unnamed file links the finished file under a temporary name just before the
+    // rename: that name seen whole (or already gone) means this process looked too
+    // late, and the round is made again too; seen partly written, it is a save
+    // writing under a name, and the round counts.
+    for (int attempt = 0; round < 20 && attempt < 200; ++attempt) {
         test::WriteBytes(target, oldBytes);
         const bool unnamed = round % 2 == 0;
         const std::vector<std::string> before = FolderNames(dir);
@@ -244,7 +251,14 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
             UseUnnamedTemporaries(unnamed);
             ::_exit(OnSaveDocument(doc, target) ? 0 : 1);
         }
-        const Seen seen = WaitForTheNewFile(pid, dir, before);
+        std::string named;
+        Seen seen = WaitForTheNewFile(pid, dir, before, &named);
+        if (unnamedFiles && unnamed && seen == Seen::namedTemp) {
+            std::error_code error;
+            const auto size = fs::file_size(folder / named, error);
+            if (error || size == newBytes.size())
+                seen = Seen::childEnded;
+        }
         if (seen == Seen::childEnded) {
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -265,14 +279,20 @@ TEST(DocumentFileSave, KilledSavesLeaveAWholeDocumentAndNoTemporary)
             EXPECT_EQ(seen, Seen::unnamedFile) << "round " << round << ": the new file is unnamed while written";
         }
     }
+    ASSERT_EQ(round, 20) << "the saves were seen writing in too few rounds";
     RecordProperty("kept_old", keptOld);
     RecordProperty("got_new", gotNew);
     RecordProperty("unnamed_seen", unnamedSeen);
 
-    // The killed named temporaries are there until they are a minute old.
+    // The killed named temporaries are there until they are a minute old. The rounds
+    // may have taken over a minute on a busy machine: the temporaries are stamped as
+    // just written, as a save killed a moment ago leaves them.
     std::vector<std::string> left = FolderNames(dir);
     std::erase(left, "doc.gmd");
     EXPECT_FALSE(left.empty()) << "no save was killed while it wrote";
+    const timespec justNow[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    for (const std::string& name : left)
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), justNow, AT_SYMLINK_NOFOLLOW), 0);
     ASSERT_TRUE(OnSaveDocument(doc, target));
     EXPECT_EQ(FolderNames(dir).size(), left.size() + 1) << "a temporary younger than a minute stays";
     const timespec aMinuteAgo[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
