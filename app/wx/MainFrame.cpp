@@ -717,15 +717,22 @@ void CMainFrame::ApplyStatusLogic()
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    // The Window menus follow the open documents and the active one.
+    // The Window menus follow the open documents, their names (a new one named, one
+    // saved under another name) and the active one.
     std::vector<const void*> windows;
-    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+    std::vector<wxString> names;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
         windows.push_back(doc);
+        names.push_back(doc->GetUserReadableName());
+    }
     windows.push_back(m_docManager->GetCurrentDocument());
     const bool windowsChanged = windows != m_listedWindows;
-    if (windowsChanged) {
+    if (windowsChanged || names != m_listedNames) {
         m_listedWindows = windows;
+        m_listedNames = names;
         RefreshWindowMenu();
+    }
+    if (windowsChanged) {
         // The documents' place shows only while it holds a document: an emptied one
         // would draw the white page area of its last tab, not the workspace.
         wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
