@@ -1,0 +1,166 @@
+// Dialogs keep their size and place, in Chinese and in English.
+#include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/wx/GMDocument.h"
+#include "dialogs/ExportBarcodeDlg.h"
+#include "dialogs/Language.h"
+#include "dialogs/PictureOutputDlg.h"
+#include "dialogs/PrintDlg.h"
+#include "dialogs/wx/ExportBarcodeWnd.h"
+#include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/PrintDlgWnd.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "editor/MenuData.h"
+#include "editor/ViewCommandTable.h"
+#include "objects/DrawBarcode.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <utility>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::App;
+using test::Frame;
+
+struct LanguageCase {
+    int row;
+    const char* name;
+};
+
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+std::string SizeText(wxSize size) { return std::to_string(size.x) + "x" + std::to_string(size.y); }
+
+// A dialog's size as the window manager shows it, once it has settled.
+wxSize SettledSize(wxWindow& dialog)
+{
+    test::WaitUntilMapped(&dialog);
+    test::Settle(5);
+    return dialog.GetSize();
+}
+
+// Presses a button of `dialog` that opens a child dialog, which `close` ends; the
+// dialog's size before and after.
+template <class Child>
+std::pair<wxSize, wxSize> SizesAround(wxWindow& dialog, int button, std::function<void(Child&)> close,
+                                      const std::string& shot)
+{
+    const wxSize before = SettledSize(dialog);
+    test::OnModal<Child> child([&](Child& shown) {
+        test::WaitUntilMapped(&shown);
+        test::Settle(3);
+        close(shown);
+    });
+    test::Press(dialog, button);
+    test::WaitFor([&] { return child.Done(); });
+    EXPECT_TRUE(child.Done()) << shot << ": the child dialog opened";
+    test::Settle(10);
+    const wxSize after = SettledSize(dialog);
+    test::SaveArtefact(test::GrabWhole(&dialog), shot);
+    return {before, after};
+}
+
+void CancelChooser(wxDialog& chooser) { test::RespondToChooser(chooser, -6); }
+
+class DialogSizesWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("glyph-dialogsizes-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        Frame().SwitchUiLanguage(GetParam().row);
+        test::RunningModals::Get();
+        test::Settle();
+    }
+    void TearDown() override
+    {
+        test::CloseEveryDocument();
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        test::Settle(3);
+        fs::remove_all(m_folder);
+    }
+
+    std::string Name(const std::string& step) const { return "dialog_sizes_" + step + "_" + GetParam().name; }
+
+    CGMDocument* OpenLabel(const std::string& name)
+    {
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        {
+            CGMDoc doc;
+            auto* barcode = static_cast<CDrawBarcode*>(
+                doc.AddObject(std::make_unique<CDrawBarcode>(CRect(500, 500, 4000, 2500))));
+            barcode->m_nSymbology = SYM_CODE128;
+            EXPECT_TRUE(OnSaveDocument(doc, path));
+        }
+        EXPECT_TRUE(App().OpenDocumentFile(path));
+        test::Settle();
+        const auto docs = App().GetDocManager()->GetDocumentsVector();
+        return docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+    }
+
+    fs::path m_folder;
+};
+
+// Export Barcode after Browse..., Print after Advanced..., and Picture Output
+// Settings (the Print dialog's Settings... of the picture printer) after Choose...:
+// each stands as it stood before.
+TEST_P(DialogSizesWindowTest, DialogsKeepTheirSizeAfterTheirChildDialogs)
+{
+    CGMDocument* doc = OpenLabel("sizes");
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = test::ViewOf(doc);
+    view.Select(doc->Doc().GetObjectList().front(), false, true);
+    test::Settle(2);
+
+    std::pair<wxSize, wxSize> exported;
+    test::OnModal<CExportBarcodeWnd> exportDialog([&](CExportBarcodeWnd& shown) {
+        exported = SizesAround<wxFileDialog>(shown, IDC_EXPORT_BROWSE, CancelChooser, Name("export_after_browse"));
+    });
+    test::RunCommand(doc, ID_EXPORT_BARCODE);
+    test::WaitFor([&] { return exportDialog.Done(); });
+    ASSERT_TRUE(exportDialog.Done());
+    EXPECT_EQ(SizeText(exported.second), SizeText(exported.first)) << "Export Barcode after Browse...";
+
+    std::pair<wxSize, wxSize> printed;
+    std::pair<wxSize, wxSize> pictures;
+    test::OnModal<CPrintDlgWnd> print([&](CPrintDlgWnd& shown) {
+        printed = SizesAround<CPageSheetWnd>(
+            shown, IDC_PRINT_ADVANCED, [](CPageSheetWnd& sheet) { sheet.EndModal(wxID_CANCEL); }, Name("print_after_advanced"));
+        test::OnModal<CPageDialogWnd> settings([&](CPageDialogWnd& dialog) {
+            pictures = SizesAround<wxDirDialog>(dialog, IDC_PIC_FOLDER_BROWSE, CancelChooser,
+                                                Name("picture_settings_after_choose"));
+        });
+        test::Press(shown, IDC_PRINT_SETTINGS);
+        test::WaitFor([&] { return settings.Done(); });
+        EXPECT_TRUE(settings.Done()) << "Settings... opened Picture Output Settings";
+        shown.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_FILE_PRINT);
+    test::WaitFor([&] { return print.Done(); });
+    ASSERT_TRUE(print.Done());
+    EXPECT_EQ(SizeText(printed.second), SizeText(printed.first)) << "Print after Advanced...";
+    EXPECT_EQ(SizeText(pictures.second), SizeText(pictures.first)) << "Picture Output Settings after Choose...";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogSizesWindowTest,
+                         ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace glyph
