@@ -130,6 +130,7 @@ void CPagePanel::Build()
     auto* grid = new wxGridBagSizer(4, 8);
     grid->SetEmptyCellSize(wxSize(0, 0)); // rows whose controls are hidden take no room
     int row = 0;
+    std::vector<int> growingRows;
     for (const PageRow& line : m_page.Layout()) {
         if (line.controlId == 0 || !m_page.HasControl(line.controlId))
             continue;
@@ -159,9 +160,13 @@ void CPagePanel::Build()
         }
         wxWindow* control = MakeControl(line.controlId, m_page.Control(line.controlId));
         m_controls[line.controlId] = control;
+        // A multi-line edit (a script, a remark) takes the page's spare height.
+        const bool grows = m_page.Control(line.controlId).kind == CtlKind::MultiEdit;
+        if (grows)
+            growingRows.push_back(row);
         if (caption != nullptr)
             AddMnemonic(caption->GetLabel(), line.controlId);
-        const int flags = wxALIGN_CENTER_VERTICAL;
+        const int flags = grows ? 0 : wxALIGN_CENTER_VERTICAL;
         if (line.wide && caption == nullptr) {
             // A text over the whole row would give its width to the last column (where
             // the grid puts what a spanning item needs beyond the columns it covers),
@@ -187,6 +192,8 @@ void CPagePanel::Build()
         ++row;
     }
     grid->AddGrowableCol(1);
+    for (const int grows : growingRows)
+        grid->AddGrowableRow(static_cast<std::size_t>(grows));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 10);
     SetSizer(outer);
