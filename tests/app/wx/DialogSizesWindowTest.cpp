@@ -1,4 +1,6 @@
-// Dialogs keep their size and place, in Chinese and in English.
+// Dialogs keep their size after a child dialog of theirs closes, in Chinese and in
+// English: Export Barcode after Browse..., Print after Advanced..., Picture Output
+// Settings after Choose....
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
