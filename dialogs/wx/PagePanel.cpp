@@ -20,6 +20,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 namespace glyph {
 
 namespace {
@@ -131,6 +133,7 @@ void CPagePanel::Build()
     grid->SetEmptyCellSize(wxSize(0, 0)); // rows whose controls are hidden take no room
     int row = 0;
     std::vector<int> growingRows;
+    int captionWidth = 0; // the widest caption, shown or hidden
     for (const PageRow& line : m_page.Layout()) {
         if (line.controlId == 0 || !m_page.HasControl(line.controlId))
             continue;
@@ -164,8 +167,10 @@ void CPagePanel::Build()
         const bool grows = m_page.Control(line.controlId).kind == CtlKind::MultiEdit;
         if (grows)
             growingRows.push_back(row);
-        if (caption != nullptr)
+        if (caption != nullptr) {
             AddMnemonic(caption->GetLabel(), line.controlId);
+            captionWidth = std::max(captionWidth, caption->GetBestSize().x);
+        }
         const int flags = grows ? 0 : wxALIGN_CENTER_VERTICAL;
         if (line.wide && caption == nullptr) {
             // A text over the whole row would give its width to the last column (where
@@ -191,6 +196,10 @@ void CPagePanel::Build()
         }
         ++row;
     }
+    // The captions' column is as wide as its widest caption, hidden ones too: a row
+    // that appears (a corner radius) leaves the fields where they stood.
+    if (captionWidth > 0)
+        grid->Add(captionWidth, 0, wxGBPosition(row, 0));
     grid->AddGrowableCol(1);
     for (const int grows : growingRows)
         grid->AddGrowableRow(static_cast<std::size_t>(grows));

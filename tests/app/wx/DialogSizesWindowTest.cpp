@@ -13,6 +13,9 @@
 #include "dialogs/wx/ExportBarcodeWnd.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PrintDlgWnd.h"
+#include "dialogs/RectPage.h"
+#include "dialogs/wx/ObjectSheetWnd.h"
+#include "objects/DrawRect.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
 #include "editor/MenuData.h"
@@ -157,6 +160,44 @@ TEST_P(DialogSizesWindowTest, DialogsKeepTheirSizeAfterTheirChildDialogs)
     ASSERT_TRUE(print.Done());
     EXPECT_EQ(SizeText(printed.second), SizeText(printed.first)) << "Print after Advanced...";
     EXPECT_EQ(SizeText(pictures.second), SizeText(pictures.first)) << "Picture Output Settings after Choose...";
+}
+
+// The Rectangle page's fields keep their place when the corner radius row appears
+// (a rounded shape chosen): the captions' column was as wide as that row's caption.
+TEST_P(DialogSizesWindowTest, RectanglePageFieldsStayWhereTheyAreWhenTheCornerRowAppears)
+{
+    const std::string path = (m_folder / "box.gmd").string();
+    {
+        CGMDoc label;
+        label.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
+        ASSERT_TRUE(OnSaveDocument(label, path));
+    }
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    test::Settle();
+    auto* doc = dynamic_cast<CGMDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+    ASSERT_NE(doc, nullptr);
+    test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
+    test::Settle(2);
+    test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {
+        test::WaitUntilMapped(&window);
+        wxWindow* width = window.FindWindow(IDC_SHAPE_WIDTH);
+        ASSERT_NE(width, nullptr);
+        window.GetBookCtrl()->SetSelection(
+            static_cast<std::size_t>(window.GetBookCtrl()->FindPage(width->GetParent())));
+        test::Settle(5);
+        const wxPoint before = width->GetPosition();
+        const wxSize size = window.GetSize();
+        test::Choose(*width->GetParent(), IDC_SHAPE_SHAPE, RECTSHAPE_ROUNDED);
+        test::Settle(5);
+        ASSERT_TRUE(window.FindWindow(IDC_SHAPE_CORNER)->IsShown()) << "the corner radius row appeared";
+        EXPECT_EQ(width->GetPosition().x, before.x) << "the width field stays";
+        EXPECT_EQ(SizeText(window.GetSize()), SizeText(size)) << "the sheet keeps its size";
+        test::SaveArtefact(test::GrabWhole(&window), Name("rectangle_rounded"));
+        window.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_EDIT_PROPERTIES);
+    test::WaitFor([&] { return sheet.Done(); });
+    EXPECT_TRUE(sheet.Done());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogSizesWindowTest,
