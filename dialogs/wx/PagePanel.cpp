@@ -48,8 +48,9 @@ std::vector<std::string> Items(const wxItemContainerImmutable& list)
 }
 
 // The room of a sheet's tabs, in dialog units (they follow the font): the largest
-// object and data page in either language, with the tabs themselves.
-const wxSize kSheetRoom{360, 248};
+// object and data page in either language (the data page of the Time kind in
+// English the widest), with the tabs themselves.
+const wxSize kSheetRoom{400, 248};
 
 } // namespace
 

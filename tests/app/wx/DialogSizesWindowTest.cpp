@@ -16,6 +16,11 @@
 #include "dialogs/RectPage.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "objects/DrawRect.h"
+#include "objects/DrawText.h"
+#include "document/Variable.h"
+#include "dialogs/DataSourcePage.h"
+#include "dialogs/ObjectSheet.h"
+#include "dialogs/wx/DataSourceControls.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
 #include "editor/MenuData.h"
@@ -193,6 +198,51 @@ TEST_P(DialogSizesWindowTest, RectanglePageFieldsStayWhereTheyAreWhenTheCornerRo
         EXPECT_EQ(width->GetPosition().x, before.x) << "the width field stays";
         EXPECT_EQ(SizeText(window.GetSize()), SizeText(size)) << "the sheet keeps its size";
         test::SaveArtefact(test::GrabWhole(&window), Name("rectangle_rounded"));
+        window.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_EDIT_PROPERTIES);
+    test::WaitFor([&] { return sheet.Done(); });
+    EXPECT_TRUE(sheet.Done());
+}
+
+// The object sheet of a text keeps its size and place through every kind of data
+// its data page offers (the Date kind's rows the widest).
+TEST_P(DialogSizesWindowTest, ObjectSheetKeepsItsSizeAndPlaceThroughTheDataKinds)
+{
+    const std::string path = (m_folder / "text.gmd").string();
+    {
+        CGMDoc label;
+        CVariable* constant = label.AddVariable(std::make_unique<CVariable>(std::string_view("ABC")));
+        static_cast<CDrawText*>(label.AddObject(std::make_unique<CDrawText>(CRect(500, 500, 3000, 1500))))
+            ->AddVariable(constant);
+        ASSERT_TRUE(OnSaveDocument(label, path));
+    }
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    test::Settle();
+    auto* doc = dynamic_cast<CGMDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+    ASSERT_NE(doc, nullptr);
+    test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
+    test::Settle(2);
+    test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {
+        test::WaitUntilMapped(&window);
+        window.GetBookCtrl()->SetSelection(static_cast<std::size_t>(window.Sheet().IndexOf(window.Sheet().DataSource())));
+        test::Settle(5);
+        const wxRect start = window.GetScreenRect();
+        auto* kinds = dynamic_cast<CDataTypeBox*>(window.FindWindow(IDC_DATA_KIND));
+        ASSERT_NE(kinds, nullptr);
+        for (unsigned kind = 0; kind < kinds->GetCount(); ++kind) {
+            kinds->SetSelection(static_cast<int>(kind));
+            wxCommandEvent chosen(wxEVT_COMBOBOX, IDC_DATA_KIND);
+            chosen.SetEventObject(kinds);
+            chosen.SetInt(static_cast<int>(kind));
+            kinds->GetEventHandler()->ProcessEvent(chosen);
+            test::Settle(5);
+            if (static_cast<int>(kind) == VARKIND_DATE)
+                test::SaveArtefact(test::GrabWhole(&window), Name("object_sheet_date"));
+            const wxRect now = window.GetScreenRect();
+            EXPECT_EQ(SizeText(now.GetSize()), SizeText(start.GetSize())) << "kind " << kind;
+            EXPECT_EQ(now.GetPosition(), start.GetPosition()) << "kind " << kind;
+        }
         window.EndModal(wxID_CANCEL);
     });
     test::RunCommand(doc, ID_EDIT_PROPERTIES);
