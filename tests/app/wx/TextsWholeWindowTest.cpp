@@ -3,7 +3,7 @@
 // bar at the screen's width with an object selected keeps room for its message line
 // and for a menu prompt; after a barcode is drawn the selection pane gives the
 // barcode's own size; Label Setup's status line under the preview shows its text
-// whole (a summary longer than 60 bytes keeps its cut, as the setup logic has it).
+// whole.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -186,7 +186,10 @@ TEST_P(TextsWholeWindowTest, SelectionPaneGivesADrawnBarcodesOwnSize)
 
 TEST_P(TextsWholeWindowTest, LabelSetupsStatusLineShowsItsTextWhole)
 {
+    // A stock named as the roll presets are, on the picture printer: the summary is
+    // longer than 60 bytes in English.
     CGMDoc label;
+    label.GetLabelFormat().m_strName = "80X50 single row";
     CGMDocument* doc = Open(label, "setup");
     ASSERT_NE(doc, nullptr);
     test::OnModal<CPageSheetWnd> setup([&](CPageSheetWnd& sheet) {
@@ -197,6 +200,7 @@ TEST_P(TextsWholeWindowTest, LabelSetupsStatusLineShowsItsTextWhole)
         test::SaveArtefact(test::GrabWhole(&sheet), Name("label_setup"));
         const wxString text = status->GetLabel();
         ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.Find("80X50 single row"), wxNOT_FOUND) << text.utf8_string();
         EXPECT_GE(status->GetClientSize().x, status->GetTextExtent(text).x) << text.utf8_string();
         sheet.EndModal(wxID_CANCEL);
     });
