@@ -1,6 +1,7 @@
-// Dialogs keep their size after a child dialog of theirs closes, in Chinese and in
-// English: Export Barcode after Browse..., Print after Advanced..., Picture Output
-// Settings after Choose....
+// Dialogs keep their size and their fields' places, in Chinese and in English: Export
+// Barcode after Browse..., Print after Advanced..., Picture Output Settings after
+// Choose...; the object sheet through the kinds of its data page; the Rectangle page
+// when its corner radius row appears.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
