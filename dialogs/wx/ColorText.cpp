@@ -2,7 +2,6 @@
 
 #include "dialogs/ColorTextLayout.h"
 
-#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -43,11 +42,8 @@ void CColorText::OnPaint(wxPaintEvent&)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(wxColour(m_crText & 0xFF, (m_crText >> 8) & 0xFF, (m_crText >> 16) & 0xFF));
     const wxSize client = GetClientSize();
-    // A text wider than the room ends in "..." rather than being cut at both sides.
-    const wxString shown =
-        dc.GetTextExtent(text).x > client.x ? wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, client.x) : text;
-    const int width = dc.GetTextExtent(shown).x;
-    dc.DrawText(shown, ColorTextX(0, client.x, width, HasFlag(wxALIGN_CENTRE_HORIZONTAL)), 0);
+    const int width = dc.GetTextExtent(text).x;
+    dc.DrawText(text, ColorTextX(0, client.x, width, HasFlag(wxALIGN_CENTRE_HORIZONTAL)), 0);
 }
 
 } // namespace glyph
