@@ -32,9 +32,11 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/timer.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <filesystem>
@@ -87,6 +89,59 @@ std::pair<wxSize, wxSize> SizesAround(wxWindow& dialog, int button, std::functio
 }
 
 void CancelChooser(wxDialog& chooser) { test::RespondToChooser(chooser, -6); }
+
+// Where a top-level window stands with the window manager's frame, title bar
+// included, as the window system tells it.
+wxRect FrameRect(wxWindow& window)
+{
+    struct GdkRectangle {
+        int x, y, width, height;
+    };
+    const auto extents = test::gtk::Find<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
+    void* gdkWindow = test::gtk::GdkWindowOf(&window);
+    if (extents == nullptr || gdkWindow == nullptr)
+        return window.GetScreenRect();
+    GdkRectangle rect{};
+    extents(gdkWindow, &rect);
+    return wxRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+// Watches the modal dialog that comes up while its own loop runs (its idle time
+// included, as a person's dialog has it): once its frame has stood still for a few
+// ticks, keeps where it stands and ends it.
+class SettledModal {
+public:
+    SettledModal()
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            wxDialog* dialog = nullptr;
+            for (wxDialog* running : test::RunningModals::Get().Dialogs())
+                if (running->IsShown())
+                    dialog = running;
+            if (dialog == nullptr || !test::gtk::Viewable(dialog))
+                return;
+            const wxRect now = FrameRect(*dialog);
+            m_still = now == m_last ? m_still + 1 : 0;
+            m_last = now;
+            if (m_still < 10)
+                return;
+            m_timer.Stop();
+            frame = now;
+            owner = FrameRect(Frame());
+            done = true;
+            dialog->EndModal(wxID_CANCEL);
+        });
+        m_timer.Start(30);
+    }
+    bool done = false;
+    wxRect frame;
+    wxRect owner;
+
+private:
+    wxTimer m_timer;
+    wxRect m_last;
+    int m_still = 0;
+};
 
 class DialogSizesWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:
@@ -249,6 +304,35 @@ TEST_P(DialogSizesWindowTest, ObjectSheetKeepsItsSizeAndPlaceThroughTheDataKinds
     test::RunCommand(doc, ID_EDIT_PROPERTIES);
     test::WaitFor([&] { return sheet.Done(); });
     EXPECT_TRUE(sheet.Done());
+}
+
+// Every opening of a dialog over the maximised main window, the first as the later
+// ones, stands with its whole frame (title bar included) centred on the main
+// window's frame.
+TEST_P(DialogSizesWindowTest, EveryOpeningStandsCentredWithItsTitleBar)
+{
+    ASSERT_TRUE(Frame().IsMaximized());
+    CGMDocument* doc = OpenLabel("centred");
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = test::ViewOf(doc);
+    for (const int command : {ID_EXPORT_BARCODE, ID_LABEL_SETUP, ID_DOC_REMARK, ID_SYSTEM_OPTIONS, ID_DATABASE_SETUP,
+                              ID_EDIT_PROPERTIES, ID_FILE_PRINT}) {
+        for (int opening = 1; opening <= 2; ++opening) {
+            view.Select(doc->Doc().GetObjectList().front(), false, true);
+            test::Settle(2);
+            SettledModal dialog;
+            test::RunCommand(doc, command);
+            test::WaitFor([&] { return dialog.done; });
+            ASSERT_TRUE(dialog.done) << command;
+            const int dx = dialog.frame.x + dialog.frame.width / 2 - (dialog.owner.x + dialog.owner.width / 2);
+            const int dy = dialog.frame.y + dialog.frame.height / 2 - (dialog.owner.y + dialog.owner.height / 2);
+            const std::string what = "command " + std::to_string(command) + ", opening " + std::to_string(opening) +
+                                     ": frame at " + std::to_string(dialog.frame.x) + "," +
+                                     std::to_string(dialog.frame.y) + " " + SizeText(dialog.frame.GetSize());
+            EXPECT_LE(std::abs(dx), 2) << what;
+            EXPECT_LE(std::abs(dy), 2) << what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogSizesWindowTest,
