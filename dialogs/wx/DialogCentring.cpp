@@ -14,7 +14,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 
 namespace glyph {
 
@@ -105,14 +104,14 @@ public:
                 if (!static_cast<wxShowEvent&>(event).IsShown()) {
                     m_shown.erase(dialog);
                 } else {
-                    if (m_bound.insert(dialog).second)
-                        dialog->Bind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    // Bound once, however often the dialog is shown.
+                    dialog->Unbind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    dialog->Bind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
                     m_shown[dialog] = std::nullopt;
                 }
             }
         } else if (type == wxEVT_DESTROY) {
             m_shown.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
-            m_bound.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
         }
         return Event_Skip;
     }
@@ -139,7 +138,6 @@ public:
 private:
     // The dialogs on the screen, with the size of the frame each was centred with.
     std::map<wxWindow*, std::optional<wxSize>> m_shown;
-    std::set<wxWindow*> m_bound; // the dialogs whose idle time this watches
 };
 
 } // namespace
