@@ -19,7 +19,6 @@ constexpr int MSG_BOTTOM_EDGE = 11016;
 constexpr int MSG_WIDTH_LIMIT = 11017;
 constexpr int MSG_HEIGHT_LIMIT = 11018;
 constexpr int IDS_SETUP_SUMMARY = 13005;
-constexpr std::size_t kSummaryBytes = 60;
 
 // A printer limit of 0 is not known and never exceeded.
 bool Exceeds(int value, int limit)
@@ -77,10 +76,8 @@ SetupStatus CheckLabelSetup(const CLabelFormat& format, const CGMPrn* printer)
         if (gridHeight > height)
             return Warning(MSG_BOTTOM_EDGE);
     }
-    std::string summary = LabelSetupSummary(format);
-    if (CodePageLength(summary) > kSummaryBytes)
-        summary = CutToCodePageBytes(summary, kSummaryBytes) + "...";
-    return {std::move(summary), false};
+    // Whole: the status line shows as much of it as its room holds.
+    return {LabelSetupSummary(format), false};
 }
 
 bool SaveUserPreset(std::vector<LABELGROUP>& groups, const CLabelFormat& format, const std::string& name,

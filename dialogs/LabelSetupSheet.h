@@ -91,7 +91,7 @@ struct SetupStatus {
 };
 
 // The first conflict of the label format with the printer, else the summary of
-// printer and label name (cut to 60 bytes of the code page and "..."). Without a
+// printer and label name, whole. Without a
 // printer the printer limits and the bottom check are skipped; a limit of 0 (not
 // known) is never exceeded.
 SetupStatus CheckLabelSetup(const CLabelFormat& format, const CGMPrn* printer);

@@ -15,8 +15,10 @@ public:
     // Label documents (.gmd, or the type's extension) and label templates (.ldt) open
     // through this template.
     bool FileMatchesTemplate(const wxString& path) override;
-    // The number of the next new document's title (1 for the first).
-    int NextUntitledNumber() { return ++m_untitledCount; }
+    // The number of the next new document's title (1 for the first); a new document
+    // takes it once it is made, so a cancelled one leaves it to the next.
+    int NextUntitledNumber() const { return m_untitledCount + 1; }
+    void TakeUntitledNumber() { ++m_untitledCount; }
 
 protected:
     wxDocument* DoCreateDocument() override;

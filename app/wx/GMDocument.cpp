@@ -27,18 +27,37 @@ void CGMDocument::SyncNames()
     OnChangeFilename(true); // a new document's windows drop the framework's "unnamed1"
 }
 
-bool CGMDocument::OnNewDocument()
+void CGMDocument::NameNewDocument()
 {
-    if (!wxDocument::OnNewDocument())
-        return false;
-    if (!glyph::OnNewDocument(*m_doc))
-        return false;
     // A new document is named after its type and numbered ("Label1"): the name its
     // window, the Window menu, the save question and the proposed file name show.
-    if (m_doc->GetTitle().empty())
-        if (auto* type = dynamic_cast<CGMDocTemplate*>(GetDocumentTemplate()))
-            m_doc->SetTitle(NewDocumentTitle(type->NextUntitledNumber()));
+    if (auto* type = dynamic_cast<CGMDocTemplate*>(GetDocumentTemplate()); type && m_doc->GetTitle().empty())
+        m_doc->SetTitle(NewDocumentTitle(type->NextUntitledNumber()));
+    SetTitle(wxString::FromUTF8(m_doc->GetTitle()));
+}
+
+bool CGMDocument::OnCreate(const wxString& path, long flags)
+{
+    // Named before its window is made, which shows the name from the start.
+    if (flags & wxDOC_NEW)
+        NameNewDocument();
+    return wxDocument::OnCreate(path, flags);
+}
+
+bool CGMDocument::OnNewDocument()
+{
+    // Named before the label stock is chosen: the framework's own start of a new
+    // document would show "unnamed1" while the chooser is up.
+    NameNewDocument();
+    auto* type = dynamic_cast<CGMDocTemplate*>(GetDocumentTemplate());
+    if (!DeleteContents())
+        return false;
+    SetDocumentSaved(false);
     SyncNames();
+    if (!glyph::OnNewDocument(*m_doc))
+        return false;
+    if (type != nullptr)
+        type->TakeUntitledNumber();
     // The views were made before the label stock was chosen.
     UpdateAllViews();
     return true;

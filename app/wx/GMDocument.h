@@ -21,6 +21,7 @@ public:
     // place; empty otherwise.
     const std::string& MissingPrinter() const { return m_missingPrinter; }
 
+    bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
@@ -36,6 +37,8 @@ public:
     bool DeleteContents() override;
 
 private:
+    // Gives a new document its numbered name, once.
+    void NameNewDocument();
     // Takes the label document's title and path into the framework's document.
     void SyncNames();
     // Puts the document's file first on the recent-file list.

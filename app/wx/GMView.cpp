@@ -23,6 +23,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include <memory>
 
@@ -66,6 +67,12 @@ bool CGMView::OnCreate(wxDocument* doc, long)
         frame->GetEventHandler()->AddPendingEvent(event);
     });
     m_canvas->SetOnPointer([this](CPoint client) { ShowPointer(client); });
+    // The selection pane follows the selection as it stands after each event: an
+    // object that takes its own size once drawn (a barcode), a key move, a dialog.
+    frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        ShowSelection();
+    });
     m_canvas->SetOnContextMenu([this](wxPoint client) { ShowContextMenu(client); });
     m_canvas->SetDropTarget(new CViewDropTarget(*this)); // the window owns its drop target
     Geometry().SetFitWindow(true);
@@ -173,6 +180,17 @@ void CGMView::ShowPointer(CPoint client)
     const int unit = AppOptions().m_nUnit;
     main->SetViewPaneText(kCursorPane, CursorPaneText(ClientToDoc(client), unit));
     main->SetViewPaneText(kSelectionPane, SelectionPaneText(GetSelection(), unit));
+}
+
+void CGMView::ShowSelection()
+{
+    auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxDocManager* manager = GetDocumentManager();
+    if (!main || !manager || manager->GetCurrentView() != this || !GetDocument())
+        return;
+    std::string text = SelectionPaneText(GetSelection(), AppOptions().m_nUnit);
+    if (const wxStatusBar* bar = main->GetStatusBar(); bar && bar->GetStatusText(kSelectionPane).utf8_string() != text)
+        main->SetViewPaneText(kSelectionPane, std::move(text));
 }
 
 void CGMView::ShowContextMenu(wxPoint client)

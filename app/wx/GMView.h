@@ -41,6 +41,8 @@ public:
 private:
     // Status panes 4 and 5: the pointer and the selection's bounds.
     void ShowPointer(CPoint client);
+    // Pane 5 after each event, while this view is the active one.
+    void ShowSelection();
     // The context menu, trimmed for the mode and the selection.
     void ShowContextMenu(wxPoint client);
 

@@ -699,16 +699,30 @@ void CMainFrame::ApplyStatusLogic()
             bar->SetStatusText(text, pane);
         widths[pane] = shown.text.empty() ? kStatusWidths[pane] : shown.width;
     }
-    // A prompt on the message line takes the room it needs from the view panes.
-    if (m_promptWidth > 0) {
-        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(
-            std::vector<int>(std::begin(widths), std::end(widths)), bar->GetClientSize().x, m_promptWidth);
+    // The message line keeps the room its text needs (the idle text, a prompt), taken
+    // from the view panes.
+    const wxString message = bar->GetStatusText(kStatusPanes - 1);
+    const int messageWidth =
+        std::max(m_promptWidth, message.empty() ? 0 : bar->GetTextExtent(message).x + 2 * bar->GetBorderX() + 12);
+    const std::vector<int> natural(std::begin(widths), std::end(widths));
+    if (messageWidth > 0) {
+        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(natural, bar->GetClientSize().x, messageWidth);
         std::copy(fitted.begin(), fitted.end(), widths);
     }
     for (int pane = 1; pane <= kStatusViewPanes; ++pane)
         changed = changed || bar->GetStatusWidth(pane) != widths[pane];
     if (changed)
         bar->SetStatusWidths(kStatusPanes, widths);
+    // The bar keeps some of its width for itself (the panes' borders, the size grip):
+    // what the line still lacks is asked of the view panes too.
+    if (wxRect line; messageWidth > 0 && bar->GetFieldRect(kStatusPanes - 1, line) && line.width < messageWidth) {
+        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(
+            natural, bar->GetClientSize().x, messageWidth + (messageWidth - line.width));
+        if (!std::equal(fitted.begin(), fitted.end(), widths)) {
+            std::copy(fitted.begin(), fitted.end(), widths);
+            bar->SetStatusWidths(kStatusPanes, widths);
+        }
+    }
     const wxString zoom = wxString::FromUTF8(m_statusLogic.ZoomText());
     if (m_zoomField->GetValue() != zoom)
         m_zoomField->ChangeValue(zoom);
@@ -718,15 +732,22 @@ void CMainFrame::ApplyStatusLogic()
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    // The Window menus follow the open documents and the active one.
+    // The Window menus follow the open documents, their names (a new one named, one
+    // saved under another name) and the active one.
     std::vector<const void*> windows;
-    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+    std::vector<wxString> names;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
         windows.push_back(doc);
+        names.push_back(doc->GetUserReadableName());
+    }
     windows.push_back(m_docManager->GetCurrentDocument());
     const bool windowsChanged = windows != m_listedWindows;
-    if (windowsChanged) {
+    if (windowsChanged || names != m_listedNames) {
         m_listedWindows = windows;
+        m_listedNames = names;
         RefreshWindowMenu();
+    }
+    if (windowsChanged) {
         // The documents' place shows only while it holds a document: an emptied one
         // would draw the white page area of its last tab, not the workspace.
         wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());

@@ -130,6 +130,7 @@ private:
     wxString m_shownPrompt; // the bar button prompt on the message line, if any
     int m_promptWidth = 0;  // the pixels the prompt on the message line needs; 0 with none
     std::vector<const void*> m_listedWindows; // the documents the Window menus list, then the active one
+    std::vector<wxString> m_listedNames;      // their names as the Window menus show them
     std::vector<std::string> m_listedRecentFiles; // the recent files the File menus list
 };
 

@@ -8,11 +8,12 @@
 #include <wx/dirdlg.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
+#include <wx/mdi.h>
 
 #include <dlfcn.h>
 
+#include <map>
 #include <optional>
-#include <set>
 
 namespace glyph {
 
@@ -25,48 +26,13 @@ CRect ToRect(const wxRect& r) { return CRect(CPoint{r.x, r.y}, CSize{r.width, r.
 wxWindow* OwnerOf(wxTopLevelWindow& dialog)
 {
     wxWindow* owner = dialog.GetParent() ? wxGetTopLevelParent(dialog.GetParent()) : nullptr;
+    // A document window is a page of the main window: the main window is the owner.
+    if (auto* document = dynamic_cast<wxMDIChildFrame*>(owner))
+        owner = document->GetMDIParent();
     if (owner == nullptr || !owner->IsShown())
         owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     return owner != &dialog && owner != nullptr && owner->IsShown() ? owner : nullptr;
 }
-
-// A dialog shown is centred once the events its showing started have run (its own
-// layout after showing included), at the first idle time after it came up.
-class CDialogCentring : public wxEventFilter {
-public:
-    CDialogCentring() { wxEvtHandler::AddFilter(this); }
-    ~CDialogCentring() override { wxEvtHandler::RemoveFilter(this); }
-    CDialogCentring(const CDialogCentring&) = delete;
-    CDialogCentring& operator=(const CDialogCentring&) = delete;
-
-    int FilterEvent(wxEvent& event) override
-    {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_SHOW) {
-            if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
-                if (static_cast<wxShowEvent&>(event).IsShown())
-                    m_waiting.insert(dialog);
-                else
-                    m_waiting.erase(dialog);
-            }
-        } else if (type == wxEVT_IDLE) {
-            if (!m_waiting.empty()) {
-                auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-                if (auto found = m_waiting.find(window); found != m_waiting.end()) {
-                    m_waiting.erase(found);
-                    if (window->IsShown())
-                        CentreOnOwner(*static_cast<wxDialog*>(window));
-                }
-            }
-        } else if (type == wxEVT_DESTROY) {
-            m_waiting.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
-        }
-        return Event_Skip;
-    }
-
-private:
-    std::set<wxWindow*> m_waiting;
-};
 
 // The desktop's own dialogs (file and folder choosers) are GTK windows that wx can
 // neither measure nor move: GTK, which the toolkit has loaded, does both.
@@ -88,11 +54,91 @@ std::optional<wxSize> DesktopDialogSize(wxTopLevelWindow& dialog)
     return wxSize(width, height);
 }
 
+// A top-level window's whole frame as the window manager drew it (title bar and
+// borders), from the window system; nothing before the window is on the screen.
+std::optional<wxRect> FrameOf(wxWindow& window)
+{
+    struct GdkRectangle {
+        int x, y, width, height;
+    };
+    const auto gdkWindow = GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+    const auto extents = GtkFunction<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
+    void* shown = gdkWindow != nullptr && window.GetHandle() != nullptr ? gdkWindow(window.GetHandle()) : nullptr;
+    if (shown == nullptr || extents == nullptr)
+        return std::nullopt;
+    GdkRectangle rect{};
+    extents(shown, &rect);
+    if (rect.width <= 0 || rect.height <= 0)
+        return std::nullopt;
+    return wxRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+// Moves a window's frame to `origin` through GTK, which places a window by its
+// frame's top-left corner: wx would skip a move to where it believes the window
+// already stands, and its belief leaves out the title bar.
 void MoveDesktopDialog(wxTopLevelWindow& dialog, const wxPoint& origin)
 {
     if (const auto move = GtkFunction<void (*)(void*, int, int)>("gtk_window_move"); move && dialog.GetHandle())
         move(dialog.GetHandle(), origin.x, origin.y);
 }
+
+// A dialog shown is centred once the events its showing started have run (its own
+// layout after showing included), at the first idle time after it came up; and again
+// whenever its frame changes size while it is up: when the window manager has put
+// its title bar around it, when a row appears. A dialog is centred with its whole
+// frame. A move by the user changes no size and is left alone.
+class CDialogCentring : public wxEventFilter {
+public:
+    CDialogCentring() { wxEvtHandler::AddFilter(this); }
+    ~CDialogCentring() override { wxEvtHandler::RemoveFilter(this); }
+    CDialogCentring(const CDialogCentring&) = delete;
+    CDialogCentring& operator=(const CDialogCentring&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        // Each dialog's idle time reaches its own handler: the process-wide filter sees
+        // an idle event only for the first window that handles it.
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_SHOW) {
+            if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
+                if (!static_cast<wxShowEvent&>(event).IsShown()) {
+                    m_shown.erase(dialog);
+                } else {
+                    // Bound once, however often the dialog is shown.
+                    dialog->Unbind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    dialog->Bind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    m_shown[dialog] = std::nullopt;
+                }
+            }
+        } else if (type == wxEVT_DESTROY) {
+            m_shown.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
+        }
+        return Event_Skip;
+    }
+
+    void OnDialogIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
+        const auto found = m_shown.find(dialog);
+        if (found == m_shown.end())
+            return;
+        const std::optional<wxRect> frame = FrameOf(*dialog);
+        if (!dialog->IsShown()) {
+            m_shown.erase(found);
+        } else if (!found->second || (frame && frame->GetSize() != *found->second)) {
+            CentreOnOwner(*dialog);
+            found->second = frame ? frame->GetSize() : wxSize();
+            // The desktop's choosers are placed once, by their own size.
+            if (IsDesktopDialog(*dialog))
+                m_shown.erase(found);
+        }
+    }
+
+private:
+    // The dialogs on the screen, with the size of the frame each was centred with.
+    std::map<wxWindow*, std::optional<wxSize>> m_shown;
+};
 
 } // namespace
 
@@ -110,13 +156,15 @@ void CentreOnOwner(wxTopLevelWindow& dialog)
     }
     const int index = wxDisplay::GetFromWindow(owner);
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    const bool desktop = IsDesktopDialog(dialog);
-    const wxSize size = desktop ? DesktopDialogSize(dialog).value_or(dialog.GetSize()) : dialog.GetSize();
-    const CPoint origin = CentredDialogOrigin(ToRect(owner->GetScreenRect()), {size.x, size.y}, ToRect(screen));
-    if (desktop)
-        MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));
-    else if (dialog.GetScreenPosition() != wxPoint(origin.x, origin.y))
-        dialog.Move(origin.x, origin.y);
+    // The whole frames, title bars included, as the window manager drew them: wx's
+    // own rectangles leave out the title bar of a maximised owner and, at first, of
+    // the dialog.
+    const CRect around = ToRect(FrameOf(*owner).value_or(owner->GetScreenRect()));
+    const wxSize size = IsDesktopDialog(dialog)
+                            ? DesktopDialogSize(dialog).value_or(dialog.GetSize())
+                            : FrameOf(dialog).value_or(wxRect(dialog.GetPosition(), dialog.GetSize())).GetSize();
+    const CPoint origin = CentredDialogOrigin(around, {size.x, size.y}, ToRect(screen));
+    MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));
 }
 
 } // namespace glyph

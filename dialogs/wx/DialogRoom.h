@@ -6,6 +6,7 @@
 #include "dialogs/wx/DialogCentring.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -56,10 +57,27 @@ inline void ShowAtOnce(wxTopLevelWindow& window)
 #endif
 }
 
+// Holds the height of every one-line edit field at what it measures now. GTK measures
+// an entry taller after another dialog (a file chooser, a sheet) has been up over
+// its window, and the dialog would grow by that much each time it laid itself out
+// again.
+inline void HoldEditHeights(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child); edit != nullptr && edit->IsSingleLine()) {
+            edit->InvalidateBestSize();
+            edit->SetMinSize(wxSize(edit->GetMinSize().x, edit->GetBestSize().y));
+        }
+        HoldEditHeights(*child);
+    }
+}
+
 // GTK gives some controls their final size only once the dialog is on the screen
 // (styled, its fonts resolved): then the dialog measures them again and grows where
-// they need more room than it had when it was built. The dialog, built at its size,
-// shows at once (ShowAtOnce).
+// they need more room than it had when it was built, and its edit fields keep the
+// height they have then. The dialog, built at its size, shows at once (ShowAtOnce).
 inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
 {
     ShowAtOnce(dialog);
@@ -77,7 +95,10 @@ inline void KeepRoomWhenShown(wxTopLevelWindow& dialog)
         event.Skip();
         if (!event.IsShown())
             return;
-        dialog.CallAfter([&dialog] { LayoutKeepingRoom(dialog); });
+        dialog.CallAfter([&dialog] {
+            HoldEditHeights(dialog);
+            LayoutKeepingRoom(dialog);
+        });
     });
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 // String ids of the window's texts.
 constexpr int IDS_PICTURE_FILE_FILTER = 14018;
+constexpr int kOpenChooserTitle = 61440; // "Open", the title of every open chooser
 
 wxString ToWx(const std::string& text)
 {
@@ -212,7 +213,8 @@ std::optional<COLORREF> CObjectSheetWnd::ChooseColour(COLORREF initial)
 std::optional<std::string> CObjectSheetWnd::ChoosePictureFile(const std::string& initial)
 {
     const wxFileName name(ToWx(initial));
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, name.GetPath(), name.GetFullName(),
+    // Titled as the program's other open choosers are, in the language in use.
+    wxFileDialog dialog(this, ToWx(LoadResourceString(kOpenChooserTitle)), name.GetPath(), name.GetFullName(),
                         FileFilter(LoadResourceString(IDS_PICTURE_FILE_FILTER)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;

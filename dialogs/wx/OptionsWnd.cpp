@@ -4,6 +4,7 @@
 #include "dialogs/Language.h"
 #include "dialogs/OptionPages.h"
 #include "dialogs/wx/OutputFileChooser.h"
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "dialogs/wx/StockButtons.h"
@@ -115,8 +116,9 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
     sizer->Add(new wxStaticText(this, wxID_ANY,
                                 ToWx(LoadResourceString(CaptionTextId(IDD_TEMPLATE_CHOOSER, IDC_TEMPLATE_LIST)))),
                0, wxALL, 10);
+    // Large icons side by side from the list's top left, across its whole width.
     m_list = new wxListCtrl(this, IDC_TEMPLATE_LIST, wxDefaultPosition, wxSize(420, 240),
-                            wxLC_ICON | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+                            wxLC_ICON | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     wxBitmap strip;
     strip.LoadFile(ToWx(GetDataFolder() + "/" + kTemplatePictures), wxBITMAP_TYPE_PNG);
     auto* images = new wxImageList(kTemplateImageWidth, kTemplateImageWidth, true);
@@ -138,9 +140,11 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
     ok->SetDefault();
     row->Add(ok, 0, wxLEFT, 6);
     row->Add(new wxButton(this, wxID_CANCEL, ToWx(CancelText())), 0, wxLEFT, 6);
+    row->Add(new wxButton(this, wxID_HELP, wxGetStockLabel(wxID_HELP)), 0, wxLEFT, 6);
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
     Centre();
 }

@@ -20,6 +20,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 namespace glyph {
 
 namespace {
@@ -46,8 +48,9 @@ std::vector<std::string> Items(const wxItemContainerImmutable& list)
 }
 
 // The room of a sheet's tabs, in dialog units (they follow the font): the largest
-// object and data page in either language, with the tabs themselves.
-const wxSize kSheetRoom{360, 248};
+// object and data page in either language (the data page of the Time kind in
+// English the widest), with the tabs themselves.
+const wxSize kSheetRoom{400, 248};
 
 } // namespace
 
@@ -131,13 +134,18 @@ void CPagePanel::Build()
     grid->SetEmptyCellSize(wxSize(0, 0)); // rows whose controls are hidden take no room
     int row = 0;
     int column = 0; // the grid column of the rows' captions
+    int rows = 0;   // the rows of the tallest column
+    std::vector<int> growingRows;
+    std::vector<int> captionWidths{0}; // each column's widest caption, shown or hidden
     for (const PageRow& line : m_page.Layout()) {
         if (line.controlId == 0 || !m_page.HasControl(line.controlId))
             continue;
         if (line.newColumn && row > 0) {
             // The next column of rows begins at the top, after a gap column.
+            rows = std::max(rows, row);
             row = 0;
             column += 5;
+            captionWidths.push_back(0);
             grid->Add(20, 0, wxGBPosition(0, column - 1));
         }
         if (line.groupId != 0) {
@@ -166,9 +174,15 @@ void CPagePanel::Build()
         }
         wxWindow* control = MakeControl(line.controlId, m_page.Control(line.controlId));
         m_controls[line.controlId] = control;
-        if (caption != nullptr)
+        // A multi-line edit (a script, a remark) takes the page's spare height.
+        const bool grows = m_page.Control(line.controlId).kind == CtlKind::MultiEdit;
+        if (grows)
+            growingRows.push_back(row);
+        if (caption != nullptr) {
             AddMnemonic(caption->GetLabel(), line.controlId);
-        const int flags = wxALIGN_CENTER_VERTICAL;
+            captionWidths.back() = std::max(captionWidths.back(), caption->GetBestSize().x);
+        }
+        const int flags = grows ? 0 : wxALIGN_CENTER_VERTICAL;
         if (line.wide && caption == nullptr) {
             // A text over the whole row would give its width to the last column (where
             // the grid puts what a spanning item needs beyond the columns it covers),
@@ -193,8 +207,16 @@ void CPagePanel::Build()
         }
         ++row;
     }
+    // Each captions' column is as wide as its widest caption, hidden ones too: a row
+    // that appears (a corner radius) leaves the fields where they stood.
+    rows = std::max(rows, row);
+    for (std::size_t c = 0; c < captionWidths.size(); ++c)
+        if (captionWidths[c] > 0)
+            grid->Add(captionWidths[c], 0, wxGBPosition(rows, static_cast<int>(c) * 5));
     for (int c = 1; c <= column + 1; c += 5)
         grid->AddGrowableCol(c);
+    for (const int grows : growingRows)
+        grid->AddGrowableRow(static_cast<std::size_t>(grows));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 10);
     SetSizer(outer);

@@ -88,20 +88,17 @@ TEST(LabelSetupStatus, RulesInOrderAgainstThePrinter)
     }
 }
 
-TEST(LabelSetupStatus, SummaryIsCutToSixtyCodePageBytesWithoutSplittingACharacter)
+// The summary is given whole, however long: the status line shows what its room
+// holds (a long English printer or stock name was cut at 60 bytes of the code page).
+TEST(LabelSetupStatus, SummaryIsWholeHoweverLong)
 {
     CLabelFormat format;
-    format.m_strPrinterName = "p";
-    // "打印机： p   标签纸： x" is 23 bytes in the code page, so the name's two-byte
-    // characters after it cross byte 60.
+    format.m_strPrinterName = "Glyphmill BW Picture Printer";
     format.m_strName = std::string("x") + "标签纸张测试名称很长的标签纸张测试名称很长的";
     const std::string full = LabelSetupSummary(format);
     ASSERT_GT(CodePageLength(full), 60u);
-    const std::string cut = CheckLabelSetup(format, nullptr).text;
-    ASSERT_TRUE(cut.ends_with("..."));
-    const std::string kept = cut.substr(0, cut.size() - 3);
-    EXPECT_TRUE(full.starts_with(kept));
-    EXPECT_EQ(CodePageLength(kept), 59u) << "the character across byte 60 is left out whole";
+    EXPECT_EQ(CheckLabelSetup(format, nullptr).text, full);
+    EXPECT_FALSE(CheckLabelSetup(format, nullptr).warning);
 
     format.m_strName = "short";
     EXPECT_EQ(CheckLabelSetup(format, nullptr).text, LabelSetupSummary(format));

@@ -1,0 +1,260 @@
+// Buttons and pages as a person meets them, in Chinese and in English: Export
+// Barcode's Help answers as every Help button does; File > New's template chooser has
+// its Help button and lays the blank label and the templates out as large icons side
+// by side across the whole list; the script page of a variable's advanced sheet gives
+// its script box the page's whole height.
+#include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/wx/GMDocument.h"
+#include "dialogs/DataAdvancedPages.h"
+#include "dialogs/DataSourcePage.h"
+#include "dialogs/ExportBarcodeDlg.h"
+#include "dialogs/Language.h"
+#include "dialogs/ObjectSheet.h"
+#include "dialogs/wx/DataAdvancedSheetWnd.h"
+#include "dialogs/wx/ExportBarcodeWnd.h"
+#include "dialogs/wx/ObjectSheetWnd.h"
+#include "dialogs/wx/OptionsWnd.h"
+#include "dialogs/wx/PagePanel.h"
+#include "document/DocumentFile.h"
+#include "document/Variable.h"
+#include "editor/MenuData.h"
+#include "editor/ViewCommandTable.h"
+#include "objects/DrawBarcode.h"
+#include "objects/DrawText.h"
+#include "platform/Paths.h"
+#include "services/AppOptions.h"
+#include "services/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::App;
+using test::Frame;
+
+struct LanguageCase {
+    int row;
+    const char* name;
+};
+
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+// Answers the next message box with OK, keeping its text.
+class MessageAnswer {
+public:
+    MessageAnswer()
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxDialog* running : test::RunningModals::Get().Dialogs())
+                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle() && !answered) {
+                    m_timer.Stop();
+                    test::Settle(3);
+                    test::WaitUntilMapped(box);
+                    test::Settle(3);
+                    if (!shot.empty())
+                        test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
+                    answered = true;
+                    text = box->GetMessage().utf8_string();
+                    test::RespondToChooser(*box, -5);
+                    return;
+                }
+        });
+        m_timer.Start(20);
+    }
+    bool answered = false;
+    std::string text;
+    std::string shot; // the screen with the box, saved under this name
+
+private:
+    wxTimer m_timer;
+};
+
+// A click with the mouse in the middle of a window.
+void ClickOn(wxWindow& window)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window.GetScreenRect().GetPosition() + window.GetSize() / 2);
+    test::Settle(3);
+    mouse.MouseClick();
+    test::Settle(5);
+}
+
+// Help clicked in a dialog answers with the program's message, and the dialog stays.
+void ExpectHelpAnswers(wxDialog& dialog, int helpId, const std::string& what, const std::string& shot)
+{
+    wxWindow* help = dialog.FindWindow(helpId);
+    ASSERT_NE(help, nullptr) << what << " has a Help button";
+    EXPECT_TRUE(help->IsShown()) << what;
+    MessageAnswer answer;
+    answer.shot = shot;
+    ClickOn(*help);
+    test::WaitFor([&] { return answer.answered; });
+    EXPECT_TRUE(answer.answered) << what << ": Help answers";
+    EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED)) << what;
+    EXPECT_TRUE(dialog.IsModal()) << what << " stays open";
+}
+
+class HelpAndPagesWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("glyph-helppages-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        Frame().SwitchUiLanguage(GetParam().row);
+        test::RunningModals::Get();
+        test::Settle();
+    }
+    void TearDown() override
+    {
+        AppOptions().m_bShowTemplateOnNew = false;
+        test::CloseEveryDocument();
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        test::Settle(3);
+        fs::remove_all(m_folder);
+        for (const std::string& name : m_templates)
+            fs::remove(fs::path(GetUserTemplateFolder()) / name);
+    }
+
+    std::string Name(const std::string& step) const { return "help_pages_" + step + "_" + GetParam().name; }
+
+    // The label saved and opened in a window, its first object selected.
+    CGMDocument* Open(CGMDoc& label, const std::string& name)
+    {
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        EXPECT_TRUE(OnSaveDocument(label, path));
+        EXPECT_TRUE(App().OpenDocumentFile(path));
+        test::Settle();
+        const auto docs = App().GetDocManager()->GetDocumentsVector();
+        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+        if (doc != nullptr) {
+            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
+            test::Settle(2);
+        }
+        return doc;
+    }
+
+    fs::path m_folder;
+    std::vector<std::string> m_templates;
+};
+
+TEST_P(HelpAndPagesWindowTest, ExportBarcodeHelpAnswers)
+{
+    CGMDoc label;
+    static_cast<CDrawBarcode*>(label.AddObject(std::make_unique<CDrawBarcode>(CRect(500, 500, 4000, 2500))))
+        ->m_nSymbology = SYM_CODE128;
+    CGMDocument* doc = Open(label, "export");
+    ASSERT_NE(doc, nullptr);
+    test::OnModal<CExportBarcodeWnd> dialog([&](CExportBarcodeWnd& shown) {
+        test::WaitUntilMapped(&shown);
+        ExpectHelpAnswers(shown, wxID_HELP, "Export Barcode", Name("export_help"));
+        shown.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_EXPORT_BARCODE);
+    test::WaitFor([&] { return dialog.Done(); });
+    EXPECT_TRUE(dialog.Done());
+}
+
+TEST_P(HelpAndPagesWindowTest, TemplateChooserHasHelpAndLaysItsIconsSideBySide)
+{
+    // Five templates in the user's folder, and the option that offers them on New.
+    fs::create_directories(GetUserTemplateFolder());
+    for (const char* name : {"crate", "shelf", "pallet", "parcel", "letter"}) {
+        CGMDoc label;
+        m_templates.push_back(std::string(name) + ".ldt");
+        ASSERT_TRUE(OnSaveDocument(label, (fs::path(GetUserTemplateFolder()) / m_templates.back()).string()));
+    }
+    AppOptions().m_bShowTemplateOnNew = true;
+    test::OnModal<CSelTemplateDlg> chooser([&](CSelTemplateDlg& dialog) {
+        test::WaitUntilMapped(&dialog);
+        test::Settle(5);
+        wxListCtrl& list = dialog.List();
+        ASSERT_EQ(list.GetItemCount(), 6) << "the blank label and five templates";
+        EXPECT_TRUE(list.HasFlag(wxLC_ICON)) << "large icons";
+        // The icons stand side by side in a row, not one under the other.
+        wxRect first;
+        wxRect second;
+        ASSERT_TRUE(list.GetItemRect(0, first, wxLIST_RECT_ICON));
+        ASSERT_TRUE(list.GetItemRect(1, second, wxLIST_RECT_ICON));
+        EXPECT_EQ(second.y, first.y) << "the second icon beside the first";
+        EXPECT_GT(second.x, first.GetRight()) << "the second icon beside the first";
+        // The list fills the dialog's width, inside its margins.
+        EXPECT_GE(list.GetSize().x, dialog.GetClientSize().x - 30);
+
+        test::SaveArtefact(test::GrabWhole(&dialog), Name("template_chooser"));
+        ExpectHelpAnswers(dialog, wxID_HELP, "the template chooser", Name("template_help"));
+        dialog.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent command(wxEVT_MENU, WxCommandId(ID_FILE_NEW));
+    Frame().GetEventHandler()->ProcessEvent(command);
+    test::WaitFor([&] { return chooser.Done(); });
+    EXPECT_TRUE(chooser.Done()) << "File > New offered the templates";
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty()) << "Cancel makes no label";
+}
+
+TEST_P(HelpAndPagesWindowTest, ScriptBoxFillsTheScriptPage)
+{
+    CGMDoc label;
+    CVariable* script = label.AddVariable(std::make_unique<CVariable>(VARKIND_SCRIPT));
+    auto* text = static_cast<CDrawText*>(label.AddObject(std::make_unique<CDrawText>(CRect(500, 500, 4000, 1500))));
+    text->AddVariable(script);
+    CGMDocument* doc = Open(label, "script");
+    ASSERT_NE(doc, nullptr);
+    bool advanced = false;
+    test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {
+        test::WaitUntilMapped(&window);
+        window.GetBookCtrl()->SetSelection(static_cast<std::size_t>(window.Sheet().IndexOf(window.Sheet().DataSource())));
+        test::Settle(5);
+        test::OnModal<CDataAdvancedSheetWnd> scriptSheet([&](CDataAdvancedSheetWnd& shown) {
+            advanced = true;
+            test::WaitUntilMapped(&shown);
+            test::Settle(5);
+            ASSERT_EQ(shown.GetBookCtrl()->GetSelection(), 0) << "the script page first";
+            CPagePanel* page = shown.PanelAt(0);
+            ASSERT_NE(page, nullptr);
+            auto* box = dynamic_cast<wxTextCtrl*>(page->FindWindow(IDC_SCRIPT_TEXT));
+            ASSERT_NE(box, nullptr);
+            test::SaveArtefact(test::GrabWhole(&shown), Name("script_page"));
+            const wxRect rect = box->GetRect();
+            wxWindow* check = page->FindWindow(IDC_SCRIPT_CHECK);
+            ASSERT_NE(check, nullptr);
+            EXPECT_LE(check->GetRect().y - rect.GetBottom(), 12) << "the box reaches down to the button under it";
+            EXPECT_GE(check->GetRect().GetBottom(), page->GetClientSize().y - 20) << "the button at the page's foot";
+            EXPECT_GE(rect.height, page->GetClientSize().y / 2) << "the box has most of the page";
+            shown.EndModal(wxID_CANCEL);
+        });
+        wxWindow* button = window.FindWindow(IDC_DATA_ADVANCED);
+        ASSERT_NE(button, nullptr);
+        test::Press(*button->GetParent(), IDC_DATA_ADVANCED);
+        test::WaitFor([&] { return scriptSheet.Done(); });
+        window.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_EDIT_PROPERTIES);
+    test::WaitFor([&] { return sheet.Done(); });
+    EXPECT_TRUE(sheet.Done());
+    EXPECT_TRUE(advanced) << "Advanced... opened the variable's sheet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpAndPagesWindowTest,
+                         ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace glyph
