@@ -140,8 +140,9 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
     ok->SetDefault();
     row->Add(ok, 0, wxLEFT, 6);
     row->Add(new wxButton(this, wxID_CANCEL, ToWx(CancelText())), 0, wxLEFT, 6);
-    row->Add(new wxButton(this, wxID_HELP, wxGetStockLabel(wxID_HELP)), 0, wxLEFT, 6);
+    row->Add(new wxButton(this, wxID_HELP, ToWx(PlainStockButtonText(wxID_HELP))), 0, wxLEFT, 6);
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);
+    PlainStockButtons(*this);
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);
