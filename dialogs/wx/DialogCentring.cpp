@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -82,6 +83,23 @@ void MoveDesktopDialog(wxTopLevelWindow& dialog, const wxPoint& origin)
         move(dialog.GetHandle(), origin.x, origin.y);
 }
 
+// GTK opens a chooser some forty lines of files tall, taller than a small screen: one
+// that does not fit the screen's work area with its frame is made as large as fits,
+// and the size it now has is given back.
+wxSize FitDesktopDialog(wxTopLevelWindow& dialog, const wxRect& screen)
+{
+    const wxSize inner = DesktopDialogSize(dialog).value_or(dialog.GetSize());
+    const std::optional<wxRect> frame = FrameOf(dialog);
+    const wxSize border = frame ? frame->GetSize() - inner : wxSize(0, 0);
+    const wxSize room = screen.GetSize() - border;
+    const wxSize fits(std::min(inner.x, room.x), std::min(inner.y, room.y));
+    const auto resize = GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+    if (fits == inner || resize == nullptr || dialog.GetHandle() == nullptr)
+        return inner + border;
+    resize(dialog.GetHandle(), fits.x, fits.y);
+    return fits + border;
+}
+
 // A dialog shown is centred once the events its showing started have run (its own
 // layout after showing included), at the first idle time after it came up; and again
 // whenever its frame changes size while it is up: when the window manager has put
@@ -129,9 +147,6 @@ public:
         } else if (!found->second || (frame && frame->GetSize() != *found->second)) {
             CentreOnOwner(*dialog);
             found->second = frame ? frame->GetSize() : wxSize();
-            // The desktop's choosers are placed once, by their own size.
-            if (IsDesktopDialog(*dialog))
-                m_shown.erase(found);
         }
     }
 
@@ -161,7 +176,7 @@ void CentreOnOwner(wxTopLevelWindow& dialog)
     // the dialog.
     const CRect around = ToRect(FrameOf(*owner).value_or(owner->GetScreenRect()));
     const wxSize size = IsDesktopDialog(dialog)
-                            ? DesktopDialogSize(dialog).value_or(dialog.GetSize())
+                            ? FitDesktopDialog(dialog, screen)
                             : FrameOf(dialog).value_or(wxRect(dialog.GetPosition(), dialog.GetSize())).GetSize();
     const CPoint origin = CentredDialogOrigin(around, {size.x, size.y}, ToRect(screen));
     MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));

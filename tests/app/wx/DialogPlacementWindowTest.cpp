@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 
 #include <sys/socket.h>
@@ -206,6 +207,40 @@ TEST_P(DialogPlacementWindowTest, DatabaseSetupAndItsFileChooserOpenCentredEachT
         test::WaitFor([&] { return setup.Done(); });
         EXPECT_TRUE(setup.Done()) << what;
         EXPECT_TRUE(chooserShown) << what;
+    }
+}
+
+// On a laptop's screen every dialog, the desktop's file choosers too (GTK opens them
+// some forty lines of files tall), stands whole within the screen's work area, its
+// title bar included.
+TEST_P(DialogPlacementWindowTest, EveryDialogStandsWholeOnTheScreenAt1280x720)
+{
+    ASSERT_EQ(wxGetDisplaySize(), wxSize(1280, 720));
+    // The main window as a person at a laptop has it: filling the screen.
+    Frame().Maximize(true);
+    test::WaitFor([] { return PlacedRect(Frame()).y <= 0; });
+    test::Settle();
+    CGMDocument* doc = OpenLabel("small-screen");
+    ASSERT_NE(doc, nullptr);
+    CGMView& view = test::ViewOf(doc);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    for (const DialogCommand& item : kDialogCommands) {
+        view.Select(doc->Doc().GetObjectList().front(), false, true);
+        test::Settle(2);
+        test::OnModal<wxDialog> dialog([&](wxDialog& shown) {
+            test::WaitUntilMapped(&shown);
+            test::WaitFor([&] { return screen.Contains(PlacedRect(shown)); });
+            const wxRect placed = PlacedRect(shown);
+            EXPECT_TRUE(screen.Contains(placed)) << item.name << ": at " << placed.x << "," << placed.y << " size "
+                                                 << placed.width << "x" << placed.height;
+            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()),
+                               Name("at_720_" + std::to_string(item.command)));
+            EndDialog(shown);
+        });
+        test::RunCommand(doc, item.command);
+        test::WaitFor([&] { return dialog.Done(); });
+        EXPECT_TRUE(dialog.Done()) << item.name << " opened";
+        test::Settle(3);
     }
 }
 
