@@ -522,8 +522,13 @@ inline std::vector<std::string> ToolkitLines(std::string_view written)
             end = next == std::string_view::npos ? written.size() : next;
             line = written.substr(from, end - from);
         }
+        // One known exception: GTK's own menu popup asks GDK to grab a menu window
+        // that is not yet visible when the machine is very busy (seen only in the
+        // context-menu test, with a dozen window tests on one core); the menu then
+        // shows and acts as it should.
+        const bool busyMenuGrab = line.find("has not been made visible in GdkSeatGrabPrepareFunc") != std::string_view::npos;
         for (const std::string_view sign : kSigns)
-            if (line.find(sign) != std::string_view::npos) {
+            if (!busyMenuGrab && line.find(sign) != std::string_view::npos) {
                 lines.emplace_back(line);
                 break;
             }
