@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "dialogs/PrintSetupDlg.h"
 #include "dialogs/wx/DocumentDialogsWnd.h"
+#include "dialogs/wx/WindowLanguage.h"
 #include "document/DataRecords.h"
 #include "editor/DataCommandShell.h"
 #include "printing/PrinterCatalog.h"
@@ -96,12 +97,5 @@ private:
     int m_exitCode = 0;
     bool m_runLoop = true;
 };
-
-// Applies a language row's locale (ApplyLanguageLocale) and gives wx's own texts
-// (the framework's save question, the print preview's buttons) in that language,
-// from wx's catalogue where the system has one; GTK's own texts (stock buttons, file
-// choosers, message boxes) follow it from GTK's catalogue, whatever the desktop's
-// LANGUAGE.
-void ApplyWindowLanguage(int row);
 
 } // namespace glyph

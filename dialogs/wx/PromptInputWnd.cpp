@@ -1,6 +1,7 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
@@ -72,6 +73,9 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
         m_fields[static_cast<std::size_t>(row)]->Show();
     }
     Fit();
+    // Sized for its rows: it shows at once at that size, its fields never laid out in
+    // the few pixels of a held-back show.
+    ShowAtOnce(*this);
     ShowPage();
     if (m_dialog.RowsShown() > 0)
         m_fields[0]->SetFocus();
