@@ -695,9 +695,7 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
     return true;
 }
 
-} // namespace
-
-namespace {
+// ---- Folders below a folder of the user's own ----
 
 // Mode of the folders made under a folder of the user's own, as the XDG base folders ask.
 constexpr mode_t kOwnFolderMode = 0700;
