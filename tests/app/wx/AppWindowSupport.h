@@ -16,9 +16,18 @@
 
 #include <dlfcn.h>
 
+#include <ostream>
 #include <string>
 
 namespace glyph::test {
+
+// A case of a window test run in each of the program's languages: the language's
+// row and the name the case goes by.
+struct LanguageCase {
+    int row;
+    const char* name;
+};
+inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
 
 inline CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
 inline CMainFrame& Frame() { return *App().GetMainFrame(); }

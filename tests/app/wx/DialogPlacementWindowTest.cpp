@@ -42,12 +42,7 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 // The dialogs a document's commands open.
 struct DialogCommand {

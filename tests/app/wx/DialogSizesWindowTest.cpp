@@ -50,12 +50,7 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 std::string SizeText(wxSize size) { return std::to_string(size.x) + "x" + std::to_string(size.y); }
 

@@ -8,6 +8,7 @@
 // queue holds. Each path runs in the program's own language and in English.
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
+#include "app/wx/AppWindowSupport.h"
 
 #include "app/StartupServices.h"
 #include "app/wx/GMDocument.h"
@@ -162,12 +163,7 @@ struct Queues {
     test::IppPrinter rolls{{.media = {{"oe_4x6-label_4x6in", 10160, 15240}, {"om_54x25mm_54x25mm", 5400, 2500}}}};
 };
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 class PrintPathsWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:

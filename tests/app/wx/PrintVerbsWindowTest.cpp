@@ -164,12 +164,7 @@ std::optional<std::string> NextJob(test::RawJobListener& queue)
     return job;
 }
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 class PrintVerbsWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:

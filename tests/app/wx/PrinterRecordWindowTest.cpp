@@ -8,6 +8,7 @@
 // own language and in English; the page's screenshots go to the test artefacts.
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
+#include "app/wx/AppWindowSupport.h"
 
 #include "app/StartupServices.h"
 #include "app/wx/GMDocument.h"
@@ -235,12 +236,7 @@ const PageQueue kPageQueues[] = {
 #undef STX
 #undef ESC
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 // Waits for a modal dialog other than those given and acts on it; the act ends it.
 class NextModal {

@@ -52,12 +52,7 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 // Answers the next message box with OK, keeping its text.
 class MessageAnswer {

@@ -46,12 +46,7 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 constexpr int kMessagePane = 6;
 constexpr int kSelectionPane = 5;

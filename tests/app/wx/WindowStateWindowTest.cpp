@@ -38,12 +38,7 @@ using test::App;
 using test::Frame;
 using test::TabText;
 
-struct LanguageCase {
-    int row;
-    const char* name;
-};
-
-void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+using test::LanguageCase;
 
 class WindowStateWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:
