@@ -15,9 +15,14 @@
 #include <wx/mdi.h>
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace glyph::test {
 
@@ -28,6 +33,26 @@ struct LanguageCase {
     const char* name;
 };
 inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+// Runs a program with its arguments while this program's loop goes on (it answers
+// the program's requests); its exit status once it ended, -1 when it did not end.
+inline int RunAndWait(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = -1;
+    if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 inline CGMApp& App() { return static_cast<CGMApp&>(*wxTheApp); }
 inline CMainFrame& Frame() { return *App().GetMainFrame(); }

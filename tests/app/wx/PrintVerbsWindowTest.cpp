@@ -55,6 +55,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::App;
 using test::Frame;
+using test::RunAndWait;
 
 // The labels a ZPL stream orders: the sum of its ^PQ quantities.
 int OrderedLabels(const std::string& stream)
@@ -123,26 +124,6 @@ void Shot(wxWindow* window, const std::string& name)
     const wxImage image = test::GrabWhole(window);
     test::SaveArtefact(image, name);
     EXPECT_FALSE(test::OneColour(image)) << name << " is blank";
-}
-
-// Runs a program with its arguments; its exit status once it ended, while this
-// program's loop goes on (it answers the program's requests).
-int RunAndWait(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = -1;
-    if (!test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The desktop's print verb for a file, as the running program's socket takes it.

@@ -61,6 +61,7 @@ namespace fs = std::filesystem;
 
 using test::App;
 using test::Frame;
+using test::RunAndWait;
 
 constexpr int kGtkOk = -5;
 
@@ -91,26 +92,6 @@ private:
     wxTimer m_timer;
     std::vector<std::string> m_texts;
 };
-
-// Runs a program with its arguments while this program's loop goes on (it answers
-// the program's requests); its exit status, -1 when it did not end.
-int RunAndWait(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = -1;
-    if (!test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 ino_t InodeOf(const std::string& path)
 {

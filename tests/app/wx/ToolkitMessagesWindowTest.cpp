@@ -55,6 +55,7 @@ namespace fs = std::filesystem;
 
 using test::App;
 using test::Frame;
+using test::RunAndWait;
 
 // What the toolkits wrote on standard error since the last look, one entry a line.
 std::string ToolkitLinesSinceLastLook()
@@ -71,24 +72,6 @@ std::string ToolkitLinesSinceLastLook()
 // The standard bar's command of each drawing tool.
 const std::map<int, int> kToolCommands{{SHAPE_SELECT, 32800},  {SHAPE_BARCODE, 32801}, {SHAPE_LINE, 32803},
                                        {SHAPE_RECT, 32804},    {SHAPE_PICTURE, 32805}, {SHAPE_SLANTED_LINE, 32807}};
-
-int RunAndWait(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = -1;
-    if (!test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class ToolkitMessagesWindowTest : public ::testing::Test {
 protected:
