@@ -8,6 +8,7 @@
 // acts under, printed through the language's real driver, and every command of the
 // stream checked; each command of the table must have been seen.
 #include "DriverTestDocument.h"
+#include "FormatBlockDriver.h"
 
 #include "document/LabelFormat.h"
 #include "printing/Printer.h"
@@ -170,26 +171,7 @@ const Manual kManuals[] = {
 
 // ---- printing a document with a settings block through the real driver
 
-template <class Driver>
-class WithFormatBlock : public Driver {
-public:
-    using Driver::Driver;
-    std::string Run()
-    {
-        this->m_pLabelFormat->m_nQuantity = 1;
-        EXPECT_TRUE(this->BeginPrint(true));
-        this->m_pJobDevMode = this->m_pLabelFormat->GetDevMode();
-        std::vector<std::uint8_t> bytes;
-        CMemoryPrinter sink(bytes);
-        this->LoadSettings(false);
-        this->WriteJobHeader(sink);
-        this->PrintLabelRun(sink);
-        this->EndJob(sink);
-        this->m_pJobDevMode = nullptr;
-        this->EndPrint();
-        return std::string(bytes.begin(), bytes.end());
-    }
-};
+using test::WithFormatBlock;
 
 template <class Driver>
 std::string RunDriver(CGMDoc& doc)

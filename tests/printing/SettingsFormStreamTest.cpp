@@ -4,6 +4,7 @@
 // language's own driver prints the document with that block, and the stream must
 // carry the command the language writes for that value.
 #include "DriverTestDocument.h"
+#include "FormatBlockDriver.h"
 #include "document/LabelFormat.h"
 #include "printing/Printer.h"
 #include "printing/PrinterDriverRegistry.h"
@@ -24,28 +25,7 @@
 namespace glyph {
 namespace {
 
-// The driver of a language printing with the label format's block as its job's
-// DEVMODE, as Print hands it over.
-template <class Driver>
-class WithFormatBlock : public Driver {
-public:
-    using Driver::Driver;
-    std::string Run()
-    {
-        this->m_pLabelFormat->m_nQuantity = 1;
-        EXPECT_TRUE(this->BeginPrint(true));
-        this->m_pJobDevMode = this->m_pLabelFormat->GetDevMode();
-        std::vector<std::uint8_t> bytes;
-        CMemoryPrinter sink(bytes);
-        this->LoadSettings(false);
-        this->WriteJobHeader(sink);
-        this->PrintLabelRun(sink);
-        this->EndJob(sink);
-        this->m_pJobDevMode = nullptr;
-        this->EndPrint();
-        return std::string(bytes.begin(), bytes.end());
-    }
-};
+using test::WithFormatBlock;
 
 template <class Driver>
 std::string RunWith(test::DriverDocument& job, PRINTLANGUAGE language)
