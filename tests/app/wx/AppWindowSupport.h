@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/wx/GuiTestSupport.h"
+#include "dialogs/wx/ModalDriver.h"
 
 #include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
@@ -13,6 +14,8 @@
 
 #include <wx/docview.h>
 #include <wx/mdi.h>
+#include <wx/timer.h>
+#include <wx/msgdlg.h>
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -33,6 +36,41 @@ struct LanguageCase {
     const char* name;
 };
 inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
+
+// Answers the next message box (OK, or the GTK response given) once it is on the
+// screen, keeping its caption and text; with `shot` set, the screen with the box is
+// saved under that name first.
+class MessageBoxAnswer {
+public:
+    explicit MessageBoxAnswer(int response = -5) : m_response(response)
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxDialog* running : RunningModals::Get().Dialogs())
+                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle() && !answered) {
+                    m_timer.Stop();
+                    Settle(3);
+                    WaitUntilMapped(box);
+                    Settle(3);
+                    if (!shot.empty())
+                        SaveArtefact(GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
+                    answered = true;
+                    caption = WindowTitle(*box);
+                    text = box->GetMessage().utf8_string();
+                    RespondToChooser(*box, m_response);
+                    return;
+                }
+        });
+        m_timer.Start(20);
+    }
+    bool answered = false;
+    std::string caption;
+    std::string text;
+    std::string shot;
+
+private:
+    int m_response;
+    wxTimer m_timer;
+};
 
 // Runs a program with its arguments while this program's loop goes on (it answers
 // the program's requests); its exit status once it ended, -1 when it did not end.

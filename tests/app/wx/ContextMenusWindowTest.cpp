@@ -133,32 +133,7 @@ wxImage LineOf(CSubVarListBox& list, const wxImage& shown, std::size_t n)
     return shown.GetSubImage(list.GetItemRect(n).Intersect(wxRect(wxPoint(0, 0), shown.GetSize())));
 }
 
-// Answers the next message box with OK, keeping its text.
-class MessageAnswer {
-public:
-    MessageAnswer()
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxDialog* running : test::RunningModals::Get().Dialogs())
-                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle() && !answered) {
-                    m_timer.Stop();
-                    test::Settle(3);
-                    answered = true;
-                    caption = test::WindowTitle(*box);
-                    text = box->GetMessage().utf8_string();
-                    test::RespondToChooser(*box, -5);
-                    return;
-                }
-        });
-        m_timer.Start(20);
-    }
-    bool answered = false;
-    std::string caption;
-    std::string text;
-
-private:
-    wxTimer m_timer;
-};
+using test::MessageBoxAnswer;
 
 class ContextMenusWindowTest : public ::testing::TestWithParam<int> {
 protected:
@@ -317,7 +292,7 @@ TEST_P(ContextMenusWindowTest, ThePromptOrderListDrawsEmptyValuesAndItsHelpAnswe
         ExpectSubStringMenu(menu, "prompt order");
         EXPECT_EQ(list.GetItemCount(), 3u) << "New does nothing here";
 
-        MessageAnswer answer;
+        MessageBoxAnswer answer;
         test::Press(window, wxID_HELP);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << "Help answers";

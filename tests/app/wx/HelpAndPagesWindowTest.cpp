@@ -51,35 +51,7 @@ using test::Frame;
 
 using test::LanguageCase;
 
-// Answers the next message box with OK, keeping its text.
-class MessageAnswer {
-public:
-    MessageAnswer()
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxDialog* running : test::RunningModals::Get().Dialogs())
-                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle() && !answered) {
-                    m_timer.Stop();
-                    test::Settle(3);
-                    test::WaitUntilMapped(box);
-                    test::Settle(3);
-                    if (!shot.empty())
-                        test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
-                    answered = true;
-                    text = box->GetMessage().utf8_string();
-                    test::RespondToChooser(*box, -5);
-                    return;
-                }
-        });
-        m_timer.Start(20);
-    }
-    bool answered = false;
-    std::string text;
-    std::string shot; // the screen with the box, saved under this name
-
-private:
-    wxTimer m_timer;
-};
+using test::MessageBoxAnswer;
 
 // A click with the mouse in the middle of a window.
 void ClickOn(wxWindow& window)
@@ -97,7 +69,7 @@ void ExpectHelpAnswers(wxDialog& dialog, int helpId, const std::string& what, co
     wxWindow* help = dialog.FindWindow(helpId);
     ASSERT_NE(help, nullptr) << what << " has a Help button";
     EXPECT_TRUE(help->IsShown()) << what;
-    MessageAnswer answer;
+    MessageBoxAnswer answer;
     answer.shot = shot;
     ClickOn(*help);
     test::WaitFor([&] { return answer.answered; });

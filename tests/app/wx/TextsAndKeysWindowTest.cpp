@@ -54,30 +54,7 @@ using test::Frame;
 
 using test::LanguageCase;
 
-// Answers the next message box with OK, keeping its text.
-class MessageAnswer {
-public:
-    MessageAnswer()
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxDialog* running : test::RunningModals::Get().Dialogs())
-                if (auto* box = dynamic_cast<wxMessageDialog*>(running); box && box->GetHandle() && !answered) {
-                    m_timer.Stop();
-                    test::Settle(3);
-                    answered = true;
-                    text = box->GetMessage().utf8_string();
-                    test::RespondToChooser(*box, -5);
-                    return;
-                }
-        });
-        m_timer.Start(20);
-    }
-    bool answered = false;
-    std::string text;
-
-private:
-    wxTimer m_timer;
-};
+using test::MessageBoxAnswer;
 
 // A key of a menu item: its modifiers and key code as wx reads them from the item.
 struct ShownKey {
@@ -329,7 +306,7 @@ TEST_P(TextsAndKeysWindowTest, HelpKeysAnswerAsHelpTopics)
     for (const int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
         test::CanvasOf(doc)->SetFocus();
         test::Settle(3);
-        MessageAnswer answer;
+        MessageBoxAnswer answer;
         wxUIActionSimulator().Char(WXK_F1, modifiers);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << "F1 with modifiers " << modifiers;
@@ -337,7 +314,7 @@ TEST_P(TextsAndKeysWindowTest, HelpKeysAnswerAsHelpTopics)
         test::Settle(3);
     }
     for (const int command : {ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP}) {
-        MessageAnswer answer;
+        MessageBoxAnswer answer;
         test::RunCommand(doc, command);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << command;
