@@ -84,6 +84,38 @@ bool ProcessWindowShown(pid_t pid)
     return false;
 }
 
+// Starts the program windowed on the test's display, in a home folder of its own with
+// a request socket of its own (no program of another test takes the start over), on a
+// label of one rectangle named `name` there, as the desktop opens one; its standard
+// error goes to `errorPath`. The process, or -1 when it could not be started.
+pid_t StartOnALabel(const test::TempFolder& home, const std::string& name, std::vector<std::string> environment,
+                    const std::string& errorPath)
+{
+    const std::string runtime = home / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    environment.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime);
+    std::vector<std::string> env = test::ChildEnvironment(home.Path(), environment);
+    const std::vector<char*> envp = test::ExecList(env);
+    const std::string label = home / name;
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        if (!OnSaveDocument(doc, label))
+            return -1;
+    }
+    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
+    const std::vector<char*> argv = test::ExecList(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
 TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
 {
     ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
@@ -91,32 +123,10 @@ TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
     ASSERT_NE(display, nullptr) << "the test runs on a display";
 
     test::TempFolder home;
-    // A request socket of its own: no program of another test takes the start over.
-    const std::string runtime = home / "run";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> env = test::ChildEnvironment(
-        home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime});
-    const std::vector<char*> envp = test::ExecList(env);
-    // A label opened at start as the desktop opens it: its view window is made while
-    // the main window is laid out.
-    const std::string label = home / "shelf.gmd";
-    {
-        CGMDoc doc;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, label));
-    }
-    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
-    const std::vector<char*> argv = test::ExecList(args);
-
+    // Its view window is made while the main window is laid out.
     const std::string errorPath = home / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    pid_t pid = StartOnALabel(home, "shelf.gmd", {}, errorPath);
+    ASSERT_GT(pid, 0);
 
     const bool shown = test::WaitFor([pid] { return MainWindowMaximised(pid); });
     // For the screenshot, the label's view painted: the blue-green workspace around the
@@ -135,8 +145,7 @@ TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
     test::EndChild(pid);
     const std::string errors = ReadText(errorPath);
     ASSERT_TRUE(shown) << errors;
-    EXPECT_EQ(errors.find("Gtk-CRITICAL"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("Gtk-WARNING"), std::string::npos) << errors;
+    EXPECT_TRUE(test::ToolkitLines(errors).empty()) << errors;
 }
 
 // A file name in Latin-1 on the command line of a windowed start: the program says in
@@ -149,29 +158,9 @@ TEST(WindowedStart, ALatin1FileNameOnTheCommandLineIsToldByTheProgramAlone)
     ASSERT_NE(display, nullptr) << "the test runs on a display";
 
     test::TempFolder home;
-    const std::string runtime = home / "run";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> env = test::ChildEnvironment(
-        home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-    const std::vector<char*> envp = test::ExecList(env);
-    const std::string label = home / "caf\xE9.gmd";
-    {
-        CGMDoc doc;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, label));
-    }
-    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
-    const std::vector<char*> argv = test::ExecList(args);
-
     const std::string errorPath = home / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    pid_t pid = StartOnALabel(home, "caf\xE9.gmd", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}, errorPath);
+    ASSERT_GT(pid, 0);
 
     // The program's message about the name is its first window.
     const bool shown = test::WaitFor([pid] { return ProcessWindowShown(pid); });
