@@ -5,6 +5,7 @@
 // end becomes that end), and the settings pages offer the same ranges.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -41,14 +42,21 @@ struct CommandRangeRow {
 
 // The range of a command at a resolution: the last row of the command whose
 // resolution the printer reaches (the first row of the command below all of them).
+// The rows are walked by index and the range copied out: comparing pointers into the
+// table is not a constant expression once the sanitizers instrument it, and the
+// settings pages evaluate these ranges at compile time.
 template <class Command>
 constexpr CommandRange FindCommandRange(std::span<const CommandRangeRow<Command>> rows, Command command, int dpi)
 {
-    const CommandRangeRow<Command>* found = nullptr;
-    for (const CommandRangeRow<Command>& row : rows)
-        if (row.command == command && (found == nullptr || row.fromDpi <= dpi))
-            found = &row;
-    return found != nullptr ? found->range : CommandRange{0, 0};
+    bool found = false;
+    CommandRange range{0, 0};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].command == command && (!found || rows[i].fromDpi <= dpi)) {
+            range = rows[i].range;
+            found = true;
+        }
+    }
+    return range;
 }
 
 } // namespace glyph
