@@ -328,7 +328,7 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
     if (bytes->empty() || queue.Open() != SINKOPEN_DONE || !queue.Write(bytes->data(), bytes->size())
         || !queue.Close()) {
         queue.Cancel();
-        ReportPrinterFailure();
+        ReportPrinterFailure(queue.GetFailure());
         return result;
     }
     if (jobId)

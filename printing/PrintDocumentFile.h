@@ -33,7 +33,10 @@ inline constexpr int IDS_DATA_SOURCE_NOT_OPENED = 19164;
 // A scheduler that does not answer in time, while the printers are listed or while
 // the job is sent, fails the print with message IDS_SCHEDULER_SILENT (the picture
 // printer does not stand in for printers that exist but did not answer); one that
-// cannot be reached at all leaves only the built-in printers, as above. A stop
+// cannot be reached at all leaves only the built-in printers, as above. A scheduler
+// that closes the connection or falls silent while it takes the job's document is
+// named by the job's own failure message (ReportPrinterFailure), which says what
+// reached the printer, and is not told again. A stop
 // (the print progress aborted) before or during the job gives the outcome cancelled.
 PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FILE* notices = nullptr);
 
@@ -41,7 +44,8 @@ PrintJobResult PrintDocumentFile(const std::string& path, int quantity, std::FIL
 // shares, where the document opens in a window and the view prints it:
 // The scheduler's checks around `job`, which opens the document and runs the job:
 // it does not run when the scheduler was found silent (told) or stopped, and a job
-// that failed because the scheduler fell silent is told so.
+// that failed because the scheduler fell silent is told so, unless the job's failure
+// message named it already.
 PrintJobResult RunCheckedPrintJob(const std::function<PrintJobResult()>& job);
 // Tells `notices` what the document just opened from `path` means for the print: a
 // data source that did not open (then false: nothing may be sent), or the picture

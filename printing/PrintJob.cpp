@@ -7,7 +7,8 @@
 // the job keeps the labels written: the job counts as done for the bookkeeping.
 // The job result's label count is what reached the printer: 0 when the output was
 // thrown away, but the labels of the spooler documents that a restart already
-// finished when a later document of the job failed.
+// finished when a later document of the job failed. A print system that went away
+// while it took the job is named in the message, with what reached the printer.
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
@@ -106,7 +107,7 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         // the printer.
         sink->Cancel();
         m_jobResult.labels = deliveredLabels;
-        ReportPrinterFailure(sink->GetFailure());
+        ReportPrinterFailure(sink->GetFailure(), deliveredLabels);
         return false;
     }
     sink.reset();

@@ -53,7 +53,8 @@ public:
 
     // A write, a document end or the close failed since Open.
     bool HasFailed() const { return m_bFailed; }
-    // What failed, where a file is to blame (the open or the first failure since).
+    // What failed, where a file or a print system is to blame (the open or the first
+    // failure since).
     const OutputFailure& GetFailure() const { return m_failure; }
     // Called each time a document of the job reaches its destination before the job
     // ends (a spooler document finished by RestartDocument): what was written up to
@@ -65,7 +66,7 @@ protected:
     // Writes all bytes or answers false.
     virtual bool WriteBytes(const void* data, std::size_t count) = 0;
     void SetFailed() { m_bFailed = true; }
-    // Fails the sink and keeps the first failure that names a file.
+    // Fails the sink and keeps the first failure that names a file or a print system.
     void SetFailed(OutputFailure failure)
     {
         m_bFailed = true;
@@ -73,7 +74,7 @@ protected:
     }
     void NoteFailure(OutputFailure failure)
     {
-        if (!m_failure.NamesAFile())
+        if (!m_failure.NamesAFile() && !m_failure.NamesAScheduler())
             m_failure = std::move(failure);
     }
     void ClearFailed()

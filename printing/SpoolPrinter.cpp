@@ -97,13 +97,26 @@ bool CSpoolPrinter::StartJob(const std::string& name)
     return true;
 }
 
+void CSpoolPrinter::NoteConnectionFailure()
+{
+    const OutputFailure failure = OutputFailure::OfScheduler(m_connection->Server(),
+                                                             m_connection->FaultOfFailedRequest());
+    if (failure.NamesAScheduler())
+        NoteFailure(failure);
+}
+
+bool CSpoolPrinter::SendBytes(const char* bytes, std::size_t count)
+{
+    m_connection->BeginRequest();
+    if (cupsWriteRequestData(m_connection->Http(), bytes, count) == HTTP_STATUS_CONTINUE)
+        return true;
+    NoteConnectionFailure();
+    return false;
+}
+
 bool CSpoolPrinter::SendPending()
 {
-    bool ok = true;
-    if (!m_pending.empty()) {
-        m_connection->BeginRequest();
-        ok = cupsWriteRequestData(m_connection->Http(), m_pending.data(), m_pending.size()) == HTTP_STATUS_CONTINUE;
-    }
+    const bool ok = m_pending.empty() || SendBytes(m_pending.data(), m_pending.size());
     m_pending.clear();
     return ok;
 }
@@ -112,7 +125,10 @@ bool CSpoolPrinter::FinishJob()
 {
     const bool sent = SendPending();
     m_connection->BeginRequest();
-    bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str())) && sent;
+    bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str()));
+    if (!ok && sent)
+        NoteConnectionFailure();
+    ok = ok && sent;
     if (ok) {
         m_connection->BeginRequest();
         ok = !JobWasCancelled(m_connection->Http(), m_nJobId);
@@ -138,10 +154,8 @@ bool CSpoolPrinter::WriteBytes(const void* data, std::size_t count)
     const auto* bytes = static_cast<const char*>(data);
     if (m_pending.size() + count > kBlockSize && !SendPending())
         return false;
-    if (count >= kBlockSize) {
-        m_connection->BeginRequest();
-        return cupsWriteRequestData(m_connection->Http(), bytes, count) == HTTP_STATUS_CONTINUE;
-    }
+    if (count >= kBlockSize)
+        return SendBytes(bytes, count);
     if (m_pending.capacity() < kBlockSize)
         m_pending.reserve(kBlockSize);
     m_pending.insert(m_pending.end(), bytes, bytes + count);

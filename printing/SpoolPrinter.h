@@ -10,7 +10,9 @@
 // (SchedulerConnection): the creation of the job, each block and the end of the
 // document each get their answer within the bound or the sink fails. Once the
 // document has started, a stop (Ctrl+C) no longer ends the waits: the job is then
-// finished, so that the labels already written print.
+// finished, so that the labels already written print. A scheduler that closes the
+// connection or falls silent while it takes the document is named in the sink's
+// failure (GetFailure).
 #pragma once
 
 #include "printing/Printer.h"
@@ -54,6 +56,11 @@ private:
     bool FinishJob();
     // Sends the gathered bytes; false when the scheduler does not take them.
     bool SendPending();
+    // Sends bytes of the document; false when the scheduler does not take them.
+    bool SendBytes(const char* bytes, std::size_t count);
+    // After a request of the document failed: when the connection broke under it or
+    // the scheduler fell silent, the sink's failure names the print system.
+    void NoteConnectionFailure();
 
     std::unique_ptr<SchedulerConnection> m_connection; // the job's own, while a job is open
     std::string m_strPrinterName;

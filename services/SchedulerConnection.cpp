@@ -206,6 +206,18 @@ SchedulerFault SchedulerConnection::Fault() const
     return m_fault;
 }
 
+SchedulerFault SchedulerConnection::FaultOfFailedRequest() const
+{
+    const SchedulerFault fault = Fault();
+    if (fault != SchedulerFault::none || m_http == nullptr)
+        return fault;
+    // libcups keeps the system's error of a send or read that failed; the end of the
+    // stream where an answer was due counts as one (EPIPE).
+    if (httpError(m_http) != 0)
+        Record(SchedulerFault::closed);
+    return m_fault;
+}
+
 bool SchedulerConnection::KeepWaiting(SchedulerTime requestStart, SchedulerTime now, bool stop, bool finishing,
                                       SchedulerFault& fault)
 {

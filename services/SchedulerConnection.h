@@ -28,6 +28,7 @@ enum class SchedulerFault {
     unreachable, // nothing listens there: the connection is refused or the host unknown
     silent,      // it accepted, or took long to accept, and did not answer in time
     stopped,     // a stop was requested while waiting
+    closed,      // it closed or reset the connection under a request (it went away)
 };
 
 struct SchedulerBounds {
@@ -79,6 +80,10 @@ public:
     // Why the connection or its last request failed; none when nothing failed (a
     // refusal the scheduler answered is no fault of the connection).
     SchedulerFault Fault() const;
+    // Why the request just made failed: Fault() when its bound or a stop ended it;
+    // closed when the connection broke under it (a send or a read failed, or the
+    // scheduler ended the stream); none when the scheduler answered and refused.
+    SchedulerFault FaultOfFailedRequest() const;
 
     // The decision of one tick of a wait for an answer, on the scheduler clock:
     // true to go on waiting.

@@ -14,6 +14,7 @@ set(glyph_test_costs
   "WindowedStart.TheMainWindowAndALabelShowWithoutAToolkitCritical$" 34
   "DialogPlacementWindowTest.EveryDialogOpensCentredOnItsWindowEachTime/" 25
   "CommandLineScheduler.ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage$" 24
+  "CommandLineScheduler.ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThePrinter$" 24
   "PictureLimits.TheLargestDrawingWithinTheBoundsIsDrawnWithinThePictureMemory$" 23
   "TextPictureZpl.ThePrinterDrawsThePictureOfTheTextInItsPlace$" 22
   "PictureZpl.ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame$" 17

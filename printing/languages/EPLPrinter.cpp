@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace glyph {
 
@@ -172,18 +173,24 @@ bool CEPLPrinter::WriteJobHeader(CPrinter& printer)
         }
     }
     if (s[EPLS_SKIP_MEDIA] == 0) {
-        const auto sign = [](int v) { return v < 0 ? '-' : '+'; };
-        const auto offset = [](int v) { return std::abs(In(EplCommand::MediaOffset, v)); };
+        // p3 with its sign: gap sensing takes only positive offsets (a stored negative
+        // one goes out as +0), black-line sensing either sign.
+        const auto p3 = [](EplCommand command, int v) {
+            const int offset = In(command, v);
+            return std::pair{offset < 0 ? '-' : '+', std::abs(offset)};
+        };
         switch (s[EPLS_SENSING]) {
         case 0: AppendCommand(out, "Q%d,%d\r\n", In(EplCommand::FormLength, s[EPLS_FORM_LENGTH]), 0); break;
-        case 1:
-            AppendCommand(out, "Q%d,%d%c%d\r\n", dots.height, dots.gap, sign(s[EPLS_GAP_OFFSET]),
-                          offset(s[EPLS_GAP_OFFSET]));
+        case 1: {
+            const auto [sign, offset] = p3(EplCommand::GapOffset, s[EPLS_GAP_OFFSET]);
+            AppendCommand(out, "Q%d,%d%c%d\r\n", dots.height, dots.gap, sign, offset);
             break;
-        case 2:
-            AppendCommand(out, "Q%d,B%d%c%d\r\n", dots.height, dots.gap, sign(s[EPLS_MARK_OFFSET]),
-                          offset(s[EPLS_MARK_OFFSET]));
+        }
+        case 2: {
+            const auto [sign, offset] = p3(EplCommand::MarkOffset, s[EPLS_MARK_OFFSET]);
+            AppendCommand(out, "Q%d,B%d%c%d\r\n", dots.height, dots.gap, sign, offset);
             break;
+        }
         default: break;
         }
     }

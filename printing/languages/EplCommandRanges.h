@@ -11,7 +11,8 @@ enum class EplCommand {
     Speed,       // Sp: speed select
     Density,     // Dp: print density
     FormLength,  // Qp1,0: the form length of continuous media, dots
-    MediaOffset, // Q...,p2±p3: the offset after a gap or black mark, dots
+    GapOffset,   // Qp1,p2+p3: the offset after a gap, dots; "use only positive offset values"
+    MarkOffset,  // Qp1,Bp2±p3: the offset after a black line, dots
     CutPosition, // fp: cut position (EPL2)
     Backup,      // jp: the value of the peel-off modes (EPL2)
 };
@@ -20,7 +21,8 @@ inline constexpr CommandRangeRow<EplCommand> kEplCommandRanges[] = {
     {EplCommand::Speed, 0, {1, 6}},
     {EplCommand::Density, 0, {0, 15}},
     {EplCommand::FormLength, 0, {1, 65535}},
-    {EplCommand::MediaOffset, 0, {-255, 255}},
+    {EplCommand::GapOffset, 0, {0, 255}},
+    {EplCommand::MarkOffset, 0, {-255, 255}},
     {EplCommand::CutPosition, 0, {0, 255}},
     {EplCommand::Backup, 0, {0, 255}},
 };

@@ -59,7 +59,8 @@ constexpr std::int32_t kCutterMode[] = {1};
 // The ranges the commands take (EplCommandRanges.h).
 constexpr CommandRange kEplSpeedRange = EplCommandRange(EplCommand::Speed, 0);
 constexpr CommandRange kEplDensityRange = EplCommandRange(EplCommand::Density, 0);
-constexpr CommandRange kOffsetRange = EplCommandRange(EplCommand::MediaOffset, 0);
+constexpr CommandRange kGapOffsetRange = EplCommandRange(EplCommand::GapOffset, 0);
+constexpr CommandRange kMarkOffsetRange = EplCommandRange(EplCommand::MarkOffset, 0);
 constexpr CommandRange kCutRange = EplCommandRange(EplCommand::CutPosition, 0);
 
 constexpr SettingsField kEplFields[] = {
@@ -68,9 +69,9 @@ constexpr SettingsField kEplFields[] = {
     {kDensityD, kEplDensity, 4, 0, {}, kEplDensityRange.minimum, kEplDensityRange.maximum, 1, 10},
     {kPrintMethod, kEplFlags, 4, kEplDirectBit, kPrintMethods, 0, 0, 1, 0},
     {kMediaSensor, kEplSensing, 4, 0, kEplSensorChoices, 0, 0, 1, -1},
-    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, kOffsetRange.minimum, kOffsetRange.maximum, 1, 0,
+    {kGapOffsetDots, kEplGapOffset, 4, 0, {}, kGapOffsetRange.minimum, kGapOffsetRange.maximum, 1, 0,
      {F_SENSOR, kGapSensing}},
-    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, kOffsetRange.minimum, kOffsetRange.maximum, 1, 0,
+    {kMarkOffsetDots, kEplMarkOffset, 4, 0, {}, kMarkOffsetRange.minimum, kMarkOffsetRange.maximum, 1, 0,
      {F_SENSOR, kMarkSensing}},
     {kPrintMode, kEplFlags, 4, kEplModeBits, kEplModes, 0, 0, 1, 0},
     {kCutPositionText, kEplCutPosition, 4, 0, {}, kCutRange.minimum, kCutRange.maximum, 1, 100, {F_MODE, kCutterMode}},

@@ -10,6 +10,7 @@
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
 #include "platform/Settings.h"
+#include "printing/OutputFailure.h"
 #include "printing/PrintDocumentFile.h"
 #include "services/MessageText.h"
 #include "support/CupsFixture.h"
@@ -287,6 +288,28 @@ bool SpoolHoldsData(const std::filesystem::path& spool)
     return false;
 }
 
+// Waits (within the outer limit) until the scheduler holds bytes of a job's document.
+bool WaitUntilSpoolHoldsData(const test::CupsScheduler& cups)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
+    while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    return SpoolHoldsData(cups.Folder() / "spool");
+}
+
+// A ZPL label for the queue whose serial, in a system face, the program draws: each
+// label is a batch of its own.
+std::string SaveSerialLabels(const test::TempFolder& home, const std::string& queue, int copies)
+{
+    const std::string path = home / "serials.gmd";
+    test::DriverDocument job(PL_ZPL, 203);
+    job.doc.GetLabelFormat().m_strPrinterName = queue;
+    job.doc.GetLabelFormat().m_nCopies = copies;
+    job.AddSerialText(CRect(300, 300, 4500, 1200), "Liberation Sans", "000001");
+    EXPECT_TRUE(OnSaveDocument(job.doc, path));
+    return path;
+}
+
 // Ctrl+C in a 100,000-label job: the labels written before it go to the printer
 // and stderr says how many; the printer receives exactly that many. With three copies
 // of each label, each copy its own batch, the stop falls part-way through a label's
@@ -301,21 +324,10 @@ TEST(CommandLineScheduler, AStoppedLongPrintSaysHowManyLabelsWentToThePrinter)
         ASSERT_TRUE(cups.Start()) << cups.ErrorText();
         test::TempFolder home;
         UseBuiltInTexts(home.Path());
-        const std::string path = home / "serials.gmd";
-        {
-            // A serial in a system face is drawn by the program: each label is a batch.
-            test::DriverDocument job(PL_ZPL, 203);
-            job.doc.GetLabelFormat().m_strPrinterName = "label";
-            job.doc.GetLabelFormat().m_nCopies = copies;
-            job.AddSerialText(CRect(300, 300, 4500, 1200), "Liberation Sans", "000001");
-            ASSERT_TRUE(OnSaveDocument(job.doc, path));
-        }
+        const std::string path = SaveSerialLabels(home, "label", copies);
         Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
         ASSERT_TRUE(child.Started());
-        const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
-        while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(SpoolHoldsData(cups.Folder() / "spool")) << child.ErrorText();
+        ASSERT_TRUE(WaitUntilSpoolHoldsData(cups)) << child.ErrorText();
         child.Signal(SIGINT);
         const std::optional<int> status = child.Wait(kProgramEnds);
         ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
@@ -327,6 +339,45 @@ TEST(CommandLineScheduler, AStoppedLongPrintSaysHowManyLabelsWentToThePrinter)
         const auto job = printer.WaitForJob(kProgramEnds);
         ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
         EXPECT_EQ(OrderedLabels(*job), *said) << "the printer receives the labels said";
+    }
+}
+
+// The scheduler goes away part-way through a 100,000-label job: killed, it closes the
+// connection; stopped (SIGSTOP), it no longer answers, and the job's wait for it ends
+// at the connection's own bound. Either way the job never reached its end at the
+// scheduler, so nothing prints: besides message 11006, stderr names the print system
+// and what happened to it and says that no job reached the printer (the printer, behind
+// the killed scheduler, received none); the status is 1. The silent scheduler is told
+// once, not again as one that does not answer.
+TEST(CommandLineScheduler, ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThePrinter)
+{
+    for (const int signal : {SIGKILL, SIGSTOP}) {
+        SCOPED_TRACE(signal == SIGKILL ? "a killed scheduler" : "a stopped scheduler");
+        test::CupsScheduler cups;
+        test::RawJobListener printer;
+        cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+        ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+        test::TempFolder home;
+        UseBuiltInTexts(home.Path());
+        const std::string path = SaveSerialLabels(home, "label", 1);
+        Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(WaitUntilSpoolHoldsData(cups)) << child.ErrorText();
+        ASSERT_EQ(::kill(cups.Pid(), signal), 0);
+        const std::optional<int> status = child.Wait(kProgramEnds);
+        ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+        const std::string said = child.ErrorText();
+        EXPECT_EQ(*status, 1) << said;
+        EXPECT_NE(said.find(Said(MSG_PRINTER_FAILED, {})), std::string::npos) << said;
+        const int what = signal == SIGKILL ? IDS_SCHEDULER_CLOSED_IN_JOB : IDS_SCHEDULER_SILENT_IN_JOB;
+        EXPECT_NE(said.find(LoadMessageText(what, {cups.Server()})), std::string::npos) << said;
+        EXPECT_NE(said.find(LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {})), std::string::npos) << said;
+        EXPECT_EQ(said.find(Said(IDS_SCHEDULER_SILENT, {cups.Server()})), std::string::npos) << said;
+        EXPECT_EQ(LabelsSaidSent(said), std::nullopt) << said;
+        // Once the scheduler is gone for good nothing can reach the printer any more.
+        ::kill(cups.Pid(), SIGKILL);
+        cups.Stop();
+        EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
     }
 }
 

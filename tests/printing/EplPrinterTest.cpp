@@ -63,8 +63,8 @@ TEST(EplHeader, BySettings)
              s[EPLS_SENSING] = 1;
              s[EPLS_GAP_OFFSET] = -5;
          },
-         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOS,D,N,C\r\nf7\r\nQ240,24-5\r\n",
-         "cutter mode: one option command with S, D and N,C"},
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOS,D,N,C\r\nf7\r\nQ240,24+0\r\n",
+         "cutter mode: one option command with S, D and N,C; gap sensing takes no negative offset"},
         {PL_EPL,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
              s[EPLS_MODE] = 1;
@@ -74,6 +74,14 @@ TEST(EplHeader, BySettings)
              s[EPLS_MARK_OFFSET] = 4;
          },
          "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nON\r\nJF\r\nj3\r\nQ240,B24+4\r\n", "peel mode, black mark"},
+        {PL_EPL,
+         [](DRIVERSETTINGS& s, CLabelFormat&) {
+             s[EPLS_SENSING] = 2;
+             s[EPLS_MARK_OFFSET] = -20;
+             s[EPLS_GAP_OFFSET] = -20;
+         },
+         "I8,1,001\r\nS1\r\nq400\r\nWN\r\nZB\r\nD0\r\nOD\r\nJB\r\nQ240,B24-20\r\n",
+         "black line: the offset keeps its sign"},
         {PL_PPLB,
          [](DRIVERSETTINGS& s, CLabelFormat&) {
              s[EPLS_SPEED] = 40;

@@ -238,17 +238,33 @@ TEST_F(CupsPrintJob, TheQueueReceivesEveryByteAsWrittenAcrossTheBlocks)
     EXPECT_TRUE(*received == expected) << "the bytes differ";
 }
 
+// The lines of a printer failure that name the print system and say what reached
+// the printer, as one message.
+void ExpectSchedulerNamed(const RecordingInteraction& interaction, const std::string& server,
+                          const std::string& reached)
+{
+    ASSERT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    const std::string& text = interaction.texts.front();
+    EXPECT_EQ(text.rfind(LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n", 0), 0u) << text;
+    EXPECT_NE(text.find(LoadMessageText(IDS_SCHEDULER_CLOSED_IN_JOB, {server})), std::string::npos) << text;
+    EXPECT_NE(text.find(reached), std::string::npos) << text;
+}
+
 TEST_F(CupsPrintJob, ASchedulerGoneMidJobFailsTheJob)
 {
+    // Stopped, the scheduler closes the connection the job's document was going over.
     doc.GetLabelFormat().m_nQuantity = 5;
+    const std::string server = cups.Server();
     driver->onBatch = [&] {
         if (driver->batches.size() == 2)
             cups.Stop();
     };
     EXPECT_FALSE(Print("label"));
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    ExpectSchedulerNamed(interaction, server, LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {}));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
+    EXPECT_EQ(driver->GetJobResult().labels, 0);
     EXPECT_FALSE(progress.windowDisabled);
+    EXPECT_FALSE(listener.WaitForJob(0ms).has_value()) << "the scheduler is gone: nothing more can come";
 }
 
 TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
@@ -264,9 +280,10 @@ TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
             cups.Stop();
         }
     };
+    const std::string server = cups.Server();
     EXPECT_FALSE(Print("label"));
     EXPECT_EQ(first.value_or("none"), "HEADER\nP1\nP1\n");
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    ExpectSchedulerNamed(interaction, server, LoadMessageText(IDS_LABELS_REACHED_PRINTER, {2}));
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_EQ(driver->GetJobResult().labels, 2) << "the labels of the finished document printed";
 }

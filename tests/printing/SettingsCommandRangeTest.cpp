@@ -106,7 +106,9 @@ const Manual kManuals[] = {
          {"D", R"((?:^|\n)D(-?\d+)\r)", {{0, 15}}},
          {"f", R"((?:^|\n)f(-?\d+)\r)", {{0, 255}}},
          {"j", R"((?:^|\n)j(-?\d+)\r)", {{0, 255}}},
-         {"Q offset", R"((?:^|\n)Q\d+,B?\d+([+-]\d+)\r)", {{-255, 255}}},
+         // p3: "use only positive offset values" with gap detection; black line either way.
+         {"Q gap offset", R"((?:^|\n)Q\d+,\d+([+-]\d+)\r)", {{0, 255}}},
+         {"Q black line offset", R"((?:^|\n)Q\d+,B\d+([+-]\d+)\r)", {{-255, 255}}},
      }},
     {"PPLB programmer's manual",
      {PL_PPLB},

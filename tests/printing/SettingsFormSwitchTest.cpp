@@ -277,6 +277,43 @@ TEST(SettingsFormRanges, DplPresentDistancesFitTheirCommandsInEachLanguage)
     EXPECT_NE(PrintWith(Languages()[1], values).find(":9999\n"), std::string::npos);
 }
 
+// EPL2's Q takes its offset p3 with either sign under black-line sensing, and under
+// gap sensing "use only positive offset values": the page offers -255 to 255 dots for
+// the black line and 0 to 255 for the gap, and an offset below 0 stored for the gap
+// (as earlier pages offered it) goes out as +0, where the black line's keeps its sign.
+TEST(SettingsFormRanges, EplGapOffsetsAreNeverNegativeAndBlackLineOffsetsKeepTheirSign)
+{
+    InstallPrinterDrivers();
+    const Language& epl = Languages()[4];
+    ASSERT_EQ(epl.id, PL_EPL);
+    const SettingsForm& form = *SettingsFormFor(PL_EPL);
+    const std::size_t sensor = FieldWithCaption(form, 19257);
+    struct Expected {
+        int caption;
+        std::int32_t sensing;
+        std::int32_t minimum;
+        const char* pattern; // p3 with its sign
+        const char* storedMinus20Sends;
+    };
+    const Expected offsets[] = {{19307, 1, 0, R"((?:^|\n)Q\d+,\d+([+-]\d+)\r)", "+0"},
+                                {19308, 2, -255, R"((?:^|\n)Q\d+,B\d+([+-]\d+)\r)", "-20"}};
+    for (const Expected& expected : offsets) {
+        const std::size_t i = FieldWithCaption(form, expected.caption);
+        for (const int dpi : {203, 300}) {
+            const SettingsRange range = SettingsFieldRange(form.fields[i], PL_EPL, dpi);
+            EXPECT_EQ(range.minimum, expected.minimum) << expected.caption << " at " << dpi << " dpi";
+            EXPECT_EQ(range.maximum, 255) << expected.caption << " at " << dpi << " dpi";
+        }
+        SettingsValues values = InitialSettings(form);
+        values[sensor] = expected.sensing;
+        values[i] = -20;
+        const std::string job = PrintWith(epl, values);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(job, match, std::regex(expected.pattern))) << job;
+        EXPECT_EQ(match[1].str(), expected.storedMinus20Sends) << expected.caption;
+    }
+}
+
 // Ends the reader gives a meaning of their own, judged by the other tests: the ZPL
 // count past what the record's 16 bits hold; DPL 2's start of print at and below the
 // label's own row offset, which sends no row offset; PPL darkness 0 (the reader's default darkness); the TEC cut
