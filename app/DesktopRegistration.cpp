@@ -130,11 +130,11 @@ std::string EditDefaults(const std::string& mimeApps, Assign assign)
     const auto findSection = [&lines] { return std::find(lines.begin(), lines.end(), std::string(kDefaultsSection)); };
     for (const char* type : kMimeTypes) {
         const std::string key = std::string(type) + "=";
-        auto section = findSection();
-        auto sectionEnd = section == lines.end() ? lines.end() : std::find_if(section + 1, lines.end(), IsHeader);
-        auto entry = section == lines.end() ? lines.end() : std::find_if(section + 1, sectionEnd, [&](const std::string& l) {
-            return l.rfind(key, 0) == 0;
-        });
+        const auto section = findSection();
+        const bool hasSection = section != lines.end();
+        auto sectionEnd = hasSection ? std::find_if(section + 1, lines.end(), IsHeader) : lines.end();
+        const auto isEntry = [&key](const std::string& l) { return l.rfind(key, 0) == 0; };
+        const auto entry = hasSection ? std::find_if(section + 1, sectionEnd, isEntry) : lines.end();
         const bool found = entry != sectionEnd;
         const std::string value = assign(found ? entry->substr(key.size()) : std::string());
         if (found) {
@@ -143,7 +143,7 @@ std::string EditDefaults(const std::string& mimeApps, Assign assign)
             else
                 *entry = key + value;
         } else if (!value.empty()) {
-            if (section == lines.end()) {
+            if (!hasSection) {
                 if (!lines.empty() && !lines.back().empty())
                     lines.emplace_back();
                 lines.emplace_back(kDefaultsSection);

@@ -130,7 +130,7 @@ TEST_F(FontsEnumTest, ScriptNamesComeFromTheStringTableOfTheLanguageInUse)
                 const CFontCharSet& set = font.GetCharSetAt(i);
                 const auto script = std::find_if(std::begin(scripts), std::end(scripts),
                                                  [&](const Script& s) { return s.charSet == set.GetCharSet(); });
-                ASSERT_NE(script, std::end(scripts)) << font.GetFaceName() << " lists character set " << set.GetCharSet();
+                ASSERT_NE(script, std::end(scripts)) << font.GetFaceName() << " lists set " << set.GetCharSet();
                 EXPECT_EQ(set.GetName(), inEnglish ? script->english : script->chinese) << font.GetFaceName();
                 listed.insert(set.GetCharSet());
             }

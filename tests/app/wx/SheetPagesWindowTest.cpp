@@ -169,7 +169,8 @@ TEST_P(SheetPagesWindowTest, TheScriptListSpeaksTheWindowsLanguage)
                     return shown != 0;
                 };
                 wxUIActionSimulator mouse;
-                mouse.MouseMove(box->GetScreenRect().GetPosition() + wxPoint(box->GetSize().x / 2, box->GetSize().y / 2));
+                const wxRect onScreen = box->GetScreenRect();
+                mouse.MouseMove(onScreen.GetPosition() + wxPoint(onScreen.width / 2, onScreen.height / 2));
                 test::Settle(2);
                 mouse.MouseClick();
                 EXPECT_TRUE(test::WaitFor(dropped)) << "the list dropped down";
