@@ -135,9 +135,9 @@ TEST_F(FontsEnumTest, ScriptNamesComeFromTheStringTableOfTheLanguageInUse)
                 listed.insert(set.GetCharSet());
             }
         }
-        // The fonts the tests install cover these at least.
-        for (const int charSet : {GB2312_CHARSET, CHINESEBIG5_CHARSET, ANSI_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET,
-                                  SYMBOL_CHARSET})
+        // The fonts the tests rely on (SimSun's and Arial's stand-ins) and the resident
+        // fonts added above cover these at least.
+        for (const int charSet : {GB2312_CHARSET, ANSI_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET, SYMBOL_CHARSET})
             EXPECT_EQ(listed.count(charSet), 1u) << charSet;
     }
     SetResourceSource(nullptr);
