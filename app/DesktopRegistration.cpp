@@ -104,43 +104,77 @@ bool Run(std::vector<std::string> args)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Rewrites the [Default Applications] entries of the two types; `assign` answers
-// the new value (empty to drop the entry) from the old one.
-template <typename Assign>
-std::string EditDefaults(const std::string& mimeApps, Assign assign)
+std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < mimeApps.size()) {
-        const auto end = mimeApps.find('\n', start);
-        lines.push_back(mimeApps.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? mimeApps.size() : end + 1;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
     }
-    // The section's range and the entries of our types in it.
-    auto section = std::find(lines.begin(), lines.end(), std::string(kDefaultsSection));
-    if (section == lines.end()) {
-        if (!lines.empty() && !lines.back().empty())
-            lines.emplace_back();
-        lines.emplace_back(kDefaultsSection);
-        section = lines.end() - 1;
-    }
-    auto sectionEnd = std::find_if(section + 1, lines.end(), [](const std::string& l) { return l.rfind('[', 0) == 0; });
+    return lines;
+}
+
+bool IsHeader(const std::string& line) { return line.rfind('[', 0) == 0; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(const std::string& line) { return std::all_of(line.begin(), line.end(), IsSpace); }
+
+// Rewrites the [Default Applications] entries of the two types; `assign` answers
+// the new value (empty to drop the entry) from the old one. A missing section is
+// added only when an entry is to be written into it.
+template <typename Assign>
+std::string EditDefaults(const std::string& mimeApps, Assign assign)
+{
+    std::vector<std::string> lines = Lines(mimeApps);
+    const auto findSection = [&lines] { return std::find(lines.begin(), lines.end(), std::string(kDefaultsSection)); };
     for (const char* type : kMimeTypes) {
         const std::string key = std::string(type) + "=";
-        auto entry = std::find_if(section + 1, sectionEnd, [&](const std::string& l) { return l.rfind(key, 0) == 0; });
-        const std::string old = entry == sectionEnd ? std::string() : entry->substr(key.size());
-        const std::string value = assign(old);
-        if (entry != sectionEnd) {
+        const auto section = findSection();
+        const bool hasSection = section != lines.end();
+        auto sectionEnd = hasSection ? std::find_if(section + 1, lines.end(), IsHeader) : lines.end();
+        const auto isEntry = [&key](const std::string& l) { return l.rfind(key, 0) == 0; };
+        const auto entry = hasSection ? std::find_if(section + 1, sectionEnd, isEntry) : lines.end();
+        const bool found = entry != sectionEnd;
+        const std::string value = assign(found ? entry->substr(key.size()) : std::string());
+        if (found) {
             if (value.empty())
                 lines.erase(entry);
             else
                 *entry = key + value;
         } else if (!value.empty()) {
+            if (!hasSection) {
+                if (!lines.empty() && !lines.back().empty())
+                    lines.emplace_back();
+                lines.emplace_back(kDefaultsSection);
+                sectionEnd = lines.end();
+            }
             lines.insert(sectionEnd, key + value);
         }
-        section = std::find(lines.begin(), lines.end(), std::string(kDefaultsSection));
-        sectionEnd = std::find_if(section + 1, lines.end(), [](const std::string& l) { return l.rfind('[', 0) == 0; });
     }
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+// The text without a [Default Applications] header that has nothing but blank lines
+// under it; when that section ended the text, the blank lines that parted it from
+// the section before it go too.
+std::string WithoutEmptyDefaultsSection(const std::string& mimeApps)
+{
+    std::vector<std::string> lines = Lines(mimeApps);
+    const auto section = std::find(lines.begin(), lines.end(), std::string(kDefaultsSection));
+    if (section == lines.end())
+        return mimeApps;
+    const auto sectionEnd = std::find_if(section + 1, lines.end(), IsHeader);
+    if (!std::all_of(section + 1, sectionEnd, IsBlank))
+        return mimeApps;
+    auto first = section;
+    if (sectionEnd == lines.end())
+        while (first != lines.begin() && IsBlank(*(first - 1)))
+            --first;
+    lines.erase(first, sectionEnd);
     std::string out;
     for (const std::string& line : lines)
         out += line + "\n";
@@ -189,6 +223,9 @@ std::string MimeTypesLine()
 {
     return "MimeType=" + std::string(kDocumentMimeType) + ";" + kTemplateMimeType + ";\n";
 }
+
+// A list of defaults with nothing left in it but blank lines.
+bool HoldsNothing(const std::string& mimeApps) { return std::all_of(mimeApps.begin(), mimeApps.end(), IsSpace); }
 
 bool IsOurs(const std::string& value)
 {
@@ -305,7 +342,12 @@ std::string WithDefaultApplications(const std::string& mimeApps)
 
 std::string WithoutDefaultApplications(const std::string& mimeApps)
 {
-    return EditDefaults(mimeApps, [](const std::string& old) { return IsOurs(old) ? std::string() : old; });
+    const std::string edited =
+        EditDefaults(mimeApps, [](const std::string& old) { return IsOurs(old) ? std::string() : old; });
+    // Only a section this edit emptied goes: one the user left empty stays as it was.
+    if (Lines(edited) == Lines(mimeApps))
+        return mimeApps;
+    return WithoutEmptyDefaultsSection(edited);
 }
 
 bool RegisterDesktopTypes(const RegistrationFolders& folders, const std::string& programPath, MimeRefresh refresh)
@@ -368,8 +410,14 @@ bool UnregisterDesktopTypes(const RegistrationFolders& folders)
     const OwnPath listPath{folders.configHome, "mimeapps.list"};
     if (!Exists(listPath.Whole()))
         return ok;
+    const std::string before = ReadOwnText(listPath);
+    const std::string after = WithoutDefaultApplications(before);
+    if (after == before)
+        return ok;
+    if (HoldsNothing(after))
+        return RemoveOwn(listPath) && ok;
     bool changed = false;
-    return WriteIfDifferent(listPath, WithoutDefaultApplications(ReadOwnText(listPath)), changed) && ok;
+    return WriteIfDifferent(listPath, after, changed) && ok;
 }
 
 } // namespace glyph

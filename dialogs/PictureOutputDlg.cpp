@@ -1,12 +1,31 @@
 #include "dialogs/PictureOutputDlg.h"
 
 #include "document/LabelFormat.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace glyph {
 
 namespace {
 
 constexpr int kPictureTypeCount = PICTYPE_PNG + 1;
+constexpr std::string_view kColons[] = {":", "\uFF1A"}; // ASCII and full-width
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && path.front() == '/' && std::filesystem::is_directory(path, error);
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
 
 } // namespace
 
@@ -48,12 +67,30 @@ void CBWPrnSerupDlg::OnCommand(int id, PageEvent event)
 {
     if (id != IDC_PIC_FOLDER_BROWSE || event != PageEvent::Clicked || !m_chooseFolder)
         return;
-    std::optional<std::string> folder = m_chooseFolder(Text(IDC_PIC_FOLDER));
+    std::optional<std::string> folder = m_chooseFolder(ChooserStartFolder());
     if (!folder || folder->empty())
         return;
     if (folder->back() != '/')
         *folder += '/';
     SetText(IDC_PIC_FOLDER, *folder);
+}
+
+std::string CBWPrnSerupDlg::ChooserStartFolder() const
+{
+    for (const std::string& folder : {Text(IDC_PIC_FOLDER), GetDocumentsFolder()})
+        if (IsFolder(folder))
+            return WithoutTrailingSlashes(folder);
+    return GetHomeFolder();
+}
+
+std::string CBWPrnSerupDlg::ChooserTitle(std::string prompt)
+{
+    for (const std::string_view colon : kColons)
+        if (prompt.ends_with(colon))
+            prompt.resize(prompt.size() - colon.size());
+    while (!prompt.empty() && prompt.back() == ' ')
+        prompt.pop_back();
+    return prompt;
 }
 
 void CBWPrnSerupDlg::OnOK()

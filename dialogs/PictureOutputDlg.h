@@ -1,7 +1,8 @@
 // The settings of the picture-file printer: the folder the pictures go to, the next
 // file name, the picture type and whether the name advances after a job, kept in
 // label-format property 307. The window shows the page and asks for a folder through
-// the chooser it gives.
+// the chooser it gives, which opens on the folder the field names, or on the user's
+// documents folder when the field names none that is there.
 #pragma once
 
 #include "dialogs/ControlPage.h"
@@ -32,6 +33,12 @@ public:
     // Stores the shown values into property 307.
     void OnOK();
     const IMAGEOUTPUTSETTINGS& Settings() const { return m_settings; }
+    // The folder the browser opens on: the folder field's when it is a folder that
+    // is there, else the user's documents folder (their home when that is missing).
+    std::string ChooserStartFolder() const;
+    // The browser's title from the toolkit's prompt for choosing a folder: a title
+    // carries no colon at its end ("Choose a directory:", "选择目录：").
+    static std::string ChooserTitle(std::string prompt);
 
 protected:
     void CreateControls() override;

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterFonts.h"
+#include "services/Resources.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pugixml.hpp>
@@ -22,34 +23,50 @@ namespace glyph {
 
 namespace {
 
+// The scripts' names in the string table (Western and Symbol are the resident fonts' too).
+enum ScriptNameId : int {
+    IDS_SCRIPT_GB2312 = 20940,
+    IDS_SCRIPT_BIG5,
+    IDS_SCRIPT_JAPANESE,
+    IDS_SCRIPT_HANGUL,
+    IDS_SCRIPT_HEBREW,
+    IDS_SCRIPT_ARABIC,
+    IDS_SCRIPT_GREEK,
+    IDS_SCRIPT_TURKISH,
+    IDS_SCRIPT_BALTIC,
+    IDS_SCRIPT_CENTRAL_EUROPEAN,
+    IDS_SCRIPT_CYRILLIC,
+    IDS_SCRIPT_VIETNAMESE,
+    IDS_SCRIPT_THAI,
+};
+
 // The character sets a system font offers, derived from the languages fontconfig
 // finds covered: a set is listed when the font covers its language. The far-east
 // sets come first, so that a Chinese face's first (default) set is its own script.
 struct CharSetLanguage {
     int charSet;
-    const char* scriptName;
+    int nameId; // the script's name in the string table
     // fontconfig language tags; covering any of them is enough (fonts with a plain
     // Latin alphabet cover German without covering all of English's letters).
     const char* languages[3];
 };
 constexpr CharSetLanguage kCharSetLanguages[] = {
-    {GB2312_CHARSET, "CHINESE_GB2312", {"zh-cn"}},
-    {CHINESEBIG5_CHARSET, "CHINESE_BIG5", {"zh-tw"}},
-    {SHIFTJIS_CHARSET, "Japanese", {"ja"}},
-    {HANGUL_CHARSET, "Hangul", {"ko"}},
-    {ANSI_CHARSET, "Western", {"en", "de", "fr"}},
-    {HEBREW_CHARSET, "Hebrew", {"he"}},
-    {ARABIC_CHARSET, "Arabic", {"ar"}},
-    {GREEK_CHARSET, "Greek", {"el"}},
-    {TURKISH_CHARSET, "Turkish", {"tr"}},
-    {BALTIC_CHARSET, "Baltic", {"lt"}},
-    {EASTEUROPE_CHARSET, "Central European", {"pl", "cs"}},
-    {RUSSIAN_CHARSET, "Cyrillic", {"ru"}},
-    {VIETNAMESE_CHARSET, "Vietnamese", {"vi"}},
-    {THAI_CHARSET, "Thai", {"th"}},
+    {GB2312_CHARSET, IDS_SCRIPT_GB2312, {"zh-cn"}},
+    {CHINESEBIG5_CHARSET, IDS_SCRIPT_BIG5, {"zh-tw"}},
+    {SHIFTJIS_CHARSET, IDS_SCRIPT_JAPANESE, {"ja"}},
+    {HANGUL_CHARSET, IDS_SCRIPT_HANGUL, {"ko"}},
+    {ANSI_CHARSET, IDS_CHARSET_WESTERN, {"en", "de", "fr"}},
+    {HEBREW_CHARSET, IDS_SCRIPT_HEBREW, {"he"}},
+    {ARABIC_CHARSET, IDS_SCRIPT_ARABIC, {"ar"}},
+    {GREEK_CHARSET, IDS_SCRIPT_GREEK, {"el"}},
+    {TURKISH_CHARSET, IDS_SCRIPT_TURKISH, {"tr"}},
+    {BALTIC_CHARSET, IDS_SCRIPT_BALTIC, {"lt"}},
+    {EASTEUROPE_CHARSET, IDS_SCRIPT_CENTRAL_EUROPEAN, {"pl", "cs"}},
+    {RUSSIAN_CHARSET, IDS_SCRIPT_CYRILLIC, {"ru"}},
+    {VIETNAMESE_CHARSET, IDS_SCRIPT_VIETNAMESE, {"vi"}},
+    {THAI_CHARSET, IDS_SCRIPT_THAI, {"th"}},
 };
 // A font that covers none of those languages holds symbols.
-constexpr const char* kSymbolScriptName = "Symbol";
 
 // Font formats that count as system fonts: TrueType outlines, and OpenType with
 // PostScript (CFF) outlines. Type 1, bitmap and other formats stay out.
@@ -82,13 +99,13 @@ std::vector<CFontCharSet> CharSetsOf(const FcLangSet* langs)
     for (const auto& entry : kCharSetLanguages) {
         for (const char* language : entry.languages) {
             if (language && FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual) {
-                sets.emplace_back(entry.charSet, entry.scriptName);
+                sets.push_back(CFontCharSet::FromStringTable(entry.charSet, entry.nameId));
                 break;
             }
         }
     }
     if (sets.empty())
-        sets.emplace_back(SYMBOL_CHARSET, kSymbolScriptName);
+        sets.push_back(CFontCharSet::FromStringTable(SYMBOL_CHARSET, IDS_CHARSET_SYMBOL));
     return sets;
 }
 
@@ -263,22 +280,29 @@ void CFontsEnum::Enumerate(const CDC* /*dc*/)
     Touch();
     for (const auto& [name, face] : SystemFaces())
         for (const auto& set : face.charSets)
-            AddEnumeratedFont(name, face.type, face.pitchAndFamily, set.GetCharSet(), set.GetName());
+            AddEnumeratedFont(name, face.type, face.pitchAndFamily, set);
 }
 
 void CFontsEnum::AddEnumeratedFont(std::string_view face, int type, int pitchAndFamily, int charSet,
                                    std::string_view scriptName)
 {
-    if (charSet == MAC_CHARSET || scriptName.empty())
+    if (scriptName.empty())
+        return;
+    AddEnumeratedFont(face, type, pitchAndFamily, CFontCharSet(charSet, std::string(scriptName)));
+}
+
+void CFontsEnum::AddEnumeratedFont(std::string_view face, int type, int pitchAndFamily, const CFontCharSet& set)
+{
+    if (set.GetCharSet() == MAC_CHARSET)
         return;
     Touch();
     for (auto& font : m_fonts) {
         if (font.IsWindowsFont() && font.GetFaceName() == face) {
-            font.AddCharSet(charSet, std::string(scriptName));
+            font.AddCharSet(set);
             return;
         }
     }
-    m_fonts.emplace_back(std::string(face), type, pitchAndFamily, charSet, std::string(scriptName));
+    m_fonts.emplace_back(std::string(face), type, pitchAndFamily, set);
 }
 
 void CFontsEnum::AddPrinterFont(const PRINTERFONT& row, std::string_view prefix)

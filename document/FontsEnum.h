@@ -41,6 +41,7 @@ public:
     // one gains the set. Mac character sets and sets without a script name are skipped.
     void AddEnumeratedFont(std::string_view face, int type, int pitchAndFamily, int charSet,
                            std::string_view scriptName);
+    void AddEnumeratedFont(std::string_view face, int type, int pitchAndFamily, const CFontCharSet& set);
     void AddPrinterFont(const PRINTERFONT& row, std::string_view prefix);
 
     // IDocumentFonts

@@ -93,9 +93,14 @@ std::string TenthsText(int tenths)
 } // namespace
 
 CGMFont::CGMFont(std::string face, int type, int pitchAndFamily, int charSet, std::string scriptName)
+    : CGMFont(std::move(face), type, pitchAndFamily, CFontCharSet(charSet, std::move(scriptName)))
+{
+}
+
+CGMFont::CGMFont(std::string face, int type, int pitchAndFamily, CFontCharSet firstSet)
     : m_nType(type), m_strFace(std::move(face)), m_nPitchAndFamily(pitchAndFamily)
 {
-    AddCharSet(charSet, std::move(scriptName));
+    AddCharSet(std::move(firstSet));
 }
 
 CGMFont::CGMFont(const PRINTERFONT& row, std::string_view prefix)
@@ -120,15 +125,26 @@ CGMFont::CGMFont(const PRINTERFONT& row, std::string_view prefix)
     m_printer.minHeight = row.minHeight;
     m_printer.maxHeight = row.maxHeight;
     if (m_printer.charsetKind == PRINTERFONT_WESTERN)
-        AddCharSet(ANSI_CHARSET, LoadResourceString(IDS_CHARSET_WESTERN));
+        AddCharSet(CFontCharSet::FromStringTable(ANSI_CHARSET, IDS_CHARSET_WESTERN));
     else if (m_printer.charsetKind == PRINTERFONT_SYMBOL)
-        AddCharSet(SYMBOL_CHARSET, LoadResourceString(IDS_CHARSET_SYMBOL));
+        AddCharSet(CFontCharSet::FromStringTable(SYMBOL_CHARSET, IDS_CHARSET_SYMBOL));
 }
+
+CFontCharSet CFontCharSet::FromStringTable(int charSet, int nameId)
+{
+    CFontCharSet set(charSet, {});
+    set.m_nNameId = nameId;
+    return set;
+}
+
+std::string CFontCharSet::GetName() const { return m_nNameId != 0 ? LoadResourceString(m_nNameId) : m_strName; }
 
 void CGMFont::AddCharSet(int charSet, std::string scriptName)
 {
     m_charSets.emplace_back(charSet, std::move(scriptName));
 }
+
+void CGMFont::AddCharSet(CFontCharSet set) { m_charSets.push_back(std::move(set)); }
 
 const CFontCharSet& CGMFont::GetCharSetAt(int index) const
 {

@@ -47,16 +47,20 @@ inline constexpr int FIXED_PITCH = 0x01;
 inline constexpr int VARIABLE_PITCH = 0x02;
 inline constexpr int FF_MODERN = 0x30;
 
-// A character set a font covers: its Windows id and the script's name.
+// A character set a font covers: its Windows id and the script's name. A name from
+// the string table is read whenever it is asked for, so that it is always in the
+// language the windows speak now.
 class CFontCharSet {
 public:
     CFontCharSet(int charSet, std::string name) : m_nCharSet(charSet), m_strName(std::move(name)) {}
+    static CFontCharSet FromStringTable(int charSet, int nameId);
     int GetCharSet() const { return m_nCharSet; }
-    const std::string& GetName() const { return m_strName; }
+    std::string GetName() const;
     friend bool operator==(const CFontCharSet&, const CFontCharSet&) = default;
 
 private:
     int m_nCharSet;
+    int m_nNameId = 0; // the string-table id of the name, 0 for a name of its own
     std::string m_strName;
 };
 
@@ -87,6 +91,7 @@ public:
     CGMFont() = default;
     // A system font with its first character set.
     CGMFont(std::string face, int type, int pitchAndFamily, int charSet, std::string scriptName);
+    CGMFont(std::string face, int type, int pitchAndFamily, CFontCharSet firstSet);
     // A resident font; a non-empty prefix replaces the first word of the row's name.
     CGMFont(const PRINTERFONT& row, std::string_view prefix);
 
@@ -100,6 +105,7 @@ public:
     const CPrinterFontInfo& GetPrinterFont() const { return m_printer; }
 
     void AddCharSet(int charSet, std::string scriptName);
+    void AddCharSet(CFontCharSet set);
     int GetCharSetCount() const { return static_cast<int>(m_charSets.size()); }
     // Throws std::out_of_range for an index outside the list.
     const CFontCharSet& GetCharSetAt(int index) const;

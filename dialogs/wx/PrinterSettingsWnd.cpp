@@ -18,6 +18,7 @@
 #include <wx/bookctrl.h>
 #include <wx/dirdlg.h>
 #include <wx/stockitem.h>
+#include <wx/translation.h>
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@
 namespace glyph {
 
 namespace {
+
+// wx's own prompt for choosing a folder, as its catalogue (wxstd) holds it.
+constexpr const char* kChooseFolderPrompt = "Choose a directory:";
 
 bool RunPortPrinterSheet(wxWindow* parent, CLabelFormat& format, const CGMPrn& printer)
 {
@@ -88,7 +92,12 @@ bool RunPictureSettings(wxWindow* parent, CLabelFormat& format)
 {
     wxWindow* owner = parent;
     CBWPrnSerupDlg page(format, [&owner](const std::string& initial) -> std::optional<std::string> {
-        wxDirDialog chooser(owner, wxEmptyString, wxString::FromUTF8(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        // GTK's folder chooser has no title of its own: it takes wx's prompt for a
+        // folder from wx's catalogue, in the language the windows speak.
+        const wxString prompt = wxGetTranslation(wxString::FromUTF8(kChooseFolderPrompt));
+        const std::string title = CBWPrnSerupDlg::ChooserTitle(prompt.utf8_string());
+        wxDirDialog chooser(owner, wxString::FromUTF8(title), wxString::FromUTF8(initial),
+                            wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
         return chooser.GetPath().utf8_string();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -80,6 +81,52 @@ TEST(DesktopRegistration, DefaultsOnlyWhereNoOtherProgramIsChosen)
     const std::string removed = WithoutDefaultApplications(after);
     EXPECT_EQ(removed.find("glyphmill.desktop"), std::string::npos);
     EXPECT_NE(removed.find("application/x-glyphmill-template=other.desktop\n"), std::string::npos);
+}
+
+// Taking the program off as the default gives back the list as it was before it was
+// made the default: no section added, the user's lines as they stood, and no empty
+// [Default Applications] header left where the program's entries were all it held.
+TEST(DesktopRegistration, RemovingTheDefaultsGivesBackTheListAsItWas)
+{
+    const struct {
+        const char* name;
+        std::string list;
+    } cases[] = {
+        {"empty", ""},
+        {"other sections only", "[Added Associations]\ntext/plain=gedit.desktop;\n"},
+        {"no final line break", "[Added Associations]\ntext/plain=gedit.desktop;"},
+        {"defaults of other types", "[Default Applications]\nimage/png=eog.desktop\n\n[Removed Associations]\n"
+                                    "text/html=firefox.desktop;\n"},
+        {"defaults section between two others", "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
+                                                "[Default Applications]\nimage/png=eog.desktop\n\n"
+                                                "[Removed Associations]\ntext/html=firefox.desktop;\n"},
+        {"another program for a type", "# chosen by hand\n[Default Applications]\n"
+                                       "application/x-glyphmill-template=other.desktop\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string registered = WithDefaultApplications(c.list);
+        ASSERT_NE(registered.find("=glyphmill.desktop\n"), std::string::npos);
+        std::string expected = c.list;
+        if (!expected.empty() && expected.back() != '\n')
+            expected += '\n'; // the list is written back line by line
+        EXPECT_EQ(WithoutDefaultApplications(registered), expected);
+    }
+
+    // The program's two entries were all the list held: nothing at all is left.
+    EXPECT_EQ(WithoutDefaultApplications("[Default Applications]\napplication/x-glyphmill-document=glyphmill.desktop\n"
+                                         "application/x-glyphmill-template=glyphmill.desktop;\n\n"),
+              "");
+    // A list that names the program nowhere stays as it is, an empty header of the
+    // user's included; no section is added.
+    for (const std::string& list : {std::string("[Added Associations]\ntext/plain=gedit.desktop;"),
+                                   std::string("[Default Applications]\n\n[Added Associations]\nx=y.desktop;\n")})
+        EXPECT_EQ(WithoutDefaultApplications(list), list);
+    // An emptied section between two others goes with its blank lines, the one that
+    // parts the sections before it stays.
+    EXPECT_EQ(WithoutDefaultApplications("[A]\na=b\n\n[Default Applications]\n"
+                                         "application/x-glyphmill-document=glyphmill.desktop\n\n[B]\nc=d\n"),
+              "[A]\na=b\n\n[B]\nc=d\n");
 }
 
 // Private XDG folders in a temporary home, where the desktop's own tools judge the result.
@@ -308,6 +355,58 @@ TEST_F(PrivateDesktop, XdgMimeAnswersTheOpenEntryAfterRegister)
         std::filesystem::remove(folders.configHome + "/mimeapps.list");
         EXPECT_EQ(Output(std::string("xdg-mime query default ") + kDocumentMimeType), "glyphmill.desktop\n")
             << "without a list of defaults";
+    }
+}
+
+// /Unregister after /Register, each run as the program a user starts, in a fresh
+// home and in one whose list of defaults held other sections and entries: the list
+// comes back byte for byte (or is gone when /Register made it), the program is no
+// type's default, and the desktop still answers the user's own defaults.
+TEST_F(PrivateDesktop, UnregisterGivesBackTheListOfDefaultsAsItWas)
+{
+    ASSERT_EQ(Output("command -v xdg-mime >/dev/null; echo $?"), "0\n")
+        << "xdg-mime (package xdg-utils) is not installed";
+    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    test::ScopedEnv session("DESKTOP_SESSION", std::nullopt);
+    test::ScopedEnv kde("KDE_FULL_SESSION", std::nullopt);
+    test::ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", std::nullopt);
+    const std::string program = GLYPH_BUILD_DIR "/glyphmill";
+    const std::string list = folders.configHome + "/mimeapps.list";
+    const std::string applications = folders.dataHome + "/applications";
+    const std::optional<std::string> lists[] = {
+        std::nullopt,
+        "[Added Associations]\ntext/plain=viewer.desktop;\n\n[Default Applications]\n"
+        "text/plain=viewer.desktop\n# the user's note\n\n[Removed Associations]\nimage/png=viewer.desktop;\n",
+    };
+    for (const std::optional<std::string>& before : lists) {
+        SCOPED_TRACE(before ? "a list with other defaults" : "a fresh home");
+        std::filesystem::remove_all(folders.dataHome);
+        std::filesystem::remove_all(folders.configHome);
+        std::filesystem::create_directories(applications);
+        std::filesystem::create_directories(folders.configHome);
+        std::ofstream(applications + "/viewer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %F\nMimeType=text/plain;\n";
+        if (before)
+            std::ofstream(list, std::ios::binary) << *before;
+
+        const test::ChildResult registered = test::RunChild(program, {"/Register"}, home.Path());
+        ASSERT_EQ(registered.status, 0) << registered.errorText;
+        ASSERT_EQ(Output(std::string("xdg-mime query default ") + kDocumentMimeType), "glyphmill.desktop\n");
+        const test::ChildResult unregistered = test::RunChild(program, {"/Unregister"}, home.Path());
+        ASSERT_EQ(unregistered.status, 0) << unregistered.errorText;
+
+        if (before) {
+            EXPECT_EQ(ReadText(list), *before);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(list)) << ReadText(list);
+        }
+        for (const char* type : {kDocumentMimeType, kTemplateMimeType}) {
+            const std::string answer = Output(std::string("xdg-mime query default ") + type);
+            EXPECT_EQ(answer.find("glyphmill"), std::string::npos) << type << ": " << answer;
+        }
+        if (before) {
+            EXPECT_EQ(Output("xdg-mime query default text/plain"), "viewer.desktop\n");
+        }
     }
 }
 

@@ -3,10 +3,16 @@
 #include "document/LabelFormat.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterFonts.h"
+#include "services/ResourcePack.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace glyph {
@@ -77,14 +83,64 @@ TEST_F(FontsEnumTest, AFaceIsListedOnceWithEveryScriptItCovers)
 
     const CGMFont* arial = fonts.FindFont("Arial");
     ASSERT_NE(arial, nullptr);
-    EXPECT_EQ(arial->FindCharSet("Cyrillic"), RUSSIAN_CHARSET);
-    EXPECT_EQ(arial->FindCharSet("Greek"), GREEK_CHARSET);
-    EXPECT_EQ(arial->GetCharSetName(ANSI_CHARSET), "Western");
-    EXPECT_EQ(arial->FindCharSet("CHINESE_GB2312"), DEFAULT_CHARSET);
+    EXPECT_EQ(arial->FindCharSet("西里尔文"), RUSSIAN_CHARSET);
+    EXPECT_EQ(arial->FindCharSet("希腊文"), GREEK_CHARSET);
+    EXPECT_EQ(arial->GetCharSetName(ANSI_CHARSET), "西方语言");
+    EXPECT_EQ(arial->FindCharSet("中文 GB2312"), DEFAULT_CHARSET);
     EXPECT_EQ(arial->GetCharSetName(GB2312_CHARSET), "");
 
     // Type 1 files are not system fonts; the same family in CFF form is.
     EXPECT_EQ(fonts.FindFont("Nimbus Sans")->GetType(), FONTTYPE_OPENTYPE);
+}
+
+// Every script the catalogue lists, of the system fonts and of the resident ones, is
+// named by the string table of the language in use, in both languages; a catalogue
+// filled before a change of language names them in the new one.
+TEST_F(FontsEnumTest, ScriptNamesComeFromTheStringTableOfTheLanguageInUse)
+{
+    struct Script {
+        int charSet;
+        const char* english;
+        const char* chinese;
+    };
+    const Script scripts[] = {
+        {GB2312_CHARSET, "Chinese GB2312", "中文 GB2312"}, {CHINESEBIG5_CHARSET, "Chinese Big5", "中文 Big5"},
+        {SHIFTJIS_CHARSET, "Japanese", "日文"},             {HANGUL_CHARSET, "Hangul", "韩文"},
+        {ANSI_CHARSET, "Western", "西方语言"},              {HEBREW_CHARSET, "Hebrew", "希伯来文"},
+        {ARABIC_CHARSET, "Arabic", "阿拉伯文"},             {GREEK_CHARSET, "Greek", "希腊文"},
+        {TURKISH_CHARSET, "Turkish", "土耳其文"},           {BALTIC_CHARSET, "Baltic", "波罗的海文"},
+        {EASTEUROPE_CHARSET, "Central European", "中欧文字"}, {RUSSIAN_CHARSET, "Cyrillic", "西里尔文"},
+        {VIETNAMESE_CHARSET, "Vietnamese", "越南文"},       {THAI_CHARSET, "Thai", "泰文"},
+        {SYMBOL_CHARSET, "Symbol", "符号"},
+    };
+    constexpr PRINTERFONT kSymbolFont{"Zebra Symbols", "Arial", "B", 0x0202, 9, 5, 1, 1, 400, 1, 10, 10, 0, 0, 0, 0};
+    fonts.AddPrinterFont(kKind1, "");
+    fonts.AddPrinterFont(kSymbolFont, "");
+
+    std::string error;
+    const std::optional<CResourcePack> english = CResourcePack::FromSourceFolder(
+        (std::filesystem::path(GLYPH_TEST_FIXTURES) / ".." / ".." / "resources" / "en").string(), kPackVersion, error);
+    ASSERT_TRUE(english) << error;
+    for (const bool inEnglish : {false, true}) {
+        SCOPED_TRACE(inEnglish ? "English" : "Chinese");
+        SetResourceSource(inEnglish ? &*english : nullptr);
+        std::set<int> listed;
+        for (const CGMFont& font : fonts.GetFonts()) {
+            for (int i = 0; i < font.GetCharSetCount(); ++i) {
+                const CFontCharSet& set = font.GetCharSetAt(i);
+                const auto script = std::find_if(std::begin(scripts), std::end(scripts),
+                                                 [&](const Script& s) { return s.charSet == set.GetCharSet(); });
+                ASSERT_NE(script, std::end(scripts)) << font.GetFaceName() << " lists set " << set.GetCharSet();
+                EXPECT_EQ(set.GetName(), inEnglish ? script->english : script->chinese) << font.GetFaceName();
+                listed.insert(set.GetCharSet());
+            }
+        }
+        // The fonts the tests rely on (SimSun's and Arial's stand-ins) and the resident
+        // fonts added above cover these at least.
+        for (const int charSet : {GB2312_CHARSET, ANSI_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET, SYMBOL_CHARSET})
+            EXPECT_EQ(listed.count(charSet), 1u) << charSet;
+    }
+    SetResourceSource(nullptr);
 }
 
 TEST_F(FontsEnumTest, EnumeratedEntriesMergeByFaceAndSkipMacAndNamelessSets)

@@ -7,9 +7,14 @@
 #include "printing/Printer.h"
 #include "printing/languages/SettingsForm.h"
 #include "services/DevMode.h"
+#include "services/ResourcePack.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +152,40 @@ TEST(ZplSettingsForm, EveryChoiceOfEveryFieldIsReadBackAsWritten)
             ASSERT_TRUE(back);
             EXPECT_EQ(*back, values) << "field " << i << " value " << value;
         }
+    }
+}
+
+// Each Darkness choice that names a command, in either language, names the one the
+// job carries for that choice.
+TEST(ZplSettingsForm, TheDarknessChoicesNameTheCommandsTheJobSends)
+{
+    const SettingsForm& form = ZplSettingsForm();
+    std::string error;
+    const std::optional<CResourcePack> english = CResourcePack::FromSourceFolder(
+        (std::filesystem::path(GLYPH_TEST_FIXTURES) / ".." / ".." / "resources" / "en").string(), kPackVersion, error);
+    ASSERT_TRUE(english) << error;
+    const std::pair<std::int32_t, std::pair<Field, std::int32_t>> valued[] = {{1, {MEDIA_DARKNESS, -7}},
+                                                                             {3, {SET_DARKNESS, 22}}};
+    for (const auto& [choice, value] : valued) {
+        SettingsValues values = InitialSettings(form);
+        values[DARKNESS] = choice;
+        values[value.first] = value.second;
+        const std::string stream = PrintWith(WriteSettingsForm(form, values, QueueBlock()));
+        const auto entry = std::find_if(form.fields[DARKNESS].choices.begin(), form.fields[DARKNESS].choices.end(),
+                                        [&](const SettingsChoice& c) { return c.stored == choice; });
+        ASSERT_NE(entry, form.fields[DARKNESS].choices.end());
+        for (const IResourceSource* pack : {static_cast<const IResourceSource*>(nullptr),
+                                            static_cast<const IResourceSource*>(&*english)}) {
+            SetResourceSource(pack);
+            const std::string text = LoadResourceString(entry->textId);
+            // The command between the brackets of the text: "Absolute (~SD)", "绝对（~SD）".
+            const auto start = text.find_first_of("^~");
+            ASSERT_NE(start, std::string::npos) << text;
+            const std::string command = text.substr(start, 3);
+            EXPECT_NE(stream.find(command + std::to_string(value.second)), std::string::npos)
+                << text << " names " << command << "\n" << stream;
+        }
+        SetResourceSource(nullptr);
     }
 }
 

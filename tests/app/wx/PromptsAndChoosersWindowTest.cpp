@@ -5,10 +5,13 @@
 // asks with the output chooser (its title and filter, ".txt" added, a replace
 // question) and the job lands in the chosen file; the Help buttons of the data-source
 // and record-search dialogs and the RFID page's refusals answer in message boxes
-// captioned with the program's name. Texts are read from the GTK widgets.
+// captioned with the program's name; Choose... of Picture Output Settings opens the
+// folder chooser, titled in the windows' language, on the field's folder. Texts are
+// read from the GTK widgets.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
+#include "platform/TestEnvironment.h"
 #include "support/CupsFixture.h"
 
 #include "app/StartupServices.h"
@@ -17,6 +20,7 @@
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/OptionPages.h"
 #include "dialogs/OutputFileName.h"
+#include "dialogs/PictureOutputDlg.h"
 #include "dialogs/PrintDlg.h"
 #include "dialogs/RfidPage.h"
 #include "dialogs/wx/DataSourceWnd.h"
@@ -33,6 +37,7 @@
 #include "editor/wx/FormatBar.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
+#include "printing/CatalogPrinter.h"
 #include "printing/Printer.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
@@ -42,6 +47,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -57,6 +63,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -409,6 +417,100 @@ TEST_F(PromptsAndChoosersWindowTest, DataDialogsHelpAndRfidRefusalAnswerUnderThe
         });
         RunCommand(doc, ID_EDIT_PROPERTIES);
         EXPECT_TRUE(sheet.Done());
+        test::CloseEveryDocument();
+    }
+}
+
+// Choose... of Picture Output Settings (File > Print > Settings... of a label on the
+// picture printer) opens the desktop's folder chooser titled with the toolkit's own
+// prompt for a folder in the language the windows speak, on the folder the field
+// names; once the field names a folder that is gone, on the documents folder.
+TEST_F(PromptsAndChoosersWindowTest, ThePictureFolderChooserOpensOnTheFieldsFolder)
+{
+    const fs::path home = m_folder / "home";
+    const fs::path documents = home / "Documents";
+    const fs::path pictures = m_folder / "pictures out";
+    const std::string gone = (m_folder / "gone").string() + "/";
+    fs::create_directories(documents);
+    fs::create_directories(pictures);
+    test::ScopedEnv homeEnv("HOME", home.string());
+
+    // The folder the GTK chooser shows, once it shows one.
+    const auto shownFolder = [](wxDirDialog& chooser) {
+        using CurrentFn = char* (*)(void*);
+        using FreeFn = void (*)(void*);
+        const auto current = test::gtk::Find<CurrentFn>("gtk_file_chooser_get_current_folder");
+        const auto release = test::gtk::Find<FreeFn>("g_free");
+        if (!current || !release)
+            return std::string();
+        char* folder = current(chooser.GetHandle());
+        const std::string shown = folder ? folder : "";
+        release(folder);
+        return shown;
+    };
+
+    const struct {
+        int row;
+        const char* title; // wx's prompt for a folder, as its catalogue holds it
+    } languages[] = {{LANGUAGE_CHINESE_SIMPLIFIED, "选择目录"}, {LANGUAGE_ENGLISH, "Choose a directory"}};
+    for (const auto& language : languages) {
+        const int row = language.row;
+        const std::string title = language.title;
+        SCOPED_TRACE(row);
+        Frame().SwitchUiLanguage(row);
+        test::Settle(5);
+        CGMDoc label;
+        CLabelFormat& f = label.GetLabelFormat();
+        f.m_strPrinterName = BuiltInPrinters().front().name;
+        f.SetProperty(LFPROP_PICTURESETTINGS, pictures.string() + "/\t00001\t5\t0");
+        wxDocument* doc = Open(label, "pictures-" + std::to_string(row) + ".gmd");
+        ASSERT_NE(doc, nullptr);
+
+        std::vector<std::pair<std::string, std::string>> seen; // title, folder
+        const auto choose = [&](wxDialog& settings, const std::string& shot) {
+            test::OnModal<wxDirDialog> chooser([&](wxDirDialog& folders) {
+                test::WaitUntilMapped(&folders);
+                test::WaitFor([&] { return !shownFolder(folders).empty(); });
+                test::Settle(5);
+                test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
+                seen.emplace_back(WindowTitle(folders), shownFolder(folders));
+                test::RespondToChooser(folders, -6);
+            });
+            test::Press(settings, IDC_PIC_FOLDER_BROWSE);
+            test::WaitFor([&] { return chooser.Done(); });
+            EXPECT_TRUE(chooser.Done()) << "Choose... opened the folder chooser";
+        };
+        std::string typed;
+        test::OnModal<CPrintDlgWnd> print([&](CPrintDlgWnd& dialog) {
+            test::OnModal<CPageDialogWnd> settings([&](CPageDialogWnd& page) {
+                auto* field = dynamic_cast<wxTextCtrl*>(page.FindWindow(IDC_PIC_FOLDER));
+                ASSERT_NE(field, nullptr);
+                choose(page, "prompts_picture_folder_chooser_" + std::to_string(row));
+                // A folder that is not there, typed into the field.
+                field->SetFocus();
+                test::Settle(3);
+                wxUIActionSimulator keys;
+                keys.Char('a', wxMOD_CONTROL);
+                keys.Text(gone.c_str());
+                test::WaitFor([&] { return field->GetValue().utf8_string() == gone; });
+                typed = field->GetValue().utf8_string();
+                choose(page, "prompts_picture_folder_chooser_gone_" + std::to_string(row));
+                page.EndModal(wxID_CANCEL);
+            });
+            test::Press(dialog, IDC_PRINT_SETTINGS);
+            test::WaitFor([&] { return settings.Done(); });
+            EXPECT_TRUE(settings.Done()) << "Settings... opened Picture Output Settings";
+            dialog.EndModal(wxID_CANCEL);
+        });
+        RunCommand(doc, ID_FILE_PRINT);
+        test::WaitFor([&] { return print.Done(); });
+        ASSERT_TRUE(print.Done());
+        EXPECT_EQ(typed, gone);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].first, title);
+        EXPECT_EQ(seen[0].second, pictures.string());
+        EXPECT_EQ(seen[1].first, title);
+        EXPECT_EQ(seen[1].second, documents.string()) << "the field's folder is gone";
         test::CloseEveryDocument();
     }
 }

@@ -20,10 +20,14 @@
 #include "editor/wx/CommandIds.h"
 #include "objects/DrawText.h"
 #include "services/AppOptions.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/uiaction.h>
+
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace glyph {
@@ -56,11 +60,11 @@ protected:
         return std::string("sheetpages_") + (GetParam() == LANGUAGE_ENGLISH ? "en_" : "zh_") + step;
     }
     // A selected text on the document, its sheet driven by `drive` while it is open.
-    template <class Drive> void OnTextSheet(Drive drive)
+    template <class Drive> void OnTextSheet(Drive drive, const std::string& face = "Arial")
     {
         CGMDoc& doc = *ViewOf(m_doc).GetDocument();
         auto text = std::make_unique<CDrawText>(CRect(1000, 1000, 4000, 1800));
-        text->m_strFaceName = "Arial";
+        text->m_strFaceName = face;
         text->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("LOT 42"))));
         CDrawObj* object = doc.AddObject(std::move(text));
         ViewOf(m_doc).Select(object);
@@ -127,6 +131,58 @@ TEST_P(SheetPagesWindowTest, TheFontPageKeepsItsWidthWithAResidentFace)
             EXPECT_GE(names->GetSize().x, pageAtOpen.x / 2) << "the face list spans the page";
         }
     });
+}
+
+// The font page's script list names each script the face covers in the language the
+// windows speak, from the string table: Arial's Western, Greek, Cyrillic..., SimSun's
+// Chinese GB2312 first; never the font catalogue's constant.
+TEST_P(SheetPagesWindowTest, TheScriptListSpeaksTheWindowsLanguage)
+{
+    std::set<std::string> tableNames;
+    for (const int id : {14005, 14006})
+        tableNames.insert(LoadResourceString(id));
+    for (int id = 20940; id <= 20952; ++id)
+        tableNames.insert(LoadResourceString(id));
+    for (const auto& [face, first] : {std::pair{"Arial", 14005}, std::pair{"宋体", 20940}}) {
+        SCOPED_TRACE(face);
+        OnTextSheet(
+            [&](CObjectSheetWnd& sheet) {
+                CFontPage& page = sheet.Sheet().FontPage();
+                ShowTab(sheet, page);
+                wxWindow* box = sheet.PanelOf(page)->FindWindow(IDC_FONT_SCRIPT);
+                auto* scripts = dynamic_cast<wxItemContainer*>(box);
+                ASSERT_NE(scripts, nullptr);
+                ASSERT_GT(scripts->GetCount(), 0u);
+                EXPECT_EQ(scripts->GetStringSelection().utf8_string(), LoadResourceString(first));
+                for (unsigned i = 0; i < scripts->GetCount(); ++i) {
+                    const std::string shown = scripts->GetString(i).utf8_string();
+                    EXPECT_EQ(tableNames.count(shown), 1u) << shown;
+                }
+                // The list dropped down by a click on the box, on the screen; Escape
+                // closes it.
+                using GetFn = void (*)(void*, const char*, ...);
+                const auto get = test::gtk::Find<GetFn>("g_object_get");
+                ASSERT_NE(get, nullptr);
+                const auto dropped = [&] {
+                    int shown = 0;
+                    get(box->GetHandle(), "popup-shown", &shown, nullptr);
+                    return shown != 0;
+                };
+                wxUIActionSimulator mouse;
+                const wxRect onScreen = box->GetScreenRect();
+                mouse.MouseMove(onScreen.GetPosition() + wxPoint(onScreen.width / 2, onScreen.height / 2));
+                test::Settle(2);
+                mouse.MouseClick();
+                EXPECT_TRUE(test::WaitFor(dropped)) << "the list dropped down";
+                test::Settle(10);
+                test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()),
+                                   Name(std::string("font_scripts_") + (first == 14005 ? "arial" : "simsun")));
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                EXPECT_TRUE(test::WaitFor([&] { return !dropped(); })) << "Escape closed the list";
+                test::Settle(3);
+            },
+            face);
+    }
 }
 
 // The Time kind chosen in the data-source page's kind box shows whole in the box.
