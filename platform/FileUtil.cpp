@@ -37,6 +37,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "a symbolic link, which is not written through";
     if (cause == CFileException::foreignFile)
         return "a file of another user";
+    if (cause == CFileException::climbingPath)
+        return "a path through \"..\", which is not followed";
     return std::strerror(osError);
 }
 
@@ -700,36 +702,50 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
 // Mode of the folders made under a folder of the user's own, as the XDG base folders ask.
 constexpr mode_t kOwnFolderMode = 0700;
 
-// The names of a relative path, without empty and "." parts; nullopt when it has a
-// ".." part (it would climb out of the base).
-std::optional<std::vector<std::string>> PathNames(std::string_view relative)
+// Links followed while the folders above a base are walked, at most: as many as the
+// system's own lookup follows.
+constexpr int kMaxLinksAboveBase = 40;
+
+// The names of a path, without empty and "." parts (".." kept).
+std::vector<std::string> PathNames(std::string_view path)
 {
     std::vector<std::string> names;
-    while (!relative.empty()) {
-        const std::size_t slash = relative.find('/');
-        const std::string_view name = relative.substr(0, slash);
-        relative.remove_prefix(slash == std::string_view::npos ? relative.size() : slash + 1);
-        if (name.empty() || name == ".")
-            continue;
-        if (name == "..")
-            return std::nullopt;
-        names.emplace_back(name);
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (!name.empty() && name != ".")
+            names.emplace_back(name);
     }
     return names;
+}
+
+bool HasParentName(const std::vector<std::string>& names)
+{
+    return std::find(names.begin(), names.end(), "..") != names.end();
+}
+
+// `name` in the folder shown as `shown` ("" for the working folder).
+std::string ShownPath(const std::string& shown, const std::string& name)
+{
+    if (shown.empty())
+        return name;
+    return shown.back() == '/' ? shown + name : shown + "/" + name;
 }
 
 // Opens the folder `name` in the held folder under LinkRule::followToOwnFile: looked
 // up once; a link of the effective user is followed one step to a folder of the
 // effective user; a missing folder is made when `make`. `path` names the folder in
 // a refusal.
-FileDescriptor OpenOwnFolderIn(int parentFd, const std::string& name, const std::string& path, bool make)
+FileDescriptor OpenOwnFolderIn(int parentFd, const std::string& name, const std::string& path, bool make,
+                               mode_t mode)
 {
     constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     NameLookup found = LookUpOwnLink(parentFd, name, path);
     if (!found.exists) {
         if (!make)
             ThrowErrno(ENOENT, path);
-        if (::mkdirat(parentFd, name.c_str(), kOwnFolderMode) != 0 && errno != EEXIST)
+        if (::mkdirat(parentFd, name.c_str(), mode) != 0 && errno != EEXIST)
             ThrowErrno(errno, path);
         found = LookUpOwnLink(parentFd, name, path);
         if (!found.exists)
@@ -758,34 +774,147 @@ FileDescriptor OpenOwnFolderIn(int parentFd, const std::string& name, const std:
     return fd;
 }
 
-// Walks from the base's parent (taken as it is) through the base and the folders of
-// `below` (all of them, or all but the last name when it names a file), each under
-// the rule; the last folder, held for the path alone.
-FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make)
+// Walks the folders above a base: from the root for an absolute path, else from the
+// working folder, through `names`. Each name is opened once without following a link,
+// and what that open holds is what the walk goes on with: a folder is held as it was
+// opened; a link is read from the same open, followed only when the effective user or
+// root owns it (linkRefused otherwise), and the names in it are walked in its place
+// the same way (an absolute one from the root). Missing folders among `names` (never
+// among a link's) are made with the mode when `make`. The last folder, held for the
+// path alone.
+FileDescriptor WalkAboveBase(bool absolute, const std::vector<std::string>& names, bool make, mode_t mode)
 {
-    const std::optional<std::vector<std::string>> names = PathNames(path.below);
-    const std::string base = path.base.size() > 1 && path.base.back() == '/' ? path.base.substr(0, path.base.size() - 1)
-                                                                             : path.base;
-    if (!names || (toFile && names->empty()) || base.empty())
-        throw CFileException(CFileException::badPath, EINVAL, path.Whole());
-    const auto [above, baseName] = SplitPath(base);
-    if (make)
-        for (std::size_t slash = above.find('/', 1); slash != std::string::npos; slash = above.find('/', slash + 1))
-            ::mkdir(above.substr(0, slash).c_str(), kOwnFolderMode);
-    if (make)
-        ::mkdir(above.c_str(), kOwnFolderMode);
-    FileDescriptor folder(::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    constexpr uid_t kRoot = 0;
+    struct Pending {
+        std::string name;
+        bool mayMake;
+    };
+    std::vector<Pending> pending; // the next name last
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        pending.push_back({*name, make});
+    std::string shown = absolute ? "/" : "";
+    FileDescriptor folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen())
-        ThrowErrno(errno, path.Whole());
-    std::string reached = base;
-    if (!baseName.empty())
-        folder = OpenOwnFolderIn(folder.Get(), baseName, reached, make);
-    const std::size_t folders = names->size() - (toFile ? 1 : 0);
-    for (std::size_t i = 0; i < folders; ++i) {
-        reached += "/" + (*names)[i];
-        folder = OpenOwnFolderIn(folder.Get(), (*names)[i], reached, make);
+        ThrowErrno(errno, absolute ? "/" : ".");
+    int linksLeft = kMaxLinksAboveBase;
+    while (!pending.empty()) {
+        const Pending next = std::move(pending.back());
+        pending.pop_back();
+        const std::string path = ShownPath(shown, next.name);
+        FileDescriptor node(::openat(folder.Get(), next.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.IsOpen() && errno == ENOENT && next.mayMake) {
+            if (::mkdirat(folder.Get(), next.name.c_str(), mode) != 0 && errno != EEXIST)
+                ThrowErrno(errno, path);
+            node = FileDescriptor(::openat(folder.Get(), next.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (!node.IsOpen())
+            ThrowErrno(errno, path);
+        if (g_afterLinkLookup)
+            g_afterLinkLookup(path);
+        struct stat st {};
+        if (::fstat(node.Get(), &st) != 0)
+            ThrowErrno(errno, path);
+        if (S_ISDIR(st.st_mode)) {
+            folder = std::move(node);
+            shown = path;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode))
+            ThrowErrno(ENOTDIR, path);
+        if (st.st_uid != ::geteuid() && st.st_uid != kRoot)
+            throw CFileException(CFileException::linkRefused, 0, path);
+        if (--linksLeft < 0)
+            ThrowErrno(ELOOP, path);
+        std::string text(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(node.Get(), "", text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+            ThrowErrno(length < 0 ? errno : ENAMETOOLONG, path);
+        text.resize(static_cast<std::size_t>(length));
+        const std::vector<std::string> inLink = PathNames(text);
+        for (auto name = inLink.rbegin(); name != inLink.rend(); ++name)
+            pending.push_back({*name, false});
+        if (text.front() == '/') {
+            folder = FileDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.IsOpen())
+                ThrowErrno(errno, path);
+            shown = "/";
+        }
     }
     return folder;
+}
+
+// Walks to the base (see WalkAboveBase), then through the base and the folders of
+// `below` (all of them, or all but the last name when it names a file) under
+// LinkRule::followToOwnFile; the last folder, held for the path alone. A ".." in the
+// base or below it refuses the whole path: what it climbs to is not what the names
+// show, and a link it climbs out of would go unchecked.
+FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make, mode_t mode = kOwnFolderMode)
+{
+    const std::vector<std::string> baseNames = PathNames(path.base);
+    const std::vector<std::string> names = PathNames(path.below);
+    if (path.base.empty() || (toFile && names.empty()))
+        throw CFileException(CFileException::badPath, EINVAL, path.Whole());
+    if (HasParentName(baseNames))
+        throw CFileException(CFileException::climbingPath, 0, path.base);
+    if (HasParentName(names))
+        throw CFileException(CFileException::climbingPath, 0, path.Whole());
+    const bool absolute = path.base.front() == '/';
+    std::string reached = path.base.size() > 1 && path.base.back() == '/' ? path.base.substr(0, path.base.size() - 1)
+                                                                          : path.base;
+    FileDescriptor folder;
+    if (baseNames.empty()) {
+        folder = WalkAboveBase(absolute, baseNames, make, mode);
+    } else {
+        const std::vector<std::string> above(baseNames.begin(), baseNames.end() - 1);
+        folder = WalkAboveBase(absolute, above, make, mode);
+        folder = OpenOwnFolderIn(folder.Get(), baseNames.back(), reached, make, mode);
+    }
+    const std::size_t folders = names.size() - (toFile ? 1 : 0);
+    for (std::size_t i = 0; i < folders; ++i) {
+        reached += "/" + names[i];
+        folder = OpenOwnFolderIn(folder.Get(), names[i], reached, make, mode);
+    }
+    return folder;
+}
+
+} // namespace
+
+namespace {
+
+// Writes the bytes as the file `name` of the held folder, replacing only a regular
+// file of the effective user.
+void WriteOwnFileIn(int folderFd, const std::string& name, std::span<const std::uint8_t> bytes,
+                    const std::string& path)
+{
+    struct stat old {};
+    const bool replaces = LookUpOwnRegularFile(folderFd, name, old, path);
+    const std::string prefix = TempPrefix(name);
+
+    RemoveStaleTemporaries(folderFd, prefix);
+    const struct stat* keep = replaces ? &old : nullptr;
+    std::string tempName = WriteUnnamedTemp(folderFd, prefix, bytes, 0666, keep, path);
+    if (tempName.empty())
+        tempName = WriteNamedTemp(folderFd, prefix, bytes, 0666, keep, path);
+    TempFileGuard guard(folderFd, tempName);
+    if (g_beforeOwnFileRename)
+        g_beforeOwnFileRename(path);
+    // Looked up again: what took the name since the first lookup meets the same rule.
+    // A name that is free goes to the new file only while it stays free.
+    bool placed = false;
+    for (int attempt = 0; attempt < kTempNameAttempts && !placed; ++attempt) {
+        struct stat now {};
+        if (LookUpOwnRegularFile(folderFd, name, now, path)) {
+            if (::renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0)
+                ThrowErrno(errno, path);
+            placed = true;
+        } else {
+            placed = TakeFreeName(folderFd, tempName, name, path);
+        }
+    }
+    if (!placed)
+        ThrowErrno(EEXIST, path);
+    guard.Release();
+    ::fsync(folderFd); // makes the rename durable; a folder that cannot be synced is no error
 }
 
 } // namespace
@@ -796,35 +925,7 @@ void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_
     const FileDescriptor folderFd = OpenFolderToWrite(AT_FDCWD, folder);
     if (!folderFd.IsOpen())
         ThrowErrno(errno, path);
-    struct stat old {};
-    const bool replaces = LookUpOwnRegularFile(folderFd.Get(), name, old, path);
-    const std::string prefix = TempPrefix(name);
-
-    RemoveStaleTemporaries(folderFd.Get(), prefix);
-    const struct stat* keep = replaces ? &old : nullptr;
-    std::string tempName = WriteUnnamedTemp(folderFd.Get(), prefix, bytes, 0666, keep, path);
-    if (tempName.empty())
-        tempName = WriteNamedTemp(folderFd.Get(), prefix, bytes, 0666, keep, path);
-    TempFileGuard guard(folderFd.Get(), tempName);
-    if (g_beforeOwnFileRename)
-        g_beforeOwnFileRename(path);
-    // Looked up again: what took the name since the first lookup meets the same rule.
-    // A name that is free goes to the new file only while it stays free.
-    bool placed = false;
-    for (int attempt = 0; attempt < kTempNameAttempts && !placed; ++attempt) {
-        struct stat now {};
-        if (LookUpOwnRegularFile(folderFd.Get(), name, now, path)) {
-            if (::renameat(folderFd.Get(), tempName.c_str(), folderFd.Get(), name.c_str()) != 0)
-                ThrowErrno(errno, path);
-            placed = true;
-        } else {
-            placed = TakeFreeName(folderFd.Get(), tempName, name, path);
-        }
-    }
-    if (!placed)
-        ThrowErrno(EEXIST, path);
-    guard.Release();
-    ::fsync(folderFd.Get()); // makes the rename durable; a folder that cannot be synced is no error
+    WriteOwnFileIn(folderFd.Get(), name, bytes, path);
 }
 
 void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook)
@@ -863,7 +964,18 @@ void WriteFileAtomically(const OwnPath& path, std::string_view bytes)
                                                             bytes.size()));
 }
 
-void MakeOwnFolders(const OwnPath& folder) { WalkOwnFolders(folder, false, true); }
+void MakeOwnFolders(const OwnPath& folder, mode_t mode) { WalkOwnFolders(folder, false, true, mode); }
+
+void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string whole = path.Whole();
+    const FileDescriptor walked = WalkOwnFolders(path, true, false);
+    // The folder the walk holds, opened again to create files in.
+    const FileDescriptor folder = OpenFolderToWrite(walked.Get(), ".");
+    if (!folder.IsOpen())
+        ThrowErrno(errno, whole);
+    WriteOwnFileIn(folder.Get(), SplitPath(whole).second, bytes, whole);
+}
 
 bool RemoveOwnFile(const OwnPath& path)
 {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace glyph {
@@ -33,6 +34,7 @@ public:
         linkRefused, // a symbolic link another user made, or one to a file this user does not own
         linkNotFollowed, // a symbolic link where only a file of this user may be replaced
         foreignFile,     // a file of another user where only a file of this user may be replaced
+        climbingPath,    // a path with a ".." part where only a path without one is taken
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -127,8 +129,8 @@ bool IsReadOnlyFile(const std::string& path);
 void UseUnnamedTemporaries(bool use);
 
 // A function called after the first lookup of each path read or replaced under
-// LinkRule::followToOwnFile, with the path; tests change the path there. nullptr:
-// none.
+// LinkRule::followToOwnFile, and of each folder on the way to an OwnPath, with the
+// path; tests change the path there. nullptr: none.
 void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
 
 // Replacing only a file of one's own, for output whose folder someone else may have
@@ -147,12 +149,20 @@ void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook);
 
 // A file or folder below a folder of the user's own files (the configuration or the
 // data folder): `base`, a folder's path, and `below`, the path under it ("Glyphmill/
-// Glyphmill.ini"). The folders above `base` are taken as they are; `base` itself,
-// each folder under it and the file are taken as LinkRule::followToOwnFile takes a
-// file: each name looked up once and held open, a link followed one step only when
-// it and the folder (or file) it leads to belong to the effective user, so that a
-// link someone else made (for root with a user's HOME) leads nowhere. A refused
-// folder raises CFileException linkRefused naming that folder.
+// Glyphmill.ini"). Every name is looked up once and held open, a link never followed
+// by a later lookup, so that a link someone else made (for root with a user's HOME)
+// leads nowhere:
+// - the folders above `base`, from the root (or the working folder for a relative
+//   base): a link among them is followed only when the effective user or root owns
+//   it, and the names in it are taken the same way (a ".." there is the link owner's
+//   own and climbs from the folder the link is in);
+// - `base` itself, each folder under it and the file, as LinkRule::followToOwnFile
+//   takes a file: a link followed one step only when it and the folder (or file) it
+//   leads to belong to the effective user.
+// A refused link raises CFileException linkRefused naming that folder; a `base` or
+// `below` with a ".." part is refused as a whole (climbingPath naming the path), since
+// it would climb out of what the names show. A "." part names the folder it is in and
+// is passed over.
 struct OwnPath {
     std::string base;
     std::string below;
@@ -162,11 +172,15 @@ struct OwnPath {
 // The whole content of the file, as ReadWholeFile under LinkRule::followToOwnFile.
 std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes);
 // Replaces the file as WriteFileAtomically under LinkRule::followToOwnFile; missing
-// folders on the way are made (mode 0700), the base's parents as they are.
+// folders on the way are made (mode 0700), the base's parents among them.
 void WriteFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomically(const OwnPath& path, std::string_view bytes);
-// Makes the folder `base`/`below` and the missing ones on the way in the same manner.
-void MakeOwnFolders(const OwnPath& folder);
+// Makes the folder `base`/`below` and the missing ones on the way in the same manner,
+// with the mode (less the umask).
+void MakeOwnFolders(const OwnPath& folder, mode_t mode = 0700);
+// Writes the file as WriteOwnFileAtomically does, in its folder reached in the same
+// manner (the folders on the way must exist).
+void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes);
 // Removes the file (a link there is removed itself), its folders taken in the same
 // manner; false when there is none. Raises CFileException.
 bool RemoveOwnFile(const OwnPath& path);

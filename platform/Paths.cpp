@@ -258,6 +258,18 @@ std::string GetDocumentsFolder()
     return configured.empty() ? GetHomeFolder() + "/Documents" : configured;
 }
 
+OwnPath DocumentsFolderPath()
+{
+    const std::string home = GetHomeFolder();
+    const std::string documents = GetDocumentsFolder();
+    if (documents == home)
+        return {home, {}};
+    const std::string homePrefix = home == "/" ? home : home + "/";
+    if (documents.starts_with(homePrefix))
+        return {home, documents.substr(homePrefix.size())};
+    return {documents, {}};
+}
+
 std::string GetDesktopFolder()
 {
     const std::string configured = UserDir("XDG_DESKTOP_DIR");

@@ -50,6 +50,10 @@ OwnPath UserTemplateFolderPath();
 // The folders may not exist.
 std::string GetDocumentsFolder();
 std::string GetDesktopFolder();
+// The documents folder as a walk from the home folder (the folder below it; the
+// documents folder itself as the base when it is not under the home folder), so that
+// a link on the way is followed only to a folder of this user (OwnPath).
+OwnPath DocumentsFolderPath();
 // $TMPDIR when it names an existing folder, else /tmp.
 std::string GetTempFolder();
 

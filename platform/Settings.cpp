@@ -196,12 +196,14 @@ OwnPath CSettingsStore::File() const
 namespace {
 
 // A refused link at the file names the file; one at a folder on the way names that
-// folder.
+// folder, and a path with ".." in it names the path.
 SettingsTrouble TroubleOf(const CFileException& e, SettingsTrouble::Kind kind, const std::string& path)
 {
     if (e.GetCause() == CFileException::linkRefused)
         return e.GetFileName() == path ? SettingsTrouble{SettingsTrouble::linkRefused, path, {}}
                                        : SettingsTrouble{SettingsTrouble::folderLinkRefused, e.GetFileName(), {}};
+    if (e.GetCause() == CFileException::climbingPath)
+        return {SettingsTrouble::folderLinkRefused, e.GetFileName(), {}};
     return {kind, path, e.GetReason()};
 }
 
@@ -285,8 +287,9 @@ bool CSettingsStore::Load(std::vector<Section>& sections)
     std::vector<std::uint8_t> bytes;
     try {
         // A link, at the file or at a folder on its way, is followed only to a file
-        // or folder of this user: a process of more rights (root with the user's
-        // HOME) takes nothing from another's file.
+        // or folder of this user (above the configuration folder: a link of this
+        // user or root), and a path through ".." is not taken: a process of more
+        // rights (root with the user's HOME) takes nothing from another's file.
         bytes = ReadWholeFile(File(), kMaxFileBytes);
     } catch (const CFileException& e) {
         sections.clear();

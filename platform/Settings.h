@@ -21,8 +21,10 @@ std::string GetSettingsFilePath();
 // Why the settings file could not be used: it could not be read (it is then not
 // overwritten either), a change could not be saved, a symbolic link at its path
 // leads to a file that the program's (effective) user does not own, which the store
-// neither reads nor replaces, or a folder on its way from the configuration folder
-// (that folder included) is such a link (path: that folder).
+// neither reads nor replaces, or the way to it is refused (path: the folder refused):
+// a folder from the configuration folder on (that folder included) is such a link, a
+// folder above it is a link that neither that user nor root owns, or the
+// configuration folder's path holds ".." (path: that path).
 struct SettingsTrouble {
     enum Kind { unreadable, notSaved, linkRefused, folderLinkRefused };
     Kind kind = unreadable;

@@ -1,6 +1,7 @@
 #include "printing/ImageOutputSettings.h"
 
 #include "document/LabelFormat.h"
+#include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/image/ImageTypes.h"
 #include "services/StringUtil.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -37,6 +37,15 @@ const PictureType& TypeRow(int type)
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The default folder as a walk from the home folder.
+OwnPath DefaultFolderPath()
+{
+    OwnPath folder = DocumentsFolderPath();
+    const std::string subfolder(IMAGEOUTPUTSETTINGS::kDefaultSubfolder);
+    folder.below = folder.below.empty() ? subfolder : folder.below + "/" + subfolder;
+    return folder;
+}
 
 } // namespace
 
@@ -116,15 +125,31 @@ bool IMAGEOUTPUTSETTINGS::HasPlainName() const
 
 bool IMAGEOUTPUTSETTINGS::CreateFolder() const
 {
-    // A fresh account may lack the documents folder itself.
+    // A fresh account may lack the documents folder itself. A link on the way that
+    // another user made (root with a user's HOME) leads nowhere: nothing is made
+    // where it points, and the refusal shows as the first file not saved.
     if (m_strFolder == DefaultFolder()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_strFolder, ignored);
-    } else {
-        ::mkdir(m_strFolder.c_str(), 0777);
+        try {
+            MakeOwnFolders(DefaultFolderPath(), 0777);
+        } catch (const CFileException&) {
+            return false;
+        }
+        return true;
     }
+    ::mkdir(m_strFolder.c_str(), 0777);
     struct stat st {};
     return ::stat(m_strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void IMAGEOUTPUTSETTINGS::SaveFile(int n, std::span<const std::uint8_t> bytes) const
+{
+    if (m_strFolder != DefaultFolder()) {
+        WriteOwnFileAtomically(FilePath(n), bytes);
+        return;
+    }
+    OwnPath file = DefaultFolderPath();
+    file.below += "/" + AdvanceName(m_strName, n) + GetExtension();
+    WriteOwnFileAtomically(file, bytes);
 }
 
 } // namespace glyph

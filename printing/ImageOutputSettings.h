@@ -5,6 +5,8 @@
 // stored back after a job.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,8 +68,15 @@ struct IMAGEOUTPUTSETTINGS {
     // from a document reaches outside the folder.
     bool HasPlainName() const;
     // Creates the folder: the default folder with its parents, any other folder one
-    // level (its parent must exist). True when the folder exists afterwards.
+    // level (its parent must exist). True when the folder exists afterwards. The
+    // default folder is reached from the home folder as the user's own folders are
+    // (OwnPath): a link on the way is followed only to a folder of the effective user.
     bool CreateFolder() const;
+    // Saves the bytes as the file `n` files after the name, replacing only a regular
+    // file of the effective user (WriteOwnFileAtomically), in the default folder
+    // through the folders reached as CreateFolder reaches them. Raises
+    // CFileException; a refused folder on the way is named by it.
+    void SaveFile(int n, std::span<const std::uint8_t> bytes) const;
 
     friend bool operator==(const IMAGEOUTPUTSETTINGS&, const IMAGEOUTPUTSETTINGS&) = default;
 };

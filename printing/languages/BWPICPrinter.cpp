@@ -102,10 +102,11 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
             try {
                 // The folder may be one a received document named: a link there or a
                 // file of someone else is refused, never written through or replaced.
-                WriteOwnFileAtomically(path, bytes);
+                m_pictures.SaveFile(m_nFileCount, bytes);
             } catch (const CFileException& e) {
                 saved = false;
-                reason = e.GetReason();
+                // A refused folder on the way is named with its reason.
+                reason = e.GetFileName() == path ? e.GetReason() : e.what();
             }
         }
         if (!saved) {

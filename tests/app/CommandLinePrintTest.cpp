@@ -19,6 +19,7 @@
 #include "objects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
+#include "platform/FileUtil.h"
 #include "platform/image/PictureBudget.h"
 #include "printing/ImageOutputSettings.h"
 #include "printing/OutputFailure.h"
@@ -404,6 +405,56 @@ TEST(CommandLinePrint, PicturesGoOnlyWhereTheUserChose)
             EXPECT_NE(run.errorText.find(notice), std::string::npos) << "the notice names the user's folder: "
                                                                      << run.errorText;
         }
+    }
+}
+
+// Root with another user's HOME, whose Documents is a link to a folder of root's:
+// the picture printer standing in for a missing printer reaches the user's own
+// picture folder from HOME, so that link (that user's) leads nowhere: nothing is made
+// in root's folder, and the job ends with status 1, naming the file and the refused
+// folder. A link of root's own there is followed.
+TEST(CommandLinePrint, TheFallbackPictureFolderIsReachedOnlyThroughLinksOfTheUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a home and a link of another user need root";
+    constexpr uid_t kNobody = 65534;
+    for (const uid_t linkOwner : {kNobody, uid_t{0}}) {
+        test::TempFolder home; // the other user's
+        test::TempFolder rootFolder; // 0700
+        WriteOptions(home.Path(), {{"LanguageID", 0}});
+        const std::string documents = home / "Documents";
+        std::filesystem::create_symlink(rootFolder.Path(), documents);
+        ASSERT_EQ(::lchown(documents.c_str(), linkOwner, linkOwner), 0);
+        ASSERT_EQ(::chown(home.Path().c_str(), kNobody, kNobody), 0);
+        const std::string path = home / "received.gmd";
+        {
+            CGMDoc doc;
+            CLabelFormat& format = doc.GetLabelFormat();
+            format.m_strPrinterName = "warehouse-zm400";
+            format.m_nPrinterLanguage = PL_ZPL;
+            format.m_nDpiX = format.m_nDpiY = 203;
+            format.m_nQuantity = 1;
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        const std::string notice =
+            LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), documents + "/Glyphmill/"});
+        EXPECT_NE(run.errorText.find(notice), std::string::npos) << "the fallback is told: " << run.errorText;
+        if (linkOwner == 0) {
+            EXPECT_EQ(run.status, 0) << run.errorText;
+            EXPECT_TRUE(std::filesystem::is_regular_file(rootFolder / "Glyphmill/00001.bmp"))
+                << "root's own link is followed: " << run.errorText;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.errorText;
+        const std::string refusal = LoadMessageText(
+            IDS_OUTPUT_FILE_FAILED,
+            {documents + "/Glyphmill/00001.bmp",
+             documents + ": " + CFileException(CFileException::linkRefused, 0, "").GetReason()});
+        EXPECT_NE(run.errorText.find(refusal), std::string::npos) << "the job says why: " << run.errorText;
+        EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "nothing is made in root's folder";
+        EXPECT_TRUE(std::filesystem::is_symlink(documents)) << "their link stays";
     }
 }
 

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,12 @@ void UseEnglish(const std::string& home)
 {
     CSettingsStore store(home + "/config/Glyphmill/Glyphmill.ini");
     store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 2);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Counts how often `part` occurs in `text`.
@@ -192,6 +199,63 @@ TEST(CommandLineTrouble, ASettingsLinkToAnotherUsersFileIsLeftAndTold)
             EXPECT_EQ(test::FolderNames(elsewhere.Path()), std::vector<std::string>{"Glyphmill.ini"})
                 << "nothing made where the link leads";
         }
+    }
+}
+
+// Root in a shell that kept a user's environment, whose configuration folder is
+// named through a link another user made to a folder of root's ("<dir>/l/h/config"),
+// or climbs out of it ("<dir>/l/../config"): root's settings there stay byte for
+// byte, nothing is made, and the program says so once, naming the link or the path.
+TEST(CommandLineTrouble, AConfigurationFolderThroughAnotherUsersLinkIsLeftAndTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* home; // after <dir>; the configuration folder is <home>/config
+        const char* told; // what the message names, after <dir>
+    };
+    for (const Case& c : {Case{"/l/h", "/l"}, Case{"/l/..", "/l/../config"}}) {
+        test::TempFolder dir;
+        test::TempFolder root; // 0700
+        const std::string content = "[Settings]\nLanguageID=0\nOutFileName=/etc/owned\n";
+        for (const std::string& file : {root / "inner/h/config/Glyphmill/Glyphmill.ini",
+                                        root / "config/Glyphmill/Glyphmill.ini"}) {
+            fs::create_directories(fs::path(file).parent_path());
+            std::ofstream(file) << content;
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        }
+        const std::string link = dir / "l";
+        fs::create_symlink(root / "inner", link);
+        ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
+            before[entry.path().string()] = entry.is_regular_file() ? ReadText(entry.path().string()) : "";
+
+        test::TempFolder documents;
+        const std::string path = documents / "label.gmd";
+        {
+            CGMDoc doc;
+            CLabelFormat& format = doc.GetLabelFormat();
+            format.m_strPrinterName = "Glyphmill BW Picture Printer";
+            format.m_nPrinterLanguage = PL_PICTURE_FILES;
+            format.m_nDpiX = format.m_nDpiY = 203;
+            format.m_nQuantity = 1;
+            format.SetProperty(LFPROP_PICTURESETTINGS, documents / "pictures" + "/\t00001\t0\t1");
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        const test::ChildResult run =
+            RunProgram({"/p", path}, dir.Path() + c.home, {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        const std::string told = dir.Path() + c.told;
+        EXPECT_EQ(Occurrences(run.errorText, told + " "), 1u) << "said once, naming " << told << ":\n"
+                                                              << run.errorText;
+        std::map<std::string, std::string> after;
+        for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
+            after[entry.path().string()] = entry.is_regular_file() ? ReadText(entry.path().string()) : "";
+        EXPECT_EQ(after, before) << c.home << ": root's files are left byte for byte, and nothing is made";
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link is left in place";
     }
 }
 

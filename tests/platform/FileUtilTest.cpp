@@ -417,6 +417,88 @@ TEST(FileUtil, FoldersBelowTheBaseFollowTheFilesLinkRule)
     EXPECT_FALSE(fs::exists(dir / "escaped"));
 }
 
+// The folders above a base (the configuration folder) are each opened once and held:
+// a link among them is followed when this user (or root) owns it, its names taken the
+// same way, absolute or relative, through ".." or through another link; a "." in the
+// base is passed over; a ".." in the base refuses it as a whole; a loop of links ends
+// in a refusal; and a folder swapped for a link after it was opened is not left: the
+// file goes into the folder the walk holds.
+TEST(FileUtil, FoldersAboveTheBaseAreHeldAndOnlyTrustedLinksFollowed)
+{
+    TempFolder dir;
+    const std::string real = dir / "real";
+    const std::string held = dir / "held";
+    struct Case {
+        const char* what;
+        std::function<void()> make;        // the links on the way
+        std::string base;
+        std::function<void()> afterLookup; // run after the lookup of dir/swap
+        std::string written;               // where the file lands; empty: refused
+        CFileException::Cause cause;
+        std::string refused;               // the path the refusal names
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"an own link, absolute", [&] { fs::create_symlink(real, dir / "al"); }, dir / "al/conf", nullptr,
+         real + "/conf/x", {}, {}},
+        {"an own link, relative through \"..\"", [&] {
+             fs::create_directory(dir / "sub");
+             fs::create_symlink("../real", dir / "sub/rl");
+         },
+         dir / "sub/rl/conf", nullptr, real + "/conf/x", {}, {}},
+        {"an own link to an own link", [&] {
+             fs::create_symlink(real, dir / "al");
+             fs::create_symlink(dir / "al", dir / "ll");
+         },
+         dir / "ll/conf", nullptr, real + "/conf/x", {}, {}},
+        {"\".\" parts", none, dir / "./real/./conf/.", nullptr, real + "/conf/x", {}, {}},
+        {"a \"..\" part", [&] { fs::create_directory(dir / "sub"); }, dir / "sub/../real/conf", nullptr, "",
+         CFileException::climbingPath, dir / "sub/../real/conf"},
+        {"a loop of links", [&] {
+             fs::create_symlink(dir / "loop2", dir / "loop1");
+             fs::create_symlink(dir / "loop1", dir / "loop2");
+         },
+         dir / "loop1/conf", nullptr, "", CFileException::badPath, dir / "loop1"},
+        {"a folder swapped for a link after its lookup", [&] { fs::create_directories(dir / "swap/conf"); },
+         dir / "swap/conf",
+         [&] {
+             fs::rename(dir / "swap", held);
+             fs::create_symlink(real, dir / "swap");
+         },
+         held + "/conf/x", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"al", "ll", "sub", "loop1", "loop2", "swap", "real", "held"})
+            fs::remove_all(dir / name);
+        fs::create_directories(real + "/conf");
+        c.make();
+        bool swapped = false;
+        SetAfterLinkLookupHook([&](const std::string& looked) {
+            if (looked == dir / "swap" && c.afterLookup && !swapped) {
+                swapped = true;
+                c.afterLookup();
+            }
+        });
+        try {
+            WriteFileAtomically(OwnPath{c.base, "x"}, std::string_view("written"));
+            EXPECT_FALSE(c.written.empty()) << c.what << ": written";
+            EXPECT_EQ(Slurp(c.written), "written") << c.what;
+            if (!c.afterLookup) {
+                const std::vector<std::uint8_t> bytes = ReadWholeFile(OwnPath{c.base, "x"}, 100);
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "written") << c.what << ": read back";
+            }
+        } catch (const CFileException& e) {
+            EXPECT_TRUE(c.written.empty()) << c.what << ": " << e.what();
+            EXPECT_EQ(e.GetCause(), c.cause) << c.what << ": " << e.what();
+            EXPECT_EQ(e.GetFileName(), c.refused) << c.what;
+        }
+        SetAfterLinkLookupHook(nullptr);
+        if (c.written.rfind(real, 0) != 0) {
+            EXPECT_TRUE(FolderNames(real + "/conf").empty()) << c.what << ": nothing written where it leads";
+        }
+    }
+}
+
 TEST(FileUtil, FailedRenameLeavesNoTrace)
 {
     TempFolder dir;

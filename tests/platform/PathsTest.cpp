@@ -89,6 +89,32 @@ TEST(Paths, DocumentsAndDesktopFromUserDirs)
     }
 }
 
+// The documents folder is reached from the home folder when it lies under it, so
+// that every folder on the way from there is taken under the user's own link rule.
+TEST(Paths, TheDocumentsFolderIsWalkedFromHome)
+{
+    TempFolder config;
+    ScopedEnv home("HOME", "/home/tester");
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    struct Case {
+        std::string file, base, below;
+    };
+    const Case cases[] = {
+        {"", "/home/tester", "Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/Sub\"\n", "/home/tester", "Dokumente/Sub"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/tester", ""},
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs", ""},
+        {"XDG_DOCUMENTS_DIR=\"/home/testers/docs\"\n", "/home/testers/docs", ""}, // not under HOME
+    };
+    for (const auto& c : cases) {
+        std::ofstream(config / "user-dirs.dirs") << c.file;
+        const OwnPath documents = DocumentsFolderPath();
+        EXPECT_EQ(documents.base, c.base) << c.file;
+        EXPECT_EQ(documents.below, c.below) << c.file;
+        EXPECT_EQ(documents.Whole(), GetDocumentsFolder()) << c.file;
+    }
+}
+
 TEST(Paths, TempFolder)
 {
     TempFolder tmp;

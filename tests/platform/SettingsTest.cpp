@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -328,6 +330,104 @@ TEST(Settings, AFolderLinkAnotherUserMadeLeadsNowhere)
             ASSERT_EQ(::stat(rootFile.c_str(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
             EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+}
+
+// Every file below `folder` with its content, for comparing before and after.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? Slurp(entry.path().string()) : "(folder)";
+    return files;
+}
+
+// The way to the configuration folder: a link above it is followed only when the
+// effective user or root owns it, and a path through ".." is not taken. Root with a
+// configuration folder named through another user's link (or through ".." after
+// any link) neither reads nor saves there: root's files stay byte for byte, nothing
+// is made, and the refusal is told once, naming the link (or the path). The store
+// runs in a child, as root or as the user `nobody`.
+TEST(Settings, TheWayToTheConfigurationFolderTakesOnlyLinksOfTheUserOrRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of another user need root";
+    constexpr uid_t kNobody = 65534;
+    constexpr uid_t kDaemon = 1;
+    struct Case {
+        const char* what;
+        uid_t runAs;
+        uid_t linkOwner;     // of <dir>/l, a link to <root>/inner
+        const char* after;   // the configuration folder is <dir>/l<after>
+        const char* refused; // what the refusal names after <dir>; nullptr: followed
+    };
+    const Case cases[] = {
+        {"root, another user's link above the folder", 0, kNobody, "/conf", "/l"},
+        {"root, \"..\" after another user's link", 0, kNobody, "/..", "/l/.."},
+        {"root, \"..\" after root's own link", 0, 0, "/..", "/l/.."},
+        {"root, root's own link above the folder", 0, 0, "/./conf", nullptr},
+        {"a user, the user's own link above the folder", kNobody, kNobody, "/conf", nullptr},
+        {"a user, root's link above the folder", kNobody, 0, "/conf", nullptr},
+        {"a user, a third user's link above the folder", kNobody, kDaemon, "/conf", "/l"},
+    };
+    const std::string rootText = "[Settings]\nUnit=7\nOutFileName=/etc/owned\n";
+    for (const Case& c : cases) {
+        TempFolder dir;
+        TempFolder root; // 0700
+        // The folder "<dir>/l/conf" reaches, and the one "<dir>/l/.." reaches, each
+        // with a settings file.
+        const std::string viaConf = root / "inner/conf/Glyphmill/Glyphmill.ini";
+        const std::string viaParent = root / "Glyphmill/Glyphmill.ini";
+        for (const std::string& file : {viaConf, viaParent}) {
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file) << rootText;
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        }
+        const std::string link = dir / "l";
+        std::filesystem::create_symlink(root / "inner", link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        if (c.runAs != 0) {
+            ASSERT_EQ(::chown(dir.Path().c_str(), c.runAs, c.runAs), 0);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path()))
+                ASSERT_EQ(::chown(entry.path().c_str(), c.runAs, c.runAs), 0);
+            ASSERT_EQ(::chown(root.Path().c_str(), c.runAs, c.runAs), 0);
+        }
+        const std::map<std::string, std::string> before = FilesBelow(root.Path());
+        const std::string config = link + c.after;
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (c.runAs != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(c.runAs) != 0 || ::setuid(c.runAs) != 0))
+                ::_exit(2);
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            CSettingsStore store;
+            TroubleLog log;
+            store.SetTroubleReporter(log.Reporter());
+            const int read = store.GetInt("Settings", "Unit", -1);
+            const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+            const bool asExpected =
+                c.refused == nullptr
+                    ? saved && read == 7 && log.told.empty()
+                    : !saved && read == -1 &&
+                          log.told == std::vector<SettingsTrouble>{
+                                          {SettingsTrouble::folderLinkRefused, dir.Path() + c.refused, {}}};
+            ::_exit(asExpected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.what << (c.refused ? ": neither read nor saved, told once" : ": read and saved, nothing told");
+        if (c.refused == nullptr) {
+            EXPECT_EQ(Slurp(viaConf), "[Settings]\nUnit=2\nOutFileName=/etc/owned\n") << c.what;
+            continue;
+        }
+        EXPECT_EQ(FilesBelow(root.Path()), before) << c.what << ": nothing changed or made where it leads";
+        for (const std::string& file : {viaConf, viaParent}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, c.runAs) << c.what;
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
         }
     }
 }
