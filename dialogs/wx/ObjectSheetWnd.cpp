@@ -116,6 +116,9 @@ void CObjectSheetWnd::SyncPages()
             continue;
         if (const int at = book->FindPage(panel); at != wxNOT_FOUND)
             book->RemovePage(static_cast<std::size_t>(at));
+        // A page taken out earlier was hidden, and GTK gives a hidden page no tab:
+        // it is shown again as it goes back in.
+        panel->Show();
         book->InsertPage(i, panel, ToWx(page->GetTitle()));
     }
     for (CObjectPage* page : pages) {

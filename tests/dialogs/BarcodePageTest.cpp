@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace glyph {
 namespace {
 
@@ -232,6 +235,79 @@ TEST_F(BarcodePageTest, DataBarSizesShowAndAreKeptByType)
     EXPECT_EQ(page.Record().dataBarSeparator, 4);
     Choose(page, IDC_BC_LIST1, 0);
     EXPECT_EQ(Summary(page), "- box:off L5@0 - - pos:4@3 height");
+}
+
+// The font page is in the sheet exactly while the readable line stands above or below
+// the symbol. EAN/UPC draw their own digits or none, two-dimensional symbols have no
+// line, the others may put it above or below. From each symbology to each other, with
+// each stored position and then each position the new symbology offers, and back: the
+// pages follow that rule, and a font page that comes back is appended after the
+// general page.
+TEST_F(BarcodePageTest, TheFontPageFollowsTheReadableLineAcrossSymbologies)
+{
+    enum class Family { NoText, Fixed, AboveBelow };
+    const std::map<int, Family> families = {
+        {SYM_QRCODE, Family::NoText},     {SYM_PDF417, Family::NoText},    {SYM_DATAMATRIX, Family::NoText},
+        {SYM_HANXIN, Family::NoText},     {SYM_EAN13, Family::Fixed},      {SYM_UPCA, Family::Fixed},
+        {SYM_EAN8, Family::Fixed},        {SYM_UPCE, Family::Fixed},       {SYM_CODE39, Family::AboveBelow},
+        {SYM_CODE128, Family::AboveBelow}, {SYM_ITF25, Family::AboveBelow}, {SYM_CODE93, Family::AboveBelow},
+        {SYM_CODABAR, Family::AboveBelow}, {SYM_CODE25, Family::AboveBelow}, {SYM_MATRIX25, Family::AboveBelow},
+        {SYM_CHINAPOST, Family::AboveBelow}, {SYM_ITF14, Family::AboveBelow}, {SYM_DATABAR, Family::AboveBelow},
+    };
+    const auto wanted = [&](int symbology, int position) {
+        return families.at(symbology) == Family::AboveBelow && (position == BCTEXT_ABOVE || position == BCTEXT_BELOW);
+    };
+    // The pages the rule gives, from the pages before: the font page goes, or comes
+    // back last.
+    const auto follow = [](std::vector<int>& pages, bool font) {
+        const auto at = std::find(pages.begin(), pages.end(), IDD_FONT_PAGE);
+        if (font && at == pages.end())
+            pages.push_back(IDD_FONT_PAGE);
+        else if (!font && at != pages.end())
+            pages.erase(at);
+    };
+    std::vector<int> offered;
+    {
+        CBarcodePage& page = Open(SYM_CODE128, 1000);
+        offered = page.Control(IDC_BC_SYMBOLOGY).itemData;
+    }
+    ASSERT_EQ(offered.size(), families.size());
+    for (const int from : offered) {
+        for (const int to : offered) {
+            for (int stored = BCTEXT_LIBRARY; stored <= BCTEXT_BELOW; ++stored) {
+                const std::string trace = "from " + std::to_string(from) + " at " + std::to_string(stored) + " to " +
+                                          std::to_string(to);
+                CBarcodePage& page = Open(from, 1000, 300, stored);
+                std::vector<int> pages = {IDD_DATASOURCE_PAGE, IDD_BARCODE_PAGE, IDD_GENERAL_PAGE};
+                if (stored == BCTEXT_ABOVE || stored == BCTEXT_BELOW)
+                    pages.insert(pages.begin() + 2, IDD_FONT_PAGE); // the sheet opens by the stored position
+                follow(pages, wanted(from, stored));
+                EXPECT_EQ(PageIds(*sheet), pages) << trace << ", shown";
+
+                Choose(page, IDC_BC_SYMBOLOGY, SymbologyIndex(page, to));
+                int position = stored; // the record keeps it across symbologies
+                follow(pages, wanted(to, position));
+                EXPECT_EQ(PageIds(*sheet), pages) << trace << ", chosen";
+                EXPECT_EQ(page.Control(IDC_BC_ALIGN).enabled, wanted(to, position)) << trace;
+
+                const CtlState& positions = page.Control(IDC_BC_POSITION);
+                for (int index = 0; positions.enabled && index < static_cast<int>(positions.items.size()); ++index) {
+                    Choose(page, IDC_BC_POSITION, index);
+                    position = index;
+                    follow(pages, wanted(to, position));
+                    EXPECT_EQ(PageIds(*sheet), pages) << trace << ", position " << index;
+                    EXPECT_EQ(page.Control(IDC_BC_ALIGN).enabled, wanted(to, position)) << trace;
+                    EXPECT_EQ(page.Control(IDC_BC_VOFFSET).enabled, wanted(to, position)) << trace;
+                }
+
+                Choose(page, IDC_BC_SYMBOLOGY, SymbologyIndex(page, from));
+                follow(pages, wanted(from, position));
+                EXPECT_EQ(PageIds(*sheet), pages) << trace << ", and back";
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
 }
 
 TEST_F(BarcodePageTest, AnAddOnOpensCheckedAndIsKept)

@@ -157,15 +157,21 @@ inline std::string ShownText(void* widget)
     return found;
 }
 
-// The text of an MDI child's tab in the main window's notebook.
-inline std::string TabText(wxMDIChildFrame& child)
+// The text GTK shows on the tab of a notebook's page (the page must be in it).
+inline std::string TabText(wxWindow& notebook, wxWindow& page)
 {
     using TabFn = void* (*)(void*, void*);
     const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
-    wxMDIClientWindowBase* client = Frame().GetClientWindow();
-    if (!tabLabel || !client)
+    if (!tabLabel)
         return {};
-    return ShownText(tabLabel(client->GetHandle(), child.GetHandle()));
+    return ShownText(tabLabel(notebook.GetHandle(), page.GetHandle()));
+}
+
+// The text of an MDI child's tab in the main window's notebook.
+inline std::string TabText(wxMDIChildFrame& child)
+{
+    wxMDIClientWindowBase* client = Frame().GetClientWindow();
+    return client ? TabText(*client, child) : std::string();
 }
 
 } // namespace glyph::test

@@ -1,13 +1,16 @@
-// The property sheet of a text in the program's own windows, in both languages: the
-// font page keeps its width when a label printer's resident face is chosen, and the
-// data-source page's kind box shows the Time kind whole. Screenshots go to the build's
+// The property sheets of a text and a barcode in the program's own windows, in both
+// languages: the font page keeps its width when a label printer's resident face is
+// chosen, the data-source page's kind box shows the Time kind whole, and the barcode's
+// font tab goes and comes back with its readable line. Screenshots go to the build's
 // test-artefacts folder.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
+#include "dialogs/BarcodePage.h"
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/FontPage.h"
+#include "dialogs/GeneralPage.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/FontNameBox.h"
@@ -18,12 +21,14 @@
 #include "document/Variable.h"
 #include "editor/DocumentCommands.h"
 #include "editor/wx/CommandIds.h"
+#include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/bookctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -205,6 +210,116 @@ TEST_P(SheetPagesWindowTest, TheTimeKindShowsWholeInTheKindBox)
         const int needed = 19 + kinds->GetTextExtent(shown).x;
         EXPECT_LE(needed, kinds->GetTextRect().width) << shown.utf8_string();
     });
+}
+
+// A person's way through a barcode's sheet: a double click on the barcode opens it; on
+// the barcode tab, keys choose EAN-13 in the symbology list (its digits are its own:
+// the font tab goes), then Code 128 and "below" for the readable line: the font tab is
+// back after the general tab, a click on it shows the font page drawn, and OK keeps
+// Code 128 with its line below.
+TEST_P(SheetPagesWindowTest, TheFontTabComesBackWhenTheLineStandsBelowAgain)
+{
+    CGMDoc& doc = *ViewOf(m_doc).GetDocument();
+    auto code128 = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 4000, 2500));
+    code128->m_nSymbology = SYM_CODE128;
+    code128->m_nTextPosition = BCTEXT_ABOVE;
+    code128->SetDefaultFont(&doc); // as the barcode tool gives a new barcode its font
+    code128->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("12345678"))));
+    auto& barcode = static_cast<CDrawBarcode&>(*doc.AddObject(std::move(code128)));
+    test::Settle();
+
+    // Alt and a caption's access key, then keys in the list it labels.
+    const auto keys = [](const std::string& caption, const std::vector<int>& then) {
+        const std::size_t amp = caption.find('&');
+        ASSERT_LT(amp + 1, caption.size()) << caption;
+        wxUIActionSimulator typing;
+        typing.Char(static_cast<int>(wxToupper(caption[amp + 1])), wxMOD_ALT);
+        test::Settle(2);
+        for (const int key : then) {
+            typing.Char(key);
+            test::Settle(2);
+        }
+    };
+    const auto click = [](const wxPoint& at) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        test::Settle(2);
+        mouse.MouseClick();
+        test::Settle(10);
+    };
+    test::OnModal<CObjectSheetWnd> properties([&](CObjectSheetWnd& sheet) {
+        wxBookCtrlBase* book = sheet.GetBookCtrl();
+        CBarcodePage& page = sheet.Sheet().BarcodePage();
+        CObjectPage& font = sheet.Sheet().FontPage();
+        const auto tab = [&](CObjectPage& of) { return test::TabOnScreen(*book, *sheet.PanelOf(of)); };
+        const auto chooseSymbology = [&](int symbology) {
+            const std::vector<int>& offered = page.Control(IDC_BC_SYMBOLOGY).itemData;
+            const auto at = std::find(offered.begin(), offered.end(), symbology);
+            ASSERT_NE(at, offered.end()) << symbology;
+            std::vector<int> moves{WXK_HOME};
+            moves.insert(moves.end(), static_cast<std::size_t>(at - offered.begin()), WXK_DOWN);
+            keys(LoadResourceString(CaptionTextId(IDD_BARCODE_PAGE, IDC_BC_SYMBOLOGY)), moves);
+            EXPECT_EQ(page.Record().symbology, symbology);
+        };
+
+        const auto barcodeTab = tab(page);
+        ASSERT_TRUE(barcodeTab);
+        click(barcodeTab->GetPosition() + barcodeTab->GetSize() / 2);
+        ASSERT_EQ(book->GetCurrentPage(), sheet.PanelOf(page));
+        ASSERT_TRUE(tab(font)) << "the line stands above: the font tab is there";
+
+        chooseSymbology(SYM_EAN13);
+        EXPECT_EQ(book->GetPageCount(), 3u);
+        EXPECT_FALSE(tab(font)) << "EAN-13 draws its own digits";
+        test::SaveArtefact(test::GrabWhole(&sheet), Name("barcode_ean13"));
+
+        chooseSymbology(SYM_CODE128);
+        keys(page.Control(IDC_BC_POSITION_LABEL).text, {WXK_END});
+        EXPECT_EQ(page.Control(IDC_BC_POSITION).selection, BCTEXT_BELOW);
+        EXPECT_TRUE(page.Control(IDC_BC_ALIGN).enabled);
+        ASSERT_EQ(book->GetPageCount(), 4u);
+        EXPECT_EQ(book->GetPage(3), sheet.PanelOf(font)) << "after the general tab";
+        const auto fontTab = tab(font);
+        ASSERT_TRUE(fontTab) << "GTK draws the font tab";
+        EXPECT_EQ(test::TabText(*book, *sheet.PanelOf(font)), font.GetTitle());
+        const auto generalTab = tab(sheet.Sheet().GeneralPage());
+        ASSERT_TRUE(generalTab);
+        EXPECT_GT(fontTab->x, generalTab->x) << "the font tab stands right of the general tab";
+
+        click(fontTab->GetPosition() + fontTab->GetSize() / 2);
+        CPagePanel* panel = sheet.PanelOf(font);
+        ASSERT_EQ(book->GetCurrentPage(), panel);
+        for (const auto& [id, state] : font.Controls()) {
+            if (wxWindow* control = panel->FindWindow(id); control != nullptr && state.visible) {
+                EXPECT_TRUE(control->IsShownOnScreen()) << id;
+            }
+        }
+        const wxImage shot = test::GrabWhole(&sheet);
+        test::SaveArtefact(shot, Name("barcode_font_back"));
+        EXPECT_FALSE(test::OneColour(test::Grab(panel))) << "the font page is drawn";
+
+        wxWindow* ok = sheet.FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        click(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    });
+    // On a busy machine the two clicks may arrive too far apart to be a double click:
+    // a person would double-click again.
+    CEditorView& view = ViewOf(m_doc);
+    const CRect shown = view.Geometry().DocToClientRect(barcode.m_rect);
+    const wxPoint at = test::CanvasOf(m_doc)->ClientToScreen(wxPoint(shown.CenterPoint().x, shown.CenterPoint().y));
+    test::WaitUntilMapped(test::CanvasOf(m_doc));
+    for (int attempt = 0; attempt < 3 && !properties.Done(); ++attempt) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        test::Settle(2);
+        mouse.MouseDblClick();
+        for (int i = 0; i < 300 && !properties.Done(); ++i)
+            test::Settle(1);
+    }
+    ASSERT_TRUE(properties.Done()) << "the barcode's sheet opened";
+    test::Settle(3);
+    EXPECT_EQ(barcode.m_nSymbology, SYM_CODE128);
+    EXPECT_EQ(barcode.m_nTextPosition, BCTEXT_BELOW) << "stored with OK";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SheetPagesWindowTest,

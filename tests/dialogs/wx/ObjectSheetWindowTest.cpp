@@ -355,9 +355,11 @@ TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
 }
 
-// A change of symbology that takes the font tab away (QR Code has no text line)
-// rebuilds the tabs in place: the barcode page stays in front with its controls.
-TEST_F(SheetWindowTest, ChoosingQrCodeAndBackKeepsTheBarcodePageShown)
+// A change of symbology that takes the font tab away (EAN-13 draws its own digits,
+// QR Code has no text line) rebuilds the tabs in place: the barcode page stays in
+// front with its controls. Code 128 with its line below brings the font tab back
+// after the general tab, drawn by GTK, and a click on it shows the font page.
+TEST_F(SheetWindowTest, SymbologyChangesTakeTheFontTabAwayAndBringItBack)
 {
     auto code128 = std::make_unique<CDrawBarcode>(CRect(1000, 1000, 3000, 2000));
     code128->m_nSymbology = SYM_CODE128;
@@ -365,23 +367,40 @@ TEST_F(SheetWindowTest, ChoosingQrCodeAndBackKeepsTheBarcodePageShown)
     auto& barcode = sd.Add(std::move(code128));
     CObjectSheetWnd& sheet = OpenWindow(barcode);
     CObjectPage& page = sheet.Sheet().BarcodePage();
+    CObjectPage& font = sheet.Sheet().FontPage();
+    ShowTab(font); // built before it goes
     ShowTab(page);
-    const std::size_t tabs = sheet.GetBookCtrl()->GetPageCount();
     const std::vector<int>& symbologies = page.Control(IDC_BC_SYMBOLOGY).itemData;
     const auto indexOf = [&](int symbology) {
         return static_cast<int>(std::find(symbologies.begin(), symbologies.end(), symbology) - symbologies.begin());
     };
-    for (const auto& [symbology, name] : {std::pair{SYM_QRCODE, "barcode_qr_chosen"}, std::pair{SYM_CODE128, "barcode_code128_again"}}) {
-        Choose(page, IDC_BC_SYMBOLOGY, indexOf(symbology));
+    struct Step {
+        int symbology;
+        bool font;
+        const char* name;
+    };
+    for (const Step& step : {Step{SYM_EAN13, false, "barcode_ean13_chosen"}, Step{SYM_CODE128, true, "barcode_code128_after_ean13"},
+                             Step{SYM_QRCODE, false, "barcode_qr_chosen"}, Step{SYM_CODE128, true, "barcode_code128_again"}}) {
+        Choose(page, IDC_BC_SYMBOLOGY, indexOf(step.symbology));
+        if (step.font)
+            Choose(page, IDC_BC_POSITION, BCTEXT_BELOW);
         test::Settle(10);
         wxBookCtrlBase* book = sheet.GetBookCtrl();
-        ASSERT_GT(book->GetPageCount(), 0u) << name;
-        EXPECT_EQ(book->GetCurrentPage(), sheet.PanelOf(page)) << name;
-        EXPECT_TRUE(sheet.PanelOf(page)->IsShownOnScreen()) << name;
-        EXPECT_TRUE(sheet.PanelOf(page)->FindWindow(IDC_BC_SYMBOLOGY)->IsShownOnScreen()) << name;
-        Check(name);
+        ASSERT_EQ(book->GetPageCount(), step.font ? 4u : 3u) << step.name;
+        EXPECT_EQ(book->GetCurrentPage(), sheet.PanelOf(page)) << step.name;
+        EXPECT_TRUE(sheet.PanelOf(page)->IsShownOnScreen()) << step.name;
+        EXPECT_TRUE(sheet.PanelOf(page)->FindWindow(IDC_BC_SYMBOLOGY)->IsShownOnScreen()) << step.name;
+        for (std::size_t tab = 0; tab < book->GetPageCount(); ++tab)
+            EXPECT_TRUE(test::TabOnScreen(*book, *book->GetPage(tab))) << step.name << ": tab " << tab << " is drawn";
+        if (step.font) {
+            EXPECT_EQ(book->GetPage(3), sheet.PanelOf(font)) << step.name << ": after the general tab";
+        }
+        Check(step.name);
     }
-    EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), tabs) << "the font tab is back with the text line";
+    ShowTab(font);
+    EXPECT_EQ(sheet.GetBookCtrl()->GetCurrentPage(), sheet.PanelOf(font));
+    EXPECT_TRUE(sheet.PanelOf(font)->FindWindow(IDC_FONT_NAME)->IsShownOnScreen());
+    Check("barcode_font_back");
 }
 
 TEST(ColorTextWindow, RedTextIsCentredAndCutAtTheEdges)

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/bookctrl.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -280,6 +282,28 @@ inline void WaitUntilMapped(wxWindow* window)
     wxWeakRef<wxWindow> alive(window);
     WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
     Settle();
+}
+
+// Where GTK draws the tab of a book's page, on the screen: nothing while the page is
+// not in the book or GTK draws no tab for it (it does not for a hidden page).
+inline std::optional<wxRect> TabOnScreen(wxBookCtrlBase& book, wxWindow& page)
+{
+    using TabFn = void* (*)(void*, void*);
+    using WidgetFn = int (*)(void*);
+    using TranslateFn = int (*)(void*, void*, int, int, int*, int*);
+    const auto tabLabel = gtk::Find<TabFn>("gtk_notebook_get_tab_label");
+    const auto mapped = gtk::Find<WidgetFn>("gtk_widget_get_mapped");
+    const auto width = gtk::Find<WidgetFn>("gtk_widget_get_allocated_width");
+    const auto height = gtk::Find<WidgetFn>("gtk_widget_get_allocated_height");
+    const auto translate = gtk::Find<TranslateFn>("gtk_widget_translate_coordinates");
+    if (!tabLabel || !mapped || !width || !height || !translate || book.FindPage(&page) == wxNOT_FOUND)
+        return std::nullopt;
+    void* label = tabLabel(book.GetHandle(), page.GetHandle());
+    int x = 0;
+    int y = 0;
+    if (!label || !mapped(label) || !translate(label, book.GetHandle(), 0, 0, &x, &y))
+        return std::nullopt;
+    return wxRect(book.ClientToScreen(wxPoint(x, y)), wxSize(width(label), height(label)));
 }
 
 // The pixels of a rectangle of a GDK window (the screen's root window, or a window's
