@@ -1,15 +1,12 @@
 #include "app/ShellTexts.h"
 
+#include "platform/DesktopOpener.h"
 #include "services/PrivateBase64.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace glyph {
 
@@ -100,21 +97,15 @@ int FilterHelpData(int data)
 
 int OpenUrl(const std::string& url)
 {
-    std::vector<std::string> args{"xdg-open", url};
-    std::vector<char*> argv{args[0].data(), args[1].data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return kNoAssociation;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return kOutOfResources;
-    // xdg-open: 0 done, 2 no such file, 3 no opener found, else failed.
-    switch (WEXITSTATUS(status)) {
-    case 0: return kOpened;
-    case 2: return kFileNotFound;
-    case 3: return kNoAssociation;
-    default: return kOutOfResources;
+    switch (RunDesktopOpener(url).outcome) {
+    case OpenerOutcome::opened: return kOpened;
+    case OpenerOutcome::noSuchFile: return kFileNotFound;
+    case OpenerOutcome::noProgram:
+    case OpenerOutcome::missing:
+    case OpenerOutcome::notStarted: return kNoAssociation;
+    case OpenerOutcome::failed: break;
     }
+    return kOutOfResources;
 }
 
 std::string HyperlinkErrorText(int code)

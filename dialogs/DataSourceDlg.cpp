@@ -7,12 +7,14 @@
 #include "services/PathUtil.h"
 #include "platform/spreadsheet/CellText.h"
 #include "services/ConnectString.h"
+#include "services/MessageText.h"
 #include "services/Resources.h"
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <cctype>
+#include <cstring>
+#include <new>
 
 namespace glyph {
 
@@ -30,6 +32,13 @@ constexpr int IDS_OPEN_FILE_TITLE = 61440; // the framework's "Open"
 constexpr int IDS_CHOOSE_DATABASE = 19003;
 constexpr int IDS_CHOOSE_FILE = 19004;
 constexpr int IDS_ODBC_VALUE_REFUSED = 21699004;
+// "view file" when the opener did not show the file: "%1" the file, "%2" the reason.
+constexpr int IDS_VIEW_FILE_FAILED = 20930;
+constexpr int IDS_VIEWER_NONE = 20931;
+constexpr int IDS_OPENER_MISSING = 20932;
+constexpr int IDS_VIEWED_FILE_MISSING = 20933;
+constexpr int IDS_OPENER_FAILED = 20934;     // "%1" its exit status
+constexpr int IDS_OPENER_NOT_STARTED = 20935; // "%1" the system's reason
 // SQLGetInfo items.
 constexpr unsigned short kServerName = 13;
 constexpr unsigned short kDbmsName = 17;
@@ -470,6 +479,22 @@ std::optional<std::string> CDataTable::ViewFilePath() const
     if (m_nKind != DATASOURCE_TEXT || m_settings.m_strDataFile.empty())
         return std::nullopt;
     return m_settings.m_strDataFile;
+}
+
+std::optional<std::string> CDataTable::ViewFileTrouble(const std::string& path, const OpenerResult& result)
+{
+    std::string reason;
+    switch (result.outcome) {
+    case OpenerOutcome::opened: return std::nullopt;
+    case OpenerOutcome::noSuchFile: reason = LoadResourceString(IDS_VIEWED_FILE_MISSING); break;
+    case OpenerOutcome::noProgram: reason = LoadResourceString(IDS_VIEWER_NONE); break;
+    case OpenerOutcome::missing: reason = LoadResourceString(IDS_OPENER_MISSING); break;
+    case OpenerOutcome::failed: reason = LoadMessageText(IDS_OPENER_FAILED, {result.code}); break;
+    case OpenerOutcome::notStarted:
+        reason = LoadMessageText(IDS_OPENER_NOT_STARTED, {std::string(std::strerror(result.code))});
+        break;
+    }
+    return LoadMessageText(IDS_VIEW_FILE_FAILED, {path, reason}, MessageMedium::window);
 }
 
 void CDataTable::OnOK()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dialogs/DataSourceSettings.h"
+#include "platform/DesktopOpener.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/spreadsheet/ExcelFile.h"
 
@@ -88,6 +89,9 @@ public:
     void OnFirstRowNames(bool checked);
     // The text file "view file" opens; nullopt without one.
     std::optional<std::string> ViewFilePath() const;
+    // What "view file" tells the user when the desktop's opener did not show the file
+    // at `path`: the file and the reason; nothing when it showed it.
+    static std::optional<std::string> ViewFileTrouble(const std::string& path, const OpenerResult& result);
     void OnOK();
 
     // Control states.

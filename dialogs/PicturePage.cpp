@@ -7,6 +7,7 @@
 #include "objects/DrawPicture.h"
 #include "objects/PictureImage.h"
 #include "services/LengthUnits.h"
+#include "services/Resources.h"
 #include "services/StringUtil.h"
 
 namespace glyph {
@@ -33,6 +34,9 @@ constexpr int IDS_PIC_INVALID_STOP = 14128;
 constexpr int IDS_PIC_INVALID_ASK = 14129;
 constexpr int IDS_PIC_INVALID_MARK = 14130;
 constexpr int IDS_PIC_INVALID_IGNORE_ALL = 14131;
+// The reason told for a picture file the reader refused without saying why (a file
+// without an extension, pixels that cannot be drawn).
+constexpr int IDS_PIC_NO_PICTURE = 20936;
 
 } // namespace
 
@@ -238,8 +242,11 @@ void CPicturePage::SizeTyped(int id)
 bool CPicturePage::LoadPreview(const std::string& path)
 {
     CImageObject image;
-    if (path.empty() || !image.Load(path, false))
+    m_strLoadError.clear();
+    if (path.empty() || !image.Load(path, false)) {
+        m_strLoadError = image.GetLastError().empty() ? LoadResourceString(IDS_PIC_NO_PICTURE) : image.GetLastError();
         return false;
+    }
     m_attrib.fileName = path;
     SetText(IDC_PIC_FILE, path);
     const int turns = ((Object()->m_nRotation % 4) + 4) % 4;
@@ -255,8 +262,10 @@ bool CPicturePage::LoadPreview(const std::string& path)
 
 void CPicturePage::OnBrowse()
 {
-    if (const auto path = Services().ChoosePictureFile(m_attrib.fileName))
-        LoadPreview(*path);
+    // A file that cannot be read leaves the page as it was; the user is told which
+    // and why, in the words a print uses for it.
+    if (const auto path = Services().ChoosePictureFile(m_attrib.fileName); path && !LoadPreview(*path))
+        ShowPictureNotRead(*path, m_strLoadError);
 }
 
 void CPicturePage::OnSelchangeSource()

@@ -47,8 +47,10 @@ public:
     void OnApply() override;
     std::vector<PageRow> Layout() const override;
     const PICTUREATTRIB& Record() const { return m_attrib; }
-    // Loads the file as the new picture; false (and nothing changed) when it cannot be.
+    // Loads the file as the new picture; false (and nothing changed) when it cannot be,
+    // with the reason in LoadError.
     bool LoadPreview(const std::string& path);
+    const std::string& LoadError() const { return m_strLoadError; }
 
 protected:
     void CreateControls() override;
@@ -67,6 +69,7 @@ private:
 
     PICTUREATTRIB m_attrib;
     PictureScale m_scale;
+    std::string m_strLoadError;
 };
 
 } // namespace glyph

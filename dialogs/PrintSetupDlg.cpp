@@ -1,6 +1,8 @@
 #include "dialogs/PrintSetupDlg.h"
 
+#include "printing/PrintDocumentFile.h"
 #include "printing/PrinterCatalog.h"
+#include "services/MessageText.h"
 
 #include <algorithm>
 
@@ -25,6 +27,10 @@ CPrintSetupDlg::CPrintSetupDlg(CPrinterEnum& printers, const PRINTSETUP& current
     else if (!m_printerNames.empty())
         m_nPrinter = 0;
     LoadPapers(current.paper);
+    const SchedulerTrouble& trouble = printers.GetSchedulerTrouble();
+    if (m_printerNames.empty() &&
+        (trouble.fault == SchedulerFault::unreachable || trouble.fault == SchedulerFault::silent))
+        m_strNotice = LoadMessageText(IDS_SCHEDULER_SILENT, {trouble.server}, MessageMedium::window);
 }
 
 void CPrintSetupDlg::SelectPrinter(int index)

@@ -1,7 +1,8 @@
 // File > Print Setup: the application's choice of a printer (a queue of the system's
 // catalogue) and of that printer's paper, which the application keeps for the
 // session as a framework's printer set-up does. The dialog opens on the kept choice,
-// or on the default queue and its first paper; OK hands back the new choice.
+// or on the default queue and its first paper; OK hands back the new choice. With no
+// queue to offer because the print system did not answer, it says so.
 #pragma once
 
 #include <string>
@@ -31,6 +32,9 @@ public:
     int GetPaper() const { return m_nPaper; }
     // OK needs a queue; with none installed only Cancel ends the dialog.
     bool CanAccept() const { return m_nPrinter >= 0; }
+    // Why no queue is offered, when the print system could not be reached or did not
+    // answer (its address named); empty otherwise.
+    const std::string& Notice() const { return m_strNotice; }
 
     // Choosing a queue lists its papers and keeps the paper of the same name when
     // it has one, else its first paper. Indexes outside the lists change nothing.
@@ -47,6 +51,7 @@ private:
     std::vector<std::string> m_paperNames;
     int m_nPrinter = -1;
     int m_nPaper = -1;
+    std::string m_strNotice;
 };
 
 } // namespace glyph

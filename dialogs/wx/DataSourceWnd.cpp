@@ -1,10 +1,12 @@
 #include "dialogs/wx/DataSourceWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DesktopOpen.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -17,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 
@@ -225,10 +228,16 @@ void CDataSourceWnd::OnViewFile()
     if (!path)
         return;
     // The desktop's default viewer, the path as one argument (absolute, so that it
-    // never reads as an option), no shell.
+    // never reads as an option), no shell. The viewer may stay open after the dialog
+    // has gone: its trouble is then told over the main window.
     const std::string absolute = std::filesystem::absolute(*path).string();
-    const char* argv[] = {"xdg-open", absolute.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
+    OpenWithDesktop(absolute, [absolute, owner = wxWeakRef<wxWindow>(this)](const OpenerResult& result) {
+        const std::optional<std::string> trouble = CDataTable::ViewFileTrouble(absolute, result);
+        if (!trouble)
+            return;
+        wxWindow* parent = owner ? owner.get() : wxTheApp->GetTopWindow();
+        wxMessageBox(ToWx(*trouble), ToWx(std::string(kProgramName)), wxOK | wxICON_WARNING, parent);
+    });
 }
 
 COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)

@@ -52,6 +52,12 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
     grid->Add(new wxStaticText(this, wxID_ANY, ResourceText(IDS_PAPER)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_paper, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    if (!m_dlg.Notice().empty()) {
+        // Told in the dialog, beside the empty lists and the disabled OK it explains.
+        auto* notice = new wxStaticText(this, IDC_PRINTSETUP_NOTICE, wxString::FromUTF8(m_dlg.Notice()));
+        notice->Wrap(FromDIP(420));
+        top->Add(notice, 0, wxLEFT | wxRIGHT | wxTOP, 2 * gap);
+    }
     top->Add(grid, 1, wxEXPAND | wxALL, 2 * gap);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * gap);
     PlainStockButtons(*this);

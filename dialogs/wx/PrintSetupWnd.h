@@ -1,6 +1,7 @@
 // The Print Setup window: a printer choice and a paper choice over the GUI-free
 // dialog; OK and Cancel from the desktop's standard buttons (Return is OK, Esc is
-// Cancel).
+// Cancel). With no queue because the print system does not answer, a line above the
+// lists says so, naming its address, for as long as the dialog shows.
 #pragma once
 
 #include "dialogs/PrintSetupDlg.h"
@@ -16,6 +17,8 @@ namespace glyph {
 // Ids of the two choices, those of the system's printer set-up dialog.
 inline constexpr int IDC_PRINTSETUP_PAPER = 1137;
 inline constexpr int IDC_PRINTSETUP_PRINTER = 1139;
+// The line that says why no printer is offered.
+inline constexpr int IDC_PRINTSETUP_NOTICE = 1140;
 
 class CPrintSetupWnd : public wxDialog {
 public:

@@ -3,11 +3,15 @@
 // ODBC source (the SQLite ODBC driver under unixODBC, registered only in this test's
 // own odbcinst.ini and odbc.ini).
 #include "dialogs/DataSourceDlg.h"
+#include "services/MessageText.h"
+#include "services/Resources.h"
 #include "support/SqliteOdbc.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +134,28 @@ TEST(DataTable, TextOptionsChangeThePreviewAndOkWritesTheDescription)
     dialog.OnOK();
     EXPECT_EQ(dialog.GetSettings().m_strTextFormat, "1\n1\n3\n;\n");
     EXPECT_EQ(dialog.ViewFilePath(), Files::Get().Path("opt.txt"));
+}
+
+// View File says which file the desktop's opener did not show, and why.
+TEST(DataTable, ViewFileTellsTheFileAndWhyTheOpenerDidNotShowIt)
+{
+    const std::string file = "/data/labels/stock list.txt";
+    EXPECT_EQ(CDataTable::ViewFileTrouble(file, {OpenerOutcome::opened, 0}), std::nullopt);
+    const struct {
+        OpenerResult result;
+        std::string reason;
+    } cases[] = {
+        {{OpenerOutcome::noProgram, 3}, LoadResourceString(20931)},
+        {{OpenerOutcome::missing, 0}, LoadResourceString(20932)},
+        {{OpenerOutcome::noSuchFile, 2}, LoadResourceString(20933)},
+        {{OpenerOutcome::failed, 4}, LoadMessageText(20934, {4})},
+        {{OpenerOutcome::notStarted, EACCES}, LoadMessageText(20935, {std::string(std::strerror(EACCES))})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.reason.empty());
+        EXPECT_EQ(CDataTable::ViewFileTrouble(file, c.result), LoadMessageText(20930, {file, c.reason}))
+            << static_cast<int>(c.result.outcome);
+    }
 }
 
 TEST(DataTable, TheDelimiterEditKeepsOnePrintableCharacter)

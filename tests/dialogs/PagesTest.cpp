@@ -15,6 +15,10 @@
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
+#include "objects/PictureImage.h"
+#include "platform/image/PictureBudget.h"
+#include "services/MessageText.h"
+#include "services/Resources.h"
 #include "services/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -225,14 +229,51 @@ TEST_F(PicturePageTest, BrowsedPicturesShowTheirNaturalSizeAndKeepTheOpeningScal
     std::filesystem::remove(large);
 }
 
-TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePage)
+// A file the reader refuses (missing, past the pixel limit, damaged, of no type it
+// knows) leaves the page as it was and is told with its name and the reason, in
+// the words a print from the command line uses for it.
+TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePageAndIsToldWhy)
 {
-    CPicturePage& page = OpenPicture();
-    choosers.file = "/nonexistent/picture.png";
-    page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
-    EXPECT_FALSE(page.IsModified());
-    EXPECT_EQ(page.Control(IDC_PIC_WIDTH).text, "40.00");
-    EXPECT_EQ(page.Record().fileName, picture->m_strFileName);
+    const std::string pictures = std::string(GLYPH_TEST_FIXTURES) + "/pictures/";
+    const std::string noType = (std::filesystem::temp_directory_path() / "glyph-sheet-picture-without-type").string();
+    std::filesystem::copy_file(pictures + "pattern.png", noType, std::filesystem::copy_options::overwrite_existing);
+    const struct {
+        std::string file;
+        std::string reason; // the start of it; empty: the reader's own
+    } cases[] = {
+        {"/nonexistent/picture.png", ""},
+        {pictures + "limits/over-pixels.png", picture_budget::PictureTooLarge(8192, 4097)},
+        {pictures + "kinds/cut-palette.png", ""},
+        {noType, LoadResourceString(20936)}, // no type to read it by, and the reader gives no reason
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CPicturePage& page = OpenPicture();
+        std::string reason = c.reason;
+        if (reason.empty())
+            (void)CImageObject::LoadFile(c.file, &reason);
+        ASSERT_FALSE(reason.empty());
+        struct Told : IUserInteraction {
+            Told() { SetUserInteraction(this); }
+            ~Told() override { SetUserInteraction(nullptr); }
+            MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
+            {
+                texts.push_back(LoadMessageText(id, args));
+                return MessageAnswer::ok;
+            }
+            std::vector<std::string> texts;
+        } told;
+        choosers.file = c.file;
+        page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+        EXPECT_FALSE(page.IsModified());
+        EXPECT_EQ(page.Control(IDC_PIC_WIDTH).text, "40.00");
+        EXPECT_EQ(page.Control(IDC_PIC_WIDTH_PERCENT).text, "200");
+        EXPECT_EQ(page.Record().fileName, picture->m_strFileName);
+        ASSERT_EQ(told.texts.size(), 1u);
+        EXPECT_EQ(told.texts.front(), LoadMessageText(MSG_PICTURE_NOT_READ, {c.file, page.LoadError()}));
+        EXPECT_TRUE(page.LoadError().starts_with(reason)) << page.LoadError();
+    }
+    std::filesystem::remove(noType);
 }
 
 // ---- text ----

@@ -3,7 +3,12 @@
 // catalogue offer nothing to accept.
 #include "dialogs/PrintSetupDlg.h"
 
+#include "printing/PrintDocumentFile.h"
 #include "printing/PrinterCatalog.h"
+#include "services/MessageText.h"
+#include "support/PortClaim.h"
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,7 @@ TEST_F(PrintSetupChoice, OpensOnTheKeptChoiceElseTheDefaultQueue)
     for (const Case& c : cases) {
         CPrintSetupDlg dlg(printers, c.kept);
         ASSERT_TRUE(dlg.CanAccept());
+        EXPECT_EQ(dlg.Notice(), "");
         EXPECT_EQ(dlg.GetResult().printer, c.printer) << c.kept.printer;
         EXPECT_EQ(dlg.GetPaper(), c.paper) << c.kept.printer << " " << c.kept.paper;
     }
@@ -78,6 +84,23 @@ TEST(PrintSetupChoiceEmpty, NoQueueNothingToAccept)
     CPrintSetupDlg dlg(printers, {"office", "A4"});
     EXPECT_FALSE(dlg.CanAccept());
     EXPECT_EQ(dlg.GetResult(), PRINTSETUP{});
+    EXPECT_EQ(dlg.Notice(), "") << "a print system that answered with no queue is no print system silent";
+}
+
+// With no print system where libcups is pointed (a loopback port nothing listens
+// on), the dialog says that the print system at that address does not answer.
+TEST(PrintSetupChoiceEmpty, NoPrintSystemAnsweringIsToldWithItsAddress)
+{
+    const test::PortClaim port = test::PortClaim::Take();
+    ASSERT_NE(port.Port(), 0);
+    const std::string server = "127.0.0.1:" + std::to_string(port.Port());
+    cupsSetServer(server.c_str());
+    CPrinterEnum printers;
+    printers.Refresh();
+    cupsSetServer(nullptr);
+    CPrintSetupDlg dlg(printers, {});
+    EXPECT_FALSE(dlg.CanAccept());
+    EXPECT_EQ(dlg.Notice(), LoadMessageText(IDS_SCHEDULER_SILENT, {server}));
 }
 
 } // namespace

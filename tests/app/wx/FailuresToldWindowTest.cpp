@@ -1,0 +1,291 @@
+// What the windows say when something they start for the user fails, in Chinese and
+// in English, through the program's own windows: Database Setup's View File and Help
+// > Visit the Web Site with a desktop opener that finds no program, File > Print
+// Setup with no print system answering, and the picture page's Browse... of a
+// picture the program refuses. Each is judged by the text the user is shown.
+#include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
+#include "editor/wx/GuiTestSupport.h"
+#include "platform/TestEnvironment.h"
+#include "support/PortClaim.h"
+
+#include "app/ShellTexts.h"
+#include "app/StartupServices.h"
+#include "app/wx/GMDocument.h"
+#include "dialogs/DataSourceDlg.h"
+#include "dialogs/Language.h"
+#include "dialogs/ObjectSheet.h"
+#include "dialogs/PicturePage.h"
+#include "dialogs/wx/DataSourceWnd.h"
+#include "dialogs/wx/ObjectSheetWnd.h"
+#include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/PrintSetupWnd.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "editor/MenuData.h"
+#include "editor/ViewCommandTable.h"
+#include "objects/DrawPicture.h"
+#include "objects/DrawRect.h"
+#include "objects/PictureImage.h"
+#include "platform/image/PictureBudget.h"
+#include "printing/PrinterCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/filedlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using test::App;
+using test::Frame;
+using test::LanguageCase;
+using test::MessageBoxAnswer;
+
+constexpr int kGtkAccept = -3;
+
+class FailuresToldWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("glyph-failures-told-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder / "bin");
+        Frame().SwitchUiLanguage(GetParam().row);
+        test::RunningModals::Get();
+        test::Settle();
+    }
+    void TearDown() override
+    {
+        test::CloseEveryDocument();
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        test::Settle(3);
+        fs::remove_all(m_folder);
+    }
+
+    bool English() const { return GetParam().row == LANGUAGE_ENGLISH; }
+    std::string Name(const std::string& step) const { return "failures_told_" + step + "_" + GetParam().name; }
+
+    // A desktop opener that finds no program for anything, as xdg-open says so: it
+    // keeps what it was asked for, names it on stderr and ends with status 3. It is
+    // the first on the PATH.
+    test::ScopedEnv OpenerFindingNoProgram()
+    {
+        const fs::path opener = m_folder / "bin" / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << (m_folder / "asked").string()
+                              << "'\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        return test::ScopedEnv("PATH", (m_folder / "bin").string() + ":/usr/bin:/bin");
+    }
+    std::string AskedOfTheOpener() const
+    {
+        std::ifstream asked(m_folder / "asked");
+        std::string line;
+        std::getline(asked, line);
+        return line;
+    }
+
+    // The label saved and opened in a window, its first object selected.
+    CGMDocument* Open(CGMDoc& label, const std::string& name)
+    {
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        EXPECT_TRUE(OnSaveDocument(label, path));
+        EXPECT_TRUE(App().OpenDocumentFile(path));
+        test::Settle();
+        const auto docs = App().GetDocManager()->GetDocumentsVector();
+        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+        if (doc != nullptr) {
+            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
+            test::Settle(2);
+        }
+        return doc;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)
+{
+    const std::string data = (m_folder / "stock list.csv").string();
+    std::ofstream(data) << "code,name\n1,bolt\n";
+    CGMDoc label;
+    label.GetLabelFormat().m_nDataSourceKind = DATASOURCE_TEXT;
+    label.GetLabelFormat().m_strDataFile = data;
+    label.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
+    CGMDocument* doc = Open(label, "records");
+    ASSERT_NE(doc, nullptr);
+    const test::ScopedEnv path = OpenerFindingNoProgram();
+
+    MessageBoxAnswer answer;
+    answer.shot = Name("view_file");
+    test::OnModal<CDataSourceWnd> setup([&](CDataSourceWnd& dialog) {
+        test::WaitUntilMapped(&dialog);
+        wxWindow* view = dialog.FindWindow(IDC_DS_VIEWFILE);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->IsShown());
+        test::Press(dialog, IDC_DS_VIEWFILE);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(dialog.IsModal()) << "the dialog stays";
+        dialog.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_DATABASE_SETUP);
+    test::WaitFor([&] { return setup.Done(); });
+    ASSERT_TRUE(setup.Done());
+    EXPECT_EQ(AskedOfTheOpener(), data) << "the opener was asked for the data file";
+    ASSERT_TRUE(answer.answered) << "View File says why nothing showed";
+    EXPECT_EQ(answer.caption, "Glyphmill");
+    EXPECT_EQ(answer.text, English() ? "The file " + data + " cannot be shown: no program that shows it was found."
+                                     : "无法显示文件 " + data + "：找不到能显示它的程序。");
+}
+
+TEST_P(FailuresToldWindowTest, VisitTheWebSiteWithoutABrowserSaysWhy)
+{
+    const test::ScopedEnv path = OpenerFindingNoProgram();
+    MessageBoxAnswer answer;
+    answer.shot = Name("web_site");
+    wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_HELP_WEB));
+    Frame().GetEventHandler()->ProcessEvent(menu);
+    test::WaitFor([&] { return answer.answered; });
+    EXPECT_EQ(AskedOfTheOpener(), HelpWebPageAddress());
+    ASSERT_TRUE(answer.answered) << "Visit the Web Site says why no page showed";
+    EXPECT_EQ(answer.caption, "Glyphmill");
+    EXPECT_EQ(answer.text,
+              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+}
+
+TEST_P(FailuresToldWindowTest, PrintSetupWithoutAPrintSystemSaysNoneAnswers)
+{
+    const test::PortClaim port = test::PortClaim::Take();
+    ASSERT_NE(port.Port(), 0);
+    const std::string server = "127.0.0.1:" + std::to_string(port.Port());
+    const auto readQueues = [] {
+        if (CPrinterEnum* printers = ApplicationPrinters()) {
+            *printers = CPrinterEnum();
+            CheckPrintersInstalled(*printers);
+        }
+    };
+    {
+        const test::ScopedEnv cups("CUPS_SERVER", server);
+        cupsSetServer(server.c_str());
+        readQueues();
+        std::string notice;
+        bool okEnabled = true;
+        test::OnModal<CPrintSetupWnd> setup([&](CPrintSetupWnd& dialog) {
+            test::WaitUntilMapped(&dialog);
+            auto* shown = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_PRINTSETUP_NOTICE));
+            ASSERT_NE(shown, nullptr) << "the dialog says why it offers no printer";
+            notice = shown->GetLabel().utf8_string();
+            okEnabled = dialog.FindWindow(wxID_OK)->IsEnabled();
+            test::SaveArtefact(test::GrabWhole(&dialog), Name("print_setup"));
+            dialog.EndModal(wxID_CANCEL);
+        });
+        wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_FILE_PRINT_SETUP));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        test::WaitFor([&] { return setup.Done(); });
+        EXPECT_TRUE(setup.Done());
+        EXPECT_FALSE(okEnabled);
+        // The label wraps long lines: the text is judged without its line breaks.
+        std::erase(notice, '\n');
+        EXPECT_EQ(notice, English() ? "The print system at " + server + " does not answer."
+                                    : server + " 处的打印系统没有应答。");
+        cupsSetServer(nullptr);
+    }
+    readQueues();
+}
+
+TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
+{
+    const fs::path pictures = fs::path(GLYPH_TEST_FIXTURES) / "pictures";
+    const std::string kept = (m_folder / "pattern.png").string();
+    fs::copy_file(pictures / "pattern.png", kept);
+    CGMDoc label;
+    auto picture = std::make_unique<CDrawPicture>(CRect(500, 500, 3000, 2500));
+    picture->m_nSource = PICSOURCE_LINKED;
+    picture->m_strFileName = kept;
+    label.AddObject(std::move(picture));
+    CGMDocument* doc = Open(label, "picture");
+    ASSERT_NE(doc, nullptr);
+
+    // Past the pixel limit, and damaged (its palette cut short): each told with the
+    // reason a print from the command line gives.
+    std::string damaged;
+    (void)CImageObject::LoadFile((pictures / "kinds/cut-palette.png").string(), &damaged);
+    ASSERT_FALSE(damaged.empty());
+    const struct {
+        std::string file;
+        std::string reason;
+        const char* step;
+    } refused[] = {
+        {(pictures / "limits/over-pixels.png").string(), picture_budget::PictureTooLarge(8192, 4097), "too_large"},
+        {(pictures / "kinds/cut-palette.png").string(), damaged, "damaged"},
+    };
+    int told = 0;
+    test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {
+        test::WaitUntilMapped(&window);
+        CPicturePage& page = window.Sheet().PicturePage();
+        window.GetBookCtrl()->SetSelection(static_cast<std::size_t>(window.Sheet().IndexOf(page)));
+        test::Settle(10);
+        CPagePanel* panel = window.PanelOf(page);
+        ASSERT_NE(panel, nullptr);
+        const auto shownTexts = [&] {
+            std::vector<std::string> texts;
+            for (const int id : {IDC_PIC_FILE, IDC_PIC_WIDTH, IDC_PIC_HEIGHT, IDC_PIC_WIDTH_PERCENT})
+                if (wxWindow* control = panel->FindWindow(id))
+                    texts.push_back(control->GetLabel().utf8_string() + "|" +
+                                    (dynamic_cast<wxTextCtrl*>(control)
+                                         ? static_cast<wxTextCtrl*>(control)->GetValue().utf8_string()
+                                         : std::string()));
+            return texts;
+        };
+        const std::vector<std::string> before = shownTexts();
+        ASSERT_EQ(before.size(), 4u);
+        EXPECT_EQ(before.front(), kept + "|");
+        for (const auto& file : refused) {
+            SCOPED_TRACE(file.step);
+            test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
+                files.SetPath(file.file);
+                test::WaitFor([&] { return files.GetPath().utf8_string() == file.file; });
+                test::RespondToChooser(files, kGtkAccept);
+            });
+            MessageBoxAnswer answer;
+            answer.shot = Name(std::string("picture_") + file.step);
+            test::Press(*panel, IDC_PIC_BROWSE);
+            test::WaitFor([&] { return answer.answered; });
+            EXPECT_TRUE(choose.Done());
+            ASSERT_TRUE(answer.answered) << "Browse... says why the picture stays";
+            ++told;
+            EXPECT_EQ(answer.caption, "Glyphmill");
+            EXPECT_EQ(answer.text, English() ? "The picture " + file.file + " cannot be read: " + file.reason
+                                             : "无法读取图片 " + file.file + "：" + file.reason);
+            EXPECT_EQ(shownTexts(), before) << "the page is unchanged";
+        }
+        test::SaveArtefact(test::GrabWhole(&window), Name("picture_page_after"));
+        test::Press(window, wxID_OK);
+    });
+    test::RunCommand(doc, ID_EDIT_PROPERTIES);
+    test::WaitFor([&] { return sheet.Done(); });
+    ASSERT_TRUE(sheet.Done());
+    EXPECT_EQ(told, 2);
+    auto* object = dynamic_cast<CDrawPicture*>(doc->Doc().GetObjectList().front());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_strFileName, kept) << "OK keeps the picture it had";
+    EXPECT_TRUE(object->GetImage().IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FailuresToldWindowTest,
+                         ::testing::Values(LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace glyph
