@@ -37,6 +37,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "a symbolic link, which is not written through";
     if (cause == CFileException::foreignFile)
         return "a file of another user";
+    if (cause == CFileException::notReplaceable)
+        return "a file that is not replaced";
     return std::strerror(osError);
 }
 
@@ -788,9 +790,29 @@ FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make)
     return folder;
 }
 
+// Opens the regular file found at the name for the check; an empty descriptor when the
+// name no longer leads to the file that lookup found.
+FileDescriptor OpenLookedUpFile(int folderFd, const std::string& name, const struct stat& found,
+                                const std::string& path)
+{
+    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        if (errno == ENOENT || errno == ELOOP)
+            return {};
+        ThrowErrno(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (st.st_dev != found.st_dev || st.st_ino != found.st_ino)
+        return {};
+    return fd;
+}
+
 } // namespace
 
-void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                            const ReplaceCheck& mayReplace)
 {
     const auto [folder, name] = SplitPath(path);
     const FileDescriptor folderFd = OpenFolderToWrite(AT_FDCWD, folder);
@@ -814,6 +836,15 @@ void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_
     for (int attempt = 0; attempt < kTempNameAttempts && !placed; ++attempt) {
         struct stat now {};
         if (LookUpOwnRegularFile(folderFd.Get(), name, now, path)) {
+            if (mayReplace) {
+                // The file at the name when the check reads it: one that changed since
+                // the lookup is looked up again.
+                const FileDescriptor existing = OpenLookedUpFile(folderFd.Get(), name, now, path);
+                if (!existing.IsOpen())
+                    continue;
+                if (!mayReplace(existing))
+                    throw CFileException(CFileException::notReplaceable, 0, path);
+            }
             if (::renameat(folderFd.Get(), tempName.c_str(), folderFd.Get(), name.c_str()) != 0)
                 ThrowErrno(errno, path);
             placed = true;
