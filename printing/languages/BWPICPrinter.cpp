@@ -4,6 +4,7 @@
 #include "platform/FileUtil.h"
 #include "platform/image/Image.h"
 #include "platform/image/PictureBudget.h"
+#include "platform/image/ImageTypes.h"
 #include "platform/image/PictureFileFacts.h"
 #include "printing/GDIPrinter.h"
 #include "printing/OutputFailure.h"
@@ -43,7 +44,7 @@ bool IsOwnPicture(const FileDescriptor& existing, const PictureFileFacts& writte
     }
     bytes.resize(got);
     const PictureFileFacts facts = ReadPictureFileFacts(bytes, kPictureMark);
-    return facts.type != 0 && (facts.commented || facts.SameLayout(written));
+    return facts.type != IMAGE_FORMAT_UNKNOWN && (facts.commented || facts.SameLayout(written));
 }
 
 } // namespace
