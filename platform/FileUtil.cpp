@@ -697,6 +697,25 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
     return true;
 }
 
+// Opens the regular file found at the name for the check; an empty descriptor when the
+// name no longer leads to the file that lookup found.
+FileDescriptor OpenLookedUpFile(int folderFd, const std::string& name, const struct stat& found,
+                                const std::string& path)
+{
+    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        if (errno == ENOENT || errno == ELOOP)
+            return {};
+        ThrowErrno(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (st.st_dev != found.st_dev || st.st_ino != found.st_ino)
+        return {};
+    return fd;
+}
+
 // ---- Folders below a folder of the user's own ----
 
 // Mode of the folders made under a folder of the user's own, as the XDG base folders ask.
@@ -788,25 +807,6 @@ FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make)
         folder = OpenOwnFolderIn(folder.Get(), (*names)[i], reached, make);
     }
     return folder;
-}
-
-// Opens the regular file found at the name for the check; an empty descriptor when the
-// name no longer leads to the file that lookup found.
-FileDescriptor OpenLookedUpFile(int folderFd, const std::string& name, const struct stat& found,
-                                const std::string& path)
-{
-    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.IsOpen()) {
-        if (errno == ENOENT || errno == ELOOP)
-            return {};
-        ThrowErrno(errno, path);
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        ThrowErrno(errno, path);
-    if (st.st_dev != found.st_dev || st.st_ino != found.st_ino)
-        return {};
-    return fd;
 }
 
 } // namespace
