@@ -39,6 +39,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "a file of another user";
     if (cause == CFileException::climbingPath)
         return "a path through \"..\", which is not followed";
+    if (cause == CFileException::notReplaceable)
+        return "a file that is not replaced";
     return std::strerror(osError);
 }
 
@@ -697,6 +699,25 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
     return true;
 }
 
+// Opens the regular file found at the name for the check; an empty descriptor when the
+// name no longer leads to the file that lookup found.
+FileDescriptor OpenLookedUpFile(int folderFd, const std::string& name, const struct stat& found,
+                                const std::string& path)
+{
+    FileDescriptor fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        if (errno == ENOENT || errno == ELOOP)
+            return {};
+        ThrowErrno(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        ThrowErrno(errno, path);
+    if (st.st_dev != found.st_dev || st.st_ino != found.st_ino)
+        return {};
+    return fd;
+}
+
 // ---- Folders below a folder of the user's own ----
 
 // Mode of the folders made under a folder of the user's own, as the XDG base folders ask.
@@ -882,9 +903,9 @@ FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make, mode_
 namespace {
 
 // Writes the bytes as the file `name` of the held folder, replacing only a regular
-// file of the effective user.
+// file of the effective user, and only one that `mayReplace` (when given) accepts.
 void WriteOwnFileIn(int folderFd, const std::string& name, std::span<const std::uint8_t> bytes,
-                    const std::string& path)
+                    const std::string& path, const ReplaceCheck& mayReplace)
 {
     struct stat old {};
     const bool replaces = LookUpOwnRegularFile(folderFd, name, old, path);
@@ -904,6 +925,15 @@ void WriteOwnFileIn(int folderFd, const std::string& name, std::span<const std::
     for (int attempt = 0; attempt < kTempNameAttempts && !placed; ++attempt) {
         struct stat now {};
         if (LookUpOwnRegularFile(folderFd, name, now, path)) {
+            if (mayReplace) {
+                // The file at the name when the check reads it: one that changed since
+                // the lookup is looked up again.
+                const FileDescriptor existing = OpenLookedUpFile(folderFd, name, now, path);
+                if (!existing.IsOpen())
+                    continue;
+                if (!mayReplace(existing))
+                    throw CFileException(CFileException::notReplaceable, 0, path);
+            }
             if (::renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0)
                 ThrowErrno(errno, path);
             placed = true;
@@ -919,13 +949,14 @@ void WriteOwnFileIn(int folderFd, const std::string& name, std::span<const std::
 
 } // namespace
 
-void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                            const ReplaceCheck& mayReplace)
 {
     const auto [folder, name] = SplitPath(path);
     const FileDescriptor folderFd = OpenFolderToWrite(AT_FDCWD, folder);
     if (!folderFd.IsOpen())
         ThrowErrno(errno, path);
-    WriteOwnFileIn(folderFd.Get(), name, bytes, path);
+    WriteOwnFileIn(folderFd.Get(), name, bytes, path, mayReplace);
 }
 
 void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook)
@@ -966,7 +997,8 @@ void WriteFileAtomically(const OwnPath& path, std::string_view bytes)
 
 void MakeOwnFolders(const OwnPath& folder, mode_t mode) { WalkOwnFolders(folder, false, true, mode); }
 
-void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes)
+void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes,
+                            const ReplaceCheck& mayReplace)
 {
     const std::string whole = path.Whole();
     const FileDescriptor walked = WalkOwnFolders(path, true, false);
@@ -974,7 +1006,7 @@ void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> b
     const FileDescriptor folder = OpenFolderToWrite(walked.Get(), ".");
     if (!folder.IsOpen())
         ThrowErrno(errno, whole);
-    WriteOwnFileIn(folder.Get(), SplitPath(whole).second, bytes, whole);
+    WriteOwnFileIn(folder.Get(), SplitPath(whole).second, bytes, whole, mayReplace);
 }
 
 bool RemoveOwnFile(const OwnPath& path)

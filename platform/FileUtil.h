@@ -35,6 +35,7 @@ public:
         linkNotFollowed, // a symbolic link where only a file of this user may be replaced
         foreignFile,     // a file of another user where only a file of this user may be replaced
         climbingPath,    // a path with a ".." part where only a path without one is taken
+        notReplaceable,  // a file of this user that the writer does not take for its own output
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -141,7 +142,12 @@ void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
 // made it), foreignFile for a file of another user, invalidFile for what is no
 // regular file. The name is checked again just before the new file takes it, and a
 // file that was missing is never put over a name taken meanwhile.
-void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// With `mayReplace`, a regular file of the user is replaced only when it answers true
+// for the file, opened for reading just before the new file takes the name;
+// CFileException notReplaceable otherwise, with the file left as it is.
+using ReplaceCheck = std::function<bool(const FileDescriptor& existing)>;
+void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                            const ReplaceCheck& mayReplace = {});
 
 // A function called in WriteOwnFileAtomically after the new file is written and
 // before it takes the name, with the path; tests change the name there. nullptr: none.
@@ -180,7 +186,8 @@ void WriteFileAtomically(const OwnPath& path, std::string_view bytes);
 void MakeOwnFolders(const OwnPath& folder, mode_t mode = 0700);
 // Writes the file as WriteOwnFileAtomically does, in its folder reached in the same
 // manner (the folders on the way must exist).
-void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes);
+void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes,
+                            const ReplaceCheck& mayReplace = {});
 // Removes the file (a link there is removed itself), its folders taken in the same
 // manner; false when there is none. Raises CFileException.
 bool RemoveOwnFile(const OwnPath& path);

@@ -131,6 +131,13 @@ void CConsoleProgress::BeginPort(const std::string& portName, int cancelHandle)
 
 void CConsoleProgress::EndPort() { g_cancelHandle = -1; }
 
+void CConsoleProgress::TellOutput(int messageId, const std::vector<MessageTextArg>& args)
+{
+    std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(),
+                 LoadMessageText(messageId, args, MessageMedium::terminal).c_str());
+    std::fflush(m_out);
+}
+
 // ---- messages
 
 MessageAnswer CConsoleInteraction::ShowMessage(int messageId, const std::vector<MessageArg>& args,

@@ -29,6 +29,8 @@ public:
     void SetPortPercent(int /*percent*/) override {}
     void EndPort() override;
     bool ChooseOutputFile(std::string& path) override { return !path.empty(); }
+    // One line on `out`, the arguments' control characters escaped.
+    void TellOutput(int messageId, const std::vector<MessageTextArg>& args) override;
 
 private:
     std::FILE* m_out;

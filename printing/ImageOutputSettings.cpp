@@ -141,15 +141,15 @@ bool IMAGEOUTPUTSETTINGS::CreateFolder() const
     return ::stat(m_strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void IMAGEOUTPUTSETTINGS::SaveFile(int n, std::span<const std::uint8_t> bytes) const
+void IMAGEOUTPUTSETTINGS::SaveFile(int n, std::span<const std::uint8_t> bytes, const ReplaceCheck& mayReplace) const
 {
     if (m_strFolder != DefaultFolder()) {
-        WriteOwnFileAtomically(FilePath(n), bytes);
+        WriteOwnFileAtomically(FilePath(n), bytes, mayReplace);
         return;
     }
     OwnPath file = DefaultFolderPath();
     file.below += "/" + AdvanceName(m_strName, n) + GetExtension();
-    WriteOwnFileAtomically(file, bytes);
+    WriteOwnFileAtomically(file, bytes, mayReplace);
 }
 
 } // namespace glyph

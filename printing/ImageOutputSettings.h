@@ -5,6 +5,8 @@
 // stored back after a job.
 #pragma once
 
+#include "platform/FileUtil.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -74,9 +76,10 @@ struct IMAGEOUTPUTSETTINGS {
     bool CreateFolder() const;
     // Saves the bytes as the file `n` files after the name, replacing only a regular
     // file of the effective user (WriteOwnFileAtomically), in the default folder
-    // through the folders reached as CreateFolder reaches them. Raises
-    // CFileException; a refused folder on the way is named by it.
-    void SaveFile(int n, std::span<const std::uint8_t> bytes) const;
+    // through the folders reached as CreateFolder reaches them, and only a file that
+    // `mayReplace` (when given) accepts. Raises CFileException; a refused folder on
+    // the way is named by it.
+    void SaveFile(int n, std::span<const std::uint8_t> bytes, const ReplaceCheck& mayReplace = {}) const;
 
     friend bool operator==(const IMAGEOUTPUTSETTINGS&, const IMAGEOUTPUTSETTINGS&) = default;
 };

@@ -9,7 +9,10 @@
 // after a cancelled job until the next BeginJob.
 #pragma once
 
+#include "services/MessageText.h"
+
 #include <string>
+#include <vector>
 
 namespace glyph {
 
@@ -46,6 +49,12 @@ public:
     // `path` comes with the name chosen last and goes back with the new one; false
     // when the user declined.
     virtual bool ChooseOutputFile(std::string& path) = 0;
+
+    // Where a job's output went, when its driver can say (the picture printer's
+    // folder and how many files): a message of the string table and its arguments.
+    // The command line writes it to stderr, the windows show it on the main window's
+    // status bar.
+    virtual void TellOutput(int /*messageId*/, const std::vector<MessageTextArg>& /*args*/) {}
 };
 
 // The progress in use. Without one installed a job shows nothing, is never aborted,

@@ -3,16 +3,19 @@
 #include "dialogs/ObjectPage.h"
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "services/MessageText.h"
 #include "services/Resources.h"
 
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace glyph {
@@ -168,6 +171,16 @@ bool CPrintProgressWindows::ChooseOutputFile(std::string& path)
         return false;
     path = *chosen;
     return true;
+}
+
+void CPrintProgressWindows::TellOutput(int messageId, const std::vector<MessageTextArg>& args)
+{
+    auto* frame = dynamic_cast<wxFrame*>(m_mainWindow);
+    if (!frame || !frame->GetStatusBar())
+        return;
+    const std::string text = LoadMessageText(messageId, args, MessageMedium::window);
+    // The message line, where the idle text stands until a prompt or the next job.
+    frame->SetStatusText(wxString::FromUTF8(text), std::max(frame->GetStatusBarPane(), 0));
 }
 
 } // namespace glyph

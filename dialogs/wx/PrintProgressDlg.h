@@ -32,6 +32,8 @@ public:
     void SetPortPercent(int percent) override;
     void EndPort() override;
     bool ChooseOutputFile(std::string& path) override;
+    // On the message line of the main window's status bar, when it is a frame with one.
+    void TellOutput(int messageId, const std::vector<MessageTextArg>& args) override;
 
     // The status dialog while a job runs; nullptr otherwise (for tests).
     wxDialog* StatusDialog() const { return m_status; }

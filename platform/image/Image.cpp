@@ -335,6 +335,7 @@ bool CImage::Encode(int type, std::vector<std::uint8_t>& out)
     encoding.grey = m_grey;
     encoding.dpiX = m_dpiX;
     encoding.dpiY = m_dpiY;
+    encoding.comment = m_comment;
     std::string error;
     if (!m_impl->picture->Encode(encoding, out, error)) {
         Fail(std::move(error));

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyph {
@@ -86,6 +87,9 @@ public:
     // JP2 file, type jpc as a bare codestream. Type pgx gives an 8-bit PGX file of
     // the picture's grey levels.
     bool Encode(int type, std::vector<std::uint8_t>& out);
+    // The comment Encode writes where the type keeps one (png, jpg, gif, tif); empty
+    // (the default): none.
+    void SetComment(std::string comment) { m_comment = std::move(comment); }
     // Writes the file image over the path through a temporary file, so that a failed
     // save leaves an existing file as it was. For JPEG 2000 the path's extension
     // chooses the form: ".jp2" a JP2 file, any other a bare codestream.
@@ -101,6 +105,7 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
+    std::string m_comment;
     int m_bpp = 0;
     bool m_grey = false;
     bool m_palette = false;

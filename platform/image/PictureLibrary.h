@@ -39,6 +39,10 @@ struct LibraryEncoding {
     bool grey = false;      // written in grey levels
     int dpiX = 0;           // written as dots per inch when both are set
     int dpiY = 0;
+    // Written into the file as its comment where the format keeps one (a PNG text
+    // chunk, a JPEG comment segment, a GIF comment extension, a TIFF image
+    // description); empty: none.
+    std::string_view comment;
 };
 
 // One picture held by the library. Failures answer false (or an empty colour) with
@@ -94,7 +98,7 @@ inline constexpr std::string_view kPictureLibraryName = "libglyphmill-pictures.s
 // The module's entry: the library, set up with the bounds of PictureBudget.h before
 // it decodes anything; null when `version` is not the one it was built with.
 inline constexpr const char* kPictureLibrarySymbol = "GlyphmillPictureLibrary";
-inline constexpr int kPictureLibraryVersion = 3;
+inline constexpr int kPictureLibraryVersion = 4;
 using PictureLibraryEntry = CPictureLibrary* (*)(int version);
 
 } // namespace glyph

@@ -4,15 +4,50 @@
 #include "platform/FileUtil.h"
 #include "platform/image/Image.h"
 #include "platform/image/PictureBudget.h"
+#include "platform/image/ImageTypes.h"
+#include "platform/image/PictureFileFacts.h"
 #include "printing/GDIPrinter.h"
 #include "printing/OutputFailure.h"
 #include "printing/Printer.h"
+#include "printing/PrintProgress.h"
 #include "printing/PrinterDriverRegistry.h"
+#include "services/MessageText.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <vector>
 
 namespace glyph {
+
+namespace {
+
+// The comment every picture carries where its type keeps one, by which a later job
+// knows its own pictures whatever their size.
+constexpr std::string_view kPictureMark = "Glyphmill BW Picture Printer";
+
+// True when the file at a picture's name is one this printer wrote, so that a job may
+// replace it: it carries the mark, or it is a picture of the same type, size and depth
+// as the one to be written (for types that keep no comment). A photo, a text file or
+// a picture of another size without the mark is never replaced.
+bool IsOwnPicture(const FileDescriptor& existing, const PictureFileFacts& written, const std::string& path)
+{
+    struct stat st {};
+    if (::fstat(existing.Get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) > picture_budget::kMaxFileBytes)
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = ReadSome(existing, bytes.data() + got, bytes.size() - got, path);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.resize(got);
+    const PictureFileFacts facts = ReadPictureFileFacts(bytes, kPictureMark);
+    return facts.type != IMAGE_FORMAT_UNKNOWN && (facts.commented || facts.SameLayout(written));
+}
+
+} // namespace
 
 // The job's sink: nothing goes through it, it only carries the job's failure to the
 // label loop, which stops after the batch of a failed sink.
@@ -51,6 +86,8 @@ bool CBWPICPrinter::Print(const std::string& /*printerName*/, bool /*toFile*/)
         ReportPrinterFailure();
         return false;
     }
+    // Where the pictures went and how many, also when the job stopped at a file.
+    PrintProgress().TellOutput(IDS_PICTURES_WRITTEN, {m_nFileCount, m_pictures.m_strFolder});
     if (!m_strFailedPath.empty()) {
         // The message names the file, so that the user knows which pictures exist.
         ReportPrinterFailure({m_strFailedPath, m_strFailedReason});
@@ -91,8 +128,10 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
         image.SetYDPI(m_pLabelFormat->m_nDpiY);
         if (m_pictures.m_nType == PICTYPE_JPG)
             encoded = image.IncreaseBpp(8) && image.GrayScale();
+        image.SetComment(std::string(kPictureMark));
     }
     encoded = encoded && m_pictures.HasPlainName() && image.Encode(m_pictures.GetImageFormat(), bytes);
+    const PictureFileFacts written = ReadPictureFileFacts(bytes, kPictureMark);
 
     for (int set = 0; set < sets; ++set) {
         const std::string path = m_pictures.FilePath(m_nFileCount);
@@ -100,13 +139,20 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
         std::string reason;
         if (saved) {
             try {
-                // The folder may be one a received document named: a link there or a
-                // file of someone else is refused, never written through or replaced.
-                m_pictures.SaveFile(m_nFileCount, bytes);
+                // The folder may be one a received document named: a link there, a
+                // file of someone else or one this printer did not write is refused,
+                // never written through or replaced.
+                m_pictures.SaveFile(m_nFileCount, bytes, [&](const FileDescriptor& existing) {
+                    return IsOwnPicture(existing, written, path);
+                });
             } catch (const CFileException& e) {
                 saved = false;
-                // A refused folder on the way is named with its reason.
-                reason = e.GetFileName() == path ? e.GetReason() : e.what();
+                // A refused folder on the way is named with its reason; a file this
+                // printer did not write, with the picture printer's own reason.
+                if (e.GetCause() == CFileException::notReplaceable)
+                    reason = LoadMessageText(IDS_PICTURE_NOT_REPLACED, {});
+                else
+                    reason = e.GetFileName() == path ? e.GetReason() : e.what();
             }
         }
         if (!saved) {

@@ -4,8 +4,12 @@
 // No sink, settings or port are used. With the advance flag the name after the last
 // file written is stored back into property 307 after the job.
 //
-// A picture replaces only a regular file of the effective user: a link at its name
-// (whoever made it), a file of another user or anything else there is refused.
+// A picture replaces only a regular file of the effective user that this printer
+// wrote: one carrying its mark (the comment every picture gets where its type keeps
+// one), or a picture of the job's type at the page's size and depth. A link at its
+// name (whoever made it), a file of another user, a photo, a text file or anything
+// else there is refused, and the job stops at that file. Every job tells the print
+// progress where its pictures went and how many (IDS_PICTURES_WRITTEN).
 // A file that cannot be saved ends the job: the user sees message 11006 with that
 // file's path and the system's reason, Print answers false, and the name counter stops at that file.
 #pragma once
@@ -16,6 +20,9 @@
 #include <string>
 
 namespace glyph {
+
+inline constexpr int IDS_PICTURES_WRITTEN = 20960;     // "%1" how many, "%2" the folder
+inline constexpr int IDS_PICTURE_NOT_REPLACED = 20961; // why a file at a picture's name stays
 
 class CBWPICPrinter : public CPagePrinter {
 public:

@@ -22,6 +22,7 @@
 #include "platform/FileUtil.h"
 #include "platform/image/PictureBudget.h"
 #include "printing/ImageOutputSettings.h"
+#include "printing/languages/BWPICPrinter.h"
 #include "printing/OutputFailure.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrnProcessor.h"
@@ -32,6 +33,7 @@
 #include "support/CupsFixture.h"
 #include "support/CupsRaster.h"
 #include "support/FolderNames.h"
+#include "support/RunProgram.h"
 #include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
@@ -455,6 +457,80 @@ TEST(CommandLinePrint, TheFallbackPictureFolderIsReachedOnlyThroughLinksOfTheUse
         EXPECT_NE(run.errorText.find(refusal), std::string::npos) << "the job says why: " << run.errorText;
         EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "nothing is made in root's folder";
         EXPECT_TRUE(std::filesystem::is_symlink(documents)) << "their link stays";
+    }
+}
+
+// A received document whose printer is the picture printer names the user's photo
+// folder, the name IMG_1234 and type JPEG: the user's photos there (made by another
+// program) stay byte for byte, the print stops at the first with status 1 and names
+// it on stderr. Into a folder of its own the same print writes its pictures and says
+// where and how many; printed again, also after a change of label size, it replaces
+// its own earlier pictures.
+TEST(CommandLinePrint, AReceivedDocumentNeverReplacesTheUsersPictures)
+{
+    namespace fs = std::filesystem;
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}});
+    const std::string photos = home / "Pictures";
+    fs::create_directory(photos);
+    const std::vector<std::string> names{"IMG_1234.jpg", "IMG_1235.jpg", "IMG_1236.jpg"};
+    std::map<std::string, std::string> taken;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(test::RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", photos + "/" + name}).has_value())
+            << "GraphicsMagick's gm takes the user's photos";
+        taken[name] = ReadBytes(photos + "/" + name);
+    }
+    const std::string path = home / "received.gmd";
+    const auto saveDocument = [&](const std::string& folder, int labelWidth) {
+        CGMDoc doc;
+        CLabelFormat& format = doc.GetLabelFormat();
+        format.m_strPrinterName = "Glyphmill BW Picture Printer";
+        format.m_nPrinterLanguage = PL_PICTURE_FILES;
+        format.m_nDpiX = format.m_nDpiY = 300;
+        format.m_nColumns = 1;
+        format.m_nQuantity = 1;
+        format.m_sizeLabel.cx = labelWidth;
+        format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\tIMG_1234\t3\t0");
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    };
+    const auto told = [](int count, const std::string& folder) {
+        return "Glyphmill: " + LoadMessageText(IDS_PICTURES_WRITTEN, {count, folder + "/"}, MessageMedium::terminal);
+    };
+
+    saveDocument(photos, 5000);
+    const RunResult refused = RunProgram({"/p", path, "-q3"}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+    EXPECT_EQ(refused.status, 1) << refused.errorText;
+    const std::string refusal = LoadMessageText(
+        IDS_OUTPUT_FILE_FAILED, {photos + "/IMG_1234.jpg", LoadMessageText(IDS_PICTURE_NOT_REPLACED, {})});
+    EXPECT_NE(refused.errorText.find(refusal), std::string::npos) << refused.errorText;
+    EXPECT_NE(refused.errorText.find(told(0, photos)), std::string::npos) << refused.errorText;
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadBytes(photos + "/" + name), taken[name]) << name << " stays as the user took it";
+    EXPECT_EQ(test::FolderNames(photos), names) << "nothing else is left in the folder";
+
+    const std::string labels = home / "labels";
+    fs::create_directory(labels);
+    const auto inodes = [&] {
+        std::vector<ino_t> numbers;
+        for (const std::string& name : names) {
+            struct stat st {};
+            numbers.push_back(::stat((labels + "/" + name).c_str(), &st) == 0 ? st.st_ino : 0);
+        }
+        return numbers;
+    };
+    std::vector<ino_t> before;
+    for (const int labelWidth : {5000, 5000, 4000}) {
+        SCOPED_TRACE(labelWidth);
+        saveDocument(labels, labelWidth);
+        const RunResult printed = RunProgram({"/p", path, "-q3"}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(printed.status, 0) << printed.errorText;
+        EXPECT_NE(printed.errorText.find(told(3, labels)), std::string::npos) << printed.errorText;
+        EXPECT_EQ(test::FolderNames(labels), names);
+        const std::vector<ino_t> now = inodes();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_NE(now[i], before.empty() ? 0 : before[i]) << names[i] << " is a new picture";
+        before = now;
     }
 }
 

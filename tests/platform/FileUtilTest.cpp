@@ -320,6 +320,65 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyOwnRegularFiles)
     }
 }
 
+// With a check, a file of one's own is replaced only when the check accepts the file
+// that is at the name just before the rename (read through the descriptor it gets):
+// one swapped in after the first lookup is the one judged.
+TEST(FileUtil, OwnFileWritesReplaceOnlyWhatTheCheckAccepts)
+{
+    TempFolder dir;
+    const std::string path = dir / "00001.png";
+    const auto swapFor = [&](const char* text) {
+        return [&path, text] {
+            fs::remove(path);
+            Spit(path, text);
+        };
+    };
+    struct Case {
+        const char* what;
+        const char* before; // the file's content; nullptr: no file
+        std::function<void()> beforeRename;
+        const char* after;  // what the name holds afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, nullptr, "picture", false},
+        {"a file the check accepts", "mine", nullptr, "picture", false},
+        {"a file the check refuses", "photo", nullptr, "photo", true},
+        {"an accepted file, then a refused one", "mine", swapFor("photo"), "photo", true},
+        {"a refused file, then an accepted one", "photo", swapFor("mine"), "picture", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path);
+        if (c.before)
+            Spit(path, c.before);
+        SetBeforeOwnFileRenameHook([&](const std::string&) {
+            if (c.beforeRename)
+                c.beforeRename();
+        });
+        std::vector<std::string> judged;
+        const ReplaceCheck check = [&](const FileDescriptor& existing) {
+            char text[16] = {};
+            const std::size_t n = ReadSome(existing, text, sizeof text - 1, path);
+            judged.emplace_back(text, n);
+            return judged.back() == "mine";
+        };
+        bool refused = false;
+        try {
+            WriteOwnFileAtomically(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("picture"), 7),
+                                   check);
+        } catch (const CFileException& e) {
+            refused = true;
+            EXPECT_EQ(e.GetCause(), CFileException::notReplaceable) << c.what << ": " << e.what();
+            EXPECT_EQ(e.GetFileName(), path) << c.what;
+        }
+        SetBeforeOwnFileRenameHook(nullptr);
+        EXPECT_EQ(refused, c.refused) << c.what;
+        EXPECT_EQ(Slurp(path), c.after) << c.what;
+        EXPECT_EQ(judged.size(), c.before ? 1U : 0U) << c.what << ": only an existing file is judged, once";
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"00001.png"}) << c.what << ": no temporary left";
+    }
+}
+
 // The folders between a base (the configuration folder) and a file follow the file's
 // rule: each is looked up once and held, a link followed only one step to a folder
 // of this user, a missing folder made (0700); a folder that is a link to a link, to

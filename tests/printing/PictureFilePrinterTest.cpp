@@ -9,10 +9,13 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/PictureFileFacts.h"
 #include "printing/ImageOutputSettings.h"
+#include "services/MessageText.h"
 #include "services/Resources.h"
 #include "support/BitmapText.h"
 #include "support/FolderNames.h"
+#include "support/RunProgram.h"
 #include "support/ScopedHome.h"
 #include "support/ZXingDecode.h"
 
@@ -22,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace glyph {
 namespace {
@@ -420,6 +424,138 @@ TEST_F(PictureJob, APageBeyondThePictureLibrarysLimitFailsWithNothingWritten)
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
     EXPECT_EQ(job->doc.GetLabelFormat().GetProperty(LFPROP_PICTURESETTINGS), Settings("00001", PICTYPE_BMP, 1));
+}
+
+// A picture made by another program (GraphicsMagick's gm): `canvas` ("xc:white",
+// "gradient:red-blue") at `size` ("640x480"), with gm's `options` before the file.
+void MakeForeignPicture(const fs::path& path, const std::string& size, const std::string& canvas,
+                        const std::vector<std::string>& options = {})
+{
+    std::vector<std::string> args{"gm", "convert", "-size", size, canvas};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(path.string());
+    ASSERT_TRUE(test::RunProgram(args).has_value()) << "GraphicsMagick's gm makes the user's pictures: " << path;
+}
+
+// The comment a picture file carries, as GraphicsMagick reads it (the whole file: a
+// PNG's text chunk may follow its pixels, where gm identify stops).
+std::string CommentOf(const fs::path& path)
+{
+    return test::RunProgram({"gm", "convert", path.string(), "-format", "%c", "info:-"}).value_or("(gm failed)");
+}
+
+ino_t Inode(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct TypeRow {
+    int type;
+    const char* extension;
+    bool marked; // the type keeps a comment
+};
+constexpr TypeRow kTypes[] = {
+    {PICTYPE_BMP, ".bmp", false}, {PICTYPE_GIF, ".gif", true}, {PICTYPE_PCX, ".pcx", false},
+    {PICTYPE_JPG, ".jpg", true},  {PICTYPE_TIF, ".tif", true}, {PICTYPE_PNG, ".png", true},
+};
+
+// A received document names the user's photo folder and a photo's name: nothing
+// there that this printer did not write is replaced. The job stops at that file,
+// which stays byte for byte; the message names it and says why; the job still tells
+// where its pictures went and how many.
+TEST_F(PictureJob, AFileThisPrinterDidNotWriteIsNeverReplaced)
+{
+    const std::string reason = LoadMessageText(IDS_PICTURE_NOT_REPLACED, {});
+    for (const TypeRow& t : kTypes) {
+        SCOPED_TRACE(t.extension);
+        const CSize page = Document()->doc.MmToDevicePoint(CSize{5000, 3000}, nullptr);
+        const std::string pageSize = std::to_string(page.cx) + "x" + std::to_string(page.cy);
+        struct Case {
+            const char* what;
+            std::function<void(const fs::path&)> make;
+        } const cases[] = {
+            {"a colour photo", [](const fs::path& p) { MakeForeignPicture(p, "640x480", "plasma:fractal"); }},
+            {"a text file", [](const fs::path& p) { std::ofstream(p) << "shopping list\n"; }},
+            // Of the page's size but not its depth: a colour picture.
+            {"a colour picture of the page's size",
+             [&](const fs::path& p) { MakeForeignPicture(p, pageSize, "plasma:fractal"); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const fs::path photo = folder / ("IMG_1236" + std::string(t.extension));
+            c.make(photo);
+            const std::vector<std::uint8_t> before = ReadBytes(photo);
+            interaction.messages.clear();
+            interaction.texts.clear();
+            progress.told.clear();
+            auto job = Document();
+            SetPictures(*job, Settings("IMG_1234", t.type, 0));
+            EXPECT_FALSE(Print(*job, 3));
+            EXPECT_EQ(ReadBytes(photo), before) << "the user's file stays as it was";
+            EXPECT_TRUE(fs::exists(folder / ("IMG_1234" + std::string(t.extension))));
+            EXPECT_TRUE(fs::exists(folder / ("IMG_1235" + std::string(t.extension))));
+            EXPECT_EQ(job->Driver().GetJobResult().outcome, PrintOutcome::failed);
+            ASSERT_EQ(interaction.texts.size(), 1U);
+            EXPECT_NE(interaction.texts[0].find(LoadMessageText(IDS_OUTPUT_FILE_FAILED, {photo.string(), reason})),
+                      std::string::npos)
+                << interaction.texts[0];
+            EXPECT_EQ(progress.told, (std::vector<std::string>{
+                                         LoadMessageText(IDS_PICTURES_WRITTEN, {2, folder.string() + "/"})}));
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+    }
+}
+
+// A repeated print replaces its own earlier pictures; after a change of label size
+// the pictures of the types that keep the printer's mark are still its own, those of
+// the types that keep none are no longer told from someone else's.
+TEST_F(PictureJob, ItsOwnPicturesAreReplacedAlsoAfterALabelSizeChangeWhereTheyCarryItsMark)
+{
+    for (const TypeRow& t : kTypes) {
+        SCOPED_TRACE(t.extension);
+        const fs::path first = folder / ("00001" + std::string(t.extension));
+        auto job = Document();
+        SetPictures(*job, Settings("00001", t.type, 0));
+        ASSERT_TRUE(Print(*job, 2));
+        EXPECT_EQ(CommentOf(first), t.marked ? "Glyphmill BW Picture Printer\n" : "\n") << "the printer's mark";
+        const ino_t printed = Inode(first);
+
+        // The same job again: the pictures are replaced (each by a new file).
+        progress.told.clear();
+        ASSERT_TRUE(Print(*job, 2));
+        EXPECT_NE(Inode(first), printed);
+        EXPECT_EQ(progress.told,
+                  (std::vector<std::string>{LoadMessageText(IDS_PICTURES_WRITTEN, {2, folder.string() + "/"})}));
+
+        // A smaller label.
+        interaction.messages.clear();
+        job->doc.GetLabelFormat().m_sizeLabel = {4000, 2500};
+        const ino_t larger = Inode(first);
+        EXPECT_EQ(Print(*job, 1), t.marked);
+        EXPECT_EQ(Inode(first) != larger, t.marked);
+        EXPECT_EQ(interaction.messages.size(), t.marked ? 0U : 1U);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+    }
+}
+
+// A picture of the job's type at the page's size and depth that another program
+// wrote is taken for one of the printer's own where its type keeps no mark.
+TEST_F(PictureJob, AnUnmarkedPictureOfThePagesSizeAndDepthIsReplaced)
+{
+    auto job = Document();
+    const CSize page = job->doc.MmToDevicePoint(CSize{5000, 3000}, nullptr);
+    const fs::path picture = folder / "00001.bmp";
+    MakeForeignPicture(picture, std::to_string(page.cx) + "x" + std::to_string(page.cy), "xc:white",
+                       {"-monochrome", "-colors", "2", "-type", "bilevel"});
+    const PictureFileFacts made = ReadPictureFileFacts(ReadBytes(picture), "");
+    ASSERT_EQ(made.depth, 1) << "gm wrote a two-coloured picture";
+    SetPictures(*job, Settings("00001", PICTYPE_BMP, 0));
+    EXPECT_TRUE(Print(*job, 1));
+    CImage image;
+    EXPECT_EQ(DecodedCode128(ReadBack(picture, image)), "P-0001");
 }
 
 } // namespace

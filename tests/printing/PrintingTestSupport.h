@@ -202,6 +202,10 @@ public:
         path = chosenFile;
         return true;
     }
+    void TellOutput(int messageId, const std::vector<MessageTextArg>& args) override
+    {
+        told.push_back(LoadMessageText(messageId, args));
+    }
 
     int begun = 0;
     int ended = 0;
@@ -215,6 +219,7 @@ public:
     std::vector<int> percents;
     int portsEnded = 0;
     std::string chosenFile;
+    std::vector<std::string> told; // where the output went, as the job told it
 };
 
 class RecordingInteraction : public IUserInteraction {

@@ -246,6 +246,8 @@ public:
                 copy.density(Magick::Geometry(static_cast<unsigned>(encoding.dpiX),
                                               static_cast<unsigned>(encoding.dpiY)));
             }
+            if (!encoding.comment.empty())
+                copy.comment(std::string(encoding.comment));
             copy.magick(std::string(encoding.coder));
             Magick::Blob blob;
             copy.write(&blob);

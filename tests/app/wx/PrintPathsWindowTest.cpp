@@ -35,8 +35,14 @@
 #include "printing/PrintingTestSupport.h"
 #include "printing/PrnProcessor.h"
 #include "printing/ZplRenderJudge.h"
+#include "printing/languages/BWPICPrinter.h"
+#include "printing/ImageOutputSettings.h"
+#include "printing/OutputFailure.h"
+#include "services/MessageText.h"
 #include "services/AppOptions.h"
 #include "support/CupsFixture.h"
+#include "support/FolderNames.h"
+#include "support/RunProgram.h"
 #include "support/IppPrinter.h"
 #include "support/PdfRender.h"
 #include "support/ZXingDecode.h"
@@ -55,6 +61,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +96,12 @@ int Occurrences(const std::string& text, const std::string& part)
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A screen picture as ink and paper.
@@ -256,6 +270,12 @@ protected:
             barcode->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view(kCode))));
             EXPECT_TRUE(OnSaveDocument(doc, path));
         }
+        return OpenSaved(path);
+    }
+
+    // The saved document at `path` opened in a window.
+    CGMDoc* OpenSaved(const std::string& path)
+    {
         EXPECT_TRUE(App().OpenDocumentFile(path));
         test::Settle();
         for (wxDocument* open : App().GetDocManager()->GetDocumentsVector())
@@ -605,6 +625,75 @@ TEST_P(PrintPathsWindowTest, ASizeNoRollOfADriverlessQueueHoldsIsToldAndNotSent)
     cupsFreeJobs(count, jobs);
     EXPECT_EQ(count, 0) << "the scheduler got no job";
     EXPECT_TRUE(s_queues->rolls.Documents().empty()) << "the printer got nothing";
+}
+
+// A received label for the picture printer names the user's photo folder and a
+// photo's name: Ctrl+P and Return end in the message box that names the photo and
+// says why it stays, with the status bar telling that no picture was written there;
+// the photo stays byte for byte. Printed to a folder of its own, the status bar says
+// where the pictures went and how many.
+TEST_P(PrintPathsWindowTest, APictureJobNeverReplacesAPhotoAndTellsWhereItsPicturesWent)
+{
+    const fs::path photos = s_folder / ("photos-" + std::string(GetParam().name));
+    const fs::path labels = s_folder / ("pictures-" + std::string(GetParam().name));
+    fs::create_directories(photos);
+    fs::create_directories(labels);
+    const fs::path photo = photos / "IMG_1234.jpg";
+    ASSERT_TRUE(test::RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", photo.string()}).has_value())
+        << "GraphicsMagick's gm takes the user's photo";
+    const std::string taken = FileBytes(photo.string());
+    const std::string path = (s_folder / ("received-" + std::string(GetParam().name) + ".gmd")).string();
+    {
+        CGMDoc doc;
+        CLabelFormat& f = doc.GetLabelFormat();
+        f.m_strPrinterName = "Glyphmill BW Picture Printer";
+        f.m_nPrinterLanguage = PL_PICTURE_FILES;
+        f.m_nDpiX = f.m_nDpiY = 300;
+        f.m_sizeLabel = {6000, 4000};
+        f.m_nRows = f.m_nColumns = 1;
+        f.m_nQuantity = 1;
+        f.SetProperty(LFPROP_PICTURESETTINGS, photos.string() + "/\tIMG_1234\t3\t0");
+        auto* text = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(CRect(400, 300, 5600, 1200))));
+        text->m_strFaceName = "Arial";
+        text->m_nFontSize = 1400;
+        text->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view(kText))));
+        ASSERT_TRUE(OnSaveDocument(doc, path));
+    }
+    CGMDoc* doc = OpenSaved(path);
+    ASSERT_NE(doc, nullptr);
+    const auto statusText = [] {
+        return Frame().GetStatusBar()->GetStatusText(Frame().GetStatusBarPane()).utf8_string();
+    };
+
+    test::MessageBoxAnswer box;
+    box.shot = Name("picture_refused");
+    test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
+        PointAt(&window);
+        Key(WXK_RETURN);
+    });
+    PressCtrlP(doc);
+    EXPECT_TRUE(dialog.Done()) << "Ctrl+P opens the Print dialog";
+    ASSERT_TRUE(test::WaitFor([&] { return box.answered; })) << "a message box tells the refusal";
+    EXPECT_NE(box.text.find(LoadMessageText(
+                  IDS_OUTPUT_FILE_FAILED, {photo.string(), LoadMessageText(IDS_PICTURE_NOT_REPLACED, {})})),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(statusText(), LoadMessageText(IDS_PICTURES_WRITTEN, {0, photos.string() + "/"}));
+    EXPECT_EQ(FileBytes(photo.string()), taken) << "the photo stays as it was";
+    EXPECT_EQ(test::FolderNames(photos.string()), std::vector<std::string>{"IMG_1234.jpg"});
+
+    // The same label to a folder of its own, from the Print dialog again.
+    doc->GetLabelFormat().SetProperty(LFPROP_PICTURESETTINGS, labels.string() + "/\tIMG_1234\t3\t0");
+    test::OnModal<CPrintDlgWnd> again([&](CPrintDlgWnd& window) {
+        PointAt(&window);
+        Key(WXK_RETURN);
+    });
+    PressCtrlP(doc);
+    EXPECT_TRUE(again.Done());
+    EXPECT_TRUE(test::WaitFor([&] { return statusText() != LoadMessageText(IDS_PICTURES_WRITTEN, {0, photos.string() + "/"}); }));
+    EXPECT_EQ(statusText(), LoadMessageText(IDS_PICTURES_WRITTEN, {1, labels.string() + "/"}));
+    EXPECT_EQ(test::FolderNames(labels.string()), std::vector<std::string>{"IMG_1234.jpg"});
+    Shot(&Frame(), Name("picture_written"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrintPathsWindowTest,

@@ -26,8 +26,13 @@
 #include "objects/DrawBarcode.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/ZplRenderJudge.h"
+#include "printing/languages/BWPICPrinter.h"
+#include "printing/OutputFailure.h"
+#include "services/MessageText.h"
 #include "services/AppOptions.h"
 #include "support/CupsFixture.h"
+#include "support/FolderNames.h"
+#include "support/RunProgram.h"
 #include "support/ZXingDecode.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +47,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -304,6 +311,64 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
     ASSERT_NE(document, nullptr) << "the printed document is open in a window";
     EXPECT_EQ(document->Doc().GetLabelFormat().GetProperty(LFPROP_PRINTTOTAL), "2");
     Shot(&Frame(), Name("socket_printed"));
+}
+
+// A [print] of a received label for the picture printer that names the user's photo
+// folder and a photo's name: the request is not carried out, a message box names the
+// photo and says why it stays, and the photo stays byte for byte; the same label
+// saved for a folder of its own prints there, and the status bar says where and how
+// many.
+TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
+{
+    const fs::path photos = s_folder / ("photos-" + std::string(GetParam().name));
+    const fs::path labels = s_folder / ("pictures-" + std::string(GetParam().name));
+    fs::create_directories(photos);
+    fs::create_directories(labels);
+    const fs::path photo = photos / "IMG_1234.jpg";
+    ASSERT_TRUE(test::RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", photo.string()}).has_value())
+        << "GraphicsMagick's gm takes the user's photo";
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string taken = bytes(photo);
+    const auto save = [&](const fs::path& folder) {
+        const std::string path = (s_folder / ("received-" + folder.filename().string() + ".gmd")).string();
+        CGMDoc doc;
+        CLabelFormat& f = doc.GetLabelFormat();
+        f.m_strPrinterName = "Glyphmill BW Picture Printer";
+        f.m_nPrinterLanguage = PL_PICTURE_FILES;
+        f.m_nDpiX = f.m_nDpiY = 300;
+        f.m_sizeLabel = {6000, 4000};
+        f.m_nRows = f.m_nColumns = 1;
+        f.m_nQuantity = 3;
+        f.SetProperty(LFPROP_PICTURESETTINGS, folder.string() + "/\tIMG_1234\t3\t0");
+        auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(600, 800, 5400, 3200))));
+        barcode->m_nSymbology = SYM_CODE128;
+        barcode->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("GLM-0001"))));
+        EXPECT_TRUE(OnSaveDocument(doc, path));
+        return path;
+    };
+    const auto statusText = [] {
+        return Frame().GetStatusBar()->GetStatusText(Frame().GetStatusBarPane()).utf8_string();
+    };
+
+    test::MessageBoxAnswer box;
+    box.shot = Name("socket_picture_refused");
+    EXPECT_NE(SendPrintRequest(save(photos)), 0) << "the request is not carried out";
+    EXPECT_TRUE(box.answered) << "a message box tells the refusal";
+    EXPECT_NE(box.text.find(LoadMessageText(
+                  IDS_OUTPUT_FILE_FAILED, {photo.string(), LoadMessageText(IDS_PICTURE_NOT_REPLACED, {})})),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(bytes(photo), taken) << "the photo stays as it was";
+    EXPECT_EQ(test::FolderNames(photos.string()), std::vector<std::string>{"IMG_1234.jpg"});
+
+    EXPECT_EQ(SendPrintRequest(save(labels)), 0) << "the request is carried out";
+    EXPECT_EQ(statusText(), LoadMessageText(IDS_PICTURES_WRITTEN, {3, labels.string() + "/"}));
+    EXPECT_EQ(test::FolderNames(labels.string()),
+              (std::vector<std::string>{"IMG_1234.jpg", "IMG_1235.jpg", "IMG_1236.jpg"}));
+    Shot(&Frame(), Name("socket_pictures_written"));
 }
 
 // A [print] of "$LANG.gmd" beside the open "C.UTF-8.gmd", with LANG=C.UTF-8, prints
