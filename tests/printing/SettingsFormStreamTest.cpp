@@ -200,7 +200,9 @@ std::vector<Row> Rows()
         {PL_EPL, {{kMediaSensor, -1}}, "JB\r\n", "\r\nQ"},
         {PL_EPL, {{kMediaSensor, 1}}, "JB\r\nQ240,24+0\r\n"},
         {PL_EPL, {{kMediaSensor, 2}}, "JB\r\nQ240,B24+0\r\n"},
-        {PL_EPL, {{kGapOffsetDots, -255}, {kMediaSensor, 1}}, "Q240,24-255\r\n"},
+        // Gap sensing takes no offset below zero: a stored negative one goes out as 0.
+        {PL_EPL, {{kGapOffsetDots, 0}, {kMediaSensor, 1}}, "Q240,24+0\r\n"},
+        {PL_EPL, {{kGapOffsetDots, -255}, {kMediaSensor, 1}}, "Q240,24+0\r\n"},
         {PL_EPL, {{kGapOffsetDots, 255}, {kMediaSensor, 1}}, "Q240,24+255\r\n"},
         {PL_EPL, {{kMarkOffsetDots, -255}, {kMediaSensor, 2}}, "Q240,B24-255\r\n"},
         {PL_EPL, {{kMarkOffsetDots, 255}, {kMediaSensor, 2}}, "Q240,B24+255\r\n"},
