@@ -16,6 +16,8 @@ constexpr int kIconHeight = 14;
 constexpr int kIconStripWidth = 6 * kIconWidth;
 // The text starts after the icon and one average character.
 constexpr int kTextIndent = 18;
+// Room kept after a view pane's text.
+constexpr int kTextMargin = 4;
 
 } // namespace
 
@@ -27,6 +29,13 @@ CGMStatusBar::CGMStatusBar(wxWindow* parent, int id, const CStatusBarLogic& logi
     if (strip.IsOk())
         m_icons = strip.GetBitmap(wxSize(kIconStripWidth, kIconHeight));
 }
+
+int CGMStatusBar::PanesRoom() const
+{
+    return GetClientSize().x - (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
+}
+
+int CGMStatusBar::PaneTextFrame() const { return 2 * GetBorderX() + kTextIndent + GetCharWidth() + kTextMargin; }
 
 void CGMStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight)
 {

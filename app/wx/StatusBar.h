@@ -15,6 +15,12 @@ class CGMStatusBar : public wxStatusBar {
 public:
     CGMStatusBar(wxWindow* parent, int id, const CStatusBarLogic& logic);
 
+    // The pixels the panes share: the bar's width less its size grip.
+    int PanesRoom() const;
+    // The pixels a view pane takes beside its text: its borders, the icon and the
+    // indent before the text, a margin after it.
+    int PaneTextFrame() const;
+
 protected:
     void DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight) override;
     void DoUpdateStatusText(int pane) override;
