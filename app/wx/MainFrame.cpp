@@ -443,9 +443,8 @@ void CMainFrame::OnBarMotion(wxMouseEvent& event)
 void CMainFrame::DoGiveHelp(const wxString& text, bool show)
 {
     wxDocMDIParentFrame::DoGiveHelp(text, show);
-    wxStatusBar* bar = GetStatusBar();
-    // The text inside the pane's border and margins.
-    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + 12 : 0;
+    const auto* bar = dynamic_cast<CGMStatusBar*>(GetStatusBar());
+    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + bar->MessageTextFrame() : 0;
     if (needed == m_promptWidth)
         return;
     m_promptWidth = needed;
@@ -689,10 +688,10 @@ void CMainFrame::ApplyStatusLogic()
     auto* bar = dynamic_cast<CGMStatusBar*>(GetStatusBar());
     if (!bar)
         return;
-    // The message line's text (the idle text, a prompt) inside its border and margins.
+    // The room the message line's text needs (the idle text, a prompt).
     const wxString message = bar->GetStatusText(kStatusPanes - 1);
     const int messageWidth =
-        std::max(m_promptWidth, message.empty() ? 0 : bar->GetTextExtent(message).x + 2 * bar->GetBorderX() + 12);
+        std::max(m_promptWidth, message.empty() ? 0 : bar->GetTextExtent(message).x + bar->MessageTextFrame());
     const StatusBarLayout layout =
         m_statusLogic.Layout({bar->PanesRoom(), bar->PaneTextFrame(), messageWidth}, [bar](std::string_view text) {
             return bar->GetTextExtent(wxString::FromUTF8(text.data(), text.size())).x;

@@ -18,6 +18,8 @@ constexpr int kIconStripWidth = 6 * kIconWidth;
 constexpr int kTextIndent = 18;
 // Room kept after a view pane's text.
 constexpr int kTextMargin = 4;
+// The message line's margins around its text, the toolkit's own drawing.
+constexpr int kMessageMargins = 12;
 
 } // namespace
 
@@ -36,6 +38,11 @@ int CGMStatusBar::PanesRoom() const
 }
 
 int CGMStatusBar::PaneTextFrame() const { return 2 * GetBorderX() + kTextIndent + GetCharWidth() + kTextMargin; }
+
+int CGMStatusBar::MessageTextFrame() const
+{
+    return 2 * GetBorderX() + kMessageMargins + (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
+}
 
 void CGMStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight)
 {

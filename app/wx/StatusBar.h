@@ -20,6 +20,9 @@ public:
     // The pixels a view pane takes beside its text: its borders, the icon and the
     // indent before the text, a margin after it.
     int PaneTextFrame() const;
+    // The pixels the message line takes beside its text: its borders and margins, and
+    // the size grip, which the toolkit keeps clear of the last pane's text.
+    int MessageTextFrame() const;
 
 protected:
     void DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight) override;

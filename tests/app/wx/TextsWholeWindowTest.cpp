@@ -100,8 +100,9 @@ protected:
     // icon and one average character, ends inside the pane, and no stroke of it
     // touches the pane's right edge on the screen. The data, pointer and selection
     // panes show their texts as they are; the printer's and label's panes may show
-    // their name shortened with an ellipsis, never their numbers and units.
-    void ExpectPanesWhole(const std::string& what)
+    // their name shortened with an ellipsis, never their numbers and units. With
+    // `messageWhole`, the toolkit drew the message line without shortening it.
+    void ExpectPanesWhole(const std::string& what, bool messageWhole = true)
     {
         SCOPED_TRACE(what);
         test::Settle(5);
@@ -130,6 +131,10 @@ protected:
                 for (int y = rect.y + 2; y < rect.GetBottom() - 1 && y < shot.GetHeight(); ++y)
                     strokes += shot.GetRed(x, y) + shot.GetGreen(x, y) + shot.GetBlue(x, y) < 3 * 110;
             EXPECT_EQ(strokes, 0) << "pane " << pane << ": " << shown << " is cut at the pane's edge";
+        }
+        if (messageWhole) {
+            EXPECT_FALSE(bar->GetField(kMessagePane).IsEllipsized())
+                << "the message line: " << bar->GetStatusText(kMessagePane).utf8_string();
         }
     }
 
@@ -200,7 +205,7 @@ TEST_P(TextsWholeWindowTest, StatusBarKeepsRoomForItsMessageWithAnObjectSelected
     // A sentence longer than any prompt: the names give it their room, the numbers
     // do not, and the line shows what it can.
     Frame().DoGiveHelp(wxString::FromUTF8(LoadResourceString(12003)), true);
-    ExpectPanesWhole("with a sentence longer than the line");
+    ExpectPanesWhole("with a sentence longer than the line", false);
     EXPECT_NE(bar->GetStatusText(1).Find(wxString::FromUTF8(std::string(kEllipsis))), wxNOT_FOUND)
         << "the printer's name gave way first";
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("status_bar_prompt"));
@@ -252,11 +257,20 @@ TEST_P(TextsWholeWindowTest, StatusBarShowsEveryPaneWholeAt1280x720)
     for (const int pane : {4, kSelectionPane})
         ASSERT_FALSE(logic.GetPane(pane).text.empty()) << "pane " << pane;
     ExpectPanesWhole("at 1280 px");
-    wxStatusBar* bar = Frame().GetStatusBar();
-    wxRect line;
-    ASSERT_TRUE(bar->GetFieldRect(kMessagePane, line));
-    EXPECT_GE(line.width, bar->GetTextExtent(bar->GetStatusText(kMessagePane)).x + 8) << "the idle text whole";
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("status_bar_1280"));
+    // A narrower window, with its size grip: the printer's name gives way.
+    Frame().Maximize(false);
+    test::Settle(5);
+    Frame().SetSize(wxRect(40, 20, 1000, 640));
+    test::WaitFor([] { return !Frame().IsMaximized() && Frame().GetSize().x == 1000; });
+    mouse.MouseMove(canvas->ClientToScreen(wxPoint(box.right + 40, box.bottom + 30)));
+    test::Settle(10);
+    ExpectPanesWhole("at 1000 px");
+    EXPECT_NE(Frame().GetStatusBar()->GetStatusText(1).Find(wxString::FromUTF8(std::string(kEllipsis))), wxNOT_FOUND)
+        << "the printer's name gave way";
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("status_bar_1000"));
+    Frame().Maximize(true);
+    test::Settle(5);
 }
 
 TEST_P(TextsWholeWindowTest, SelectionPaneGivesADrawnBarcodesOwnSize)
