@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -167,7 +169,13 @@ private:
 class CMessageBoxCentring : public wxModalDialogHook {
 public:
     CMessageBoxCentring() { Register(); }
-    ~CMessageBoxCentring() override { Unregister(); }
+    ~CMessageBoxCentring() override
+    {
+        Unregister();
+        if (const auto remove = GtkFunction<void (*)(unsigned, unsigned long)>("g_signal_remove_emission_hook"))
+            for (const auto& [signal, hook] : m_hooks)
+                remove(signal, hook);
+    }
     CMessageBoxCentring(const CMessageBoxCentring&) = delete;
     CMessageBoxCentring& operator=(const CMessageBoxCentring&) = delete;
 
@@ -198,7 +206,7 @@ private:
             return false;
         for (const char* signal : {"map-event", "configure-event"})
             if (const unsigned id = lookup(signal, widgetType()); id != 0)
-                addHook(id, 0, &CMessageBoxCentring::OnWidgetEvent, this, nullptr);
+                m_hooks.emplace_back(id, addHook(id, 0, &CMessageBoxCentring::OnWidgetEvent, this, nullptr));
         m_hooked = true;
         return true;
     }
@@ -222,6 +230,7 @@ private:
 
     // The message boxes running, with the size of the frame each was centred with.
     std::map<wxDialog*, std::optional<wxSize>> m_running;
+    std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
     void* (*m_objectOf)(const void*) = nullptr;
     bool m_hooked = false;
 };
