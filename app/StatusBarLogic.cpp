@@ -19,14 +19,19 @@ namespace glyph {
 
 namespace {
 
+std::string LabelName(const CGMDoc& doc)
+{
+    const CLabelFormat& format = doc.GetLabelFormat();
+    return format.m_strName.empty() ? LoadResourceString(IDS_UNTITLED_LABEL) : format.m_strName;
+}
+
 std::string LabelText(const CGMDoc& doc)
 {
     const CLabelFormat& format = doc.GetLabelFormat();
-    std::string name = format.m_strName.empty() ? LoadResourceString(IDS_UNTITLED_LABEL) : format.m_strName;
     const int unit = AppOptions().m_nUnit;
     // The label's own size: the display rotation does not swap it.
     return LoadMessageText(IsTemplatePath(doc) ? IDS_STATUS_TEMPLATE_LABEL : IDS_STATUS_LABEL,
-                           {std::move(name), FormatLength(format.m_sizeLabel.cx, 2, unit),
+                           {LabelName(doc), FormatLength(format.m_sizeLabel.cx, 2, unit),
                             FormatLength(format.m_sizeLabel.cy, 2, unit), GetUnitName(unit)});
 }
 
@@ -52,13 +57,37 @@ std::string DataText(const CGMDoc& doc)
     return LoadMessageText(IDS_STATUS_RECORD, {record, count});
 }
 
+// The number of characters (code points) of a UTF-8 text.
+std::size_t CodePoints(std::string_view text)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The first `keep` characters of a name, without the spaces they end on, and the
+// ellipsis for the rest; the whole name when nothing is left off.
+std::string ShortenedName(std::string_view name, std::size_t keep)
+{
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < name.size(); ++end)
+        if ((name[end] & 0xC0) != 0x80 && kept++ == keep)
+            break;
+    if (end >= name.size())
+        return std::string(name);
+    std::string shortened(name.substr(0, end));
+    while (!shortened.empty() && shortened.back() == ' ')
+        shortened.pop_back();
+    return shortened + std::string(kEllipsis);
+}
+
 } // namespace
 
 void FillStatusBarQuery(STATUSBARNOTIFY& record, const CGMDoc& doc, int zoom)
 {
     const CLabelFormat& format = doc.GetLabelFormat();
     record.printerText = format.m_strPrinterName + " (" + std::to_string(format.m_nDpiY) + " dpi)";
+    record.printerName = format.m_strPrinterName;
     record.labelText = LabelText(doc);
+    record.labelName = LabelName(doc);
     record.zoom = zoom;
     record.dataText = DataText(doc);
     record.recordCount = doc.GetRecordCount();
@@ -90,20 +119,61 @@ bool RouteStatusBarNotify(CEditorView* view, int code, STATUSBARNOTIFY* record, 
 
 int CStatusBarLogic::PaneWidth(const std::string& text) const { return glyph::PaneWidth(text, m_charWidth); }
 
-std::vector<int> CStatusBarLogic::WidthsForMessage(std::vector<int> widths, int barWidth, int messageWidth)
+StatusBarLayout CStatusBarLogic::Layout(const StatusBarRoom& room, const StatusTextWidth& textWidth) const
 {
-    if (widths.size() < 2)
-        return widths;
-    int taken = 0;
-    for (std::size_t i = 0; i + 1 < widths.size(); ++i)
-        taken += widths[i];
-    int missing = messageWidth - (barWidth - taken);
-    for (std::size_t i = widths.size() - 2; i >= 1 && missing > 0; --i) {
-        const int given = std::min(widths[i], missing);
-        widths[i] -= given;
-        missing -= given;
+    StatusBarLayout layout;
+    layout.widths.assign(kStatusPanes, 0);
+    layout.widths.front() = kZoomPaneWidth;
+    layout.widths.back() = -1;
+    // The widths each view pane's text needs whole: the least it is given while the
+    // bar can hold it.
+    std::array<int, kStatusViewPanes> whole{};
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        const Pane& pane = m_panes[i];
+        layout.texts[i] = pane.text;
+        whole[i] = pane.text.empty() ? 0 : room.paneFrame + textWidth(pane.text);
+        layout.widths[i + 1] = pane.text.empty() ? kViewPaneWidth : std::max(pane.width, whole[i]);
     }
-    return widths;
+    const auto missing = [&] {
+        int taken = room.messageWidth;
+        for (std::size_t i = 0; i + 1 < layout.widths.size(); ++i)
+            taken += layout.widths[i];
+        return taken - room.barWidth;
+    };
+    // Room that shows nothing, the last pane's first.
+    for (std::size_t i = m_panes.size(); i-- > 0 && missing() > 0;)
+        layout.widths[i + 1] -= std::min(layout.widths[i + 1] - whole[i], missing());
+    // The names, the printer's first.
+    for (std::size_t i = 0; i < m_panes.size() && missing() > 0; ++i) {
+        const Pane& pane = m_panes[i];
+        const std::size_t at = pane.name.empty() ? std::string::npos : pane.text.find(pane.name);
+        if (at == std::string::npos)
+            continue;
+        const int target = layout.widths[i + 1] - missing();
+        const auto shortened = [&](std::size_t keep) {
+            return pane.text.substr(0, at) + ShortenedName(pane.name, keep) + pane.text.substr(at + pane.name.size());
+        };
+        // The most characters of the name that fit; none when not even the ellipsis does.
+        std::size_t fits = 0;
+        std::size_t tooMany = CodePoints(pane.name);
+        while (tooMany - fits > 1) {
+            const std::size_t keep = (fits + tooMany) / 2;
+            if (room.paneFrame + textWidth(shortened(keep)) <= target)
+                fits = keep;
+            else
+                tooMany = keep;
+        }
+        layout.texts[i] = shortened(fits);
+        layout.widths[i + 1] = room.paneFrame + textWidth(layout.texts[i]);
+    }
+    // A bar too narrow for the numbers: the view panes give way from the last one.
+    int over = missing() - room.messageWidth;
+    for (std::size_t i = m_panes.size(); i-- > 0 && over > 0;) {
+        const int given = std::min(layout.widths[i + 1], over);
+        layout.widths[i + 1] -= given;
+        over -= given;
+    }
+    return layout;
 }
 
 int CStatusBarLogic::TypedZoom(const std::string& fieldText) { return AtoI(fieldText); }
@@ -120,9 +190,11 @@ void CStatusBarLogic::Refresh(const std::optional<STATUSBARNOTIFY>& answer)
         return;
     }
     const std::string* texts[] = {&answer->printerText, &answer->labelText, &answer->dataText};
+    const std::string names[] = {answer->printerName, answer->labelName, {}};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         m_panes[i].text = *texts[i];
         m_panes[i].width = PaneWidth(*texts[i]);
+        m_panes[i].name = names[i];
     }
     // The data pane's icon tells whether records are there.
     const bool noRecords = answer->dataText == LoadResourceString(IDS_STATUS_NO_DATABASE) ||
@@ -141,6 +213,7 @@ void CStatusBarLogic::SetPaneText(int pane, std::string text)
         return;
     Pane& target = m_panes[static_cast<std::size_t>(pane - 1)];
     target.text = std::move(text);
+    target.name.clear();
     target.width = PaneWidth(target.text);
     target.iconOffset = target.text.empty() ? -1 : kIconOffsets[static_cast<std::size_t>(pane - 1)];
 }

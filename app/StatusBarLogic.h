@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyph {
@@ -27,6 +29,10 @@ struct STATUSBARNOTIFY {
     std::string labelText;
     std::string dataText;
     int recordCount = -1;
+    // The names inside the printer and label texts: where the bar is short of room,
+    // they give way before the numbers and units beside them.
+    std::string printerName;
+    std::string labelName;
 };
 
 // String ids of the answers.
@@ -45,15 +51,38 @@ void FillStatusBarQuery(STATUSBARNOTIFY& record, const CGMDoc& doc, int zoom);
 // focus back (`focusView` runs). False when no view answers.
 bool RouteStatusBarNotify(CEditorView* view, int code, STATUSBARNOTIFY* record, void (*focusView)(CEditorView*) = nullptr);
 
-// What the bar shows: five view panes after the zoom field's place.
+// What the bar shows: the zoom field's place, five view panes, the message line.
 inline constexpr int kStatusViewPanes = 5;
+inline constexpr int kStatusPanes = kStatusViewPanes + 2;
+inline constexpr int kZoomPaneWidth = 44;
+inline constexpr int kViewPaneWidth = 100; // a view pane before it has a text
+// The mark that stands for the part of a name left off.
+inline constexpr std::string_view kEllipsis = "\u2026";
+
+// What the window measured for a layout of the bar.
+struct StatusBarRoom {
+    int barWidth = 0;     // pixels the panes share: the bar's width less its size grip
+    int paneFrame = 0;    // pixels a view pane takes beside its text: borders, icon, indent
+    int messageWidth = 0; // pixels the message line needs for its text, frame included; 0 none
+};
+
+// A text's width in pixels in the bar's font, as the window measures it.
+using StatusTextWidth = std::function<int(std::string_view)>;
+
+// What the bar shows: every pane's width (the message line's -1: it takes what the
+// others leave) and the view panes' texts, a name shortened where room is short.
+struct StatusBarLayout {
+    std::vector<int> widths;
+    std::array<std::string, kStatusViewPanes> texts;
+};
 
 class CStatusBarLogic {
 public:
     struct Pane {
         std::string text;
-        int width = 100;   // pixels
-        int iconOffset = -1; // x of the pane's icon in the icon strip; -1 none
+        int width = kViewPaneWidth; // pixels, by the average character width
+        int iconOffset = -1;        // x of the pane's icon in the icon strip; -1 none
+        std::string name;           // the part of the text that may give way; empty none
     };
 
     // The pane icons' x offsets in the strip, in pane order (panes 1-5).
@@ -78,11 +107,15 @@ public:
     // The zoom typed into the field, read like the C library's atoi.
     static int TypedZoom(const std::string& fieldText);
 
-    // The widths of the bar's panes while the message line (the last pane, which
-    // takes what the others leave of `barWidth`) must show `messageWidth` pixels: the
-    // view panes give up room from the last one back, never the zoom field (pane 0).
-    // `widths` holds every pane's width, the message line's as -1.
-    static std::vector<int> WidthsForMessage(std::vector<int> widths, int barWidth, int messageWidth);
+    // The bar's panes in `room`, their texts measured by `textWidth`. Each view pane
+    // is as wide as its text needs, and no narrower than PaneWidth. Where the bar
+    // is short of room for the panes and the message line, it is found, in this
+    // order: in room that shows nothing (empty panes, a pane wider than its text),
+    // in the names (the printer's, then the label stock's), shortened with an
+    // ellipsis, down to the ellipsis alone; then the message line is cut. The
+    // numbers and units give way only where the bar cannot hold them, the last pane
+    // first, never the zoom field.
+    StatusBarLayout Layout(const StatusBarRoom& room, const StatusTextWidth& textWidth) const;
 
 private:
     int m_charWidth;

@@ -89,8 +89,8 @@ wxWindow* BarOfCommand(wxWindow* frame, int wxId)
 }
 
 // Status-bar panes: the zoom field's place, five view panes, the message line.
-constexpr int kStatusWidths[] = {44, 100, 100, 100, 100, 100, -1};
-constexpr int kStatusPanes = static_cast<int>(std::size(kStatusWidths));
+constexpr int kStatusWidths[kStatusPanes] = {kZoomPaneWidth, kViewPaneWidth, kViewPaneWidth, kViewPaneWidth,
+                                             kViewPaneWidth, kViewPaneWidth, -1};
 
 wxString Text(int id) { return wxString::FromUTF8(LoadResourceString(id)); }
 
@@ -443,9 +443,8 @@ void CMainFrame::OnBarMotion(wxMouseEvent& event)
 void CMainFrame::DoGiveHelp(const wxString& text, bool show)
 {
     wxDocMDIParentFrame::DoGiveHelp(text, show);
-    wxStatusBar* bar = GetStatusBar();
-    // The text inside the pane's border and margins.
-    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + 12 : 0;
+    const auto* bar = dynamic_cast<CGMStatusBar*>(GetStatusBar());
+    const int needed = show && bar && !text.empty() ? bar->GetTextExtent(text).x + bar->MessageTextFrame() : 0;
     if (needed == m_promptWidth)
         return;
     m_promptWidth = needed;
@@ -686,43 +685,27 @@ void CMainFrame::SetViewPaneText(int pane, std::string text)
 
 void CMainFrame::ApplyStatusLogic()
 {
-    wxStatusBar* bar = GetStatusBar();
+    auto* bar = dynamic_cast<CGMStatusBar*>(GetStatusBar());
     if (!bar)
         return;
-    int widths[kStatusPanes];
-    std::copy(std::begin(kStatusWidths), std::end(kStatusWidths), widths);
-    bool changed = false;
-    for (int pane = 1; pane <= kStatusViewPanes; ++pane) {
-        const CStatusBarLogic::Pane& shown = m_statusLogic.GetPane(pane);
-        const wxString text = wxString::FromUTF8(shown.text);
-        if (bar->GetStatusText(pane) != text)
-            bar->SetStatusText(text, pane);
-        widths[pane] = shown.text.empty() ? kStatusWidths[pane] : shown.width;
-    }
-    // The message line keeps the room its text needs (the idle text, a prompt), taken
-    // from the view panes.
+    // The room the message line's text needs (the idle text, a prompt).
     const wxString message = bar->GetStatusText(kStatusPanes - 1);
     const int messageWidth =
-        std::max(m_promptWidth, message.empty() ? 0 : bar->GetTextExtent(message).x + 2 * bar->GetBorderX() + 12);
-    const std::vector<int> natural(std::begin(widths), std::end(widths));
-    if (messageWidth > 0) {
-        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(natural, bar->GetClientSize().x, messageWidth);
-        std::copy(fitted.begin(), fitted.end(), widths);
+        std::max(m_promptWidth, message.empty() ? 0 : bar->GetTextExtent(message).x + bar->MessageTextFrame());
+    const StatusBarLayout layout =
+        m_statusLogic.Layout({bar->PanesRoom(), bar->PaneTextFrame(), messageWidth}, [bar](std::string_view text) {
+            return bar->GetTextExtent(wxString::FromUTF8(text.data(), text.size())).x;
+        });
+    for (int pane = 1; pane <= kStatusViewPanes; ++pane) {
+        const wxString text = wxString::FromUTF8(layout.texts[static_cast<std::size_t>(pane - 1)]);
+        if (bar->GetStatusText(pane) != text)
+            bar->SetStatusText(text, pane);
     }
+    bool changed = false;
     for (int pane = 1; pane <= kStatusViewPanes; ++pane)
-        changed = changed || bar->GetStatusWidth(pane) != widths[pane];
+        changed = changed || bar->GetStatusWidth(pane) != layout.widths[static_cast<std::size_t>(pane)];
     if (changed)
-        bar->SetStatusWidths(kStatusPanes, widths);
-    // The bar keeps some of its width for itself (the panes' borders, the size grip):
-    // what the line still lacks is asked of the view panes too.
-    if (wxRect line; messageWidth > 0 && bar->GetFieldRect(kStatusPanes - 1, line) && line.width < messageWidth) {
-        const std::vector<int> fitted = CStatusBarLogic::WidthsForMessage(
-            natural, bar->GetClientSize().x, messageWidth + (messageWidth - line.width));
-        if (!std::equal(fitted.begin(), fitted.end(), widths)) {
-            std::copy(fitted.begin(), fitted.end(), widths);
-            bar->SetStatusWidths(kStatusPanes, widths);
-        }
-    }
+        bar->SetStatusWidths(kStatusPanes, layout.widths.data());
     const wxString zoom = wxString::FromUTF8(m_statusLogic.ZoomText());
     if (m_zoomField->GetValue() != zoom)
         m_zoomField->ChangeValue(zoom);

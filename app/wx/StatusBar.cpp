@@ -16,6 +16,10 @@ constexpr int kIconHeight = 14;
 constexpr int kIconStripWidth = 6 * kIconWidth;
 // The text starts after the icon and one average character.
 constexpr int kTextIndent = 18;
+// Room kept after a view pane's text.
+constexpr int kTextMargin = 4;
+// The message line's margins around its text, the toolkit's own drawing.
+constexpr int kMessageMargins = 12;
 
 } // namespace
 
@@ -26,6 +30,18 @@ CGMStatusBar::CGMStatusBar(wxWindow* parent, int id, const CStatusBarLogic& logi
         wxBitmapBundle::FromSVGFile(wxString::FromUTF8(GetDataFolder() + "/" + kIconStrip), wxSize(kIconStripWidth, kIconHeight));
     if (strip.IsOk())
         m_icons = strip.GetBitmap(wxSize(kIconStripWidth, kIconHeight));
+}
+
+int CGMStatusBar::PanesRoom() const
+{
+    return GetClientSize().x - (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
+}
+
+int CGMStatusBar::PaneTextFrame() const { return 2 * GetBorderX() + kTextIndent + GetCharWidth() + kTextMargin; }
+
+int CGMStatusBar::MessageTextFrame() const
+{
+    return 2 * GetBorderX() + kMessageMargins + (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
 }
 
 void CGMStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int pane, int textHeight)

@@ -9,12 +9,16 @@
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/mdi.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -155,11 +159,89 @@ private:
     std::map<wxWindow*, std::optional<wxSize>> m_shown;
 };
 
+// A message box is GTK's own dialog, made and run by GTK when it is shown: it sends
+// wx no show, size or idle events. GTK would centre it on its window by the two
+// windows without their frames, which puts its frame some 20 pixels low; it is
+// centred as the other dialogs are, with its whole frame, once the window manager has
+// framed it (GTK's map event) and again whenever its frame changes size. GTK's
+// emission hooks see these events of every window; they act on the message boxes
+// running now, which wx's modal hook names as they start and end.
+class CMessageBoxCentring : public wxModalDialogHook {
+public:
+    CMessageBoxCentring() { Register(); }
+    ~CMessageBoxCentring() override
+    {
+        Unregister();
+        if (const auto remove = GtkFunction<void (*)(unsigned, unsigned long)>("g_signal_remove_emission_hook"))
+            for (const auto& [signal, hook] : m_hooks)
+                remove(signal, hook);
+    }
+    CMessageBoxCentring(const CMessageBoxCentring&) = delete;
+    CMessageBoxCentring& operator=(const CMessageBoxCentring&) = delete;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr && HookGtkEvents())
+            m_running[dialog] = std::nullopt;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { m_running.erase(dialog); }
+
+private:
+    using EmissionHook = int (*)(void* hint, unsigned count, const void* values, void* data);
+
+    // The hooks on the map and configure events of GTK's widgets, added once for the
+    // process; false where GTK's functions cannot be found.
+    bool HookGtkEvents()
+    {
+        if (m_hooked)
+            return true;
+        const auto widgetType = GtkFunction<unsigned long (*)()>("gtk_widget_get_type");
+        const auto lookup = GtkFunction<unsigned (*)(const char*, unsigned long)>("g_signal_lookup");
+        const auto addHook = GtkFunction<unsigned long (*)(unsigned, unsigned, EmissionHook, void*, void (*)(void*))>(
+            "g_signal_add_emission_hook");
+        m_objectOf = GtkFunction<void* (*)(const void*)>("g_value_get_object");
+        if (widgetType == nullptr || lookup == nullptr || addHook == nullptr || m_objectOf == nullptr)
+            return false;
+        for (const char* signal : {"map-event", "configure-event"})
+            if (const unsigned id = lookup(signal, widgetType()); id != 0)
+                m_hooks.emplace_back(id, addHook(id, 0, &CMessageBoxCentring::OnWidgetEvent, this, nullptr));
+        m_hooked = true;
+        return true;
+    }
+
+    // The first of the values is the widget the event came to.
+    static int OnWidgetEvent(void*, unsigned count, const void* values, void* data)
+    {
+        auto& self = *static_cast<CMessageBoxCentring*>(data);
+        void* widget = count > 0 && !self.m_running.empty() ? self.m_objectOf(values) : nullptr;
+        for (auto& [dialog, centredSize] : self.m_running) {
+            if (widget == nullptr || dialog->GetHandle() != widget)
+                continue;
+            const std::optional<wxRect> frame = FrameOf(*dialog);
+            if (frame && (!centredSize || frame->GetSize() != *centredSize)) {
+                CentreOnOwner(*dialog);
+                centredSize = frame->GetSize();
+            }
+        }
+        return 1; // the hook stays
+    }
+
+    // The message boxes running, with the size of the frame each was centred with.
+    std::map<wxDialog*, std::optional<wxSize>> m_running;
+    std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
+    void* (*m_objectOf)(const void*) = nullptr;
+    bool m_hooked = false;
+};
+
 } // namespace
 
 void InstallDialogCentring()
 {
-    static CDialogCentring filter; // for the rest of the process
+    // Both for the rest of the process.
+    static CDialogCentring filter;
+    static CMessageBoxCentring messageBoxes;
 }
 
 void CentreOnOwner(wxTopLevelWindow& dialog)

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyph {
@@ -148,26 +152,157 @@ TEST(StatusBarLogic, PanesFromTheAnswerOrEmpty)
     EXPECT_EQ(CStatusBarLogic::TypedZoom("abc"), 0);
 }
 
-// A prompt wider than the message line takes room from the view panes, the last one
-// first, down to nothing; the zoom field keeps its width; a prompt that fits, or a bar
-// too narrow even for the zoom field, changes nothing more than it can.
-TEST(StatusBarPanes, AWidePromptTakesRoomFromTheLastViewPanesFirst)
+// Widths as the bar's font gives them, near enough: 7 pixels a Latin character, 13 a
+// Chinese one or the ellipsis.
+int FontWidth(std::string_view text)
 {
-    const std::vector<int> panes{44, 200, 150, 100, 100, 100, -1};
+    int width = 0;
+    for (const char c : text)
+        width += (c & 0x80) == 0 ? 7 : (c & 0xC0) == 0xC0 ? 13 : 0;
+    return width;
+}
+
+constexpr int kFrame = 30;
+
+struct BarTexts {
+    const char* language;
+    const char* printer;
+    const char* label;
+    const char* labelName;
+    const char* data;
+    const char* pointer;
+    const char* selection;
+    const char* message;
+};
+
+constexpr BarTexts kEnglish{"English", "", "Untitled  100.00 * 70.00 mm", "Untitled", "No database", "16.94, 13.61 mm",
+                            "X: 5.00  Y: 5.00  W: 40.39  H: 14.10  mm", "Ready"};
+constexpr BarTexts kChinese{"Chinese", "", "未命名  100.00 * 70.00 毫米", "未命名", "未使用数据库", "15.74，15.38 毫米",
+                            "X：5.00  Y：5.00  宽：40.39  高：14.10  毫米", "就绪"};
+constexpr const char* kPicturePrinter = "Glyphmill BW Picture Printer";
+constexpr const char* kLongPrinter = "Warehouse Shipping Dock 3 Zebra ZT411 Thermal Transfer Printer";
+
+CStatusBarLogic BarShowing(const BarTexts& texts, const std::string& printer)
+{
+    CStatusBarLogic bar(6);
+    STATUSBARNOTIFY answer;
+    answer.zoom = 100;
+    answer.printerName = printer;
+    answer.printerText = printer + " (203 dpi)";
+    answer.labelName = texts.labelName;
+    answer.labelText = texts.label;
+    answer.dataText = texts.data;
+    bar.Refresh(answer);
+    bar.SetPaneText(4, texts.pointer);
+    bar.SetPaneText(5, texts.selection);
+    return bar;
+}
+
+// The bar at a screen's width and narrower, in both languages, with the picture
+// printer's name and a long one: the data, pointer and selection panes and the dpi
+// always show whole in panes as wide as they need; the printer's name gives way
+// first, then the label stock's, then the message line; only a bar that cannot hold
+// the numbers cuts a pane, the last one first.
+TEST(StatusBarLayout, NumbersStayWholeAndTheNamesGiveWayFirst)
+{
+    SetResourceSource(nullptr);
     const struct {
+        const BarTexts& texts;
+        const char* printer;
         int barWidth;
-        int messageWidth;
-        std::vector<int> expected;
+        bool printerShortened;
+        bool labelShortened;
+        bool messageWhole;
+        bool numbersWhole;
     } cases[] = {
-        {1000, 300, panes},                                 // 306 left: fits
-        {1000, 356, {44, 200, 150, 100, 100, 50, -1}},      // 50 short
-        {1000, 520, {44, 200, 150, 86, 0, 0, -1}},          // takes two panes and part of a third
-        {100, 900, {44, 0, 0, 0, 0, 0, -1}},                // never the zoom field
+        {kEnglish, kPicturePrinter, 1900, false, false, true, true},
+        {kChinese, kPicturePrinter, 1900, false, false, true, true},
+        {kEnglish, kPicturePrinter, 1280, false, false, true, true},
+        {kChinese, kPicturePrinter, 1280, false, false, true, true},
+        {kEnglish, kLongPrinter, 1280, true, false, true, true},
+        {kChinese, kLongPrinter, 1280, true, false, true, true},
+        {kEnglish, kLongPrinter, 900, true, true, false, true}, // both names down to the ellipsis
+        {kChinese, kLongPrinter, 950, true, true, false, true},
+        {kEnglish, kLongPrinter, 600, true, true, false, false},  // narrower than the numbers
+        {kChinese, kLongPrinter, 600, true, true, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.messageWidth);
-        EXPECT_EQ(CStatusBarLogic::WidthsForMessage(panes, c.barWidth, c.messageWidth), c.expected);
+        SCOPED_TRACE(std::string(c.texts.language) + ", " + c.printer + ", " + std::to_string(c.barWidth) + " px");
+        const CStatusBarLogic bar = BarShowing(c.texts, c.printer);
+        const int messageWidth = FontWidth(c.texts.message) + 16;
+        const StatusBarLayout layout = bar.Layout({c.barWidth, kFrame, messageWidth}, FontWidth);
+        ASSERT_EQ(layout.widths.size(), static_cast<std::size_t>(kStatusPanes));
+        EXPECT_EQ(layout.widths.front(), kZoomPaneWidth);
+        EXPECT_EQ(layout.widths.back(), -1) << "the message line takes the rest";
+        int panes = 0;
+        for (std::size_t i = 0; i + 1 < layout.widths.size(); ++i)
+            panes += layout.widths[i];
+        const std::string& printer = layout.texts[0];
+        const std::string& label = layout.texts[1];
+        EXPECT_EQ(printer.find(kEllipsis) != std::string::npos, c.printerShortened) << printer;
+        EXPECT_EQ(label.find(kEllipsis) != std::string::npos, c.labelShortened) << label;
+        EXPECT_TRUE(printer.ends_with(" (203 dpi)")) << printer;
+        EXPECT_TRUE(label.ends_with(std::string(c.texts.label).substr(std::strlen(c.texts.labelName)))) << label;
+        if (c.printerShortened) {
+            EXPECT_TRUE(std::string(c.printer).starts_with(printer.substr(0, printer.find(kEllipsis)))) << printer;
+        }
+        EXPECT_EQ(layout.texts[2], c.texts.data);
+        EXPECT_EQ(layout.texts[3], c.texts.pointer);
+        EXPECT_EQ(layout.texts[4], c.texts.selection);
+        if (c.numbersWhole) {
+            for (std::size_t i = 0; i < layout.texts.size(); ++i)
+                EXPECT_GE(layout.widths[i + 1], kFrame + FontWidth(layout.texts[i])) << "pane " << i + 1 << ": " << layout.texts[i];
+            EXPECT_EQ(c.barWidth - panes >= messageWidth, c.messageWhole) << c.barWidth - panes << " px left";
+        } else {
+            EXPECT_GE(layout.widths[1], kFrame + FontWidth(printer)) << "the first pane whole";
+            EXPECT_LT(layout.widths[5], kFrame + FontWidth(layout.texts[4])) << "the last pane cut";
+            EXPECT_EQ(panes, c.barWidth) << "the panes end at the bar's end";
+        }
+        // A name shortened no more than the room asks: one more character would not fit.
+        if (c.printerShortened && !c.labelShortened) {
+            const std::size_t cut = printer.find(kEllipsis);
+            const std::string longer = std::string(c.printer).substr(0, cut + 1) + std::string(kEllipsis) + " (203 dpi)";
+            EXPECT_GT(panes - layout.widths[1] + kFrame + FontWidth(longer) + messageWidth, c.barWidth) << longer;
+        }
     }
+}
+
+// The name keeps as many characters as fit, loses the spaces it would end on, and
+// an empty pane or one wider than its text gives its room before any name does.
+TEST(StatusBarLayout, ANameKeepsWhatFits)
+{
+    SetResourceSource(nullptr);
+    const auto oneWidth = [](std::string_view text) {
+        return 7 * static_cast<int>(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    CStatusBarLogic bar(6);
+    STATUSBARNOTIFY answer;
+    answer.printerName = "ABCDEF HIJ";
+    answer.printerText = "ABCDEF HIJ (300 dpi)";
+    bar.Refresh(answer);
+    // The printer pane whole: 20 characters; the data and view panes empty.
+    const int whole = kZoomPaneWidth + kFrame + 20 * 7;
+    const struct {
+        int missing; // pixels the bar lacks once the empty panes gave their room
+        const char* shown;
+    } cases[] = {
+        {0, "ABCDEF HIJ (300 dpi)"},
+        {7, "ABCDEF H… (300 dpi)"},
+        {21, "ABCDEF… (300 dpi)"},  // not "ABCDEF …"
+        {28, "ABCDE… (300 dpi)"},
+        {56, "A… (300 dpi)"},
+        {57, "… (300 dpi)"},
+        {63, "… (300 dpi)"},
+    };
+    for (const auto& c : cases) {
+        const StatusBarLayout layout = bar.Layout({whole - c.missing, kFrame, 0}, oneWidth);
+        EXPECT_EQ(layout.texts[0], c.shown) << c.missing;
+        EXPECT_EQ(layout.widths[1], kFrame + oneWidth(c.shown)) << c.missing;
+        EXPECT_EQ(layout.widths[2], 0) << "an empty pane gave its room first";
+    }
+    // A typed pane text has no name to shorten.
+    bar.SetPaneText(1, "ABCDEF HIJ (300 dpi)");
+    EXPECT_TRUE(bar.GetPane(1).name.empty());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ struct LanguageCase {
 inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
 
 // Answers the next message box (OK, or the GTK response given) once it is on the
-// screen, keeping its caption and text; with `shot` set, the screen with the box is
-// saved under that name first.
+// screen, keeping its caption and text; with `inspect` set, it looks at the box
+// first, and with `shot` set, the screen with the box is saved under that name.
 class MessageBoxAnswer {
 public:
     explicit MessageBoxAnswer(int response = -5) : m_response(response)
@@ -51,6 +52,8 @@ public:
                     Settle(3);
                     WaitUntilMapped(box);
                     Settle(3);
+                    if (inspect)
+                        inspect(*box);
                     if (!shot.empty())
                         SaveArtefact(GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
                     answered = true;
@@ -66,6 +69,7 @@ public:
     std::string caption;
     std::string text;
     std::string shot;
+    std::function<void(wxMessageDialog&)> inspect;
 
 private:
     int m_response;

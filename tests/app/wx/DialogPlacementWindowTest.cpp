@@ -1,9 +1,10 @@
 // Every dialog stands centred on the window it belongs to each time it opens, in
 // both languages: the dialogs of a document's menus (opened three times in one run,
 // as a person who keeps working opens them), the Database Setup's file chooser
-// centred on the Database Setup, and the remark of a label that arrives through the
-// program's socket. The position is read from the window system, where the window
-// manager put the dialog.
+// centred on the Database Setup, the remark of a label that arrives through the
+// program's socket, and the message boxes (Help Topics, a dialog's Help, the save
+// question), those with their whole frames within 2 px of their window's centre. The
+// position is read from the window system, where the window manager put the dialog.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -14,23 +15,28 @@
 #include "dialogs/DataSourceSettings.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/DataSourceWnd.h"
+#include "dialogs/wx/PageDialogs.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
 #include "editor/EditorView.h"
+#include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -269,6 +275,81 @@ TEST_P(DialogPlacementWindowTest, RemarkOfALabelOpenedThroughTheSocketStandsCent
         EXPECT_EQ(answer, kDdeAnswerDone) << "the document opened";
         test::Settle(3);
     }
+}
+
+// The centre of a message box's whole frame stands on its window's, within 2 px, once
+// the window manager has framed it: Help Topics' and a dialog's Help answer, and
+// the question when a changed new label is closed.
+TEST_P(DialogPlacementWindowTest, MessageBoxesStandCentredOnTheirWindowsWholeFrame)
+{
+    const auto offsetFrom = [](wxWindow& owner, wxWindow& box) {
+        const wxRect around = PlacedRect(owner);
+        const wxRect shown = PlacedRect(box);
+        return wxPoint(2 * shown.x + shown.width - 2 * around.x - around.width,
+                       2 * shown.y + shown.height - 2 * around.y - around.height) / 2;
+    };
+    const auto centredOn = [&](wxWindow& owner, const std::string& what, const std::string& shot) {
+        return [&owner, what, shot, offsetFrom](wxMessageDialog& box) {
+            const auto centred = [&] {
+                const wxPoint offset = offsetFrom(owner, box);
+                return std::abs(offset.x) <= 2 && std::abs(offset.y) <= 2;
+            };
+            test::WaitFor(centred);
+            const wxPoint offset = offsetFrom(owner, box);
+            const wxRect shown = PlacedRect(box);
+            EXPECT_TRUE(centred()) << what << ": " << offset.x << "," << offset.y << " px off the centre, at "
+                                   << shown.x << "," << shown.y << " size " << shown.width << "x" << shown.height;
+            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
+        };
+    };
+
+    // Help > Help Topics.
+    {
+        test::MessageBoxAnswer answer;
+        answer.inspect = centredOn(Frame(), "Help Topics", Name("help_topics_box"));
+        wxCommandEvent topics(wxEVT_MENU, WxCommandId(ID_HELP_FINDER));
+        Frame().GetEventHandler()->ProcessEvent(topics);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(answer.answered) << "Help Topics answered";
+        EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED));
+    }
+
+    // The Help button of Label Setup: the answer stands on the dialog.
+    CGMDocument* doc = OpenLabel("helped");
+    ASSERT_NE(doc, nullptr);
+    test::OnModal<CPageSheetWnd> setup([&](CPageSheetWnd& sheet) {
+        test::WaitUntilMapped(&sheet);
+        test::Settle(5);
+        test::MessageBoxAnswer answer;
+        answer.inspect = centredOn(sheet, "Label Setup's Help", Name("dialog_help_box"));
+        test::Press(sheet, wxID_HELP);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(answer.answered) << "Label Setup's Help answered";
+        EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED));
+        sheet.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_LABEL_SETUP);
+    test::WaitFor([&] { return setup.Done(); });
+    EXPECT_TRUE(setup.Done());
+    test::CloseEveryDocument();
+
+    // File > Close of a changed new label: the save question, cancelled.
+    wxCommandEvent fileNew(wxEVT_MENU, WxCommandId(ID_FILE_NEW));
+    Frame().GetEventHandler()->ProcessEvent(fileNew);
+    test::Settle();
+    const auto docs = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    docs.front()->Modify(true);
+    const std::string name = docs.front()->GetUserReadableName().utf8_string();
+    {
+        test::MessageBoxAnswer answer(-6);
+        answer.inspect = centredOn(Frame(), "the save question", Name("save_question_box"));
+        test::RunCommand(docs.front(), ID_FILE_CLOSE);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(answer.answered) << "closing asked to save";
+        EXPECT_NE(answer.text.find(name), std::string::npos) << answer.text;
+    }
+    EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u) << "Cancel kept the label";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogPlacementWindowTest,
