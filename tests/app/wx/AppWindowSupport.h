@@ -38,8 +38,8 @@ struct LanguageCase {
 inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
 
 // Answers the next message box (OK, or the GTK response given) once it is on the
-// screen, keeping its caption and text; with `shot` set, the screen with the box is
-// saved under that name first.
+// screen, keeping its caption, text and parent; with `shot` set, the screen with the
+// box is saved under that name first.
 class MessageBoxAnswer {
 public:
     explicit MessageBoxAnswer(int response = -5) : m_response(response)
@@ -54,6 +54,7 @@ public:
                     if (!shot.empty())
                         SaveArtefact(GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
                     answered = true;
+                    parent = box->GetParent();
                     caption = WindowTitle(*box);
                     text = box->GetMessage().utf8_string();
                     RespondToChooser(*box, m_response);
@@ -65,6 +66,7 @@ public:
     bool answered = false;
     std::string caption;
     std::string text;
+    wxWindow* parent = nullptr; // the window the box was shown over
     std::string shot;
 
 private:
