@@ -332,30 +332,62 @@ TEST_P(FailuresToldWindowTest, PrintSetupWithoutAPrintSystemSaysNoneAnswersUntil
             CheckPrintersInstalled(*printers);
         }
     };
-    {
-        const test::ScopedEnv cups("CUPS_SERVER", server);
-        cupsSetServer(server.c_str());
-        readQueues();
+    struct Shown {
+        bool hasNotice = false;
         std::string notice;
-        bool okEnabled = true;
+        std::vector<std::string> printers;
+        bool okEnabled = false;
+    };
+    // File > Print Setup, what it shows, and OK pressed when it is enabled.
+    const auto openPrintSetup = [&](const std::string& step) {
+        Shown shown;
         test::OnModal<CPrintSetupWnd> setup([&](CPrintSetupWnd& dialog) {
             test::WaitUntilMapped(&dialog);
-            auto* shown = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_PRINTSETUP_NOTICE));
-            ASSERT_NE(shown, nullptr) << "the dialog says why it offers no printer";
-            notice = shown->GetLabel().utf8_string();
-            okEnabled = dialog.FindWindow(wxID_OK)->IsEnabled();
-            test::SaveArtefact(test::GrabWhole(&dialog), Name("print_setup"));
-            dialog.EndModal(wxID_CANCEL);
+            if (auto* notice = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_PRINTSETUP_NOTICE))) {
+                shown.hasNotice = true;
+                shown.notice = notice->GetLabel().utf8_string();
+            }
+            auto* printer = dynamic_cast<wxChoice*>(dialog.FindWindow(IDC_PRINTSETUP_PRINTER));
+            for (unsigned i = 0; printer != nullptr && i < printer->GetCount(); ++i)
+                shown.printers.push_back(printer->GetString(i).utf8_string());
+            shown.okEnabled = dialog.FindWindow(wxID_OK)->IsEnabled();
+            test::SaveArtefact(test::GrabWhole(&dialog), Name(step));
+            if (shown.okEnabled)
+                test::Press(dialog, wxID_OK);
+            else
+                dialog.EndModal(wxID_CANCEL);
         });
         wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_FILE_PRINT_SETUP));
         Frame().GetEventHandler()->ProcessEvent(menu);
         test::WaitFor([&] { return setup.Done(); });
         EXPECT_TRUE(setup.Done());
-        EXPECT_FALSE(okEnabled);
+        return shown;
+    };
+    {
+        const test::ScopedEnv cups("CUPS_SERVER", server);
+        cupsSetServer(server.c_str());
+        readQueues();
+        Shown silent = openPrintSetup("print_setup");
+        ASSERT_TRUE(silent.hasNotice) << "the dialog says why it offers no printer";
+        EXPECT_FALSE(silent.okEnabled);
+        EXPECT_TRUE(silent.printers.empty());
         // The label wraps long lines: the text is judged without its line breaks.
-        std::erase(notice, '\n');
-        EXPECT_EQ(notice, English() ? "The print system at " + server + " does not answer."
-                                    : server + " 处的打印系统没有应答。");
+        std::erase(silent.notice, '\n');
+        EXPECT_EQ(silent.notice, English() ? "The print system at " + server + " does not answer."
+                                           : server + " 处的打印系统没有应答。");
+
+        // The print system comes up at that address: the next Print Setup asks it.
+        test::CupsScheduler scheduler;
+        scheduler.AddQueue({.name = "shelf", .info = "Shelf labels"});
+        scheduler.SetDefault("shelf");
+        ASSERT_TRUE(scheduler.StartOn(std::move(port))) << scheduler.ErrorText();
+        ASSERT_EQ(scheduler.Server(), server);
+        const Shown answered = openPrintSetup("print_setup_answered");
+        EXPECT_FALSE(answered.hasNotice) << answered.notice;
+        EXPECT_EQ(answered.printers, std::vector<std::string>{"shelf"});
+        EXPECT_TRUE(answered.okEnabled);
+        EXPECT_EQ(App().GetPrintSetup().printer, "shelf") << "OK kept the listed printer";
+        scheduler.Stop();
         cupsSetServer(nullptr);
     }
     readQueues();
