@@ -95,9 +95,9 @@ int FilterHelpData(int data)
     return data == 0 || (data >= kFirstHelpId && data <= kLastHelpId) ? data : 0;
 }
 
-int OpenUrl(const std::string& url)
+int HyperlinkAnswer(const OpenerResult& result)
 {
-    switch (RunDesktopOpener(url).outcome) {
+    switch (result.outcome) {
     case OpenerOutcome::opened: return kOpened;
     case OpenerOutcome::noSuchFile: return kFileNotFound;
     case OpenerOutcome::noProgram:
@@ -117,6 +117,14 @@ std::string HyperlinkErrorText(int code)
     char unknown[64];
     std::snprintf(unknown, sizeof unknown, "Unknown Error (%d) occurred.", code);
     return text + unknown;
+}
+
+std::optional<std::string> HyperlinkTrouble(const OpenerResult& result)
+{
+    const int answer = HyperlinkAnswer(result);
+    if (answer > 32)
+        return std::nullopt;
+    return HyperlinkErrorText(answer);
 }
 
 } // namespace glyph

@@ -1,9 +1,10 @@
 // Texts and small decisions of the shell's windows that need no window: the title,
 // the fields of the document type's string and a new document's title,
 // the version line of the About box and the splash window, the maker's web address,
-// the help data passed to the help system, and opening a web address.
+// the help data passed to the help system, and what became of opening a web address.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace glyph {
@@ -36,10 +37,14 @@ std::string NewDocumentTitle(int number);
 // resources 200 to 241 (131272-131313); anything else becomes 0.
 int FilterHelpData(int data);
 
-// Opens a web address with the desktop's opener (xdg-open, no shell). Like the
-// shell's answer: above 32 when it opened, else an error code of HyperlinkErrorText.
-int OpenUrl(const std::string& url);
+struct OpenerResult;
+
+// The desktop opener's result for a web address as the shell's answer: above 32 when
+// it opened, else an error code of HyperlinkErrorText.
+int HyperlinkAnswer(const OpenerResult& result);
 // "Unable to open hyperlink:\n\n" and the text of the code.
 std::string HyperlinkErrorText(int code);
+// What the user is told when the opener did not open the address; nothing when it did.
+std::optional<std::string> HyperlinkTrouble(const OpenerResult& result);
 
 } // namespace glyph

@@ -10,6 +10,8 @@ namespace glyph {
 
 CPrintSetupDlg::CPrintSetupDlg(CPrinterEnum& printers, const PRINTSETUP& current)
 {
+    // A print system that did not answer before may answer now; a list it gave is kept.
+    printers.RefreshIfUnanswered();
     for (int i = 0; i < printers.GetCount(); ++i) {
         CGMPrn* printer = printers.GetAt(i);
         if (printer->IsBuiltInPrinter())

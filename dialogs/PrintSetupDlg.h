@@ -2,7 +2,8 @@
 // catalogue) and of that printer's paper, which the application keeps for the
 // session as a framework's printer set-up does. The dialog opens on the kept choice,
 // or on the default queue and its first paper; OK hands back the new choice. With no
-// queue to offer because the print system did not answer, it says so.
+// queue to offer because the print system did not answer, it asks it again as it
+// opens, and says so when it still does not answer.
 #pragma once
 
 #include <string>

@@ -9,15 +9,41 @@ bool CPrinterEnum::Refresh()
     return true;
 }
 
+namespace {
+
+// The queues in catalogue order: local ones first, each group in the given order.
+std::vector<const CupsQueueInfo*> CatalogueOrder(const std::vector<CupsQueueInfo>& queues)
+{
+    std::vector<const CupsQueueInfo*> ordered;
+    for (const bool remote : {false, true})
+        for (const auto& queue : queues)
+            if (queue.remote == remote)
+                ordered.push_back(&queue);
+    return ordered;
+}
+
+} // namespace
+
+bool CPrinterEnum::RefreshIfUnanswered()
+{
+    if (m_queueCount > 0 || m_schedulerTrouble.fault == SchedulerFault::none)
+        return false;
+    SchedulerTrouble trouble;
+    const std::vector<CupsQueueInfo> queues = ReadCupsQueues(&trouble);
+    m_schedulerTrouble = trouble;
+    // Added at the front, last first: a deque keeps its other entries in place.
+    const std::vector<const CupsQueueInfo*> ordered = CatalogueOrder(queues);
+    for (auto queue = ordered.rbegin(); queue != ordered.rend(); ++queue)
+        m_printers.emplace_front().LoadFromQueue(**queue);
+    m_queueCount += static_cast<int>(ordered.size());
+    return true;
+}
+
 void CPrinterEnum::AddQueues(const std::vector<CupsQueueInfo>& queues)
 {
-    for (const bool remote : {false, true}) {
-        for (const auto& queue : queues) {
-            if (queue.remote != remote)
-                continue;
-            m_printers.emplace_back().LoadFromQueue(queue);
-        }
-    }
+    for (const CupsQueueInfo* queue : CatalogueOrder(queues))
+        m_printers.emplace_back().LoadFromQueue(*queue);
+    m_queueCount += static_cast<int>(queues.size());
 }
 
 void CPrinterEnum::AddBuiltInPrinters()

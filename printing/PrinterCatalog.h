@@ -18,6 +18,12 @@ public:
     // Why the last Refresh found no queues: the scheduler could not be reached, did
     // not answer in time, or a stop was requested; a fault of none when it answered.
     const SchedulerTrouble& GetSchedulerTrouble() const { return m_schedulerTrouble; }
+    // Asks the scheduler for its queues again when the catalogue holds none because
+    // the last reading did not get the scheduler's answer (unreachable, silent,
+    // stopped, closed): the queues it lists now go before the entries held, which stay
+    // in place, so that pointers to them stay valid. A catalogue holding queues, or
+    // whose scheduler answered with none, is kept as it is. True when it asked.
+    bool RefreshIfUnanswered();
     // Appends these queues, local ones first, each group in the given order.
     void AddQueues(const std::vector<CupsQueueInfo>& queues);
     void AddBuiltInPrinters();
@@ -44,6 +50,7 @@ public:
 private:
     // A deque keeps entries in place, so pointers handed out stay valid as it grows.
     std::deque<CGMPrn> m_printers;
+    int m_queueCount = 0;
     SchedulerTrouble m_schedulerTrouble;
 };
 

@@ -1,12 +1,14 @@
 #include "app/wx/AboutBox.h"
 
 #include "app/ShellTexts.h"
+#include "dialogs/wx/DesktopOpen.h"
 #include "editor/wx/CommandIds.h"
 #include "platform/Paths.h"
 #include "services/AppOptions.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/hyperlink.h>
@@ -14,6 +16,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 namespace glyph {
 
@@ -101,14 +104,25 @@ void CAboutDlg::OnPaint(wxPaintEvent&)
 
 void CAboutDlg::OpenLink()
 {
-    const int result = OpenUrl(m_link->GetURL().utf8_string());
-    if (result > 32) {
-        m_link->SetVisited(true);
-        m_link->Refresh();
-        return;
-    }
-    wxBell();
-    wxMessageBox(Utf8(HyperlinkErrorText(result)), Utf8(std::string(kProgramName)), wxOK | wxICON_EXCLAMATION, this);
+    // The opener may wait for the browser it starts to close: the box goes on
+    // meanwhile. Once the opener ends, the link shows as visited, or its failure is
+    // told over the box (over the main window when the box has gone).
+    OpenWithDesktop(m_link->GetURL().utf8_string(),
+                    [owner = wxWeakRef<wxWindow>(this), link = wxWeakRef<wxGenericHyperlinkCtrl>(m_link)](
+                        const OpenerResult& result) {
+                        const std::optional<std::string> trouble = HyperlinkTrouble(result);
+                        if (!trouble) {
+                            if (link) {
+                                link->SetVisited(true);
+                                link->Refresh();
+                            }
+                            return;
+                        }
+                        wxBell();
+                        wxWindow* parent = owner ? owner.get() : wxTheApp->GetTopWindow();
+                        wxMessageBox(Utf8(*trouble), Utf8(std::string(kProgramName)), wxOK | wxICON_EXCLAMATION,
+                                     parent);
+                    });
 }
 
 void CSplashWnd::EnableSplashScreen(bool enable) { g_splashEnabled = enable; }

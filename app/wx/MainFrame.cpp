@@ -10,6 +10,7 @@
 #include "app/wx/MessageBox.h"
 #include "app/wx/StatusBar.h"
 #include "dialogs/Language.h"
+#include "dialogs/wx/DesktopOpen.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
 #include "editor/CommandProcessor.h"
@@ -38,6 +39,7 @@
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 #include <wx/statusbr.h>
@@ -942,10 +944,16 @@ void CMainFrame::OnAbout(wxCommandEvent&)
 
 void CMainFrame::OnHelpWeb(wxCommandEvent&)
 {
-    const int result = OpenUrl(HelpWebPageAddress());
-    if (result <= 32)
-        wxMessageBox(wxString::FromUTF8(HyperlinkErrorText(result)), wxString::FromUTF8(std::string(kProgramName)),
-                     wxOK | wxICON_EXCLAMATION, this);
+    // The opener may wait for the browser it starts to close: the window goes on
+    // meanwhile, and its failure is told once it ends.
+    OpenWithDesktop(HelpWebPageAddress(), [owner = wxWeakRef<wxWindow>(this)](const OpenerResult& result) {
+        const std::optional<std::string> trouble = HyperlinkTrouble(result);
+        if (!trouble)
+            return;
+        wxWindow* parent = owner ? owner.get() : wxTheApp->GetTopWindow();
+        wxMessageBox(wxString::FromUTF8(*trouble), wxString::FromUTF8(std::string(kProgramName)),
+                     wxOK | wxICON_EXCLAMATION, parent);
+    });
 }
 
 } // namespace glyph

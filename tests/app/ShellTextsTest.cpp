@@ -1,13 +1,12 @@
 #include "app/ShellTexts.h"
+#include "platform/DesktopOpener.h"
 #include "services/ResourcePack.h"
 #include "services/Resources.h"
 
-#include "platform/TestEnvironment.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 
 namespace glyph {
 namespace {
@@ -51,25 +50,29 @@ TEST(ShellTexts, HelpDataAndHyperlinkErrors)
     EXPECT_EQ(HyperlinkErrorText(40), "Unable to open hyperlink:\n\nUnknown Error (40) occurred.");
 }
 
-// The opener is found on the PATH; its outcome maps to the shell's answers.
-TEST(ShellTexts, OpeningAnAddressAsksTheDesktopsOpener)
+// The opener's outcomes map to the shell's answers; each but "opened" is told.
+TEST(ShellTexts, WhatBecameOfOpeningAnAddressIsTheShellsAnswer)
 {
-    test::TempFolder bin;
-    const auto opener = [&](int status) {
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" > " << (bin / "asked") << "\nexit " << status << "\n";
-        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const struct {
+        OpenerResult result;
+        int answer;
+    } cases[] = {
+        {{OpenerOutcome::opened, 0}, 33},
+        {{OpenerOutcome::noSuchFile, 2}, 2},
+        {{OpenerOutcome::noProgram, 3}, 31},
+        {{OpenerOutcome::missing, 0}, 31},
+        {{OpenerOutcome::notStarted, 11}, 31},
+        {{OpenerOutcome::failed, 4}, 0},
+        {{OpenerOutcome::failed, -1}, 0},
     };
-    test::ScopedEnv path("PATH", bin.Path());
-    opener(0);
-    EXPECT_GT(OpenUrl("https://www.glyphmill.example/a b"), 32);
-    std::ifstream asked(bin / "asked");
-    std::string line;
-    std::getline(asked, line);
-    EXPECT_EQ(line, "https://www.glyphmill.example/a b") << "one argument, no shell";
-    opener(3);
-    EXPECT_EQ(OpenUrl("https://x"), 31);
-    std::filesystem::remove(bin / "xdg-open");
-    EXPECT_LE(OpenUrl("https://x"), 32);
+    for (const auto& c : cases) {
+        EXPECT_EQ(HyperlinkAnswer(c.result), c.answer) << c.result.code;
+        EXPECT_EQ(HyperlinkTrouble(c.result),
+                  c.answer > 32 ? std::nullopt : std::optional<std::string>(HyperlinkErrorText(c.answer)))
+            << c.result.code;
+    }
+    EXPECT_EQ(HyperlinkTrouble({OpenerOutcome::noProgram, 3}),
+              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The printer set-up's choice: which queue and paper it opens on, what choosing
-// another queue does to the paper, and that the program's own printers and an empty
-// catalogue offer nothing to accept.
+// another queue does to the paper, that the program's own printers and an empty
+// catalogue offer nothing to accept, and that a print system that did not answer is
+// asked again when the dialog opens.
 #include "dialogs/PrintSetupDlg.h"
 
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrinterCatalog.h"
 #include "services/MessageText.h"
+#include "support/CupsFixture.h"
 #include "support/PortClaim.h"
 
 #include <cups/cups.h>
@@ -97,10 +99,53 @@ TEST(PrintSetupChoiceEmpty, NoPrintSystemAnsweringIsToldWithItsAddress)
     cupsSetServer(server.c_str());
     CPrinterEnum printers;
     printers.Refresh();
-    cupsSetServer(nullptr);
     CPrintSetupDlg dlg(printers, {});
+    cupsSetServer(nullptr);
     EXPECT_FALSE(dlg.CanAccept());
     EXPECT_EQ(dlg.Notice(), LoadMessageText(IDS_SCHEDULER_SILENT, {server}));
+}
+
+// The catalogue read while nothing listened at the address is read again when the
+// dialog opens once a print system answers there; the entries it held stay where
+// they were. A list the print system gave is kept: it is not asked again.
+TEST(PrintSetupChoiceEmpty, APrintSystemThatAnswersLaterIsAskedAgain)
+{
+    test::PortClaim port = test::PortClaim::Take();
+    ASSERT_NE(port.Port(), 0);
+    const std::string server = "127.0.0.1:" + std::to_string(port.Port());
+    cupsSetServer(server.c_str());
+    CPrinterEnum printers;
+    printers.Refresh();
+    const CGMPrn* builtIn = printers.GetAt(0);
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_TRUE(builtIn->IsBuiltInPrinter());
+    EXPECT_FALSE(CPrintSetupDlg(printers, {}).Notice().empty()) << "still nothing listens";
+    EXPECT_EQ(printers.GetCount(), 1) << "no entry is added twice";
+
+    test::CupsScheduler cups;
+    cups.AddQueue({.name = "shelf", .info = "Shelf labels"});
+    cups.AddQueue({.name = "office", .info = "Office sheets"});
+    cups.SetDefault("office");
+    ASSERT_TRUE(cups.StartOn(std::move(port))) << cups.ErrorText();
+    ASSERT_EQ(cups.Server(), server);
+    {
+        CPrintSetupDlg dlg(printers, {});
+        EXPECT_EQ(dlg.Notice(), "");
+        EXPECT_TRUE(dlg.CanAccept());
+        EXPECT_EQ(dlg.Printers(), (std::vector<std::string>{"office", "shelf"}));
+        EXPECT_EQ(dlg.GetResult().printer, "office") << "the print system's default";
+    }
+    ASSERT_EQ(printers.GetCount(), 3);
+    EXPECT_EQ(printers.GetAt(2), builtIn) << "the queues come first; the built-in entry stays in place";
+    EXPECT_EQ(printers.GetSchedulerTrouble().fault, SchedulerFault::none);
+
+    cups.Stop();
+    cupsSetServer(server.c_str());
+    CPrintSetupDlg kept(printers, {"shelf", ""});
+    EXPECT_EQ(kept.Notice(), "") << "the list the print system gave is kept";
+    EXPECT_EQ(kept.GetResult().printer, "shelf");
+    EXPECT_EQ(printers.GetCount(), 3);
+    cupsSetServer(nullptr);
 }
 
 } // namespace

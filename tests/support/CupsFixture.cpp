@@ -217,10 +217,23 @@ bool CupsScheduler::Start()
     }
 }
 
-bool CupsScheduler::StartOnFreePort()
+bool CupsScheduler::StartOn(PortClaim claim)
+{
+    if (m_pid > 0)
+        return true;
+    if (m_folder.empty()) {
+        m_error = "no folder for the scheduler";
+        return false;
+    }
+    return StartOnClaim(std::move(claim));
+}
+
+bool CupsScheduler::StartOnFreePort() { return StartOnClaim(PortClaim::Take()); }
+
+bool CupsScheduler::StartOnClaim(PortClaim claim)
 {
     m_portTaken = false;
-    m_claim = PortClaim::Take();
+    m_claim = std::move(claim);
     m_port = m_claim.Port();
     if (m_port == 0) {
         m_error = "no free loopback port";

@@ -61,6 +61,10 @@ public:
     // thread (cupsSetServer) and child processes (CUPS_SERVER) at it. False, with
     // ErrorText, when it does not come up.
     bool Start();
+    // Starts it on a port the test claimed before, so that the address can be named
+    // while nothing listens there yet. False, with ErrorText, when it does not come up
+    // (another program took the port meanwhile included).
+    bool StartOn(PortClaim claim);
     void Stop();
     // One request answered by the scheduler now (any IPP answer).
     bool Answers() const;
@@ -85,6 +89,7 @@ private:
     bool WriteConfiguration();
     bool WaitUntilAnswering();
     bool StartOnFreePort();
+    bool StartOnClaim(PortClaim claim);
     void PointClientsAtScheduler();
     void RestoreClients();
 

@@ -39,8 +39,8 @@ struct LanguageCase {
 inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.name; }
 
 // Answers the next message box (OK, or the GTK response given) once it is on the
-// screen, keeping its caption and text; with `inspect` set, it looks at the box
-// first, and with `shot` set, the screen with the box is saved under that name.
+// screen, keeping its caption, text and parent; with `inspect` set, it looks at the
+// box first, and with `shot` set, the screen with the box is saved under that name.
 class MessageBoxAnswer {
 public:
     explicit MessageBoxAnswer(int response = -5) : m_response(response)
@@ -57,6 +57,7 @@ public:
                     if (!shot.empty())
                         SaveArtefact(GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
                     answered = true;
+                    parent = box->GetParent();
                     caption = WindowTitle(*box);
                     text = box->GetMessage().utf8_string();
                     RespondToChooser(*box, m_response);
@@ -68,6 +69,7 @@ public:
     bool answered = false;
     std::string caption;
     std::string text;
+    wxWindow* parent = nullptr; // the window the box was shown over
     std::string shot;
     std::function<void(wxMessageDialog&)> inspect;
 

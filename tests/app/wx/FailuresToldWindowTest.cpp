@@ -1,16 +1,20 @@
 // What the windows say when something they start for the user fails, in Chinese and
 // in English, through the program's own windows: Database Setup's View File and Help
-// > Visit the Web Site with a desktop opener that finds no program, File > Print
-// Setup with no print system answering, and the picture page's Browse... of a
-// picture the program refuses. Each is judged by the text the user is shown.
+// > Visit the Web Site and the About box's link with a desktop opener that finds no
+// program (also one that runs until released, the windows going on meanwhile), File > Print
+// Setup with no print system answering (and again once one answers), and the
+// picture page's Browse... of a picture the program refuses. Each is judged by the
+// text the user is shown.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 #include "platform/TestEnvironment.h"
+#include "support/CupsFixture.h"
 #include "support/PortClaim.h"
 
 #include "app/ShellTexts.h"
 #include "app/StartupServices.h"
+#include "app/wx/AboutBox.h"
 #include "app/wx/GMDocument.h"
 #include "dialogs/DataSourceDlg.h"
 #include "dialogs/Language.h"
@@ -33,16 +37,24 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/choice.h>
+#include <wx/hyperlink.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace glyph {
 namespace {
@@ -54,6 +66,83 @@ using test::LanguageCase;
 using test::MessageBoxAnswer;
 
 constexpr int kGtkAccept = -3;
+
+// A desktop opener that runs until the test releases it, as xdg-open runs until the
+// browser it started is closed; then it says it found no program (status 3). It
+// keeps what it was asked for once it waits. Should the test never release it (the
+// window froze waiting for it), a watchdog releases it after the wait limit, so
+// that the test fails instead of hanging.
+class HeldOpener {
+public:
+    explicit HeldOpener(const fs::path& folder) : m_fifo(folder / "release"), m_asked(folder / "asked")
+    {
+        EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
+        const fs::path opener = folder / "bin" / "xdg-open";
+        // The fifo is opened for reading and writing, which never blocks, so that
+        // the release finds a reader as soon as "asked" exists.
+        const std::string fifo = m_fifo.string(), asked = m_asked.string();
+        std::ofstream(opener) << "#!/bin/sh\nexec 3<>'" << fifo << "'\nprintf '%s\\n' \"$1\" > '" << asked
+                              << ".part'\nmv '" << asked << ".part' '" << asked << "'\nread line <&3\nexit 3\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        m_watchdog = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_released.wait_for(lock, 2 * test::kWaitLimit, [this] { return m_done; })) {
+                m_byWatchdog = true;
+                lock.unlock();
+                Write();
+            }
+        });
+    }
+    ~HeldOpener()
+    {
+        Release();
+        m_watchdog.join();
+    }
+    bool Waiting() const { return fs::exists(m_asked); }
+    // True when the watchdog, not the test, let the opener go.
+    bool ReleasedByWatchdog()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_byWatchdog;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_done)
+                return;
+            m_done = true;
+        }
+        m_released.notify_all();
+        Write();
+    }
+
+private:
+    void Write() const
+    {
+        const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "go\n", 3), 3);
+            ::close(fd);
+        }
+    }
+
+    fs::path m_fifo;
+    fs::path m_asked;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_done = false;
+    bool m_byWatchdog = false;
+    std::thread m_watchdog;
+};
+
+// Whether the window thread runs an event posted now (and so a key or a click).
+bool RunsPostedEvents()
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&ran] { ran = true; });
+    return test::WaitFor([&] { return ran; });
+}
 
 class FailuresToldWindowTest : public ::testing::TestWithParam<LanguageCase> {
 protected:
@@ -163,9 +252,78 @@ TEST_P(FailuresToldWindowTest, VisitTheWebSiteWithoutABrowserSaysWhy)
               "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
 }
 
-TEST_P(FailuresToldWindowTest, PrintSetupWithoutAPrintSystemSaysNoneAnswers)
+// The opener runs until the browser closes: the main window goes on meanwhile, and
+// when the opener then fails, the box says so over the main window.
+TEST_P(FailuresToldWindowTest, VisitTheWebSiteLeavesTheWindowWorkingWhileTheOpenerRuns)
 {
-    const test::PortClaim port = test::PortClaim::Take();
+    const test::ScopedEnv path("PATH", (m_folder / "bin").string() + ":/usr/bin:/bin");
+    HeldOpener opener(m_folder);
+    MessageBoxAnswer answer;
+    answer.shot = Name("web_site_after_wait");
+    wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_HELP_WEB));
+    Frame().GetEventHandler()->ProcessEvent(menu);
+    ASSERT_TRUE(test::WaitFor([&] { return opener.Waiting(); })) << "the opener was started";
+    EXPECT_TRUE(RunsPostedEvents());
+    EXPECT_FALSE(opener.ReleasedByWatchdog()) << "the window ran while the opener ran";
+    EXPECT_FALSE(answer.answered) << "nothing is told while the opener runs";
+    EXPECT_EQ(AskedOfTheOpener(), HelpWebPageAddress());
+
+    opener.Release();
+    test::WaitFor([&] { return answer.answered; });
+    ASSERT_TRUE(answer.answered) << "the opener's failure is told once it ends";
+    EXPECT_EQ(answer.parent, &Frame());
+    EXPECT_EQ(answer.caption, "Glyphmill");
+    EXPECT_EQ(answer.text,
+              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+}
+
+// The About box's link, clicked: the box goes on while the opener runs, and the
+// opener's failure is told over the box.
+TEST_P(FailuresToldWindowTest, AboutLinkLeavesTheBoxWorkingWhileTheOpenerRuns)
+{
+    const test::ScopedEnv path("PATH", (m_folder / "bin").string() + ":/usr/bin:/bin");
+    HeldOpener opener(m_folder);
+    MessageBoxAnswer answer;
+    answer.shot = Name("about_link_after_wait");
+    bool waited = false;
+    bool ranMeanwhile = false;
+    bool toldMeanwhile = true;
+    test::OnModal<CAboutDlg> about([&](CAboutDlg& box) {
+        test::WaitUntilMapped(&box);
+        box.Raise();
+        const wxRect link = box.GetLink()->GetScreenRect();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(link.GetLeft() + link.GetWidth() / 2, link.GetTop() + link.GetHeight() / 2);
+        test::Settle(3);
+        mouse.MouseClick();
+        waited = test::WaitFor([&] { return opener.Waiting(); });
+        if (!waited)
+            return;
+        ranMeanwhile = RunsPostedEvents() && !opener.ReleasedByWatchdog() && box.IsModal();
+        toldMeanwhile = answer.answered;
+        opener.Release();
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_EQ(answer.parent, &box) << "told over the box";
+        test::SaveArtefact(test::GrabWhole(&box), Name("about_after_failure"));
+    });
+    wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_APP_ABOUT));
+    Frame().GetEventHandler()->ProcessEvent(menu);
+    test::WaitFor([&] { return about.Done(); });
+    ASSERT_TRUE(about.Done());
+    ASSERT_TRUE(waited) << "the click started the opener";
+    EXPECT_TRUE(ranMeanwhile) << "the box ran while the opener ran";
+    EXPECT_FALSE(toldMeanwhile) << "nothing is told while the opener runs";
+    EXPECT_EQ(AskedOfTheOpener(), MakerWebAddress());
+    ASSERT_TRUE(answer.answered) << "the opener's failure is told once it ends";
+    EXPECT_EQ(answer.text,
+              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+}
+
+// Print Setup opened while nothing listens at the print system's address says so;
+// opened again once a print system answers there, it lists that system's printers.
+TEST_P(FailuresToldWindowTest, PrintSetupWithoutAPrintSystemSaysNoneAnswersUntilOneDoes)
+{
+    test::PortClaim port = test::PortClaim::Take();
     ASSERT_NE(port.Port(), 0);
     const std::string server = "127.0.0.1:" + std::to_string(port.Port());
     const auto readQueues = [] {
@@ -174,30 +332,62 @@ TEST_P(FailuresToldWindowTest, PrintSetupWithoutAPrintSystemSaysNoneAnswers)
             CheckPrintersInstalled(*printers);
         }
     };
-    {
-        const test::ScopedEnv cups("CUPS_SERVER", server);
-        cupsSetServer(server.c_str());
-        readQueues();
+    struct Shown {
+        bool hasNotice = false;
         std::string notice;
-        bool okEnabled = true;
+        std::vector<std::string> printers;
+        bool okEnabled = false;
+    };
+    // File > Print Setup, what it shows, and OK pressed when it is enabled.
+    const auto openPrintSetup = [&](const std::string& step) {
+        Shown shown;
         test::OnModal<CPrintSetupWnd> setup([&](CPrintSetupWnd& dialog) {
             test::WaitUntilMapped(&dialog);
-            auto* shown = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_PRINTSETUP_NOTICE));
-            ASSERT_NE(shown, nullptr) << "the dialog says why it offers no printer";
-            notice = shown->GetLabel().utf8_string();
-            okEnabled = dialog.FindWindow(wxID_OK)->IsEnabled();
-            test::SaveArtefact(test::GrabWhole(&dialog), Name("print_setup"));
-            dialog.EndModal(wxID_CANCEL);
+            if (auto* notice = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_PRINTSETUP_NOTICE))) {
+                shown.hasNotice = true;
+                shown.notice = notice->GetLabel().utf8_string();
+            }
+            auto* printer = dynamic_cast<wxChoice*>(dialog.FindWindow(IDC_PRINTSETUP_PRINTER));
+            for (unsigned i = 0; printer != nullptr && i < printer->GetCount(); ++i)
+                shown.printers.push_back(printer->GetString(i).utf8_string());
+            shown.okEnabled = dialog.FindWindow(wxID_OK)->IsEnabled();
+            test::SaveArtefact(test::GrabWhole(&dialog), Name(step));
+            if (shown.okEnabled)
+                test::Press(dialog, wxID_OK);
+            else
+                dialog.EndModal(wxID_CANCEL);
         });
         wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_FILE_PRINT_SETUP));
         Frame().GetEventHandler()->ProcessEvent(menu);
         test::WaitFor([&] { return setup.Done(); });
         EXPECT_TRUE(setup.Done());
-        EXPECT_FALSE(okEnabled);
+        return shown;
+    };
+    {
+        const test::ScopedEnv cups("CUPS_SERVER", server);
+        cupsSetServer(server.c_str());
+        readQueues();
+        Shown silent = openPrintSetup("print_setup");
+        ASSERT_TRUE(silent.hasNotice) << "the dialog says why it offers no printer";
+        EXPECT_FALSE(silent.okEnabled);
+        EXPECT_TRUE(silent.printers.empty());
         // The label wraps long lines: the text is judged without its line breaks.
-        std::erase(notice, '\n');
-        EXPECT_EQ(notice, English() ? "The print system at " + server + " does not answer."
-                                    : server + " 处的打印系统没有应答。");
+        std::erase(silent.notice, '\n');
+        EXPECT_EQ(silent.notice, English() ? "The print system at " + server + " does not answer."
+                                           : server + " 处的打印系统没有应答。");
+
+        // The print system comes up at that address: the next Print Setup asks it.
+        test::CupsScheduler scheduler;
+        scheduler.AddQueue({.name = "shelf", .info = "Shelf labels"});
+        scheduler.SetDefault("shelf");
+        ASSERT_TRUE(scheduler.StartOn(std::move(port))) << scheduler.ErrorText();
+        ASSERT_EQ(scheduler.Server(), server);
+        const Shown answered = openPrintSetup("print_setup_answered");
+        EXPECT_FALSE(answered.hasNotice) << answered.notice;
+        EXPECT_EQ(answered.printers, std::vector<std::string>{"shelf"});
+        EXPECT_TRUE(answered.okEnabled);
+        EXPECT_EQ(App().GetPrintSetup().printer, "shelf") << "OK kept the listed printer";
+        scheduler.Stop();
         cupsSetServer(nullptr);
     }
     readQueues();
