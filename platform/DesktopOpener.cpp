@@ -1,16 +1,10 @@
 #include "platform/DesktopOpener.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
-
-extern char** environ;
 
 namespace glyph {
 
@@ -55,26 +49,6 @@ OpenerResult OpenerResultOf(int exitStatus)
     case kExitNoMethod: return {OpenerOutcome::noProgram, exitStatus};
     default: return {OpenerOutcome::failed, exitStatus};
     }
-}
-
-OpenerResult RunDesktopOpener(const std::string& target)
-{
-    std::string opener = FindDesktopOpener();
-    if (opener.empty())
-        return {OpenerOutcome::missing, 0};
-    std::string argument = target;
-    std::vector<char*> argv{opener.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (const int error = ::posix_spawn(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ); error != 0)
-        return {OpenerOutcome::notStarted, error};
-    int status = 0;
-    pid_t ended = 0;
-    do
-        ended = ::waitpid(pid, &status, 0);
-    while (ended < 0 && errno == EINTR);
-    if (ended != pid)
-        return {OpenerOutcome::failed, -1}; // its end was taken by someone else: no status to read
-    return OpenerResultOf(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 } // namespace glyph

@@ -30,7 +30,4 @@ std::string FindDesktopOpener();
 // such file, 3 no program found, 1 and 4 failed); -1 when it ended by a signal.
 OpenerResult OpenerResultOf(int exitStatus);
 
-// Starts the opener for the target and waits for it to end.
-OpenerResult RunDesktopOpener(const std::string& target);
-
 } // namespace glyph
