@@ -42,8 +42,6 @@
 namespace glyph {
 namespace {
 
-namespace fs = std::filesystem;
-using test::App;
 using test::Frame;
 
 using test::LanguageCase;
@@ -51,44 +49,14 @@ using test::LanguageCase;
 constexpr int kMessagePane = 6;
 constexpr int kSelectionPane = 5;
 
-class TextsWholeWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class TextsWholeWindowTest : public test::LanguageWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("glyph-textswhole-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
+    TextsWholeWindowTest() : LanguageWindowTest("textswhole", "texts_whole") {}
     void TearDown() override
     {
         CDrawTool::SetCurrentShape(SHAPE_SELECT);
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
+        LanguageWindowTest::TearDown();
     }
-
-    std::string Name(const std::string& step) const { return "texts_whole_" + step + "_" + GetParam().name; }
-
-    // The label saved and opened in a window, its first object selected.
-    CGMDocument* Open(CGMDoc& label, const std::string& name)
-    {
-        const std::string path = (m_folder / (name + ".gmd")).string();
-        EXPECT_TRUE(OnSaveDocument(label, path));
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
-        if (doc != nullptr && !doc->Doc().GetObjectList().empty()) {
-            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
-            test::Settle(2);
-        }
-        return doc;
-    }
-
-    fs::path m_folder;
 };
 
 TEST_P(TextsWholeWindowTest, PicturePagesChooserIsTitledInTheLanguageInUse)
