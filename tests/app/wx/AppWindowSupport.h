@@ -16,6 +16,9 @@
 #include "dialogs/Language.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,6 +126,34 @@ inline void CloseEveryDocument()
         App().GetDocManager()->CloseDocument(doc, true);
     }
     Settle(3);
+}
+
+// The bytes of a file (none when it cannot be read).
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A photo another program took: a 640 x 480 JPEG drawn by GraphicsMagick's gm at
+// `path`. False when gm did not run.
+inline bool TakePhoto(const std::string& path)
+{
+    return RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", path}).has_value();
+}
+
+// A received label's format for the picture printer at 300 dpi: one 60 x 40 mm label
+// a page, `quantity` of them, its pictures named from IMG_1234 on as JPEG files in
+// `folder`, the user's photo folder the camera names its photos the same way in.
+inline void SetPicturePrinterToPhotoNames(CLabelFormat& f, const std::string& folder, int quantity)
+{
+    f.m_strPrinterName = "Glyphmill BW Picture Printer";
+    f.m_nPrinterLanguage = PL_PICTURE_FILES;
+    f.m_nDpiX = f.m_nDpiY = 300;
+    f.m_sizeLabel = {6000, 4000};
+    f.m_nRows = f.m_nColumns = 1;
+    f.m_nQuantity = quantity;
+    f.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\tIMG_1234\t3\t0");
 }
 
 // The document file opened in a window, as File > Open opens it; the document of the
