@@ -142,6 +142,22 @@ inline bool TakePhoto(const std::string& path)
     return RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", path}).has_value();
 }
 
+// In `folder`, a photo folder "photos-<name>" for the user's photo IMG_1234.jpg (not
+// taken yet) and an empty folder "pictures-<name>" for a label's pictures.
+struct PhotoFolders {
+    std::filesystem::path photos;
+    std::filesystem::path labels;
+    std::filesystem::path photo;
+};
+inline PhotoFolders MakePhotoFolders(const std::filesystem::path& folder, const std::string& name)
+{
+    PhotoFolders made{folder / ("photos-" + name), folder / ("pictures-" + name), {}};
+    std::filesystem::create_directories(made.photos);
+    std::filesystem::create_directories(made.labels);
+    made.photo = made.photos / "IMG_1234.jpg";
+    return made;
+}
+
 // A received label's format for the picture printer at 300 dpi: one 60 x 40 mm label
 // a page, `quantity` of them, its pictures named from IMG_1234 on as JPEG files in
 // `folder`, the user's photo folder the camera names its photos the same way in.

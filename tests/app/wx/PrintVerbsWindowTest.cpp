@@ -320,11 +320,7 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
 // many.
 TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
 {
-    const fs::path photos = s_folder / ("photos-" + std::string(GetParam().name));
-    const fs::path labels = s_folder / ("pictures-" + std::string(GetParam().name));
-    fs::create_directories(photos);
-    fs::create_directories(labels);
-    const fs::path photo = photos / "IMG_1234.jpg";
+    const auto [photos, labels, photo] = test::MakePhotoFolders(s_folder, GetParam().name);
     ASSERT_TRUE(test::TakePhoto(photo.string())) << "GraphicsMagick's gm takes the user's photo";
     const std::string taken = test::FileBytes(photo.string());
     const auto save = [&](const fs::path& folder) {
