@@ -16,6 +16,7 @@
 #include "app/wx/PrintHandlers.h"
 #include "app/wx/WindowHooks.h"
 #include "dialogs/Language.h"
+#include "dialogs/wx/InputMethods.h"
 #include "dialogs/wx/PrintSetupWnd.h"
 #include "dialogs/wx/RecordSearchWnd.h"
 #include "document/Document.h"
@@ -38,10 +39,6 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 #include <wx/wupdlock.h>
-
-#ifdef __WXGTK__
-#include <glib-object.h>
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -88,27 +85,6 @@ void CGMApp::SetCommandLine(CGMCommandLineInfo info) { CommandLine() = std::move
 
 const CGMCommandLineInfo& CGMApp::GetCommandLine() { return CommandLine(); }
 
-void CGMApp::DropInputMethodsOfOwnWindows()
-{
-#ifdef __WXGTK__
-    // No window of ours takes typed text but the platform's own text fields, which
-    // keep their input method. wx gives every window it draws itself (the view, the
-    // pages of a sheet, the previews) an input-method context when GTK realises it;
-    // in a Chinese, Japanese or Korean locale GTK serves that context through XIM,
-    // which at the window's first focus turns it into an X window of its own, and
-    // GTK 3 no longer paints such a child window: it goes on showing what was on the
-    // screen before (closed dialogs, other tabs, the label before an edit).
-    Bind(wxEVT_CREATE, [](wxWindowCreateEvent& event) {
-        event.Skip();
-        wxWindow* window = event.GetWindow();
-        if (window != nullptr && window->m_imContext != nullptr) {
-            g_object_unref(window->m_imContext);
-            window->m_imContext = nullptr;
-        }
-    });
-#endif
-}
-
 bool CGMApp::OnInit()
 {
     SetAppName(wxString::FromUTF8(std::string(kProgramName)));
@@ -119,7 +95,7 @@ bool CGMApp::OnInit()
     SetDocumentData(&m_dataRecords); // documents load their data records as they open
     InstallWindowHooks();
 
-    DropInputMethodsOfOwnWindows();
+    DropInputMethodsOfOwnWindows(*this);
     if (info.IsPrint())
         return ProcessShellCommand();
 

@@ -82,8 +82,6 @@ private:
     wxDocument* DocumentOf(const CGMDoc& doc) const;
     // The document's view, made the active one.
     static wxView* ViewInFront(wxDocument* doc);
-    // The windows wx draws itself go without an input method (see the source).
-    void DropInputMethodsOfOwnWindows();
 
     CPrinterEnum m_printers;
     CDataRecords m_dataRecords;

@@ -99,17 +99,7 @@ TEST(CommandLinePrint, WithoutADisplayTheDocumentPrintsItsGivenQuantity)
 
     test::TempFolder home;
     const std::string path = home / "shelf.gmd";
-    {
-        CGMDoc doc;
-        CLabelFormat& format = doc.GetLabelFormat();
-        format.m_strPrinterName = "label";
-        format.m_nPrinterLanguage = PL_ZPL;
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nColumns = 1;
-        format.m_nQuantity = 1;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, path));
-    }
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "label", 1));
     const std::string before = ReadBytes(path);
 
     const RunResult printed = RunProgram({"/p", path, "-q3"}, home.Path());
@@ -307,16 +297,7 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
     test::TempFolder home;
     WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
     const std::string path = home / "fallback.gmd";
-    {
-        CGMDoc doc;
-        CLabelFormat& format = doc.GetLabelFormat();
-        format.m_strPrinterName = "warehouse-zm400";
-        format.m_nPrinterLanguage = PL_ZPL;
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nQuantity = 1;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, path));
-    }
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400"));
     const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
     EXPECT_EQ(run.status, 0) << run.errorText;
     const std::string line = "Glyphmill: " + LoadMessageText(19122, {std::string("warehouse-zm400"), std::string()});
@@ -429,16 +410,7 @@ TEST(CommandLinePrint, TheFallbackPictureFolderIsReachedOnlyThroughLinksOfTheUse
         ASSERT_EQ(::lchown(documents.c_str(), linkOwner, linkOwner), 0);
         ASSERT_EQ(::chown(home.Path().c_str(), kNobody, kNobody), 0);
         const std::string path = home / "received.gmd";
-        {
-            CGMDoc doc;
-            CLabelFormat& format = doc.GetLabelFormat();
-            format.m_strPrinterName = "warehouse-zm400";
-            format.m_nPrinterLanguage = PL_ZPL;
-            format.m_nDpiX = format.m_nDpiY = 203;
-            format.m_nQuantity = 1;
-            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-            ASSERT_TRUE(OnSaveDocument(doc, path));
-        }
+        ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400"));
         const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
         const std::string notice =
             LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), documents + "/Glyphmill/"});
@@ -593,17 +565,7 @@ TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
     test::TempFolder home;
     WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
     const std::string path = home / "shelf.gmd";
-    {
-        CGMDoc doc;
-        CLabelFormat& format = doc.GetLabelFormat();
-        format.m_strPrinterName = "label";
-        format.m_nPrinterLanguage = PL_ZPL;
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nColumns = 1;
-        format.m_nQuantity = 1;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, path));
-    }
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "label", 1));
     const std::string before = ReadBytes(path);
 
     std::map<Display, std::vector<std::string>> printedLines;

@@ -310,6 +310,19 @@ std::string SaveSerialLabels(const test::TempFolder& home, const std::string& qu
     return path;
 }
 
+// A scheduler of the test's own (not started) with the raw socket queue "label" of a
+// ZM400, and a home whose settings choose the built-in texts.
+struct LabelQueue {
+    LabelQueue()
+    {
+        cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+        UseBuiltInTexts(home.Path());
+    }
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    test::TempFolder home;
+};
+
 // Ctrl+C in a 100,000-label job: the labels written before it go to the printer
 // and stderr says how many; the printer receives exactly that many. With three copies
 // of each label, each copy its own batch, the stop falls part-way through a label's
@@ -318,12 +331,9 @@ TEST(CommandLineScheduler, AStoppedLongPrintSaysHowManyLabelsWentToThePrinter)
 {
     for (const int copies : {1, 3}) {
         SCOPED_TRACE(std::to_string(copies) + " copies");
-        test::CupsScheduler cups;
-        test::RawJobListener printer;
-        cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+        LabelQueue queue;
+        auto& [cups, printer, home] = queue;
         ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-        test::TempFolder home;
-        UseBuiltInTexts(home.Path());
         const std::string path = SaveSerialLabels(home, "label", copies);
         Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
         ASSERT_TRUE(child.Started());
@@ -353,12 +363,9 @@ TEST(CommandLineScheduler, ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThe
 {
     for (const int signal : {SIGKILL, SIGSTOP}) {
         SCOPED_TRACE(signal == SIGKILL ? "a killed scheduler" : "a stopped scheduler");
-        test::CupsScheduler cups;
-        test::RawJobListener printer;
-        cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+        LabelQueue queue;
+        auto& [cups, printer, home] = queue;
         ASSERT_TRUE(cups.Start()) << cups.ErrorText();
-        test::TempFolder home;
-        UseBuiltInTexts(home.Path());
         const std::string path = SaveSerialLabels(home, "label", 1);
         Child child({"/p", path, "-q100000"}, home.Path(), cups.Server());
         ASSERT_TRUE(child.Started());

@@ -71,6 +71,21 @@ void ExpectFileNamed(const std::string& errorText, const std::string& file)
     EXPECT_NE(errorText.find(told), std::string::npos) << "expected:\n" << told << "\nin:\n" << errorText;
 }
 
+// A label of one box for the picture printer at 203 dpi, one to print, its picture
+// numbered 00001 in `folder`, saved at `path`; false when it was not saved.
+bool SavePictureLabel(const std::string& path, const std::string& folder)
+{
+    CGMDoc doc;
+    CLabelFormat& format = doc.GetLabelFormat();
+    format.m_strPrinterName = "Glyphmill BW Picture Printer";
+    format.m_nPrinterLanguage = PL_PICTURE_FILES;
+    format.m_nDpiX = format.m_nDpiY = 203;
+    format.m_nQuantity = 1;
+    format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+    return OnSaveDocument(doc, path);
+}
+
 TEST(CommandLineTrouble, PictureFilesOnAFullDiskNameTheFile)
 {
     test::SmallDisk disk;
@@ -171,17 +186,7 @@ TEST(CommandLineTrouble, ASettingsLinkToAnotherUsersFileIsLeftAndTold)
         }
 
         const std::string path = home / "label.gmd";
-        {
-            CGMDoc doc;
-            CLabelFormat& format = doc.GetLabelFormat();
-            format.m_strPrinterName = "Glyphmill BW Picture Printer";
-            format.m_nPrinterLanguage = PL_PICTURE_FILES;
-            format.m_nDpiX = format.m_nDpiY = 203;
-            format.m_nQuantity = 1;
-            format.SetProperty(LFPROP_PICTURESETTINGS, home / "pictures" + "/\t00001\t0\t1");
-            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-            ASSERT_TRUE(OnSaveDocument(doc, path));
-        }
+        ASSERT_TRUE(SavePictureLabel(path, home / "pictures"));
         const test::ChildResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
         EXPECT_EQ(run.status, 0) << run.errorText;
         // The message is in the system's language (the file's is not read): it is
@@ -234,17 +239,7 @@ TEST(CommandLineTrouble, AConfigurationFolderThroughAnotherUsersLinkIsLeftAndTol
 
         test::TempFolder documents;
         const std::string path = documents / "label.gmd";
-        {
-            CGMDoc doc;
-            CLabelFormat& format = doc.GetLabelFormat();
-            format.m_strPrinterName = "Glyphmill BW Picture Printer";
-            format.m_nPrinterLanguage = PL_PICTURE_FILES;
-            format.m_nDpiX = format.m_nDpiY = 203;
-            format.m_nQuantity = 1;
-            format.SetProperty(LFPROP_PICTURESETTINGS, documents / "pictures" + "/\t00001\t0\t1");
-            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-            ASSERT_TRUE(OnSaveDocument(doc, path));
-        }
+        ASSERT_TRUE(SavePictureLabel(path, documents / "pictures"));
         const test::ChildResult run =
             RunProgram({"/p", path}, dir.Path() + c.home, {"CUPS_SERVER=127.0.0.1:1"});
         EXPECT_EQ(run.status, 0) << run.errorText;

@@ -140,6 +140,15 @@ protected:
     test::ScopedEnv dataDirs{"XDG_DATA_DIRS", home / "system"};
 };
 
+// No desktop session named, as xdg-utils reads the environment: xdg-mime then takes
+// its generic way, through the list of defaults and the entries' cache.
+struct NoDesktopSession {
+    test::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", std::nullopt};
+    test::ScopedEnv session{"DESKTOP_SESSION", std::nullopt};
+    test::ScopedEnv kde{"KDE_FULL_SESSION", std::nullopt};
+    test::ScopedEnv gnome{"GNOME_DESKTOP_SESSION_ID", std::nullopt};
+};
+
 // The desktop's own tool judges the result in private XDG folders.
 TEST_F(PrivateDesktop, GioSeesTheTypesAndTheDefaults)
 {
@@ -322,10 +331,7 @@ TEST_F(PrivateDesktop, XdgMimeAnswersTheOpenEntryAfterRegister)
 {
     ASSERT_EQ(Output("command -v xdg-mime >/dev/null; echo $?"), "0\n")
         << "xdg-mime (package xdg-utils) is not installed";
-    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
-    test::ScopedEnv session("DESKTOP_SESSION", std::nullopt);
-    test::ScopedEnv kde("KDE_FULL_SESSION", std::nullopt);
-    test::ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", std::nullopt);
+    const NoDesktopSession noSession;
     const std::string built = GLYPH_BUILD_DIR "/glyphmill";
     // The build's own path needs no quotes; a copy in a folder whose name does.
     std::filesystem::create_directory(home / "Glyph mill (2)");
@@ -366,10 +372,7 @@ TEST_F(PrivateDesktop, UnregisterGivesBackTheListOfDefaultsAsItWas)
 {
     ASSERT_EQ(Output("command -v xdg-mime >/dev/null; echo $?"), "0\n")
         << "xdg-mime (package xdg-utils) is not installed";
-    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
-    test::ScopedEnv session("DESKTOP_SESSION", std::nullopt);
-    test::ScopedEnv kde("KDE_FULL_SESSION", std::nullopt);
-    test::ScopedEnv gnome("GNOME_DESKTOP_SESSION_ID", std::nullopt);
+    const NoDesktopSession noSession;
     const std::string program = GLYPH_BUILD_DIR "/glyphmill";
     const std::string list = folders.configHome + "/mimeapps.list";
     const std::string applications = folders.dataHome + "/applications";

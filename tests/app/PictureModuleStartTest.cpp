@@ -3,10 +3,7 @@
 // or librsvg, while a job
 // that ends as picture files does. The dynamic loader's own list of what it loads
 // (LD_DEBUG=libs) is the judge.
-#include "document/Document.h"
-#include "document/DocumentFile.h"
-#include "document/LabelFormat.h"
-#include "objects/DrawRect.h"
+#include "DriverTestDocument.h"
 #include "platform/image/PictureLibrary.h"
 #include "support/CupsFixture.h"
 #include "support/ProgramChild.h"
@@ -46,16 +43,7 @@ TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
 
     test::TempFolder home;
     const std::string path = home / "shelf.gmd";
-    {
-        CGMDoc doc;
-        CLabelFormat& format = doc.GetLabelFormat();
-        format.m_strPrinterName = "label";
-        format.m_nPrinterLanguage = PL_ZPL;
-        format.m_nDpiX = format.m_nDpiY = 203;
-        format.m_nQuantity = 1;
-        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
-        ASSERT_TRUE(OnSaveDocument(doc, path));
-    }
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "label"));
     const test::ChildResult job = RunProgram({"/p", path}, home.Path(), {});
     EXPECT_EQ(job.status, 0) << job.errorText.substr(0, 2000);
     ASSERT_TRUE(printer.WaitForJob().has_value()) << "the ZPL job reached the queue";

@@ -143,6 +143,25 @@ struct TroubleLog {
     }
 };
 
+// What a store does with its configuration folder at `config` (XDG_CONFIG_HOME
+// set to it): Settings/Unit as read (-1 where there is none), whether saving 1 and
+// then 2 there succeeded, and the troubles it told on the way.
+struct UnitOfStore {
+    int read;
+    bool saved;
+    std::vector<SettingsTrouble> told;
+};
+UnitOfStore ReadAndSaveUnit(const std::string& config)
+{
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    CSettingsStore store;
+    TroubleLog log;
+    store.SetTroubleReporter(log.Reporter());
+    const int read = store.GetInt("Settings", "Unit", -1);
+    const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+    return {read, saved, log.told};
+}
+
 // A link at the settings path leads reads and writes only to a file of the
 // effective user; the file is replaced in its own folder and the link stays.
 TEST(Settings, ALinkIsFollowedOnlyToAFileOfThisUser)
@@ -303,16 +322,11 @@ TEST(Settings, AFolderLinkAnotherUserMadeLeadsNowhere)
 
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            CSettingsStore store;
-            TroubleLog log;
-            store.SetTroubleReporter(log.Reporter());
-            const int read = store.GetInt("Settings", "Unit", -1);
-            const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+            const auto [read, saved, told] = ReadAndSaveUnit(config);
             const std::vector<SettingsTrouble> refused{{SettingsTrouble::folderLinkRefused, link, {}}};
             const bool asExpected =
-                c.followed ? saved && log.told.empty() && read == (c.configFolderIsTheLink ? -1 : 7)
-                           : !saved && log.told == refused && read == -1;
+                c.followed ? saved && told.empty() && read == (c.configFolderIsTheLink ? -1 : 7)
+                           : !saved && told == refused && read == -1;
             ::_exit(asExpected ? 0 : 1);
         }
         int status = 0;
@@ -400,17 +414,12 @@ TEST(Settings, TheWayToTheConfigurationFolderTakesOnlyLinksOfTheUserOrRoot)
         if (pid == 0) {
             if (c.runAs != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(c.runAs) != 0 || ::setuid(c.runAs) != 0))
                 ::_exit(2);
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            CSettingsStore store;
-            TroubleLog log;
-            store.SetTroubleReporter(log.Reporter());
-            const int read = store.GetInt("Settings", "Unit", -1);
-            const bool saved = store.WriteInt("Settings", "Unit", 1) && store.WriteInt("Settings", "Unit", 2);
+            const auto [read, saved, told] = ReadAndSaveUnit(config);
             const bool asExpected =
                 c.refused == nullptr
-                    ? saved && read == 7 && log.told.empty()
+                    ? saved && read == 7 && told.empty()
                     : !saved && read == -1 &&
-                          log.told == std::vector<SettingsTrouble>{
+                          told == std::vector<SettingsTrouble>{
                                           {SettingsTrouble::folderLinkRefused, dir.Path() + c.refused, {}}};
             ::_exit(asExpected ? 0 : 1);
         }

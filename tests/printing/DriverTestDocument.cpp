@@ -1,5 +1,6 @@
 #include "DriverTestDocument.h"
 
+#include "document/DocumentFile.h"
 #include "document/FontsEnum.h"
 #include "document/LabelFormat.h"
 #include "document/Variable.h"
@@ -175,6 +176,19 @@ std::optional<std::string> DriverDocument::PrintThroughCups(const char* queue, i
     if (!received)
         ADD_FAILURE() << cups.ErrorLog();
     return received;
+}
+
+bool SaveZplBoxLabel(const std::string& path, const std::string& printer, int columns)
+{
+    CGMDoc doc;
+    CLabelFormat& format = doc.GetLabelFormat();
+    format.m_strPrinterName = printer;
+    format.m_nPrinterLanguage = PL_ZPL;
+    format.m_nDpiX = format.m_nDpiY = 203;
+    format.m_nColumns = columns;
+    format.m_nQuantity = 1;
+    doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+    return OnSaveDocument(doc, path);
 }
 
 } // namespace glyph::test

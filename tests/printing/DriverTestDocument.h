@@ -1,7 +1,8 @@
 // A small label document for printer-driver tests: a 50 x 30 mm label at a
 // resolution, with the language's resident fonts, its objects bound to constants (or
 // a serial), printed through the driver the registry makes for the language into a
-// memory sink or a sink of the test's own.
+// memory sink or a sink of the test's own. And a document file of one box for the
+// tests that print a file with the program.
 #pragma once
 
 #include "document/Document.h"
@@ -61,6 +62,11 @@ public:
 private:
     CVariable* Constant(std::string_view value);
 };
+
+// A label of one box for the ZPL printer `printer` at 203 dpi, one to print, in
+// `columns` columns (2 is the label format's own), saved at `path`; false when it
+// was not saved.
+bool SaveZplBoxLabel(const std::string& path, const std::string& printer, int columns = 2);
 
 } // namespace test
 } // namespace glyph

@@ -1,16 +1,26 @@
 // Helpers of the window tests that run in the program's own application object: the
-// application, its main frame, a document's view and view window, a menu command
-// sent to a document's window, and the texts GTK shows (a widget's, a tab's).
+// application, its main frame, a document's view and view window, a label file
+// opened in a window, a menu command sent to a document's window, the fixture of a
+// test run in each language, and the texts GTK shows (a widget's, a tab's).
 #pragma once
 
 #include "editor/wx/GuiTestSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 
+#include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "editor/wx/CommandIds.h"
 #include "editor/wx/ViewCanvas.h"
+#include "dialogs/Language.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
+#include "support/RunProgram.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/docview.h>
 #include <wx/mdi.h>
@@ -23,7 +33,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,6 +133,113 @@ inline void CloseEveryDocument()
     }
     Settle(3);
 }
+
+// The bytes of a file (none when it cannot be read).
+inline std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A photo another program took: a 640 x 480 JPEG drawn by GraphicsMagick's gm at
+// `path`. False when gm did not run.
+inline bool TakePhoto(const std::string& path)
+{
+    return RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", path}).has_value();
+}
+
+// In `folder`, a photo folder "photos-<name>" for the user's photo IMG_1234.jpg (not
+// taken yet) and an empty folder "pictures-<name>" for a label's pictures.
+struct PhotoFolders {
+    std::filesystem::path photos;
+    std::filesystem::path labels;
+    std::filesystem::path photo;
+};
+inline PhotoFolders MakePhotoFolders(const std::filesystem::path& folder, const std::string& name)
+{
+    PhotoFolders made{folder / ("photos-" + name), folder / ("pictures-" + name), {}};
+    std::filesystem::create_directories(made.photos);
+    std::filesystem::create_directories(made.labels);
+    made.photo = made.photos / "IMG_1234.jpg";
+    return made;
+}
+
+// A received label's format for the picture printer at 300 dpi: one 60 x 40 mm label
+// a page, `quantity` of them, its pictures named from IMG_1234 on as JPEG files in
+// `folder`, the user's photo folder the camera names its photos the same way in.
+inline void SetPicturePrinterToPhotoNames(CLabelFormat& f, const std::string& folder, int quantity)
+{
+    f.m_strPrinterName = "Glyphmill BW Picture Printer";
+    f.m_nPrinterLanguage = PL_PICTURE_FILES;
+    f.m_nDpiX = f.m_nDpiY = 300;
+    f.m_sizeLabel = {6000, 4000};
+    f.m_nRows = f.m_nColumns = 1;
+    f.m_nQuantity = quantity;
+    f.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\tIMG_1234\t3\t0");
+}
+
+// The document file opened in a window, as File > Open opens it; the document of the
+// newest window.
+inline CGMDocument* OpenInWindow(const std::string& path)
+{
+    EXPECT_TRUE(App().OpenDocumentFile(path));
+    Settle();
+    const auto docs = App().GetDocManager()->GetDocumentsVector();
+    return docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+}
+
+// A window test run in each of the program's languages: a folder of its own under
+// the temporary folder ("glyph-<folder>-<pid>"), the case's language switched on and
+// the running modals watched; at its end every document closes unsaved, the
+// program's Chinese comes back and the folder goes. Its screenshots are named
+// "<shots>_<step>_<language>".
+class LanguageWindowTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    LanguageWindowTest(std::string folder, std::string shots) : m_folderName(std::move(folder)), m_shots(std::move(shots))
+    {
+    }
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() / ("glyph-" + m_folderName + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        Frame().SwitchUiLanguage(GetParam().row);
+        RunningModals::Get();
+        Settle();
+    }
+    void TearDown() override
+    {
+        CloseEveryDocument();
+        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+        Settle(3);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::string Name(const std::string& step) const { return m_shots + "_" + step + "_" + GetParam().name; }
+
+    // The label saved in the test's folder as "<name>.gmd"; the file's path.
+    std::string Saved(CGMDoc& label, const std::string& name) const
+    {
+        const std::string path = (m_folder / (name + ".gmd")).string();
+        EXPECT_TRUE(OnSaveDocument(label, path));
+        return path;
+    }
+    // The label saved and opened in a window, its first object selected.
+    CGMDocument* Open(CGMDoc& label, const std::string& name)
+    {
+        CGMDocument* doc = OpenInWindow(Saved(label, name));
+        if (doc != nullptr && !doc->Doc().GetObjectList().empty()) {
+            ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
+            Settle(2);
+        }
+        return doc;
+    }
+
+    std::filesystem::path m_folder;
+
+private:
+    std::string m_folderName;
+    std::string m_shots;
+};
 
 // A menu command of the document's window, as its menu sends it.
 inline void RunCommand(wxDocument* doc, int command)

@@ -46,7 +46,6 @@
 namespace glyph {
 namespace {
 
-namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
@@ -138,43 +137,22 @@ private:
     int m_still = 0;
 };
 
-class DialogSizesWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class DialogSizesWindowTest : public test::LanguageWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("glyph-dialogsizes-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
-    void TearDown() override
-    {
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
-    }
-
-    std::string Name(const std::string& step) const { return "dialog_sizes_" + step + "_" + GetParam().name; }
+    DialogSizesWindowTest() : LanguageWindowTest("dialogsizes", "dialog_sizes") {}
 
     CGMDocument* OpenLabel(const std::string& name)
     {
-        const std::string path = (m_folder / (name + ".gmd")).string();
+        std::string path;
         {
             CGMDoc doc;
             auto* barcode = static_cast<CDrawBarcode*>(
                 doc.AddObject(std::make_unique<CDrawBarcode>(CRect(500, 500, 4000, 2500))));
             barcode->m_nSymbology = SYM_CODE128;
-            EXPECT_TRUE(OnSaveDocument(doc, path));
+            path = Saved(doc, name);
         }
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        return docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+        return test::OpenInWindow(path);
     }
-
-    fs::path m_folder;
 };
 
 // Export Barcode after Browse..., Print after Advanced..., and Picture Output

@@ -144,26 +144,16 @@ bool RunsPostedEvents()
     return test::WaitFor([&] { return ran; });
 }
 
-class FailuresToldWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class FailuresToldWindowTest : public test::LanguageWindowTest {
 protected:
+    FailuresToldWindowTest() : LanguageWindowTest("failures-told", "failures_told") {}
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / ("glyph-failures-told-" + std::to_string(::getpid()));
+        LanguageWindowTest::SetUp();
         fs::create_directories(m_folder / "bin");
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
-    void TearDown() override
-    {
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
     }
 
     bool English() const { return GetParam().row == LANGUAGE_ENGLISH; }
-    std::string Name(const std::string& step) const { return "failures_told_" + step + "_" + GetParam().name; }
 
     // A desktop opener that finds no program for anything, as xdg-open says so: it
     // keeps what it was asked for, names it on stderr and ends with status 3. It is
@@ -183,24 +173,6 @@ protected:
         std::getline(asked, line);
         return line;
     }
-
-    // The label saved and opened in a window, its first object selected.
-    CGMDocument* Open(CGMDoc& label, const std::string& name)
-    {
-        const std::string path = (m_folder / (name + ".gmd")).string();
-        EXPECT_TRUE(OnSaveDocument(label, path));
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
-        if (doc != nullptr) {
-            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
-            test::Settle(2);
-        }
-        return doc;
-    }
-
-    fs::path m_folder;
 };
 
 TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)

@@ -78,46 +78,17 @@ void ExpectHelpAnswers(wxDialog& dialog, int helpId, const std::string& what, co
     EXPECT_TRUE(dialog.IsModal()) << what << " stays open";
 }
 
-class HelpAndPagesWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class HelpAndPagesWindowTest : public test::LanguageWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("glyph-helppages-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
+    HelpAndPagesWindowTest() : LanguageWindowTest("helppages", "help_pages") {}
     void TearDown() override
     {
         AppOptions().m_bShowTemplateOnNew = false;
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
+        LanguageWindowTest::TearDown();
         for (const std::string& name : m_templates)
             fs::remove(fs::path(GetUserTemplateFolder()) / name);
     }
 
-    std::string Name(const std::string& step) const { return "help_pages_" + step + "_" + GetParam().name; }
-
-    // The label saved and opened in a window, its first object selected.
-    CGMDocument* Open(CGMDoc& label, const std::string& name)
-    {
-        const std::string path = (m_folder / (name + ".gmd")).string();
-        EXPECT_TRUE(OnSaveDocument(label, path));
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
-        if (doc != nullptr) {
-            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
-            test::Settle(2);
-        }
-        return doc;
-    }
-
-    fs::path m_folder;
     std::vector<std::string> m_templates;
 };
 

@@ -98,12 +98,6 @@ int Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A screen picture as ink and paper.
 CMonoBitmap ToMono(const wxImage& image)
 {
@@ -634,25 +628,13 @@ TEST_P(PrintPathsWindowTest, ASizeNoRollOfADriverlessQueueHoldsIsToldAndNotSent)
 // where the pictures went and how many.
 TEST_P(PrintPathsWindowTest, APictureJobNeverReplacesAPhotoAndTellsWhereItsPicturesWent)
 {
-    const fs::path photos = s_folder / ("photos-" + std::string(GetParam().name));
-    const fs::path labels = s_folder / ("pictures-" + std::string(GetParam().name));
-    fs::create_directories(photos);
-    fs::create_directories(labels);
-    const fs::path photo = photos / "IMG_1234.jpg";
-    ASSERT_TRUE(test::RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", photo.string()}).has_value())
-        << "GraphicsMagick's gm takes the user's photo";
-    const std::string taken = FileBytes(photo.string());
+    const auto [photos, labels, photo] = test::MakePhotoFolders(s_folder, GetParam().name);
+    ASSERT_TRUE(test::TakePhoto(photo.string())) << "GraphicsMagick's gm takes the user's photo";
+    const std::string taken = test::FileBytes(photo.string());
     const std::string path = (s_folder / ("received-" + std::string(GetParam().name) + ".gmd")).string();
     {
         CGMDoc doc;
-        CLabelFormat& f = doc.GetLabelFormat();
-        f.m_strPrinterName = "Glyphmill BW Picture Printer";
-        f.m_nPrinterLanguage = PL_PICTURE_FILES;
-        f.m_nDpiX = f.m_nDpiY = 300;
-        f.m_sizeLabel = {6000, 4000};
-        f.m_nRows = f.m_nColumns = 1;
-        f.m_nQuantity = 1;
-        f.SetProperty(LFPROP_PICTURESETTINGS, photos.string() + "/\tIMG_1234\t3\t0");
+        test::SetPicturePrinterToPhotoNames(doc.GetLabelFormat(), photos.string(), 1);
         auto* text = static_cast<CDrawText*>(doc.AddObject(std::make_unique<CDrawText>(CRect(400, 300, 5600, 1200))));
         text->m_strFaceName = "Arial";
         text->m_nFontSize = 1400;
@@ -679,7 +661,7 @@ TEST_P(PrintPathsWindowTest, APictureJobNeverReplacesAPhotoAndTellsWhereItsPictu
               std::string::npos)
         << box.text;
     EXPECT_EQ(statusText(), LoadMessageText(IDS_PICTURES_WRITTEN, {0, photos.string() + "/"}));
-    EXPECT_EQ(FileBytes(photo.string()), taken) << "the photo stays as it was";
+    EXPECT_EQ(test::FileBytes(photo.string()), taken) << "the photo stays as it was";
     EXPECT_EQ(test::FolderNames(photos.string()), std::vector<std::string>{"IMG_1234.jpg"});
 
     // The same label to a folder of its own, from the Print dialog again.

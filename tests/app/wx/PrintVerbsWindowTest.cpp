@@ -320,29 +320,13 @@ TEST_P(PrintVerbsWindowTest, SocketPrintAsksThePromptedValueAndKeepsTheDocuments
 // many.
 TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
 {
-    const fs::path photos = s_folder / ("photos-" + std::string(GetParam().name));
-    const fs::path labels = s_folder / ("pictures-" + std::string(GetParam().name));
-    fs::create_directories(photos);
-    fs::create_directories(labels);
-    const fs::path photo = photos / "IMG_1234.jpg";
-    ASSERT_TRUE(test::RunProgram({"gm", "convert", "-size", "640x480", "plasma:fractal", photo.string()}).has_value())
-        << "GraphicsMagick's gm takes the user's photo";
-    const auto bytes = [](const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const std::string taken = bytes(photo);
+    const auto [photos, labels, photo] = test::MakePhotoFolders(s_folder, GetParam().name);
+    ASSERT_TRUE(test::TakePhoto(photo.string())) << "GraphicsMagick's gm takes the user's photo";
+    const std::string taken = test::FileBytes(photo.string());
     const auto save = [&](const fs::path& folder) {
         const std::string path = (s_folder / ("received-" + folder.filename().string() + ".gmd")).string();
         CGMDoc doc;
-        CLabelFormat& f = doc.GetLabelFormat();
-        f.m_strPrinterName = "Glyphmill BW Picture Printer";
-        f.m_nPrinterLanguage = PL_PICTURE_FILES;
-        f.m_nDpiX = f.m_nDpiY = 300;
-        f.m_sizeLabel = {6000, 4000};
-        f.m_nRows = f.m_nColumns = 1;
-        f.m_nQuantity = 3;
-        f.SetProperty(LFPROP_PICTURESETTINGS, folder.string() + "/\tIMG_1234\t3\t0");
+        test::SetPicturePrinterToPhotoNames(doc.GetLabelFormat(), folder.string(), 3);
         auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(600, 800, 5400, 3200))));
         barcode->m_nSymbology = SYM_CODE128;
         barcode->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("GLM-0001"))));
@@ -361,7 +345,7 @@ TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
                   IDS_OUTPUT_FILE_FAILED, {photo.string(), LoadMessageText(IDS_PICTURE_NOT_REPLACED, {})})),
               std::string::npos)
         << box.text;
-    EXPECT_EQ(bytes(photo), taken) << "the photo stays as it was";
+    EXPECT_EQ(test::FileBytes(photo.string()), taken) << "the photo stays as it was";
     EXPECT_EQ(test::FolderNames(photos.string()), std::vector<std::string>{"IMG_1234.jpg"});
 
     EXPECT_EQ(SendPrintRequest(save(labels)), 0) << "the request is carried out";

@@ -48,7 +48,6 @@
 namespace glyph {
 namespace {
 
-namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
@@ -68,43 +67,22 @@ constexpr ShownKey kMenuKeys[] = {
     {57632, wxACCEL_NORMAL, WXK_DELETE},     {ID_EDIT_PROPERTIES, wxACCEL_ALT, WXK_RETURN},
 };
 
-class TextsAndKeysWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class TextsAndKeysWindowTest : public test::LanguageWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("glyph-textskeys-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
-    void TearDown() override
-    {
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
-    }
-
-    std::string Name(const std::string& step) const { return "texts_keys_" + step + "_" + GetParam().name; }
+    TextsAndKeysWindowTest() : LanguageWindowTest("textskeys", "texts_keys") {}
 
     // A 60 x 40 mm label with one box, saved and opened in a window.
     CGMDocument* OpenLabel(const std::string& name)
     {
-        const std::string path = (m_folder / (name + ".gmd")).string();
+        std::string path;
         {
             CGMDoc doc;
             doc.GetLabelFormat().m_sizeLabel = {6000, 4000};
             doc.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
-            EXPECT_TRUE(OnSaveDocument(doc, path));
+            path = Saved(doc, name);
         }
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        return docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
+        return test::OpenInWindow(path);
     }
-
-    fs::path m_folder;
 };
 
 // The GTK label of a menu item and whether GTK gave it all the width its text needs.

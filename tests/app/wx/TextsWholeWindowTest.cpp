@@ -45,7 +45,6 @@
 namespace glyph {
 namespace {
 
-namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
@@ -59,41 +58,13 @@ constexpr int kDataTool = 32806;
 constexpr int kZoomTool = 32810;
 constexpr int kRectangleTool = 32804;
 
-class TextsWholeWindowTest : public ::testing::TestWithParam<LanguageCase> {
+class TextsWholeWindowTest : public test::LanguageWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = fs::temp_directory_path() / ("glyph-textswhole-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        Frame().SwitchUiLanguage(GetParam().row);
-        test::RunningModals::Get();
-        test::Settle();
-    }
+    TextsWholeWindowTest() : LanguageWindowTest("textswhole", "texts_whole") {}
     void TearDown() override
     {
         CDrawTool::SetCurrentShape(SHAPE_SELECT);
-        test::CloseEveryDocument();
-        Frame().SwitchUiLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-        test::Settle(3);
-        fs::remove_all(m_folder);
-    }
-
-    std::string Name(const std::string& step) const { return "texts_whole_" + step + "_" + GetParam().name; }
-
-    // The label saved and opened in a window, its first object selected.
-    CGMDocument* Open(CGMDoc& label, const std::string& name)
-    {
-        const std::string path = (m_folder / (name + ".gmd")).string();
-        EXPECT_TRUE(OnSaveDocument(label, path));
-        EXPECT_TRUE(App().OpenDocumentFile(path));
-        test::Settle();
-        const auto docs = App().GetDocManager()->GetDocumentsVector();
-        auto* doc = docs.empty() ? nullptr : dynamic_cast<CGMDocument*>(docs.back());
-        if (doc != nullptr && !doc->Doc().GetObjectList().empty()) {
-            test::ViewOf(doc).Select(doc->Doc().GetObjectList().front(), false, true);
-            test::Settle(2);
-        }
-        return doc;
+        LanguageWindowTest::TearDown();
     }
 
     // Each view pane of the status bar shows its text whole: the text, drawn after the
@@ -137,8 +108,6 @@ protected:
                 << "the message line: " << bar->GetStatusText(kMessagePane).utf8_string();
         }
     }
-
-    fs::path m_folder;
 };
 
 TEST_P(TextsWholeWindowTest, PicturePagesChooserIsTitledInTheLanguageInUse)
