@@ -485,7 +485,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
             wxUIActionSimulator mouse;
             mouse.MouseMove(OnLabel(0.8, 0.8));
             test::Settle(2);
-            mouse.MouseDblClick();
+            test::DoubleClick();
         },
         "double_click_label_setup");
     EXPECT_TRUE(shown) << "the label setup sheet opened";
@@ -499,7 +499,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
             wxUIActionSimulator mouse;
             mouse.MouseMove(onRectangle);
             test::Settle(2);
-            mouse.MouseDblClick();
+            test::DoubleClick();
         },
         "double_click_properties"))
         << "the object's property sheet opened";
