@@ -515,6 +515,7 @@ TEST_P(ToolsWindowTest, DataToolOpensTheDataOfAText)
     ClickTool(32802);
     const wxPoint at = OnLabel(0.3, 0.3);
     DragOnLabel(at, at);
+    test::WaitFor([&] { return Doc()->GetObjectList().size() == 1; });
     ASSERT_EQ(Doc()->GetObjectList().size(), 1u);
     const int steps = CommandProcessorOf(*Doc()).GetCount();
     ClickTool(32806);
