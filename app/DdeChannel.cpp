@@ -234,7 +234,7 @@ int CDdeChannel::Accept()
         ::close(fd);
         return -1;
     }
-    m_connections.emplace(fd, Connection{CDdeFrameReader{}, m_clock() + kDdeMessageTimeout});
+    m_connections.emplace(fd, Connection{CDdeFrameReader{}, m_clock()});
     return fd;
 }
 
@@ -293,7 +293,8 @@ void CDdeChannel::CloseLateConnections(const std::function<void(int)>& forget)
     const auto now = m_clock();
     std::vector<int> late;
     for (const auto& [fd, connection] : m_connections)
-        if (connection.reader.GetState() == CDdeFrameReader::State::reading && now >= connection.deadline)
+        if (connection.reader.GetState() == CDdeFrameReader::State::reading &&
+            now - connection.accepted >= m_messageTimeout)
             late.push_back(fd);
     for (const int fd : late) {
         if (forget)

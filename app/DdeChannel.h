@@ -15,6 +15,7 @@
 //
 // A connection that has not sent its whole message kDdeMessageTimeout after it was
 // accepted is closed, so that connections left hanging cannot hold every place.
+// (A test may give the channel a limit of its own, SetMessageTimeout.)
 // A socket file is only ever removed when nothing listens on it (listening) or when
 // it is still the one this program made (at its end): a program that still runs
 // keeps its socket.
@@ -137,16 +138,20 @@ public:
     void CloseLateConnections(const std::function<void(int)>& forget);
     // Open connections.
     std::size_t GetConnectionCount() const { return m_connections.size(); }
+    // The time a connection has for its whole message, kDdeMessageTimeout unless a test
+    // sets another; it counts from each connection's acceptance, open ones included.
+    void SetMessageTimeout(std::chrono::steady_clock::duration limit) { m_messageTimeout = limit; }
 
 private:
     struct Connection {
         CDdeFrameReader reader;
-        std::chrono::steady_clock::time_point deadline;
+        std::chrono::steady_clock::time_point accepted;
     };
     void Close(int fd);
 
     DeferringHandler m_handler;
     DdeClock m_clock;
+    std::chrono::steady_clock::duration m_messageTimeout = kDdeMessageTimeout;
     int m_listenFd = -1;
     std::string m_socketPath;
     // The socket file this program made, as bind() left it.

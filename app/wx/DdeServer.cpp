@@ -29,6 +29,14 @@ public:
         return m_listenSource ? result : CDdeChannel::ListenResult::failed;
     }
 
+    void SetMessageTimeout(std::chrono::steady_clock::duration limit)
+    {
+        m_channel.SetMessageTimeout(limit);
+        // Connections already late go at the next check, as they would have.
+        if (m_channel.GetConnectionCount() > 0 && !m_lateCheck.IsRunning())
+            m_lateCheck.Start(kLateCheckMs);
+    }
+
 private:
     // Calls the channel when a descriptor has something to read: the listening
     // socket (fd -1 here) or one connection.
@@ -123,5 +131,10 @@ CDdeServer::CDdeServer(Handler handler) : m_impl(std::make_unique<Impl>(std::mov
 CDdeServer::~CDdeServer() = default;
 
 CDdeChannel::ListenResult CDdeServer::Listen(const std::string& socketPath) { return m_impl->Listen(socketPath); }
+
+void CDdeServer::SetMessageTimeoutForTests(std::chrono::steady_clock::duration limit)
+{
+    m_impl->SetMessageTimeout(limit);
+}
 
 } // namespace glyph

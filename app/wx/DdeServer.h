@@ -9,6 +9,7 @@
 #include "app/DdeChannel.h"
 #include "app/DdeCommands.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // Listens on the socket (a socket file there that no program listens on is
     // replaced; one a program still accepts on is left to it).
     CDdeChannel::ListenResult Listen(const std::string& socketPath);
+    // For the window tests only: the time a connection has for its whole message
+    // (CDdeChannel::SetMessageTimeout), so that a test holds it instead of racing it.
+    void SetMessageTimeoutForTests(std::chrono::steady_clock::duration limit);
 
 private:
     class Impl;

@@ -69,6 +69,8 @@ public:
     CMainFrame* GetMainFrame() const { return m_frame; }
     wxDocManager* GetDocManager() const { return m_docManager.get(); }
     const std::string& GetDdeSocketPath() const { return m_ddeSocketPath; }
+    // For the window tests only: the request socket's server, null when none listens.
+    CDdeServer* GetDdeServerForTests() const { return m_ddeServer.get(); }
     // File > Print Setup: the printer and paper chosen there, kept for the session.
     void OnFilePrintSetup();
     const PRINTSETUP& GetPrintSetup() const { return m_printSetup; }

@@ -294,6 +294,33 @@ TEST_F(ChannelFixture, HalfMessagesAreClosedWhenTheirTimeRunsOut)
     EXPECT_EQ(m_received[0][0].args[0], "/labels/after.gmd");
 }
 
+// A limit set while connections wait holds them past the usual time, counted from
+// their acceptance; the usual limit put back closes those whose time has run out.
+TEST_F(ChannelFixture, AMessageTimeoutSetMeanwhileCountsFromEachAcceptance)
+{
+    m_channel.SetMessageTimeout(std::chrono::minutes(10));
+    const int early = HoldConnection(m_path, Length(100) + "[open(\"");
+    ASSERT_GE(early, 0);
+    ServeWhile([&] { return m_channel.GetConnectionCount() < 1; });
+    m_now += 2 * kDdeMessageTimeout;
+    const int late = HoldConnection(m_path, Length(100) + "[open(\"");
+    ASSERT_GE(late, 0);
+    ServeWhile([&] { return m_channel.GetConnectionCount() < 2; });
+    std::vector<int> forgotten;
+    m_channel.CloseLateConnections([&](int fd) { forgotten.push_back(fd); });
+    EXPECT_TRUE(forgotten.empty()) << "both held by the long limit";
+
+    m_channel.SetMessageTimeout(kDdeMessageTimeout);
+    m_channel.CloseLateConnections([&](int fd) { forgotten.push_back(fd); });
+    EXPECT_EQ(forgotten.size(), 1u) << "the one accepted before the usual time";
+    EXPECT_EQ(m_channel.GetConnectionCount(), 1u);
+    m_now += kDdeMessageTimeout;
+    m_channel.CloseLateConnections([&](int fd) { forgotten.push_back(fd); });
+    EXPECT_EQ(m_channel.GetConnectionCount(), 0u);
+    ::close(early);
+    ::close(late);
+}
+
 // A socket file that another program still accepts on is left to it, answering or
 // not; one that refuses connections is replaced; any other file is left. At its end a
 // program removes only its own socket.

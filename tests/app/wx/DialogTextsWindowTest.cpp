@@ -332,17 +332,11 @@ TEST_P(DialogTextsWindowTest, LabelSetupSheetButtonsSpeakTheProgramsLanguage)
         test::ExpectControlsWhole(window, "label setup sheet");
         window.EndModal(wxID_CANCEL);
     });
-    // On a busy machine the two clicks may arrive too far apart to be a double click:
-    // a person would double-click again.
     test::WaitUntilMapped(test::CanvasOf(doc));
-    for (int attempt = 0; attempt < 3 && !sheet.Done(); ++attempt) {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        test::Settle(2);
-        mouse.MouseDblClick();
-        for (int i = 0; i < 300 && !sheet.Done(); ++i)
-            test::Settle(1);
-    }
+    wxUIActionSimulator().MouseMove(at);
+    test::Settle(2);
+    test::DoubleClick();
+    test::WaitFor([&] { return sheet.Done(); });
     ASSERT_TRUE(sheet.Done()) << "the label setup sheet opened";
     const bool chinese = GetParam().row == LANGUAGE_CHINESE_SIMPLIFIED;
     for (const auto& [id, text] : shown) {

@@ -113,6 +113,7 @@ TEST_P(KeysAndBarsWindowTest, ArrowPressesAddUpAndOneUndoTakesThemBack)
     mouse.MouseMove(canvas->ClientToScreen(wxPoint(startClient.CenterPoint().x, startClient.CenterPoint().y)));
     test::Settle(3);
     mouse.MouseClick();
+    test::WaitFor([&] { return view.GetSelection().size() == 1; });
     test::Settle(10);
     ASSERT_EQ(view.GetSelection().size(), 1u);
     ASSERT_EQ(view.GetSelection().front(), text);
@@ -125,12 +126,13 @@ TEST_P(KeysAndBarsWindowTest, ArrowPressesAddUpAndOneUndoTakesThemBack)
     const wxImage before = test::GrabScreen(bandOrigin, bandSize);
     test::SaveArtefact(before, Name("arrow_before"));
 
+    const int step = view.ClientToDocSize(CSize{2, 2}).cx;
     for (int press = 0; press < 5; ++press) {
         wxUIActionSimulator().Char(WXK_RIGHT);
         test::Settle(5);
     }
+    test::WaitFor([&] { return text->GetRect().left == start.left + 5 * step; });
     test::Settle(10);
-    const int step = view.ClientToDocSize(CSize{2, 2}).cx;
     EXPECT_EQ(text->GetRect(), CRect(start.left + 5 * step, start.top, start.right + 5 * step, start.bottom))
         << "five presses, two screen pixels each";
     EXPECT_NEAR(view.Geometry().DocToClientRect(text->GetRect()).left - startClient.left, 10, 1);
@@ -143,6 +145,7 @@ TEST_P(KeysAndBarsWindowTest, ArrowPressesAddUpAndOneUndoTakesThemBack)
     EXPECT_NEAR(LeftmostInk(moved) - LeftmostInk(before), 10, 1) << "the screen shows the text ten pixels on";
 
     wxUIActionSimulator().Char('Z', wxMOD_CONTROL);
+    test::WaitFor([&] { return text->GetRect() == start; });
     test::Settle(10);
     EXPECT_EQ(text->GetRect(), start) << "one Ctrl+Z takes all five back";
     const wxImage undone = test::GrabScreen(bandOrigin, bandSize);

@@ -446,6 +446,7 @@ TEST_P(PrintPathsWindowTest, StandardBarPrintButtonPrintsAsFilePrintDoes)
         mouse.MouseMove(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
         test::Settle(3);
         mouse.MouseClick();
+        test::WaitFor([&] { return dialog.Done(); });
         test::Settle(10);
         EXPECT_TRUE(dialog.Done()) << "the Print button opens the Print dialog";
         c.judge(c.listener->WaitForJob(), 3);

@@ -309,8 +309,7 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
             test::OnModal<wxFileDialog> chooser(choose);
             RunCommand(doc, ID_FILE_PRINT);
             EXPECT_TRUE(dialog.Done());
-            for (int i = 0; i < 50 && !chooser.Done(); ++i)
-                test::Settle(2);
+            test::WaitFor([&] { return chooser.Done(); });
             EXPECT_TRUE(chooser.Done()) << "the output chooser opened";
             test::Settle(10);
         };
@@ -346,8 +345,7 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
             Accept(files, (m_folder / ("job-" + std::to_string(row))).string());
         });
         EXPECT_EQ(proposed, written.string());
-        for (int i = 0; i < 50 && !replace.answered; ++i)
-            test::Settle(2);
+        test::WaitFor([&] { return replace.answered; });
         EXPECT_TRUE(replace.answered) << "the replace question was asked";
         EXPECT_NE(replace.text.find(written.string()), std::string::npos) << replace.text;
         EXPECT_EQ(replace.caption, "Glyphmill");

@@ -13,6 +13,7 @@
 #include "services/MessageText.h"
 #include "app/ShellTexts.h"
 #include "app/wx/AboutBox.h"
+#include "app/wx/DdeServer.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/Language.h"
@@ -401,6 +402,23 @@ TEST_F(ShellWindowTest, APrintOfAMissingFileIsAnsweredAsNotCarriedOut)
     EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
 }
 
+// Gives this program's socket server a time for a whole message while it lives, and
+// puts the usual one back at its end (or at Restore).
+class MessageTimeout {
+public:
+    MessageTimeout(CDdeServer& server, std::chrono::steady_clock::duration limit) : m_server(server)
+    {
+        m_server.SetMessageTimeoutForTests(limit);
+    }
+    ~MessageTimeout() { Restore(); }
+    MessageTimeout(const MessageTimeout&) = delete;
+    MessageTimeout& operator=(const MessageTimeout&) = delete;
+    void Restore() { m_server.SetMessageTimeoutForTests(kDdeMessageTimeout); }
+
+private:
+    CDdeServer& m_server;
+};
+
 // Sixteen connections that sent half a message hold every place of the socket. A
 // second start meanwhile gets no answer: it leaves this program's socket alone and
 // opens its file itself, saying so. Once their time has run out the program closes
@@ -410,6 +428,11 @@ TEST_F(ShellWindowTest, HalfMessagesOnTheSocketAndASecondStartMeanwhile)
     const std::string socketPath = App().GetDdeSocketPath();
     const ino_t socketInode = InodeOf(socketPath);
     ASSERT_NE(socketInode, ino_t{0});
+    ASSERT_NE(App().GetDdeServerForTests(), nullptr);
+    // The sixteen are held until the second start has been seen: its start-up and
+    // this test's grabs around it may take longer than the usual time on a busy
+    // machine, and the sixteen closed early would let its request through.
+    MessageTimeout holdTheSixteen(*App().GetDdeServerForTests(), std::chrono::hours(1));
     std::vector<int> held;
     for (std::size_t i = 0; i < kMaxDdeConnections; ++i) {
         held.push_back(HoldHalfMessage(socketPath));
@@ -462,7 +485,8 @@ TEST_F(ShellWindowTest, HalfMessagesOnTheSocketAndASecondStartMeanwhile)
     }
     EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty()) << "nothing reached this program";
 
-    // The program closes the sixteen once their time has run out.
+    // With the usual time back, the program closes the sixteen once theirs has run out.
+    holdTheSixteen.Restore();
     for (const int fd : held) {
         EXPECT_TRUE(test::WaitFor([fd] {
             char byte = 0;

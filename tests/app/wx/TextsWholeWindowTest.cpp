@@ -261,6 +261,7 @@ TEST_P(TextsWholeWindowTest, SelectionPaneGivesADrawnBarcodesOwnSize)
     mouse.MouseMove(canvas->ClientToScreen(wxPoint(dragged.right, dragged.bottom)));
     test::Settle(2);
     mouse.MouseUp();
+    test::WaitFor([&] { return view.GetSelection().size() == 1; });
     test::Settle(10);
     ASSERT_EQ(view.GetSelection().size(), 1u) << "the drawn barcode is selected";
     const CRect drawn = view.GetSelection().front()->GetRect().Normalized();

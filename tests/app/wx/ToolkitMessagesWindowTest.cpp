@@ -261,6 +261,7 @@ TEST_F(ToolkitMessagesWindowTest, EachObjectKindDrawnAndSelectedThenTheWindowRes
         const int x = drawings[i].shape == SHAPE_RECT ? r.left + 1 : (r.left + r.right) / 2;
         const wxPoint at = canvas->ClientToScreen(wxPoint(x, (r.top + r.bottom) / 2));
         drag(at, at);
+        test::WaitFor([&] { return view.IsSelected(drawn[i]); });
         EXPECT_TRUE(view.IsSelected(drawn[i])) << drawings[i].kind;
         EXPECT_NO_TOOLKIT_LINES(std::string("a ") + drawings[i].kind + " selected");
     }

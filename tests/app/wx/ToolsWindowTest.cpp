@@ -485,7 +485,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
             wxUIActionSimulator mouse;
             mouse.MouseMove(OnLabel(0.8, 0.8));
             test::Settle(2);
-            mouse.MouseDblClick();
+            test::DoubleClick();
         },
         "double_click_label_setup");
     EXPECT_TRUE(shown) << "the label setup sheet opened";
@@ -499,7 +499,7 @@ TEST_P(ToolsWindowTest, ContextMenuAndDoubleClickOnTheLabel)
             wxUIActionSimulator mouse;
             mouse.MouseMove(onRectangle);
             test::Settle(2);
-            mouse.MouseDblClick();
+            test::DoubleClick();
         },
         "double_click_properties"))
         << "the object's property sheet opened";
@@ -515,6 +515,7 @@ TEST_P(ToolsWindowTest, DataToolOpensTheDataOfAText)
     ClickTool(32802);
     const wxPoint at = OnLabel(0.3, 0.3);
     DragOnLabel(at, at);
+    test::WaitFor([&] { return Doc()->GetObjectList().size() == 1; });
     ASSERT_EQ(Doc()->GetObjectList().size(), 1u);
     const int steps = CommandProcessorOf(*Doc()).GetCount();
     ClickTool(32806);

@@ -117,6 +117,7 @@ TEST_P(WindowStateWindowTest, AnOpenedLabelShowsItsChangesUntilSaved)
     mouse.MouseClick();
     test::Settle(5);
     wxUIActionSimulator().Char('A', wxMOD_CONTROL);
+    test::WaitFor([&] { return view.GetSelection().size() == 1; });
     test::Settle(10);
     ASSERT_EQ(view.GetSelection().size(), 1u);
     EXPECT_FALSE(doc->Doc().IsModified()) << "selecting changes nothing";
@@ -182,6 +183,7 @@ TEST_P(WindowStateWindowTest, PrintDialogFromTheBarStandsCentredOnTheMainWindow)
                 mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
                 test::Settle(3);
                 mouse.MouseClick();
+                test::WaitFor([&] { return !window.IsModal(); });
                 test::Settle(5);
                 advancedClosed = !window.IsModal();
             });

@@ -324,8 +324,7 @@ TEST_F(LabelSetupWindows, AltSOpensThePrinterSettingsInEachLanguage)
                 test::Settle(3);
                 wxUIActionSimulator keys;
                 keys.Char('s', wxMOD_ALT);
-                for (int i = 0; i < 100 && opened == 0; ++i)
-                    test::Settle(1);
+                test::WaitFor([&] { return opened != 0; });
                 Press(dialog, wxID_CANCEL);
             },
             [&] { return RunLabelSetupSheet(nullptr, format); });

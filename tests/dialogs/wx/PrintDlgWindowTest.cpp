@@ -86,6 +86,7 @@ TEST_F(PrintWindowTest, BothLayoutsOpenAndAClickPicksTheStartLabel)
     mouse.MouseMove(preview->ClientToScreen(wxPoint(label.x + 4, label.y + 4)));
     test::Settle(3);
     mouse.MouseClick();
+    test::WaitFor([&] { return sheet.doc.GetLabelFormat().m_nStartPosition == 5; });
     test::Settle(10);
     EXPECT_EQ(sheet.doc.GetLabelFormat().m_nStartPosition, 5);
     test::SaveArtefact(test::GrabWhole(driver), "print_dialog_driver");

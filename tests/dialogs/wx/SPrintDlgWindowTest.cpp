@@ -216,6 +216,7 @@ TEST_F(SPrintWindowTest, TypingAndEnterWalkThroughThePagesToPrint)
 
     // A click on Print prints again with the rows as they are.
     Click(dlg.Control(IDC_SPRINT_OK));
+    test::WaitFor([&] { return services.printed.size() == 2; });
     EXPECT_EQ(services.printed.size(), 2u);
     EXPECT_TRUE(dlg.IsShown()) << "the dialog stays for the next job";
 }
@@ -232,6 +233,8 @@ TEST_F(SPrintWindowTest, RecordButtonsAndAdvancedWithOkAndCancel)
     EXPECT_FALSE(dlg.Control(IDC_SPRINT_PREV_RECORD)->IsEnabled());
 
     Click(dlg.Control(IDC_SPRINT_NEXT_RECORD));
+    test::WaitFor([&] { return Format().m_nStartRecord == 2; });
+    test::Settle(3);
     EXPECT_EQ(Format().m_nStartRecord, 2);
     EXPECT_EQ(Shown(IDC_SPRINT_RECORD), "数据库记录：[2/5]");
     EXPECT_EQ(static_cast<wxTextCtrl*>(dlg.Control(IDC_SPRINT_BOX))->GetValue(), "2");

@@ -10,8 +10,10 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/bookctrl.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -203,6 +205,82 @@ template <class Condition> bool WaitFor(Condition done)
             gtk::Turn(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// GTK's double-click time (gtk-double-click-time) set while it lives, and put back
+// at its end.
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(std::chrono::milliseconds limit)
+    {
+        const auto settings = gtk::Find<void* (*)()>("gtk_settings_get_default");
+        m_get = gtk::Find<void (*)(void*, const char*, ...)>("g_object_get");
+        m_set = gtk::Find<void (*)(void*, const char*, ...)>("g_object_set");
+        m_settings = settings && m_get && m_set ? settings() : nullptr;
+        if (!m_settings)
+            return;
+        m_get(m_settings, "gtk-double-click-time", &m_before, nullptr);
+        m_set(m_settings, "gtk-double-click-time", static_cast<int>(limit.count()), nullptr);
+    }
+    ~DoubleClickTime()
+    {
+        if (m_settings)
+            m_set(m_settings, "gtk-double-click-time", m_before, nullptr);
+    }
+    DoubleClickTime(const DoubleClickTime&) = delete;
+    DoubleClickTime& operator=(const DoubleClickTime&) = delete;
+
+private:
+    void (*m_get)(void*, const char*, ...) = nullptr;
+    void (*m_set)(void*, const char*, ...) = nullptr;
+    void* m_settings = nullptr;
+    int m_before = 0;
+};
+
+// Counts the presses (a double click's second one included) and releases of the left
+// button that reach this program's windows while it lives.
+class LeftButtonEvents : public wxEventFilter {
+public:
+    LeftButtonEvents() { wxEvtHandler::AddFilter(this); }
+    ~LeftButtonEvents() override { wxEvtHandler::RemoveFilter(this); }
+    LeftButtonEvents(const LeftButtonEvents&) = delete;
+    LeftButtonEvents& operator=(const LeftButtonEvents&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+            ++presses;
+        else if (type == wxEVT_LEFT_UP)
+            ++releases;
+        return Event_Skip;
+    }
+
+    int presses = 0;
+    int releases = 0;
+};
+
+// A double click of the left button where the pointer is, on a window of this
+// program. GTK makes two presses a double click only when the second comes within
+// its double-click time (400 ms) of the first, and the simulator runs the loop after
+// each click (the first click's handlers, a repaint): on a busy machine that alone
+// may take longer. The time is held long from the first press to the second only:
+// separate clicks of a test on one place stay separate clicks, and a press soon after
+// a double click on the same place is not taken for the third of a triple click.
+// The X server hands simulated input on in its own time, so each press is waited for
+// until the program has seen it.
+inline void DoubleClick()
+{
+    LeftButtonEvents seen;
+    wxUIActionSimulator mouse;
+    mouse.MouseClick();
+    // The first press is taken with the usual time, as every other press is.
+    WaitFor([&] { return seen.presses >= 1 && seen.releases >= 1; });
+    const DoubleClickTime held(kWaitLimit);
+    mouse.MouseClick();
+    // The second press is taken before the usual time is back. (Its release may
+    // never reach the window: the double click may have opened a modal dialog.)
+    WaitFor([&] { return seen.presses >= 2; });
 }
 
 // GTK's animations off: a control that fades from one state to the next would make

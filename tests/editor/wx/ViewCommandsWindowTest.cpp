@@ -141,6 +141,7 @@ TEST_F(ViewCommandsWindowTest, BoldButtonAlignMenuLockKeyAndUndo)
     sim.MouseMove(formatBar->ClientToScreen(button.GetPosition() + wxPoint(button.width / 2, button.height / 2)));
     test::Settle(3);
     sim.MouseClick();
+    test::WaitFor([&] { return (text->m_nFontStyle & FONTSTYLE_BOLD) == FONTSTYLE_BOLD; });
     test::Settle(5);
     EXPECT_EQ(text->m_nFontStyle & FONTSTYLE_BOLD, FONTSTYLE_BOLD);
     Refresh();

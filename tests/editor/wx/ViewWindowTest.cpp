@@ -224,7 +224,7 @@ TEST_F(ViewWindowTest, ADoubleClickReachesTheToolAsDownUpDoubleClickUp)
     wxUIActionSimulator sim;
     sim.MouseMove(Screen({rect->m_rect.left, rect->m_rect.CenterPoint().y})); // on its outline
     test::Settle(3);
-    sim.MouseDblClick();
+    test::DoubleClick();
     test::Settle();
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "double click", "up"}));
     // The select tool's double click on an object opens its properties.
