@@ -64,7 +64,7 @@ wxView* CGMDocTemplate::DoCreateView() { return new CGMView(); }
 
 wxFrame* CreateChildFrame(wxDocument* doc, wxView* view)
 {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
+    auto* parent = dynamic_cast<wxDocMDIParentFrame*>(wxTheApp->GetTopWindow());
     return new CChildFrame(doc, view, parent); // the framework owns its windows
 }
 

@@ -122,7 +122,8 @@ public:
         // an idle event only for the first window that handles it.
         const wxEventType type = event.GetEventType();
         if (type == wxEVT_SHOW) {
-            if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
+            // C++'s own cast: wxDynamicCast converts the pointer before it checks the class.
+            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject())) {
                 if (!static_cast<wxShowEvent&>(event).IsShown()) {
                     m_shown.erase(dialog);
                 } else {

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         // A person has used the program before a test opens a window: one click on the
         // main window's status bar. A window manager raises and focuses the windows
         // an application opens after its user's input, not those opened before any.
-        if (wxFrame* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame); frame && frame->GetStatusBar()) {
+        if (wxFrame* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()); frame && frame->GetStatusBar()) {
             glyph::test::WaitUntilMapped(frame);
             wxStatusBar* status = frame->GetStatusBar();
             wxUIActionSimulator mouse;
