@@ -29,8 +29,9 @@ int In(DplCommand command, long long value) { return DplCommandRange(command, 0)
 // 20 "C" ...; 0 when the speed has no letter.
 char SpeedLetter(int speed)
 {
-    const int step = (speed - 10) / 5;
-    const long long letter = 'A' + static_cast<long long>(step);
+    // In long long: a stored speed may be any int, INT_MIN among them.
+    const long long step = (static_cast<long long>(speed) - 10) / 5;
+    const long long letter = 'A' + step;
     return step >= 0 && DplCommandRange(DplCommand::SpeedLetter, 0).Holds(letter) ? static_cast<char>(letter) : 0;
 }
 
