@@ -35,6 +35,7 @@
 #include "support/FolderNames.h"
 #include "support/RunProgram.h"
 #include "support/ProgramChild.h"
+#include "support/Sanitizers.h"
 #include "support/ZXingDecode.h"
 
 #include "platform/TestEnvironment.h"
@@ -835,6 +836,8 @@ RunResult RunWithoutProc(const std::string& program, const std::string& folder, 
 // never loaded.
 TEST(CommandLinePrint, TheWindowLibraryIsNeverLoadedFromOutsideTheProgramsFolder)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's runtime reads the program's own maps from /proc, which this start lacks";
     test::TempFolder root;
     namespace fs = std::filesystem;
     for (const char* folder : {"bin", "lib/glyphmill", "a/work", "a/lib/glyphmill", "ld", "home"})

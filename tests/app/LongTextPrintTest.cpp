@@ -14,6 +14,7 @@
 #include "services/MessageText.h"
 #include "support/CupsFixture.h"
 #include "support/ProgramChild.h"
+#include "support/Sanitizers.h"
 
 #include "platform/TestEnvironment.h"
 
@@ -42,6 +43,8 @@ struct RunResult {
 
 // Runs the program with the arguments, without a display, its user folders in
 // `home`, its address space limited to `limitBytes` (set in the child before exec).
+// Under AddressSanitizer the program runs without the limit: the sanitizer's shadow
+// memory alone takes terabytes of address space.
 RunResult RunLimited(const std::vector<std::string>& arguments, const std::string& home, rlim_t limitBytes)
 {
     std::vector<std::string> env = test::ChildEnvironment(home);
@@ -59,8 +62,10 @@ RunResult RunLimited(const std::vector<std::string>& arguments, const std::strin
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        const rlimit limit{limitBytes, limitBytes};
-        ::setrlimit(RLIMIT_AS, &limit);
+        if (!test::kUnderAddressSanitizer) {
+            const rlimit limit{limitBytes, limitBytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
