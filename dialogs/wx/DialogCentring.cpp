@@ -174,10 +174,9 @@ private:
 // show or size event either. GTK would centre such a dialog on its window by the two
 // windows without their frames, which puts its frame some 20 pixels low; it is
 // centred as the other dialogs are, with its whole frame, once the window manager has
-// framed it (GTK's map event) and again whenever its frame changes size (the colour
-// chooser's editor opened). GTK's emission hooks see these events of every window;
-// they act on the GTK dialogs running now, which wx's modal hook names as they start
-// and end.
+// framed it (GTK's map event) and again whenever its frame changes size. GTK's
+// emission hooks see these events of every window; they act on the GTK dialogs
+// running now, which wx's modal hook names as they start and end.
 class CGtkDialogCentring : public wxModalDialogHook {
 public:
     CGtkDialogCentring() { Register(); }
