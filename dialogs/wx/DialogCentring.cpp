@@ -3,11 +3,13 @@
 #include "dialogs/DialogPlacement.h"
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/dirdlg.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
+#include <wx/fontdlg.h>
 #include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -44,6 +46,14 @@ wxWindow* OwnerOf(wxTopLevelWindow& dialog)
 bool IsDesktopDialog(wxTopLevelWindow& dialog)
 {
     return dynamic_cast<wxFileDialog*>(&dialog) != nullptr || dynamic_cast<wxDirDialog*>(&dialog) != nullptr;
+}
+
+// The dialogs that GTK makes and shows itself: message boxes and the desktop's colour
+// and font choosers. wx's event filter sees no idle time of theirs.
+bool IsGtkRunDialog(wxDialog& dialog)
+{
+    return dynamic_cast<wxMessageDialog*>(&dialog) != nullptr || dynamic_cast<wxColourDialog*>(&dialog) != nullptr ||
+           dynamic_cast<wxFontDialog*>(&dialog) != nullptr;
 }
 
 template <class Fn> Fn GtkFunction(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
@@ -160,30 +170,31 @@ private:
     std::map<wxWindow*, std::optional<wxSize>> m_shown;
 };
 
-// A message box is GTK's own dialog, made and run by GTK when it is shown: it sends
-// wx no show, size or idle events. GTK would centre it on its window by the two
+// A message box, the colour chooser and the font chooser are GTK's own dialogs, shown
+// by GTK: wx sees no idle time of theirs, and of a message box or a colour chooser no
+// show or size event either. GTK would centre such a dialog on its window by the two
 // windows without their frames, which puts its frame some 20 pixels low; it is
 // centred as the other dialogs are, with its whole frame, once the window manager has
 // framed it (GTK's map event) and again whenever its frame changes size. GTK's
-// emission hooks see these events of every window; they act on the message boxes
+// emission hooks see these events of every window; they act on the GTK dialogs
 // running now, which wx's modal hook names as they start and end.
-class CMessageBoxCentring : public wxModalDialogHook {
+class CGtkDialogCentring : public wxModalDialogHook {
 public:
-    CMessageBoxCentring() { Register(); }
-    ~CMessageBoxCentring() override
+    CGtkDialogCentring() { Register(); }
+    ~CGtkDialogCentring() override
     {
         Unregister();
         if (const auto remove = GtkFunction<void (*)(unsigned, unsigned long)>("g_signal_remove_emission_hook"))
             for (const auto& [signal, hook] : m_hooks)
                 remove(signal, hook);
     }
-    CMessageBoxCentring(const CMessageBoxCentring&) = delete;
-    CMessageBoxCentring& operator=(const CMessageBoxCentring&) = delete;
+    CGtkDialogCentring(const CGtkDialogCentring&) = delete;
+    CGtkDialogCentring& operator=(const CGtkDialogCentring&) = delete;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (dynamic_cast<wxMessageDialog*>(dialog) != nullptr && HookGtkEvents())
+        if (dialog != nullptr && IsGtkRunDialog(*dialog) && HookGtkEvents())
             m_running[dialog] = std::nullopt;
         return wxID_NONE;
     }
@@ -207,7 +218,7 @@ private:
             return false;
         for (const char* signal : {"map-event", "configure-event"})
             if (const unsigned id = lookup(signal, widgetType()); id != 0)
-                m_hooks.emplace_back(id, addHook(id, 0, &CMessageBoxCentring::OnWidgetEvent, this, nullptr));
+                m_hooks.emplace_back(id, addHook(id, 0, &CGtkDialogCentring::OnWidgetEvent, this, nullptr));
         m_hooked = true;
         return true;
     }
@@ -215,7 +226,7 @@ private:
     // The first of the values is the widget the event came to.
     static int OnWidgetEvent(void*, unsigned count, const void* values, void* data)
     {
-        auto& self = *static_cast<CMessageBoxCentring*>(data);
+        auto& self = *static_cast<CGtkDialogCentring*>(data);
         void* widget = count > 0 && !self.m_running.empty() ? self.m_objectOf(values) : nullptr;
         for (auto& [dialog, centredSize] : self.m_running) {
             if (widget == nullptr || dialog->GetHandle() != widget)
@@ -229,7 +240,7 @@ private:
         return 1; // the hook stays
     }
 
-    // The message boxes running, with the size of the frame each was centred with.
+    // The GTK dialogs running, with the size of the frame each was centred with.
     std::map<wxDialog*, std::optional<wxSize>> m_running;
     std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
     void* (*m_objectOf)(const void*) = nullptr;
@@ -242,7 +253,7 @@ void InstallDialogCentring()
 {
     // Both for the rest of the process.
     static CDialogCentring filter;
-    static CMessageBoxCentring messageBoxes;
+    static CGtkDialogCentring gtkDialogs;
 }
 
 void CentreOnOwner(wxTopLevelWindow& dialog)

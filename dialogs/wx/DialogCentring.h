@@ -1,9 +1,9 @@
 // Every dialog of the program, sheets, message boxes and the desktop's choosers
 // included, stands centred with its whole frame on the window it belongs to each
 // time it is shown. One event filter does it for wx's dialogs, hooks on GTK's events
-// for GTK's message boxes: where GTK or the window manager would put a dialog (the
-// screen's corner after a few openings, a message box some 20 pixels low) is not
-// trusted.
+// for the dialogs GTK shows itself (message boxes, the colour and font choosers):
+// where GTK or the window manager would put a dialog (the screen's corner after a few
+// openings, a message box some 20 pixels low) is not trusted.
 #pragma once
 
 class wxTopLevelWindow;

@@ -3,7 +3,8 @@
 // as a person who keeps working opens them), the Database Setup's file chooser
 // centred on the Database Setup, the remark of a label that arrives through the
 // program's socket, and the message boxes (Help Topics, a dialog's Help, the save
-// question), those with their whole frames within 2 px of their window's centre. The
+// question) and the desktop's colour and font choosers, those with their whole frames
+// within 2 px of their window's centre. The
 // position is read from the window system, where the window manager put the dialog.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
@@ -13,23 +14,35 @@
 #include "app/DdeCommands.h"
 #include "app/wx/GMDocument.h"
 #include "dialogs/DataSourceSettings.h"
+#include "dialogs/FontPage.h"
 #include "dialogs/Language.h"
+#include "dialogs/ObjectSheet.h"
+#include "dialogs/PrnAdvancedPages.h"
+#include "dialogs/RectPage.h"
 #include "dialogs/wx/DataSourceWnd.h"
+#include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PageDialogs.h"
+#include "dialogs/wx/PrintDlgWnd.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
+#include "document/Variable.h"
 #include "editor/EditorView.h"
 #include "editor/MenuData.h"
+#include "editor/PrintCommand.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawRect.h"
+#include "objects/DrawText.h"
 #include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/colordlg.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 
 #include <sys/socket.h>
@@ -38,6 +51,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -98,6 +112,48 @@ void ExpectCentredOn(wxWindow& dialog, wxWindow& owner, const std::string& what)
                                              << shown.width << "x" << shown.height;
     EXPECT_NEAR(centre.y, ownerCentre.y, 40) << what << ": at " << shown.x << "," << shown.y << " size "
                                              << shown.width << "x" << shown.height;
+}
+
+// How far the centre of a dialog's whole frame stands from its window's.
+wxPoint OffsetFrom(wxWindow& owner, wxWindow& dialog)
+{
+    const wxRect around = PlacedRect(owner);
+    const wxRect shown = PlacedRect(dialog);
+    return wxPoint(2 * shown.x + shown.width - 2 * around.x - around.width,
+                   2 * shown.y + shown.height - 2 * around.y - around.height) /
+           2;
+}
+
+// The dialog's whole frame comes to stand centred on its window within 2 px, once the
+// window manager has framed it; the screen is saved under `shot`.
+void ExpectWholeFrameCentredOn(wxWindow& dialog, wxWindow& owner, const std::string& what, const std::string& shot)
+{
+    const auto centred = [&] {
+        const wxPoint offset = OffsetFrom(owner, dialog);
+        return std::abs(offset.x) <= 2 && std::abs(offset.y) <= 2;
+    };
+    test::WaitUntilMapped(&dialog);
+    test::WaitFor(centred);
+    const wxPoint offset = OffsetFrom(owner, dialog);
+    const wxRect shown = PlacedRect(dialog);
+    EXPECT_TRUE(centred()) << what << ": " << offset.x << "," << offset.y << " px off the centre, at " << shown.x
+                           << "," << shown.y << " size " << shown.width << "x" << shown.height;
+    test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
+}
+
+// Runs `open`, which opens a chooser of that type over `owner`: the chooser comes to
+// stand with its whole frame centred on `owner`, and is cancelled.
+template <class Chooser>
+void ExpectChooserCentredOn(wxWindow& owner, const std::string& what, const std::string& shot,
+                            const std::function<void()>& open)
+{
+    test::OnModal<Chooser> chooser([&](Chooser& shown) {
+        ExpectWholeFrameCentredOn(shown, owner, what, shot);
+        test::RespondToChooser(shown, -6);
+    });
+    open();
+    test::WaitFor([&] { return chooser.Done(); });
+    EXPECT_TRUE(chooser.Done()) << what << " opened";
 }
 
 void EndDialog(wxDialog& dialog)
@@ -282,25 +338,8 @@ TEST_P(DialogPlacementWindowTest, RemarkOfALabelOpenedThroughTheSocketStandsCent
 // the question when a changed new label is closed.
 TEST_P(DialogPlacementWindowTest, MessageBoxesStandCentredOnTheirWindowsWholeFrame)
 {
-    const auto offsetFrom = [](wxWindow& owner, wxWindow& box) {
-        const wxRect around = PlacedRect(owner);
-        const wxRect shown = PlacedRect(box);
-        return wxPoint(2 * shown.x + shown.width - 2 * around.x - around.width,
-                       2 * shown.y + shown.height - 2 * around.y - around.height) / 2;
-    };
-    const auto centredOn = [&](wxWindow& owner, const std::string& what, const std::string& shot) {
-        return [&owner, what, shot, offsetFrom](wxMessageDialog& box) {
-            const auto centred = [&] {
-                const wxPoint offset = offsetFrom(owner, box);
-                return std::abs(offset.x) <= 2 && std::abs(offset.y) <= 2;
-            };
-            test::WaitFor(centred);
-            const wxPoint offset = offsetFrom(owner, box);
-            const wxRect shown = PlacedRect(box);
-            EXPECT_TRUE(centred()) << what << ": " << offset.x << "," << offset.y << " px off the centre, at "
-                                   << shown.x << "," << shown.y << " size " << shown.width << "x" << shown.height;
-            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
-        };
+    const auto centredOn = [](wxWindow& owner, const std::string& what, const std::string& shot) {
+        return [&owner, what, shot](wxMessageDialog& box) { ExpectWholeFrameCentredOn(box, owner, what, shot); };
     };
 
     // Help > Help Topics.
@@ -350,6 +389,99 @@ TEST_P(DialogPlacementWindowTest, MessageBoxesStandCentredOnTheirWindowsWholeFra
         EXPECT_NE(answer.text.find(name), std::string::npos) << answer.text;
     }
     EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u) << "Cancel kept the label";
+}
+
+// The desktop's colour and font choosers, which GTK runs itself, stand with their
+// whole frames centred on the window that opened them, within 2 px, at the first
+// opening and the next: Format > Colour over the main window, a text's Colour... and
+// a rectangle's Line colour... and Fill colour... over the object's properties, and
+// the page number's Font... over Print's Advanced options.
+TEST_P(DialogPlacementWindowTest, ColourAndFontChoosersStandCentredOnTheirWindowsWholeFrame)
+{
+    const std::string path = (m_folder / "choosers.gmd").string();
+    {
+        CGMDoc label;
+        // Printed through the system's driver, which prints colours and page numbers.
+        label.GetLabelFormat().m_nPrinterLanguage = PL_WINDOWS;
+        label.GetLabelFormat().SetProperty(LFPROP_USEDRIVER, "Y");
+        auto text = std::make_unique<CDrawText>(CRect(500, 500, 4000, 1300));
+        text->AddVariable(label.AddVariable(std::make_unique<CVariable>(std::string_view("LOT 42"))));
+        label.AddObject(std::move(text));
+        label.AddObject(std::make_unique<CDrawRect>(CRect(500, 1500, 3000, 2500)));
+        ASSERT_TRUE(OnSaveDocument(label, path));
+    }
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    test::Settle();
+    auto* doc = dynamic_cast<CGMDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->Doc().GetLabelFormat().IsDriverMode());
+    CGMView& view = test::ViewOf(doc);
+    CDrawObj* text = doc->Doc().GetObjectList().front();
+    CDrawObj* rect = doc->Doc().GetObjectList().back();
+
+    const auto colourOn = [this](wxWindow& owner, const std::string& what, const std::string& shot,
+                                 const std::function<void()>& open) {
+        ExpectChooserCentredOn<wxColourDialog>(owner, what, Name(shot), open);
+    };
+    // The object's properties, opened with that page in front, driven by `drive`.
+    const auto onProperties = [&](CDrawObj* object, const std::function<CObjectPage&(CObjectSheet&)>& page,
+                                  const std::function<void(CObjectSheetWnd&)>& drive) {
+        view.Select(object, false, true);
+        test::Settle(2);
+        test::OnModal<CObjectSheetWnd> properties([&](CObjectSheetWnd& sheet) {
+            test::WaitUntilMapped(&sheet);
+            sheet.GetBookCtrl()->SetSelection(static_cast<std::size_t>(sheet.Sheet().IndexOf(page(sheet.Sheet()))));
+            test::Settle(5);
+            drive(sheet);
+            sheet.EndModal(wxID_CANCEL);
+        });
+        test::RunCommand(doc, ID_EDIT_PROPERTIES);
+        test::WaitFor([&] { return properties.Done(); });
+        EXPECT_TRUE(properties.Done()) << "the properties opened";
+    };
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        const std::string at = ", opening " + std::to_string(opening);
+        const std::string shot = std::to_string(opening);
+
+        view.Select(rect, false, true);
+        test::Settle(2);
+        colourOn(Frame(), "Format > Colour" + at, "format_colour_" + shot,
+                 [&] { test::RunCommand(doc, ID_FORMAT_COLOR); });
+
+        onProperties(
+            text, [](CObjectSheet& sheet) -> CObjectPage& { return sheet.FontPage(); },
+            [&](CObjectSheetWnd& sheet) {
+                colourOn(sheet, "the text's Colour..." + at, "text_colour_" + shot,
+                         [&] { test::Press(sheet, IDC_FONT_COLOR); });
+            });
+        onProperties(
+            rect, [](CObjectSheet& sheet) -> CObjectPage& { return sheet.RectPage(); },
+            [&](CObjectSheetWnd& sheet) {
+                colourOn(sheet, "Line colour..." + at, "line_colour_" + shot,
+                         [&] { test::Press(sheet, IDC_SHAPE_LINECOLOR); });
+                colourOn(sheet, "Fill colour..." + at, "fill_colour_" + shot,
+                         [&] { test::Press(sheet, IDC_SHAPE_FILLCOLOR); });
+            });
+
+        // File > Print, Advanced..., the page number printed, Font...
+        test::OnModal<CPrintDlgWnd> print([&](CPrintDlgWnd& dialog) {
+            test::OnModal<CPageSheetWnd> advanced([&](CPageSheetWnd& sheet) {
+                test::WaitUntilMapped(&sheet);
+                test::Tick(sheet, IDC_PN_PRINT, true);
+                ExpectChooserCentredOn<wxFontDialog>(sheet, "the page number's Font..." + at,
+                                                     Name("page_number_font_" + shot),
+                                                     [&] { test::Press(sheet, IDC_PN_FONT); });
+                sheet.EndModal(wxID_CANCEL);
+            });
+            test::Press(dialog, IDC_PRINT_ADVANCED);
+            EXPECT_TRUE(advanced.Done()) << "Advanced options opened" << at;
+            dialog.EndModal(PRINTDLG_CANCEL);
+        });
+        test::RunCommand(doc, ID_FILE_PRINT);
+        test::WaitFor([&] { return print.Done(); });
+        EXPECT_TRUE(print.Done()) << "Print opened" << at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogPlacementWindowTest,

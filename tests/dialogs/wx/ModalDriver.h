@@ -1,8 +1,9 @@
 // Drives dialogs as a person would: a button pressed by its id, and a modal dialog
 // driven from inside its own loop, where a timer waits for the first shown modal
 // dialog of a type and acts on it once. The act ends that
-// dialog (it may open and drive further dialogs first); a dialog still open after
-// it, say after a failed assertion, is cancelled so that the test goes on.
+// dialog (it may open and drive further dialogs first); a dialog of wx's still open
+// after it, say after a failed assertion, is cancelled so that the test goes on. A
+// dialog that GTK runs itself is ended by the act, through its response.
 #pragma once
 
 #include "editor/wx/GuiTestSupport.h"
@@ -113,8 +114,11 @@ public:
         RunningModals::Get();
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             Dialog* dialog = nullptr;
+            // A dialog that GTK runs itself (a message box, the colour chooser) is never
+            // shown for wx: it is there once GTK has it on the screen.
             for (wxDialog* running : RunningModals::Get().Dialogs())
-                if (auto* typed = dynamic_cast<Dialog*>(running); typed != nullptr && typed->IsShown())
+                if (auto* typed = dynamic_cast<Dialog*>(running);
+                    typed != nullptr && (typed->IsShown() || gtk::Viewable(typed)))
                     dialog = typed;
             if (dialog == nullptr)
                 return;
