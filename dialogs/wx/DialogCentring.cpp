@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <utility>
@@ -170,6 +171,29 @@ private:
     std::map<wxWindow*, std::optional<wxSize>> m_shown;
 };
 
+// Centres the dialog's whole frame on its owner (on the screen when it has none)
+// and gives back where its frame's top-left corner was sent, if anywhere.
+std::optional<wxPoint> CentreFrameOnOwner(wxTopLevelWindow& dialog)
+{
+    wxWindow* owner = OwnerOf(dialog);
+    if (owner == nullptr) {
+        dialog.CentreOnScreen();
+        return std::nullopt;
+    }
+    const int index = wxDisplay::GetFromWindow(owner);
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    // The whole frames, title bars included, as the window manager drew them: wx's
+    // own rectangles leave out the title bar of a maximised owner and, at first, of
+    // the dialog.
+    const CRect around = ToRect(FrameOf(*owner).value_or(owner->GetScreenRect()));
+    const wxSize size = IsDesktopDialog(dialog)
+                            ? FitDesktopDialog(dialog, screen)
+                            : FrameOf(dialog).value_or(wxRect(dialog.GetPosition(), dialog.GetSize())).GetSize();
+    const CPoint origin = CentredDialogOrigin(around, {size.x, size.y}, ToRect(screen));
+    MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));
+    return wxPoint(origin.x, origin.y);
+}
+
 // A message box, the colour chooser and the font chooser are GTK's own dialogs, shown
 // by GTK: wx sees no idle time of theirs, and of a message box or a colour chooser no
 // show or size event either. GTK would centre such a dialog on its window by the two
@@ -195,7 +219,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         if (dialog != nullptr && IsGtkRunDialog(*dialog) && HookGtkEvents())
-            m_running[dialog] = std::nullopt;
+            m_running[dialog] = Placed{};
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override { m_running.erase(dialog); }
@@ -223,25 +247,53 @@ private:
         return true;
     }
 
-    // The first of the values is the widget the event came to.
+    // Where a running GTK dialog was sent and with what size of frame; whether it
+    // has been seen standing there since.
+    struct Placed {
+        std::optional<wxSize> size;
+        std::optional<wxPoint> origin;
+        bool arrived = false;
+        int moves = 0; // since the size last changed: a window manager that keeps
+                       // the frame elsewhere is not followed for ever
+    };
+
+    // The first of the values is the widget the event came to. A dialog is centred
+    // until it is seen where it was sent (on a busy machine GTK may place it again
+    // after the first move), and afterwards whenever its frame changes size: a move
+    // of the user's changes no size and is left alone.
     static int OnWidgetEvent(void*, unsigned count, const void* values, void* data)
     {
         auto& self = *static_cast<CGtkDialogCentring*>(data);
         void* widget = count > 0 && !self.m_running.empty() ? self.m_objectOf(values) : nullptr;
-        for (auto& [dialog, centredSize] : self.m_running) {
+        for (auto& [dialog, placed] : self.m_running) {
             if (widget == nullptr || dialog->GetHandle() != widget)
                 continue;
             const std::optional<wxRect> frame = FrameOf(*dialog);
-            if (frame && (!centredSize || frame->GetSize() != *centredSize)) {
-                CentreOnOwner(*dialog);
-                centredSize = frame->GetSize();
+            if (!frame)
+                continue;
+            if (placed.origin && !placed.arrived) {
+                const wxPoint off = frame->GetPosition() - *placed.origin;
+                placed.arrived = std::abs(off.x) <= 1 && std::abs(off.y) <= 1;
+            }
+            const bool resized = !placed.size || frame->GetSize() != *placed.size;
+            if (resized)
+                placed.moves = 0;
+            if (resized || (!placed.arrived && placed.moves < kMovesUntilArrived)) {
+                placed.origin = CentreFrameOnOwner(*dialog);
+                ++placed.moves;
+                placed.arrived = placed.arrived && !resized;
+                placed.size = frame->GetSize();
+                if (!placed.origin)
+                    placed.arrived = true; // centred on the screen by wx: nothing to watch
             }
         }
         return 1; // the hook stays
     }
 
-    // The GTK dialogs running, with the size of the frame each was centred with.
-    std::map<wxDialog*, std::optional<wxSize>> m_running;
+    static constexpr int kMovesUntilArrived = 8;
+
+    // The GTK dialogs running, with where each was sent.
+    std::map<wxDialog*, Placed> m_running;
     std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
     void* (*m_objectOf)(const void*) = nullptr;
     bool m_hooked = false;
@@ -258,22 +310,7 @@ void InstallDialogCentring()
 
 void CentreOnOwner(wxTopLevelWindow& dialog)
 {
-    wxWindow* owner = OwnerOf(dialog);
-    if (owner == nullptr) {
-        dialog.CentreOnScreen();
-        return;
-    }
-    const int index = wxDisplay::GetFromWindow(owner);
-    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    // The whole frames, title bars included, as the window manager drew them: wx's
-    // own rectangles leave out the title bar of a maximised owner and, at first, of
-    // the dialog.
-    const CRect around = ToRect(FrameOf(*owner).value_or(owner->GetScreenRect()));
-    const wxSize size = IsDesktopDialog(dialog)
-                            ? FitDesktopDialog(dialog, screen)
-                            : FrameOf(dialog).value_or(wxRect(dialog.GetPosition(), dialog.GetSize())).GetSize();
-    const CPoint origin = CentredDialogOrigin(around, {size.x, size.y}, ToRect(screen));
-    MoveDesktopDialog(dialog, wxPoint(origin.x, origin.y));
+    CentreFrameOnOwner(dialog);
 }
 
 } // namespace glyph
