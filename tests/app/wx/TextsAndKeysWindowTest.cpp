@@ -312,22 +312,33 @@ TEST_P(TextsAndKeysWindowTest, EmptyWorkspaceKeepsItsColourAfterCloseAll)
     const wxRect place(client->GetScreenPosition(), client->GetSize());
     wxCommandEvent closeAll(wxEVT_MENU, WxCommandId(ID_FILE_CLOSE_ALL));
     Frame().GetEventHandler()->ProcessEvent(closeAll);
-    test::Settle(10);
+    test::Settle(3);
     ASSERT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
-    const wxImage whole = test::GrabWhole(&Frame());
-    test::SaveArtefact(whole, Name("workspace_after_close_all"));
-    const wxImage area = test::GrabScreen(place.GetPosition() + wxPoint(place.width / 4, place.height / 4),
-                                          wxSize(place.width / 2, place.height / 2));
-    const wxColour shown(area.GetRed(area.GetWidth() / 2, area.GetHeight() / 2),
-                         area.GetGreen(area.GetWidth() / 2, area.GetHeight() / 2),
-                         area.GetBlue(area.GetWidth() / 2, area.GetHeight() / 2));
-    EXPECT_TRUE(test::OneColour(area)) << "the empty workspace is one plain colour";
     // The bars' dock beside the format bar is the window's own empty background.
     wxWindow* format = Frame().FindWindow(WxCommandId(ID_FORMAT_BAR));
     ASSERT_NE(format, nullptr);
     const wxRect bar = format->GetScreenRect();
-    const wxImage dock = test::GrabScreen(wxPoint(bar.GetRight() + 40, bar.y + bar.height / 2), wxSize(1, 1));
-    const wxColour empty(dock.GetRed(0, 0), dock.GetGreen(0, 0), dock.GetBlue(0, 0));
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const auto dockColour = [&] {
+        return colourAt(test::GrabScreen(wxPoint(bar.GetRight() + 40, bar.y + bar.height / 2), wxSize(1, 1)), 0, 0);
+    };
+    const auto workspace = [&] {
+        return test::GrabScreen(place.GetPosition() + wxPoint(place.width / 4, place.height / 4),
+                                wxSize(place.width / 2, place.height / 2));
+    };
+    // Waits for the workspace to be repainted after the last tab went (a busy or
+    // instrumented program takes its time), then judges it.
+    test::WaitFor([&] {
+        const wxImage area = workspace();
+        return test::OneColour(area) && colourAt(area, area.GetWidth() / 2, area.GetHeight() / 2) == dockColour();
+    });
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("workspace_after_close_all"));
+    const wxImage area = workspace();
+    const wxColour shown = colourAt(area, area.GetWidth() / 2, area.GetHeight() / 2);
+    EXPECT_TRUE(test::OneColour(area)) << "the empty workspace is one plain colour";
+    const wxColour empty = dockColour();
     EXPECT_EQ(shown.GetAsString().utf8_string(), empty.GetAsString().utf8_string());
 }
 
