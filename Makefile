@@ -32,13 +32,14 @@ test: build
 # are matched to their libraries through full stacks (the suppressions name the
 # libraries that keep allocations for good), and the list of suppressions used is not
 # printed, so that a program's stderr holds only what the program says; GTK's
-# accessibility bridge stays off.
+# accessibility bridge stays off. A menu walk takes some five times as long under the
+# sanitizers, so a test has half an hour.
 test-asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYPH_SANITIZE=ON
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=fast_unwind_on_malloc=0 NO_AT_BRIDGE=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 900 -j $(JOBS)
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure --timeout 1800 -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) --target glyphbench glyphbench_gui glyphbench_app glyphbench_open -j $(JOBS)
