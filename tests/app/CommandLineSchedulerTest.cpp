@@ -31,7 +31,9 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -288,13 +290,33 @@ bool SpoolHoldsData(const std::filesystem::path& spool)
     return false;
 }
 
-// Waits (within the outer limit) until the scheduler holds bytes of a job's document.
+// Waits until the scheduler holds bytes of a job's document: the spool folder is
+// looked at again each time a file in it is made or written (inotify), the outer
+// limit only ending a wait for a job that never comes.
 bool WaitUntilSpoolHoldsData(const test::CupsScheduler& cups)
 {
+    const std::filesystem::path spool = cups.Folder() / "spool";
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return false;
+    if (::inotify_add_watch(watch, spool.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+        ::close(watch);
+        return false;
+    }
     const auto deadline = std::chrono::steady_clock::now() + kProgramEnds;
-    while (!SpoolHoldsData(cups.Folder() / "spool") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    return SpoolHoldsData(cups.Folder() / "spool");
+    while (!SpoolHoldsData(spool)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) {
+            }
+        }
+    }
+    ::close(watch);
+    return SpoolHoldsData(spool);
 }
 
 // A ZPL label for the queue whose serial, in a system face, the program draws: each
