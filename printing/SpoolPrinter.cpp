@@ -97,10 +97,10 @@ bool CSpoolPrinter::StartJob(const std::string& name)
     return true;
 }
 
-void CSpoolPrinter::NoteConnectionFailure()
+void CSpoolPrinter::NoteConnectionFailure(bool unanswered)
 {
     const OutputFailure failure = OutputFailure::OfScheduler(m_connection->Server(),
-                                                             m_connection->FaultOfFailedRequest());
+                                                             m_connection->FaultOfFailedRequest(unanswered));
     if (failure.NamesAScheduler())
         NoteFailure(failure);
 }
@@ -108,9 +108,11 @@ void CSpoolPrinter::NoteConnectionFailure()
 bool CSpoolPrinter::SendBytes(const char* bytes, std::size_t count)
 {
     m_connection->BeginRequest();
-    if (cupsWriteRequestData(m_connection->Http(), bytes, count) == HTTP_STATUS_CONTINUE)
+    const http_status_t status = cupsWriteRequestData(m_connection->Http(), bytes, count);
+    if (status == HTTP_STATUS_CONTINUE)
         return true;
-    NoteConnectionFailure();
+    // HTTP_STATUS_ERROR: the data went nowhere and no answer came back.
+    NoteConnectionFailure(status == HTTP_STATUS_ERROR);
     return false;
 }
 
@@ -127,7 +129,7 @@ bool CSpoolPrinter::FinishJob()
     m_connection->BeginRequest();
     bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str()));
     if (!ok && sent)
-        NoteConnectionFailure();
+        NoteConnectionFailure(cupsLastError() == IPP_STATUS_ERROR_INTERNAL); // libcups's "no answer"
     ok = ok && sent;
     if (ok) {
         m_connection->BeginRequest();

@@ -60,7 +60,7 @@ private:
     bool SendBytes(const char* bytes, std::size_t count);
     // After a request of the document failed: when the connection broke under it or
     // the scheduler fell silent, the sink's failure names the print system.
-    void NoteConnectionFailure();
+    void NoteConnectionFailure(bool unanswered);
 
     std::unique_ptr<SchedulerConnection> m_connection; // the job's own, while a job is open
     std::string m_strPrinterName;

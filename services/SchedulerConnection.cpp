@@ -206,14 +206,15 @@ SchedulerFault SchedulerConnection::Fault() const
     return m_fault;
 }
 
-SchedulerFault SchedulerConnection::FaultOfFailedRequest() const
+SchedulerFault SchedulerConnection::FaultOfFailedRequest(bool unanswered) const
 {
     const SchedulerFault fault = Fault();
     if (fault != SchedulerFault::none || m_http == nullptr)
         return fault;
     // libcups keeps the system's error of a send or read that failed; the end of the
-    // stream where an answer was due counts as one (EPIPE).
-    if (httpError(m_http) != 0)
+    // stream where an answer was due counts as one (EPIPE). A scheduler killed early
+    // in a send leaves no error there, only a request without any answer.
+    if (httpError(m_http) != 0 || unanswered)
         Record(SchedulerFault::closed);
     return m_fault;
 }

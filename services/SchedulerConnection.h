@@ -81,9 +81,10 @@ public:
     // refusal the scheduler answered is no fault of the connection).
     SchedulerFault Fault() const;
     // Why the request just made failed: Fault() when its bound or a stop ended it;
-    // closed when the connection broke under it (a send or a read failed, or the
-    // scheduler ended the stream); none when the scheduler answered and refused.
-    SchedulerFault FaultOfFailedRequest() const;
+    // closed when the connection broke under it (a send or a read failed, the
+    // scheduler ended the stream, or libcups got no answer at all: `unanswered`);
+    // none when the scheduler answered and refused.
+    SchedulerFault FaultOfFailedRequest(bool unanswered) const;
 
     // The decision of one tick of a wait for an answer, on the scheduler clock:
     // true to go on waiting.
