@@ -48,9 +48,8 @@ public:
     std::vector<PageRow> Layout() const override;
     const PICTUREATTRIB& Record() const { return m_attrib; }
     // Loads the file as the new picture; false (and nothing changed) when it cannot be,
-    // with the reason in LoadError.
+    // with the reason kept for the message that tells it.
     bool LoadPreview(const std::string& path);
-    const std::string& LoadError() const { return m_strLoadError; }
 
 protected:
     void CreateControls() override;

@@ -270,8 +270,11 @@ TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePageAndIsToldWhy)
         EXPECT_EQ(page.Control(IDC_PIC_WIDTH_PERCENT).text, "200");
         EXPECT_EQ(page.Record().fileName, picture->m_strFileName);
         ASSERT_EQ(told.texts.size(), 1u);
-        EXPECT_EQ(told.texts.front(), LoadMessageText(MSG_PICTURE_NOT_READ, {c.file, page.LoadError()}));
-        EXPECT_TRUE(page.LoadError().starts_with(reason)) << page.LoadError();
+        // The message that /p gives for the picture: its file, then the reason.
+        const std::string& text = told.texts.front();
+        const std::string before = LoadMessageText(MSG_PICTURE_NOT_READ, {c.file, std::string()});
+        EXPECT_TRUE(text.starts_with(before)) << text;
+        EXPECT_TRUE(text.substr(before.size()).starts_with(reason)) << text;
     }
     std::filesystem::remove(noType);
 }
