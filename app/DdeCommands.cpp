@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace glyph {
@@ -131,15 +134,109 @@ std::string MakeDdeOpenRequest(const std::vector<std::string>& files)
     return request;
 }
 
-std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder)
+namespace {
+
+// Letters, digits and '-' as they are; every other byte as "%XX".
+std::string EscapedForName(std::string_view text)
 {
-    if (IsPrivateFolder(runtimeFolder))
-        return runtimeFolder + "/" + kDdeSocketName;
-    if (tempFolder.empty() || tempFolder.front() != '/')
-        return {};
-    const std::string folder = DdeFallbackFolderIn(tempFolder);
-    ::mkdir(folder.c_str(), 0700); // an existing one is judged below
-    return IsPrivateFolder(folder) ? folder + "/" + kDdeSocketName : std::string();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 0x80)
+            escaped += c;
+        else if (c == '-')
+            escaped += c;
+        else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The key of an X display name "[host]:number[.screen]"; nullopt when the name is
+// not of that form.
+std::optional<std::string> XDisplayKey(std::string_view name)
+{
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos || name.find('/') != std::string_view::npos)
+        return std::nullopt;
+    std::string_view number = name.substr(colon + 1);
+    if (const auto dot = number.find('.'); dot != std::string_view::npos) {
+        if (!AllDigits(number.substr(dot + 1)))
+            return std::nullopt;
+        number = number.substr(0, dot);
+    }
+    if (!AllDigits(number))
+        return std::nullopt;
+    number.remove_prefix(std::min(number.find_first_not_of('0'), number.size() - 1));
+    std::string host(name.substr(0, colon));
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::string key = "x" + std::string(number);
+    if (!host.empty() && host != "unix")
+        key += "-" + EscapedForName(host);
+    return key;
+}
+
+// 64-bit FNV-1a of the text, as 16 hexadecimal digits.
+std::string Digest(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// The longest path a Unix socket's address holds.
+constexpr std::size_t kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+} // namespace
+
+std::string DdeDisplayKey(const std::string& xDisplay, const std::string& waylandDisplay)
+{
+    if (!xDisplay.empty()) {
+        // A name of no known form still names a display of its own.
+        const auto key = XDisplayKey(xDisplay);
+        return key ? *key : "d-" + EscapedForName(xDisplay);
+    }
+    return waylandDisplay.empty() ? std::string() : "w-" + EscapedForName(waylandDisplay);
+}
+
+std::string DdeSocketNameFor(const std::string& displayKey)
+{
+    return displayKey.empty() ? std::string(kDdeSocketName) : "glyphmill-" + displayKey + ".dde";
+}
+
+std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder,
+                            const std::string& displayKey)
+{
+    std::string folder;
+    if (IsPrivateFolder(runtimeFolder)) {
+        folder = runtimeFolder;
+    } else {
+        if (tempFolder.empty() || tempFolder.front() != '/')
+            return {};
+        folder = DdeFallbackFolderIn(tempFolder);
+        ::mkdir(folder.c_str(), 0700); // an existing one is judged below
+        if (!IsPrivateFolder(folder))
+            return {};
+    }
+    std::string path = folder + "/" + DdeSocketNameFor(displayKey);
+    if (path.size() > kMaxSocketPath)
+        path = folder + "/" + DdeSocketNameFor("h" + Digest(displayKey));
+    return path;
 }
 
 std::string DdeFallbackFolderIn(const std::string& tempFolder)
@@ -159,8 +256,12 @@ std::string TempFolder()
 
 std::string DdeSocketPath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return DdeSocketPathIn(runtime ? runtime : "", TempFolder());
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return DdeSocketPathIn(variable("XDG_RUNTIME_DIR"), TempFolder(),
+                           DdeDisplayKey(variable("DISPLAY"), variable("WAYLAND_DISPLAY")));
 }
 
 std::string DdeFallbackFolder() { return DdeFallbackFolderIn(TempFolder()); }

@@ -40,14 +40,33 @@ bool CarryOutDdeCommands(const std::vector<DdeCommand>& commands, const DdeActio
 // The request that opens these files.
 std::string MakeDdeOpenRequest(const std::vector<std::string>& files);
 
-// The file name of the socket the running program takes requests on.
+// The file name of the socket of a program that shows no display (no display key).
 inline constexpr const char* kDdeSocketName = "glyphmill.dde";
-// The socket in `runtimeFolder` when that is an absolute path to a folder of this
-// user that no one else may enter; else in a folder "glyphmill-<uid>" under
-// `tempFolder`, made with mode 0700 when missing and refused when it is a link, not
-// this user's or open to others. Empty when neither serves.
-std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder);
-// The same for $XDG_RUNTIME_DIR and $TMPDIR (else /tmp).
+// The display a program's windows are on, as its request socket is named by it: a
+// program takes only requests of starts on its own display. The X display (DISPLAY)
+// when one is named, else the Wayland one. One display's spellings give one key: the
+// screen number, leading zeros of the display number and the host "unix" (the local
+// socket) are left out, and a host name's case does not count (":0", ":0.0",
+// "unix:0" and ":00" alike). A host that is named ("localhost:10") is another display
+// than the local one of that number (":10"): a forwarded display of a remote login is
+// reached over TCP, and the local socket of that number may be another server's.
+// The key holds only letters, digits, '-' and "%XX" escapes of every other byte,
+// so a display name never brings a '/', a '.' or a NUL into the socket's path.
+// Empty when neither names a display.
+std::string DdeDisplayKey(const std::string& xDisplay, const std::string& waylandDisplay);
+// The socket's file name for a display key: "glyphmill-<key>.dde", kDdeSocketName
+// for none.
+std::string DdeSocketNameFor(const std::string& displayKey);
+// The socket for the display key in `runtimeFolder` when that is an absolute path to
+// a folder of this user that no one else may enter; else in a folder
+// "glyphmill-<uid>" under `tempFolder`, made with mode 0700 when missing and refused
+// when it is a link, not this user's or open to others. Empty when neither serves.
+// A name too long for a socket address is shortened to a digest of the key
+// ("glyphmill-h<16 hex digits>.dde").
+std::string DdeSocketPathIn(const std::string& runtimeFolder, const std::string& tempFolder,
+                            const std::string& displayKey);
+// The same for $XDG_RUNTIME_DIR, $TMPDIR (else /tmp) and the display of $DISPLAY
+// (else $WAYLAND_DISPLAY).
 std::string DdeSocketPath();
 // The private folder the socket goes to under `tempFolder`, and the one under $TMPDIR
 // (else /tmp): what a message names when no socket can be made.
