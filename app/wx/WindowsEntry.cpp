@@ -3,6 +3,7 @@
 #include "app/WindowsLibrary.h"
 #include "app/wx/AssertionHandler.h"
 #include "app/wx/GlyphmillApp.h"
+#include "platform/SessionBus.h"
 
 #include <wx/strconv.h>
 
@@ -43,6 +44,9 @@ extern "C" __attribute__((visibility("default"))) int GlyphmillRunWindows(const 
     glyph::CGMApp::SetCommandLine(*info);
     // A toolkit assertion is written to the standard error, never shown to the user.
     glyph::InstallAssertionHandler();
+    // The toolkit's own settings (the file chooser's) go to a file where no session
+    // bus is there to keep them: chosen before the toolkit reads its settings.
+    glyph::ChooseToolkitSettingsBackend();
     std::vector<char*> arguments = ToolkitArguments(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
     return wxEntry(count, arguments.data());

@@ -5,6 +5,7 @@
 #include "app/wx/GlyphmillApp.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "editor/wx/GuiTestSupport.h"
+#include "platform/SessionBus.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    // The toolkit's settings store, chosen as the program's windowed start chooses it.
+    glyph::ChooseToolkitSettingsBackend();
     glyph::CSettingsStore::Global().SetPath((config / "Glyphmill.ini").string());
     // The program's own language, whatever the machine's.
     glyph::CSettingsStore::Global().WriteInt("Settings", "LanguageID", 0);
