@@ -6,7 +6,6 @@
 #include <cups/cups.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrinterProgram = "/usr/sbin/ippeveprinter";
-constexpr const char* kBusProgram = "/usr/bin/dbus-daemon";
 // What each job runs over its document: nothing is printed, the document is kept.
 constexpr const char* kJobCommand = "/bin/true";
 constexpr const char* kResource = "/ipp/print";
@@ -42,9 +40,8 @@ constexpr int kPortTries = 5;
 constexpr int kJobCompleted = 9; // IPP_JSTATE_COMPLETED
 
 // Starts the program with the environment plus `extra`; its standard output and
-// error go to `output`, or its standard output to `pipeOut` when that is given.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra, const fs::path& output,
-            int pipeOut = -1)
+// error go to `output`.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra, const fs::path& output)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -57,10 +54,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (pipeOut >= 0)
-        posix_spawn_file_actions_adddup2(&actions, pipeOut, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -170,40 +164,11 @@ bool IppPrinter::WriteAttributes() const
 
 bool IppPrinter::StartBus()
 {
-    // Its address comes on a pipe once it listens.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        m_error = "no pipe for the bus";
+    if (!m_bus.Start(m_folder / "bus", m_folder / "bus.log")) {
+        m_error = m_bus.ErrorText();
         return false;
     }
-    const std::string socket = "unix:path=" + (m_folder / "bus").string();
-    m_busPid = Spawn({kBusProgram, "--session", "--nofork", "--nopidfile", "--address=" + socket,
-                      "--print-address=1"},
-                     {}, m_folder / "bus.log", fds[1]);
-    close(fds[1]);
-    if (m_busPid <= 0) {
-        close(fds[0]);
-        m_error = std::string("cannot start ") + kBusProgram + " (package dbus-daemon)";
-        return false;
-    }
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd wait{fds[0], POLLIN, 0};
-        if (poll(&wait, 1, 100) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        line.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fds[0]);
-    if (line.find('\n') == std::string::npos) {
-        m_error = "the private D-Bus did not start:\n" + Log();
-        return false;
-    }
-    m_busAddress = line.substr(0, line.find('\n'));
+    m_busAddress = m_bus.Address();
     return true;
 }
 
@@ -277,7 +242,7 @@ bool IppPrinter::WaitUntilAnswering()
 void IppPrinter::Stop()
 {
     EndChild(m_pid);
-    EndChild(m_busPid);
+    m_bus.Stop();
     m_claim = PortClaim();
 }
 

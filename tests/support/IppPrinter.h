@@ -18,6 +18,7 @@
 #pragma once
 
 #include "support/PortClaim.h"
+#include "support/PrivateBus.h"
 
 #include <sys/types.h>
 
@@ -81,7 +82,7 @@ private:
     IppPrinterSpec m_spec;
     std::filesystem::path m_folder;
     std::string m_busAddress;
-    pid_t m_busPid = -1;
+    PrivateBus m_bus;
     pid_t m_pid = -1;
     PortClaim m_claim;
     int m_port = 0;

@@ -4,6 +4,7 @@
 // ("Gtk-CRITICAL") meanwhile.
 #include "editor/wx/GuiTestSupport.h"
 
+#include "app/wx/ProgramWindows.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "objects/DrawRect.h"
@@ -14,14 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace glyph {
 namespace {
@@ -32,57 +28,8 @@ std::string ReadText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What a command run through the shell wrote on its standard output.
-std::string CommandOutput(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
-// Whether the window manager holds a window of process `pid` titled "Glyphmill..."
-// that it has maximised (the test program's own main window has the same title).
-bool MainWindowMaximised(pid_t pid)
-{
-    std::istringstream clients(CommandOutput("xprop -root _NET_CLIENT_LIST"));
-    std::string word;
-    while (clients >> word) {
-        if (word.rfind("0x", 0) != 0)
-            continue;
-        if (word.back() == ',')
-            word.pop_back();
-        const std::string props = CommandOutput("xprop -id " + word + " _NET_WM_PID _NET_WM_NAME _NET_WM_STATE");
-        if (props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(pid) + "\n") != std::string::npos &&
-            props.find("_NET_WM_NAME(UTF8_STRING) = \"Glyphmill") != std::string::npos &&
-            props.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
-            props.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 // Whether the window manager holds a window of process `pid` (its first window up).
-bool ProcessWindowShown(pid_t pid)
-{
-    std::istringstream clients(CommandOutput("xprop -root _NET_CLIENT_LIST"));
-    std::string word;
-    while (clients >> word) {
-        if (word.rfind("0x", 0) != 0)
-            continue;
-        if (word.back() == ',')
-            word.pop_back();
-        if (CommandOutput("xprop -id " + word + " _NET_WM_PID").find("= " + std::to_string(pid) + "\n") !=
-            std::string::npos)
-            return true;
-    }
-    return false;
-}
+bool ProcessWindowShown(pid_t pid) { return !test::ProcessWindows(pid).empty(); }
 
 // Starts the program windowed on the test's display, in a home folder of its own with
 // a request socket of its own (no program of another test takes the start over), on a
@@ -96,8 +43,7 @@ pid_t StartOnALabel(const test::TempFolder& home, const std::string& name, std::
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     environment.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
     environment.push_back("XDG_RUNTIME_DIR=" + runtime);
-    std::vector<std::string> env = test::ChildEnvironment(home.Path(), environment);
-    const std::vector<char*> envp = test::ExecList(env);
+    const std::vector<std::string> env = test::ChildEnvironment(home.Path(), environment);
     const std::string label = home / name;
     {
         CGMDoc doc;
@@ -105,20 +51,12 @@ pid_t StartOnALabel(const test::TempFolder& home, const std::string& name, std::
         if (!OnSaveDocument(doc, label))
             return -1;
     }
-    std::vector<std::string> args{GLYPH_BUILD_DIR "/glyphmill", "/dde", label};
-    const std::vector<char*> argv = test::ExecList(args);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return test::StartProgram({GLYPH_BUILD_DIR "/glyphmill", "/dde", label}, env, errorPath);
 }
 
 TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
 {
-    ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr) << "the test runs on a display";
 
@@ -128,7 +66,7 @@ TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
     pid_t pid = StartOnALabel(home, "shelf.gmd", {}, errorPath);
     ASSERT_GT(pid, 0);
 
-    const bool shown = test::WaitFor([pid] { return MainWindowMaximised(pid); });
+    const bool shown = test::WaitFor([pid] { return test::MainWindowMaximised(pid); });
     // For the screenshot, the label's view painted: the blue-green workspace around the
     // label shows. The toolkit's messages come while the windows are made and laid out,
     // before this, so the check does not hang on it.
@@ -153,7 +91,7 @@ TEST(WindowedStart, TheMainWindowAndALabelShowWithoutAToolkitCritical)
 // own on standard error (its warning that an argument could not be converted).
 TEST(WindowedStart, ALatin1FileNameOnTheCommandLineIsToldByTheProgramAlone)
 {
-    ASSERT_FALSE(CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr) << "the test runs on a display";
 
