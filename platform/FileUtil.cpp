@@ -41,6 +41,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "a path through \"..\", which is not followed";
     if (cause == CFileException::notReplaceable)
         return "a file that is not replaced";
+    if (cause == CFileException::nameTaken)
+        return "another file took the name while the new one was written, and is left as it is";
     return std::strerror(osError);
 }
 
@@ -652,6 +654,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, LinkRu
 namespace {
 
 std::function<void(const std::string&)> g_beforeOwnFileRename;
+std::function<void(const std::string&)> g_beforeOwnFileReplace;
 
 // Raises the refusal for what a lookup (a link not followed) found at the name,
 // unless it is a regular file of the effective user.
@@ -697,6 +700,63 @@ bool TakeFreeName(int folderFd, const std::string& tempName, const std::string& 
     }
     ::unlinkat(folderFd, tempName.c_str(), 0);
     return true;
+}
+
+// Whether a checked file is replaced by exchanging names with the new one (on by
+// default); tests turn it off to write as on a file system without the exchange.
+std::atomic<bool> g_renameExchange{true};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+enum class Replaced { done, nameFreed };
+
+// Puts the finished temporary in place of the file `checked` that the name held when
+// it was checked. The two swap names in one step (RENAME_EXCHANGE), and the file that
+// left the name, now under the temporary's name, must be the one checked: a file
+// put at the name after the check goes back there, untouched, and the write stops
+// (nameTaken). nameFreed: the name no longer leads anywhere, to be looked up again.
+// Where the file system has no exchange, the temporary is renamed over the name.
+Replaced ReplaceCheckedFile(int folderFd, const std::string& tempName, const std::string& name,
+                            const struct stat& checked, TempFileGuard& guard, const std::string& path)
+{
+    if (g_renameExchange) {
+        struct stat written {};
+        if (::fstatat(folderFd, tempName.c_str(), &written, AT_SYMLINK_NOFOLLOW) != 0)
+            ThrowErrno(errno, path);
+        if (::renameat2(folderFd, tempName.c_str(), folderFd, name.c_str(), RENAME_EXCHANGE) == 0) {
+            struct stat displaced {};
+            if (::fstatat(folderFd, tempName.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(displaced, checked)) {
+                // The checked file is the one replaced: it goes.
+                ::unlinkat(folderFd, tempName.c_str(), 0);
+                guard.Release();
+                return Replaced::done;
+            }
+            // Back where it was. The temporary name then holds the new file again,
+            // which the guard removes, or, when the names changed once more in
+            // between, the file checked, which was to go anyway. Anything else there
+            // is left as it is, never removed.
+            struct stat back {};
+            const bool returned =
+                ::renameat2(folderFd, tempName.c_str(), folderFd, name.c_str(), RENAME_EXCHANGE) == 0 &&
+                ::fstatat(folderFd, tempName.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0;
+            if (returned && SameFile(back, checked)) {
+                ::unlinkat(folderFd, tempName.c_str(), 0);
+                guard.Release();
+            } else if (!returned || !SameFile(back, written)) {
+                guard.Release();
+            }
+            throw CFileException(CFileException::nameTaken, 0, path);
+        }
+        if (errno == ENOENT)
+            return Replaced::nameFreed;
+        if (errno != EINVAL && errno != ENOSYS)
+            ThrowErrno(errno, path);
+    }
+    if (::renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0)
+        ThrowErrno(errno, path);
+    guard.Release();
+    return Replaced::done;
 }
 
 // Opens the regular file found at the name for the check; an empty descriptor when the
@@ -892,7 +952,7 @@ FileDescriptor WalkOwnFolders(const OwnPath& path, bool toFile, bool make, mode_
     }
     const std::size_t folders = names.size() - (toFile ? 1 : 0);
     for (std::size_t i = 0; i < folders; ++i) {
-        reached += "/" + names[i];
+        reached = ShownPath(reached, names[i]);
         folder = OpenOwnFolderIn(folder.Get(), names[i], reached, make, mode);
     }
     return folder;
@@ -934,16 +994,16 @@ void WriteOwnFileIn(int folderFd, const std::string& name, std::span<const std::
                 if (!mayReplace(existing))
                     throw CFileException(CFileException::notReplaceable, 0, path);
             }
-            if (::renameat(folderFd, tempName.c_str(), folderFd, name.c_str()) != 0)
-                ThrowErrno(errno, path);
+            if (g_beforeOwnFileReplace)
+                g_beforeOwnFileReplace(path);
+            placed = ReplaceCheckedFile(folderFd, tempName, name, now, guard, path) == Replaced::done;
+        } else if (TakeFreeName(folderFd, tempName, name, path)) {
+            guard.Release();
             placed = true;
-        } else {
-            placed = TakeFreeName(folderFd, tempName, name, path);
         }
     }
     if (!placed)
         ThrowErrno(EEXIST, path);
-    guard.Release();
     ::fsync(folderFd); // makes the rename durable; a folder that cannot be synced is no error
 }
 
@@ -964,6 +1024,13 @@ void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook)
     g_beforeOwnFileRename = std::move(hook);
 }
 
+void SetBeforeOwnFileReplaceHook(std::function<void(const std::string&)> hook)
+{
+    g_beforeOwnFileReplace = std::move(hook);
+}
+
+void UseRenameExchange(bool use) { g_renameExchange = use; }
+
 std::string OwnPath::Whole() const
 {
     if (below.empty())
@@ -971,7 +1038,7 @@ std::string OwnPath::Whole() const
     return base.ends_with('/') ? base + below : base + "/" + below;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes)
+std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes, FileOwner owner)
 {
     const std::string whole = path.Whole();
     const FileDescriptor folder = WalkOwnFolders(path, true, false);
@@ -979,6 +1046,15 @@ std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxByte
     const FileDescriptor fd = OpenThroughOwnLinkIn(folder.Get(), SplitPath(whole).second, whole, throughLink);
     std::uint64_t size = 0;
     CheckOpenedForReading(fd, throughLink, maxBytes, size, whole);
+    if (owner == FileOwner::userOrRoot) {
+        // The owner of the file opened (never through another's link), not of
+        // whatever the path names by the time it is looked at again.
+        struct stat st {};
+        if (::fstat(fd.Get(), &st) != 0)
+            ThrowErrno(errno, whole);
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            throw CFileException(CFileException::foreignFile, 0, whole);
+    }
     return ReadWholeOpened<std::vector<std::uint8_t>>(fd, size, whole, maxBytes);
 }
 

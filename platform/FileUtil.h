@@ -36,6 +36,7 @@ public:
         foreignFile,     // a file of another user where only a file of this user may be replaced
         climbingPath,    // a path with a ".." part where only a path without one is taken
         notReplaceable,  // a file of this user that the writer does not take for its own output
+        nameTaken,       // another file put at the name between its check and the write taking it
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -141,7 +142,11 @@ void SetAfterLinkLookupHook(std::function<void(const std::string&)> hook);
 // refused and left as it is: CFileException linkNotFollowed for a link (whoever
 // made it), foreignFile for a file of another user, invalidFile for what is no
 // regular file. The name is checked again just before the new file takes it, and a
-// file that was missing is never put over a name taken meanwhile.
+// file that was missing is never put over a name taken meanwhile. A file that is
+// replaced leaves the name by exchanging names with the new file, and only when it is
+// the very file checked (its device and inode): a file put at the name after the
+// check goes back and stays (CFileException nameTaken). Where the file system has no
+// exchange of names, the new file is renamed over the name.
 // With `mayReplace`, a regular file of the user is replaced only when it answers true
 // for the file, opened for reading just before the new file takes the name;
 // CFileException notReplaceable otherwise, with the file left as it is.
@@ -152,6 +157,13 @@ void WriteOwnFileAtomically(const std::string& path, std::span<const std::uint8_
 // A function called in WriteOwnFileAtomically after the new file is written and
 // before it takes the name, with the path; tests change the name there. nullptr: none.
 void SetBeforeOwnFileRenameHook(std::function<void(const std::string&)> hook);
+// A function called in WriteOwnFileAtomically after a file at the name was checked
+// and before the new file takes its place, with the path; tests swap files there.
+// nullptr: none.
+void SetBeforeOwnFileReplaceHook(std::function<void(const std::string&)> hook);
+// Whether a checked file is replaced by exchanging names (on by default, where the
+// file system offers it); tests turn it off to write as on a file system without.
+void UseRenameExchange(bool use);
 
 // A file or folder below a folder of the user's own files (the configuration or the
 // data folder): `base`, a folder's path, and `below`, the path under it ("Glyphmill/
@@ -175,8 +187,12 @@ struct OwnPath {
     // base/below.
     std::string Whole() const;
 };
+// Whose file a read takes: anyone's, or only one that the effective user or root
+// owns (foreignFile otherwise), judged on the file as it was opened.
+enum class FileOwner { anyone, userOrRoot };
 // The whole content of the file, as ReadWholeFile under LinkRule::followToOwnFile.
-std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes);
+std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes,
+                                        FileOwner owner = FileOwner::anyone);
 // Replaces the file as WriteFileAtomically under LinkRule::followToOwnFile; missing
 // folders on the way are made (mode 0700), the base's parents among them.
 void WriteFileAtomically(const OwnPath& path, std::span<const std::uint8_t> bytes);

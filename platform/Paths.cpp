@@ -43,6 +43,16 @@ std::string WithoutTrailingSlash(std::string path)
     return path;
 }
 
+// A name below a folder: "/" + "Documents" is "/Documents", not "//Documents".
+std::string Below(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat st {};
@@ -55,7 +65,7 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
     const std::string value = Env(variable);
     if (!value.empty() && value.front() == '/')
         return WithoutTrailingSlash(value);
-    return GetHomeFolder() + "/" + fallbackBelowHome;
+    return Below(GetHomeFolder(), fallbackBelowHome);
 }
 
 // The value of `key` in user-dirs.dirs: lines KEY="$HOME/sub" or KEY="/abs", with
@@ -65,8 +75,11 @@ std::string UserDir(const std::string& key)
     std::string text;
     try {
         // The configuration folder is taken as the settings' is: through a link only
-        // to a folder of this user.
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile}, kMaxUserDirsBytes);
+        // to a folder of this user. The file itself counts only when this user or
+        // root owns it: another user's file (root with that user's HOME) must not
+        // steer where this process writes.
+        const std::vector<std::uint8_t> bytes =
+            ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile}, kMaxUserDirsBytes, FileOwner::userOrRoot);
         text.assign(bytes.begin(), bytes.end());
     } catch (const CFileException&) {
         return {};
@@ -103,7 +116,7 @@ std::string UserDir(const std::string& key)
         if (!closed)
             continue;
         if (value == "$HOME" || value.starts_with("$HOME/"))
-            found = WithoutTrailingSlash(GetHomeFolder() + value.substr(5));
+            found = WithoutTrailingSlash(Below(GetHomeFolder(), value.substr(value.size() > 5 ? 6 : 5)));
         else if (value.starts_with("/"))
             found = WithoutTrailingSlash(value);
         // The last valid line wins, as in the shell that sources the file.
@@ -255,7 +268,7 @@ OwnPath UserTemplateFolderPath() { return {GetDataHomeFolder(), kUserTemplateFol
 std::string GetDocumentsFolder()
 {
     const std::string configured = UserDir("XDG_DOCUMENTS_DIR");
-    return configured.empty() ? GetHomeFolder() + "/Documents" : configured;
+    return configured.empty() ? Below(GetHomeFolder(), "Documents") : configured;
 }
 
 OwnPath DocumentsFolderPath()
@@ -273,7 +286,7 @@ OwnPath DocumentsFolderPath()
 std::string GetDesktopFolder()
 {
     const std::string configured = UserDir("XDG_DESKTOP_DIR");
-    return configured.empty() ? GetHomeFolder() + "/Desktop" : configured;
+    return configured.empty() ? Below(GetHomeFolder(), "Desktop") : configured;
 }
 
 std::string GetTempFolder()

@@ -51,7 +51,10 @@ OwnPath DefaultFolderPath()
 
 std::string IMAGEOUTPUTSETTINGS::DefaultFolder()
 {
-    return GetDocumentsFolder() + "/" + std::string(kDefaultSubfolder) + "/";
+    std::string folder = GetDocumentsFolder();
+    if (folder.back() != '/') // "/" as the documents folder stays one slash
+        folder += '/';
+    return folder + std::string(kDefaultSubfolder) + "/";
 }
 
 void IMAGEOUTPUTSETTINGS::Parse(std::string_view text)
@@ -123,22 +126,25 @@ bool IMAGEOUTPUTSETTINGS::HasPlainName() const
     return m_strName.find('/') == std::string::npos && m_strName.find('\0') == std::string::npos;
 }
 
-bool IMAGEOUTPUTSETTINGS::CreateFolder() const
+void IMAGEOUTPUTSETTINGS::CreateFolder() const
 {
     // A fresh account may lack the documents folder itself. A link on the way that
     // another user made (root with a user's HOME) leads nowhere: nothing is made
-    // where it points, and the refusal shows as the first file not saved.
+    // where it points.
     if (m_strFolder == DefaultFolder()) {
-        try {
-            MakeOwnFolders(DefaultFolderPath(), 0777);
-        } catch (const CFileException&) {
-            return false;
-        }
-        return true;
+        MakeOwnFolders(DefaultFolderPath(), 0777);
+        return;
     }
-    ::mkdir(m_strFolder.c_str(), 0777);
+    std::string folder = m_strFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const int made = ::mkdir(folder.c_str(), 0777) == 0 ? 0 : errno;
     struct stat st {};
-    return ::stat(m_strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return;
+    // Why it is missing: the failed mkdir's reason, or what sits at its name.
+    const int reason = made != 0 && made != EEXIST ? made : ENOTDIR;
+    throw CFileException(CFileException::CauseFromErrno(reason), reason, folder);
 }
 
 void IMAGEOUTPUTSETTINGS::SaveFile(int n, std::span<const std::uint8_t> bytes, const ReplaceCheck& mayReplace) const

@@ -70,10 +70,12 @@ struct IMAGEOUTPUTSETTINGS {
     // from a document reaches outside the folder.
     bool HasPlainName() const;
     // Creates the folder: the default folder with its parents, any other folder one
-    // level (its parent must exist). True when the folder exists afterwards. The
-    // default folder is reached from the home folder as the user's own folders are
-    // (OwnPath): a link on the way is followed only to a folder of the effective user.
-    bool CreateFolder() const;
+    // level (its parent must exist). The default folder is reached from the home
+    // folder as the user's own folders are (OwnPath): a link on the way is followed
+    // only to a folder of the effective user. Raises CFileException naming the folder
+    // that could not be made or reached, with the system's reason, when the folder
+    // does not exist afterwards.
+    void CreateFolder() const;
     // Saves the bytes as the file `n` files after the name, replacing only a regular
     // file of the effective user (WriteOwnFileAtomically), in the default folder
     // through the folders reached as CreateFolder reaches them, and only a file that

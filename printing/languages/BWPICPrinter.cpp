@@ -107,8 +107,14 @@ bool CBWPICPrinter::WriteJobHeader(CPrinter& /*printer*/)
     m_strFailedPath.clear();
     m_strFailedReason.clear();
     m_pictures = IMAGEOUTPUTSETTINGS::FromLabelFormat(*m_pLabelFormat);
-    // A folder that cannot be made shows as its first file not saved.
-    m_pictures.CreateFolder();
+    // A folder that cannot be made shows as its first file not saved, with the
+    // folder and the reason it could not be made.
+    m_strFolderFailure.clear();
+    try {
+        m_pictures.CreateFolder();
+    } catch (const CFileException& e) {
+        m_strFolderFailure = e.what();
+    }
     return true;
 }
 
@@ -120,9 +126,16 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
     m_page.Clear();
     EmitColumns(printer, first, 0, columns, batchKind, copies);
 
+    // Why no picture can be saved at all, told with the first file.
+    std::string refused;
+    if (!m_pictures.HasPlainName())
+        refused = LoadMessageText(IDS_PICTURE_NAME_REFUSED, {});
+    else if (!m_strFolderFailure.empty())
+        refused = m_strFolderFailure;
+
     CImage image;
     std::vector<std::uint8_t> bytes;
-    bool encoded = image.CreateFromMonoBitmap(m_page);
+    bool encoded = refused.empty() && image.CreateFromMonoBitmap(m_page);
     if (encoded) {
         image.SetXDPI(m_pLabelFormat->m_nDpiX);
         image.SetYDPI(m_pLabelFormat->m_nDpiY);
@@ -130,13 +143,13 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
             encoded = image.IncreaseBpp(8) && image.GrayScale();
         image.SetComment(std::string(kPictureMark));
     }
-    encoded = encoded && m_pictures.HasPlainName() && image.Encode(m_pictures.GetImageFormat(), bytes);
+    encoded = encoded && image.Encode(m_pictures.GetImageFormat(), bytes);
     const PictureFileFacts written = ReadPictureFileFacts(bytes, kPictureMark);
 
     for (int set = 0; set < sets; ++set) {
         const std::string path = m_pictures.FilePath(m_nFileCount);
         bool saved = encoded;
-        std::string reason;
+        std::string reason = refused;
         if (saved) {
             try {
                 // The folder may be one a received document named: a link there, a
@@ -151,6 +164,8 @@ bool CBWPICPrinter::PrintLabels(CPrinter& printer, const CLabelNo& first, int co
                 // printer did not write, with the picture printer's own reason.
                 if (e.GetCause() == CFileException::notReplaceable)
                     reason = LoadMessageText(IDS_PICTURE_NOT_REPLACED, {});
+                else if (e.GetCause() == CFileException::nameTaken)
+                    reason = LoadMessageText(IDS_PICTURE_NAME_TAKEN, {});
                 else
                     reason = e.GetFileName() == path ? e.GetReason() : e.what();
             }

@@ -11,7 +11,9 @@
 // else there is refused, and the job stops at that file. Every job tells the print
 // progress where its pictures went and how many (IDS_PICTURES_WRITTEN).
 // A file that cannot be saved ends the job: the user sees message 11006 with that
-// file's path and the system's reason, Print answers false, and the name counter stops at that file.
+// file's path and the reason (the system's, the folder's that could not be made, or
+// the printer's own for a name it does not write), Print answers false, and the name
+// counter stops at that file.
 #pragma once
 
 #include "printing/ImageOutputSettings.h"
@@ -23,6 +25,8 @@ namespace glyph {
 
 inline constexpr int IDS_PICTURES_WRITTEN = 20960;     // "%1" how many, "%2" the folder
 inline constexpr int IDS_PICTURE_NOT_REPLACED = 20961; // why a file at a picture's name stays
+inline constexpr int IDS_PICTURE_NAME_REFUSED = 21150; // why a name with '/' (or NUL) is not written
+inline constexpr int IDS_PICTURE_NAME_TAKEN = 21151;   // why a file swapped in at the name stays
 
 class CBWPICPrinter : public CPagePrinter {
 public:
@@ -53,6 +57,7 @@ private:
     IMAGEOUTPUTSETTINGS m_pictures;
     std::string m_strFailedPath;
     std::string m_strFailedReason; // the system's reason, when it gave one
+    std::string m_strFolderFailure; // the folder that could not be made and why; empty when made
     // The sink of the running Print, failed at the first file not saved so that the
     // label loop stops; nullptr outside Print.
     JobSink* m_pJobSink = nullptr;

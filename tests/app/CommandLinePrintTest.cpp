@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <locale.h>
 #include <map>
 #include <csignal>
 #include <functional>
@@ -431,6 +432,78 @@ TEST(CommandLinePrint, TheFallbackPictureFolderIsReachedOnlyThroughLinksOfTheUse
         EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "nothing is made in root's folder";
         EXPECT_TRUE(std::filesystem::is_symlink(documents)) << "their link stays";
     }
+}
+
+// Root with another user's HOME, whose user-dirs.dirs names a folder of root's (mode
+// 0700): the picture printer standing in for a missing printer takes no folder from
+// that user's file. The pictures go to Documents under HOME, which stderr names, and
+// root's folder stays empty. A user-dirs.dirs of root's own is still honoured.
+TEST(CommandLinePrint, AnotherUsersUserDirsNeverMovesTheFallbackFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a home and a file of another user need root";
+    constexpr uid_t kNobody = 65534;
+    for (const uid_t fileOwner : {kNobody, uid_t{0}}) {
+        SCOPED_TRACE(fileOwner == 0 ? "root's user-dirs.dirs" : "another user's user-dirs.dirs");
+        test::TempFolder home; // the other user's
+        test::TempFolder rootFolder;
+        WriteOptions(home.Path(), {{"LanguageID", 0}});
+        const std::string userDirs = home / "config/user-dirs.dirs";
+        std::ofstream(userDirs) << "XDG_DOCUMENTS_DIR=\"" << rootFolder.Path() << "\"\n";
+        ASSERT_EQ(::chown(userDirs.c_str(), fileOwner, fileOwner), 0);
+        ASSERT_EQ(::chown(home.Path().c_str(), kNobody, kNobody), 0);
+        const std::string path = home / "received.gmd";
+        ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400"));
+        const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        const std::string documents = fileOwner == 0 ? rootFolder.Path() : home / "Documents";
+        const std::string notice =
+            LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), documents + "/Glyphmill/"});
+        EXPECT_NE(run.errorText.find(notice), std::string::npos) << "the folder used is told: " << run.errorText;
+        EXPECT_EQ(test::FolderNames(documents + "/Glyphmill"), std::vector<std::string>{"00001.bmp"});
+        if (fileOwner != 0) {
+            EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "root's folder stays as it was";
+        }
+    }
+}
+
+// A user whose home is "/", where that user may make no folder: the picture printer
+// standing in for a missing printer names its folder "/Documents/Glyphmill/" and the
+// file not saved with the true reason, that "/Documents" may not be made; status 1.
+TEST(CommandLinePrint, AFallbackFolderThatCannotBeMadeIsToldWithItsReason)
+{
+    ASSERT_FALSE(std::filesystem::exists("/Documents")) << "the test needs a root folder without Documents";
+    test::TempFolder own; // the user's settings, data and runtime folders
+    WriteOptions(own.Path(), {{"LanguageID", 0}});
+    const std::string path = own / "received.gmd";
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400"));
+    for (const char* folder : {"data", "cache", "run"})
+        std::filesystem::create_directory(own / folder);
+    std::vector<std::string> command{GLYPH_BUILD_DIR "/glyphmill", "/p", path};
+    if (::geteuid() == 0) {
+        // Root may make any folder: the program runs as another user.
+        ASSERT_TRUE(test::RunProgram({"chown", "-R", "65534:65534", own.Path()}).has_value());
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    const std::string program = command.front();
+    command.erase(command.begin());
+    const RunResult run = test::RunChild(program, command, "/",
+                                         {"CUPS_SERVER=127.0.0.1:1", "XDG_CONFIG_HOME=" + own / "config",
+                                          "XDG_DATA_HOME=" + own / "data", "XDG_CACHE_HOME=" + own / "cache",
+                                          "XDG_RUNTIME_DIR=" + own / "run"});
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const std::string notice =
+        LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), std::string("/Documents/Glyphmill/")});
+    EXPECT_NE(run.errorText.find(notice), std::string::npos) << run.errorText;
+    // The system's reason in the program's language (its built-in Chinese texts).
+    const locale_t locale = ::newlocale(LC_ALL_MASK, "zh_CN.UTF-8", static_cast<locale_t>(0));
+    ASSERT_NE(locale, static_cast<locale_t>(0));
+    const std::string denied = ::strerror_l(EACCES, locale);
+    ::freelocale(locale);
+    const std::string refusal = LoadMessageText(
+        IDS_OUTPUT_FILE_FAILED, {std::string("/Documents/Glyphmill/00001.bmp"), "/Documents: " + denied});
+    EXPECT_NE(run.errorText.find(refusal), std::string::npos) << run.errorText;
+    EXPECT_FALSE(std::filesystem::exists("/Documents"));
 }
 
 // A received document whose printer is the picture printer names the user's photo

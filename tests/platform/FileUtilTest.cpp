@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -19,6 +21,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace glyph {
@@ -286,9 +290,12 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyOwnRegularFiles)
          },
          nullptr, CFileException::foreignFile, true},
     };
+    for (const bool exchange : {true, false})
     for (const Case& c : cases) {
         if (c.asRoot && ::geteuid() != 0)
             continue;
+        SCOPED_TRACE(exchange ? "names exchanged" : "a file system without the exchange");
+        UseRenameExchange(exchange);
         fs::remove_all(path);
         fs::remove(dir / "nowhere");
         Spit(target, "target");
@@ -318,6 +325,7 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyOwnRegularFiles)
         std::erase_if(left, [](const std::string& n) { return n == "00001.bmp" || n == "target"; });
         EXPECT_TRUE(left.empty()) << c.what << ": no temporary left";
     }
+    UseRenameExchange(true);
 }
 
 // With a check, a file of one's own is replaced only when the check accepts the file
@@ -347,7 +355,10 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyWhatTheCheckAccepts)
         {"an accepted file, then a refused one", "mine", swapFor("photo"), "photo", true},
         {"a refused file, then an accepted one", "photo", swapFor("mine"), "picture", false},
     };
+    for (const bool exchange : {true, false})
     for (const Case& c : cases) {
+        SCOPED_TRACE(exchange ? "names exchanged" : "a file system without the exchange");
+        UseRenameExchange(exchange);
         fs::remove(path);
         if (c.before)
             Spit(path, c.before);
@@ -377,6 +388,133 @@ TEST(FileUtil, OwnFileWritesReplaceOnlyWhatTheCheckAccepts)
         EXPECT_EQ(judged.size(), c.before ? 1U : 0U) << c.what << ": only an existing file is judged, once";
         EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"00001.png"}) << c.what << ": no temporary left";
     }
+    UseRenameExchange(true);
+}
+
+// A file of the user's own (held open, so that its link count shows whether it lost
+// its name) and its bytes.
+struct HeldFile {
+    explicit HeldFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    nlink_t Links() const
+    {
+        struct stat st {};
+        return ::fstat(fd.Get(), &st) == 0 ? st.st_nlink : 0;
+    }
+    std::string Bytes() const
+    {
+        std::string text(4096, '\0');
+        const ssize_t n = ::pread(fd.Get(), text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return text;
+    }
+    FileDescriptor fd;
+};
+
+bool ExchangeNames(const std::string& a, const std::string& b)
+{
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Another process exchanging the user's photo with the name after the file there was
+// checked: the new file takes the name only in place of the file checked, so the
+// photo goes back to the name, keeps its bytes and its name, and the write stops
+// saying so. Without the exchange (a file system that lacks it) the name is taken
+// as before.
+TEST(FileUtil, AFileSwappedInAfterTheCheckGoesBackAndStays)
+{
+    TempFolder dir;
+    const std::string path = dir / "00001.bmp";
+    const std::string photo = dir / "photo.jpg";
+    Spit(path, "PICTURE old");
+    Spit(photo, "the user's photo");
+    const HeldFile held(photo);
+    SetBeforeOwnFileReplaceHook([&](const std::string&) { ASSERT_TRUE(ExchangeNames(path, photo)); });
+    try {
+        WriteOwnFileAtomically(path, Bytes("PICTURE new"), [](const FileDescriptor&) { return true; });
+        ADD_FAILURE() << "the swapped-in file is replaced";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetCause(), CFileException::nameTaken) << e.what();
+        EXPECT_EQ(e.GetFileName(), path);
+    }
+    SetBeforeOwnFileReplaceHook(nullptr);
+    EXPECT_EQ(held.Links(), 1U) << "the photo keeps its name";
+    EXPECT_EQ(held.Bytes(), "the user's photo");
+    EXPECT_EQ(Slurp(path), "the user's photo") << "back at the name it was swapped to";
+    EXPECT_EQ(Slurp(photo), "PICTURE old") << "the checked file stays where the swap put it";
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"00001.bmp", "photo.jpg"})) << "no temporary left";
+
+    // A file system without the exchange: the write replaces the file there.
+    UseRenameExchange(false);
+    WriteOwnFileAtomically(path, Bytes("PICTURE new"), [](const FileDescriptor&) { return true; });
+    UseRenameExchange(true);
+    EXPECT_EQ(Slurp(path), "PICTURE new");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"00001.bmp", "photo.jpg"}));
+}
+
+// A process looping the exchange of the user's photo with a picture's name while
+// pictures are written there (their check accepts only pictures): the photo is never
+// replaced or removed, byte for byte; each write either puts its picture in (at one
+// of the two names, as the swapping left them) or stops with a reason naming the
+// file, the other name holding a picture; no temporary is left.
+TEST(FileUtil, ASwappingProcessNeverGetsTheUsersFileReplaced)
+{
+    TempFolder dir;
+    const std::string path = dir / "00001.bmp";
+    const std::string photo = dir / "photo.jpg";
+    const std::string photoBytes = "the user's photo";
+    Spit(path, "PICTURE 0");
+    Spit(photo, photoBytes);
+    const HeldFile held(photo);
+    std::mutex swapping; // held by the test while it reads both names
+    std::atomic<bool> stop{false};
+    long swaps = 0;
+    std::thread swapper([&] {
+        while (!stop) {
+            const std::lock_guard lock(swapping);
+            swaps += ExchangeNames(path, photo) ? 1 : 0;
+        }
+    });
+    const ReplaceCheck onlyPictures = [&](const FileDescriptor& existing) {
+        char text[8] = {};
+        return ReadSome(existing, text, 7, path) == 7 && std::string_view(text, 7) == "PICTURE";
+    };
+    int written = 0;
+    int stopped = 0;
+    std::string picture = "PICTURE 0";
+    constexpr int kWrites = 400;
+    for (int i = 1; i <= kWrites && !HasFailure(); ++i) {
+        const std::string bytes = "PICTURE " + std::to_string(i);
+        try {
+            WriteOwnFileAtomically(path, Bytes(bytes), onlyPictures);
+            ++written;
+            picture = bytes;
+        } catch (const CFileException& e) {
+            ++stopped;
+            EXPECT_EQ(e.GetFileName(), path) << e.what();
+            EXPECT_FALSE(e.GetReason().empty());
+        }
+        const std::lock_guard lock(swapping);
+        std::vector<std::string> contents{Slurp(path), Slurp(photo)};
+        std::sort(contents.begin(), contents.end());
+        // A stopped write may still have got its picture in when the names changed
+        // more than once during it.
+        if (picture != bytes && contents.front() != picture)
+            picture = contents.front();
+        EXPECT_EQ(contents, (std::vector<std::string>{picture, photoBytes})) << "write " << i;
+        EXPECT_EQ(picture.rfind("PICTURE ", 0), 0U) << "write " << i;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(held.Links(), 1U) << "the photo never loses its name (" << written << " written, " << stopped
+                                << " stopped, " << swaps << " swaps)";
+    EXPECT_EQ(held.Bytes(), photoBytes);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"00001.bmp", "photo.jpg"})) << "no temporary left";
+    EXPECT_GT(written, 0);
 }
 
 // The folders between a base (the configuration folder) and a file follow the file's

@@ -89,6 +89,58 @@ TEST(Paths, DocumentsAndDesktopFromUserDirs)
     }
 }
 
+// A user-dirs.dirs file counts only when the effective user or root owns it: root
+// with another user's HOME takes no folder from that user's file, and the defaults
+// under HOME stand. A file the user reaches through a link of the user's own counts
+// by the file it leads to.
+TEST(Paths, UserDirsCountOnlyFromTheUserOrRoot)
+{
+    constexpr uid_t kNobody = 65534;
+    TempFolder config;
+    ScopedEnv home("HOME", "/home/tester");
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    const std::string file = config / "user-dirs.dirs";
+    struct Case {
+        const char* what;
+        uid_t owner;
+        std::string documents, desktop;
+    };
+    const Case cases[] = {
+        {"the user's own", ::geteuid(), "/srv/theirs", "/srv/desk"},
+        {"root's", 0, "/srv/theirs", "/srv/desk"},
+        {"another user's", kNobody, "/home/tester/Documents", "/home/tester/Desktop"},
+    };
+    for (const Case& c : cases) {
+        if (c.owner != ::geteuid() && ::geteuid() != 0)
+            continue; // only root hands a file to another user
+        std::ofstream(file) << "XDG_DOCUMENTS_DIR=\"/srv/theirs\"\nXDG_DESKTOP_DIR=\"/srv/desk\"\n";
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0) << c.what;
+        EXPECT_EQ(GetDocumentsFolder(), c.documents) << c.what;
+        EXPECT_EQ(GetDesktopFolder(), c.desktop) << c.what;
+        EXPECT_EQ(DocumentsFolderPath().Whole(), c.documents) << c.what;
+    }
+}
+
+// A home folder of "/" gives clean paths below it, never "//Documents".
+TEST(Paths, TheRootAsHomeGivesCleanPaths)
+{
+    TempFolder config;
+    ScopedEnv home("HOME", "/");
+    ScopedEnv xdgConfig("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv xdgData("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(GetConfigFolder(), "/.config");
+    EXPECT_EQ(GetDataHomeFolder(), "/.local/share");
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    EXPECT_EQ(GetDocumentsFolder(), "/Documents");
+    EXPECT_EQ(GetDesktopFolder(), "/Desktop");
+    const OwnPath documents = DocumentsFolderPath();
+    EXPECT_EQ(documents.base, "/");
+    EXPECT_EQ(documents.below, "Documents");
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n";
+    EXPECT_EQ(GetDocumentsFolder(), "/Docs");
+    EXPECT_EQ(GetDesktopFolder(), "/");
+}
+
 // The documents folder is reached from the home folder when it lies under it, so
 // that every folder on the way from there is taken under the user's own link rule.
 TEST(Paths, TheDocumentsFolderIsWalkedFromHome)

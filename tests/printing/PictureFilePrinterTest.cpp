@@ -7,10 +7,12 @@
 #include "objects/DrawText.h"
 #include "objects/ObjectView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/FileUtil.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
 #include "platform/image/PictureFileFacts.h"
 #include "printing/ImageOutputSettings.h"
+#include "printing/OutputFailure.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 #include "support/BitmapText.h"
@@ -21,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -398,6 +404,70 @@ TEST_F(PictureJob, AFileThatCannotBeWrittenStopsTheJobAndNamesTheFile)
     EXPECT_EQ(messages.ids.size(), 1U);
     EXPECT_FALSE(fs::exists(folder / "outer1.bmp"));
     SetUserInteraction(&interaction);
+}
+
+// A file not saved is told with its path and its true reason: the printer's own for
+// a name it does not write, the folder's that could not be made with that folder
+// (the system's reason for it), and the printer's own for a file put at the name
+// while the picture was written, which stays as it is.
+TEST_F(PictureJob, AFileNotSavedIsToldWithItsTrueReason)
+{
+    const std::string home = (folder / "home").string();
+    fs::create_directory(home);
+    const test::ScopedHome scopedHome(home, (folder / "config").string());
+    std::ofstream(folder / "afile") << "a file";
+    const std::string photoBytes = "the user's photo";
+    struct Case {
+        const char* what;
+        std::string settings;
+        std::string file;   // the file the message names
+        std::string reason; // after it
+        std::function<void()> before;
+        bool printedBefore = false; // a first job put its picture at the name
+    };
+    const std::string photo = (folder / "photo.jpg").string();
+    const Case cases[] = {
+        {"a name holding a slash", Settings("sub/N1", PICTYPE_BMP, 0), (folder / "sub/N1.bmp").string(),
+         LoadMessageText(IDS_PICTURE_NAME_REFUSED, {})},
+        {"a folder whose parent is missing", (folder / "missing/deeper").string() + "/\tQ1\t0\t0",
+         (folder / "missing/deeper/Q1.bmp").string(),
+         (folder / "missing/deeper").string() + ": " + std::strerror(ENOENT)},
+        {"a folder in a file's place", (folder / "afile").string() + "/\tQ1\t0\t0", (folder / "afile/Q1.bmp").string(),
+         (folder / "afile").string() + ": " + std::strerror(ENOTDIR)},
+        {"the default folder below a home that is a file", "", home + "/Documents/Glyphmill/00001.bmp",
+         home + ": " + std::strerror(ENOTDIR),
+         [&] {
+             fs::remove_all(home);
+             std::ofstream(home) << "a file";
+         }},
+        {"a file put at the name while the picture was written", Settings("00001", PICTYPE_BMP, 0),
+         (folder / "00001.bmp").string(), LoadMessageText(IDS_PICTURE_NAME_TAKEN, {}),
+         [&] {
+             std::ofstream(photo) << photoBytes;
+             SetBeforeOwnFileReplaceHook([&](const std::string& path) {
+                 ASSERT_EQ(::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, photo.c_str(), RENAME_EXCHANGE), 0);
+             });
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        interaction.texts.clear();
+        auto job = Document();
+        SetPictures(*job, c.settings);
+        if (c.printedBefore) {
+            ASSERT_TRUE(Print(*job, 1)) << c.what;
+        }
+        if (c.before)
+            c.before();
+        EXPECT_FALSE(Print(*job, 1)) << c.what;
+        SetBeforeOwnFileReplaceHook(nullptr);
+        ASSERT_EQ(interaction.texts.size(), 1U) << c.what;
+        EXPECT_NE(interaction.texts[0].find(LoadMessageText(IDS_OUTPUT_FILE_FAILED, {c.file, c.reason})),
+                  std::string::npos)
+            << c.what << ": " << interaction.texts[0];
+    }
+    EXPECT_EQ(ReadBytes(folder / "00001.bmp"), std::vector<std::uint8_t>(photoBytes.begin(), photoBytes.end()))
+        << "the file put at the name stays";
 }
 
 TEST_F(PictureJob, FoldersAreMadeTheDefaultOneWithItsParents)
