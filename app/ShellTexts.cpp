@@ -1,11 +1,13 @@
 #include "app/ShellTexts.h"
 
 #include "platform/DesktopOpener.h"
+#include "services/MessageText.h"
 #include "services/PrivateBase64.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace glyph {
@@ -22,11 +24,16 @@ constexpr int kNewDocumentNameField = 1;
 constexpr int kFirstHelpId = 131272;
 constexpr int kLastHelpId = 131313;
 
-// Answers of the shell's open call that the opener's outcomes map to.
-constexpr int kOpened = 33;
+// The first line of every hyperlink failure, and the shell's answer for a file that
+// does not exist.
+constexpr const char* kHyperlinkFailed = "Unable to open hyperlink:\n\n";
 constexpr int kFileNotFound = 2;
-constexpr int kNoAssociation = 31;
-constexpr int kOutOfResources = 0;
+
+// Why the desktop's opener did not open a web address.
+constexpr int IDS_LINK_NO_PROGRAM = 21112;
+constexpr int IDS_LINK_OPENER_MISSING = 21113;
+constexpr int IDS_LINK_OPENER_FAILED = 21114;      // "%1" its exit status
+constexpr int IDS_LINK_OPENER_NOT_STARTED = 21115; // "%1" the system's reason
 
 struct ErrorText {
     int code;
@@ -95,22 +102,9 @@ int FilterHelpData(int data)
     return data == 0 || (data >= kFirstHelpId && data <= kLastHelpId) ? data : 0;
 }
 
-int HyperlinkAnswer(const OpenerResult& result)
-{
-    switch (result.outcome) {
-    case OpenerOutcome::opened: return kOpened;
-    case OpenerOutcome::noSuchFile: return kFileNotFound;
-    case OpenerOutcome::noProgram:
-    case OpenerOutcome::missing:
-    case OpenerOutcome::notStarted: return kNoAssociation;
-    case OpenerOutcome::failed: break;
-    }
-    return kOutOfResources;
-}
-
 std::string HyperlinkErrorText(int code)
 {
-    std::string text = "Unable to open hyperlink:\n\n";
+    const std::string text = kHyperlinkFailed;
     for (const ErrorText& entry : kErrorTexts)
         if (entry.code == code)
             return text + entry.text;
@@ -121,10 +115,18 @@ std::string HyperlinkErrorText(int code)
 
 std::optional<std::string> HyperlinkTrouble(const OpenerResult& result)
 {
-    const int answer = HyperlinkAnswer(result);
-    if (answer > 32)
-        return std::nullopt;
-    return HyperlinkErrorText(answer);
+    std::string reason;
+    switch (result.outcome) {
+    case OpenerOutcome::opened: return std::nullopt;
+    case OpenerOutcome::noSuchFile: return HyperlinkErrorText(kFileNotFound);
+    case OpenerOutcome::noProgram: reason = LoadResourceString(IDS_LINK_NO_PROGRAM); break;
+    case OpenerOutcome::missing: reason = LoadResourceString(IDS_LINK_OPENER_MISSING); break;
+    case OpenerOutcome::failed: reason = LoadMessageText(IDS_LINK_OPENER_FAILED, {result.code}); break;
+    case OpenerOutcome::notStarted:
+        reason = LoadMessageText(IDS_LINK_OPENER_NOT_STARTED, {std::string(std::strerror(result.code))});
+        break;
+    }
+    return kHyperlinkFailed + reason;
 }
 
 } // namespace glyph

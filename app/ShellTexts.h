@@ -39,12 +39,12 @@ int FilterHelpData(int data);
 
 struct OpenerResult;
 
-// The desktop opener's result for a web address as the shell's answer: above 32 when
-// it opened, else an error code of HyperlinkErrorText.
-int HyperlinkAnswer(const OpenerResult& result);
-// "Unable to open hyperlink:\n\n" and the text of the code.
+// "Unable to open hyperlink:\n\n" and the text of the shell's error code.
 std::string HyperlinkErrorText(int code);
-// What the user is told when the opener did not open the address; nothing when it did.
+// What the user is told when the desktop's opener did not open a web address: the
+// first line of HyperlinkErrorText and the opener's true cause (none installed, no
+// program found for the address, its failure, a missing file); nothing when it
+// opened the address.
 std::optional<std::string> HyperlinkTrouble(const OpenerResult& result);
 
 } // namespace glyph

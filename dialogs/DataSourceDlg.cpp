@@ -163,6 +163,7 @@ CDataTable::Layout CDataTable::GetLayout() const
         layout.ownDelimiter = !m_bFixedLength && m_nDelimiter == DELIMITER_OWN;
         layout.fieldLength = m_bFixedLength;
         layout.sourceText = m_settings.m_strDataFile;
+        layout.viewFile = ViewFilePath().has_value();
         break;
     default:
         layout.firstRowNames = true;

@@ -35,6 +35,7 @@ public:
     struct Layout {
         bool odbcLabels = false;     // 1906 and 1907
         bool textOptions = false;    // the delimited / fixed-length radios and "view file"
+        bool viewFile = false;       // "view file" enabled: a text file with a path to show
         bool delimiterList = false;  // 1916
         bool ownDelimiter = false;   // 1920
         bool fieldLength = false;    // 1917 and 1914

@@ -7,6 +7,7 @@
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
 #include "platform/image/PictureBudget.h"
+#include "services/MessageText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,10 @@ thread_local CPictureBudget* t_budget = nullptr;
 
 const std::string kOverBudget = "the document's pictures hold more than " +
                                 std::to_string(picture_budget::kMaxDocumentPixels) + " pixels: a picture is left out";
+
+// The reason for a picture file damaged (cut short, or breaking its format): "%1" the
+// picture library's words for it.
+constexpr int IDS_PICTURE_DAMAGED = 21116;
 
 // Pictures without a resolution are taken at 96 dots per inch.
 constexpr int kDefaultDotsPerInchX10 = 960;
@@ -190,8 +195,10 @@ std::vector<std::uint8_t> CImageObject::LoadFile(const std::string& fileName, st
         return {};
     CImage image;
     if (!image.Load(fileName, ImageTypeFromExtension(extension))) {
+        // A damaged file is said to be one in words, the library's own after them.
         if (error)
-            *error = image.GetLastError();
+            *error = image.LastErrorIsDamage() ? LoadMessageText(IDS_PICTURE_DAMAGED, {image.GetLastError()})
+                                                : image.GetLastError();
         return {};
     }
     image.MakeTransparentWhite();

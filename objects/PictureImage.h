@@ -81,7 +81,9 @@ public:
     // GetLastError.
     bool Load(const std::string& fileName, bool reportErrors = true);
     // The file as a BMP file image; empty when it cannot be read (no extension, an
-    // unreadable or unknown file), with the decoder's reason in `error` when it gave one.
+    // unreadable or unknown file), with the decoder's reason in `error` when it gave one;
+    // a damaged file (cut short, or breaking its format) is said to be so in words,
+    // the picture library's own after them.
     static std::vector<std::uint8_t> LoadFile(const std::string& fileName, std::string* error);
     // A picture of the program's own (IDB_PICTURE_PLACEHOLDER); false for other ids.
     bool LoadResource(int id);

@@ -9,10 +9,12 @@
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
 #include "app/wx/StatusBar.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/DesktopOpen.h"
 #include "dialogs/wx/ShellHooks.h"
 #include "document/Document.h"
+#include "document/UserInteraction.h"
 #include "editor/CommandProcessor.h"
 #include "editor/EditorView.h"
 #include "editor/ViewCommandTable.h"
@@ -220,7 +222,8 @@ void ShowRecentFiles(wxMenuBar* bar, const std::vector<wxString>& texts)
 constexpr std::string_view kBarStateSection = "FloatBars";
 constexpr std::string_view kBarStateValue = "Layout";
 
-// The help book in the data folder; none ships, so asking for help shows 61703.
+// The help book in the data folder; none ships, so asking for help shows 61703 and
+// that no help book is installed.
 constexpr const char* kHelpBook = "Glyphmill.htb";
 
 // The average character width of the default GUI font, which sizes the panes.
@@ -925,13 +928,17 @@ void CMainFrame::WinHelp(int data, int command)
     const int passed = FilterHelpData(data);
     if (!m_help)
         m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
-    const wxString book = wxString::FromUTF8(GetDataFolder() + "/" + kHelpBook);
-    bool shown = wxFileName::FileExists(book) && m_help->AddBook(wxFileName(book));
+    const std::string bookPath = GetDataFolder() + "/" + kHelpBook;
+    const wxString book = wxString::FromUTF8(bookPath);
+    const bool installed = wxFileName::FileExists(book);
+    bool shown = installed && m_help->AddBook(wxFileName(book));
     if (shown)
         shown = passed != 0 ? m_help->DisplaySection(passed) : m_help->DisplayContents();
     static_cast<void>(command);
+    // Said as every dialog's Help button says it, with why help cannot start.
     if (!shown)
-        ShowMessage(IDS_HELP_FAILED, {}, MessageButtons::ok, MessageIcon::warning);
+        ShowMessage(MSG_PLAIN_TEXT, {installed ? HelpBookNotShownText(bookPath) : NoHelpBookText()},
+                    MessageButtons::ok, MessageIcon::warning);
 }
 
 void CMainFrame::OnHelpTopics(wxCommandEvent&) { WinHelp(0, 0); }

@@ -171,6 +171,7 @@ void CDataSourceWnd::ShowState()
     m_fixed->Show(layout.textOptions);
     m_delimited->Show(layout.textOptions);
     m_viewFile->Show(layout.textOptions);
+    m_viewFile->Enable(layout.viewFile);
     (m_dialog.m_bFixedLength ? m_fixed : m_delimited)->SetValue(true);
     m_delimiter->Show(layout.delimiterList);
     m_delimiter->SetSelection(m_dialog.m_nDelimiter);

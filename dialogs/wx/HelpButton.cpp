@@ -1,5 +1,6 @@
 #include "dialogs/wx/HelpButton.h"
 
+#include "dialogs/HelpTrouble.h"
 #include "services/Resources.h"
 
 #include <wx/msgdlg.h>
@@ -8,7 +9,7 @@ namespace glyph {
 
 void ShowNoHelpBook(wxWindow* parent)
 {
-    wxMessageBox(wxString::FromUTF8(LoadResourceString(IDS_HELP_FAILED)), wxString::FromUTF8(std::string(kProgramName)),
+    wxMessageBox(wxString::FromUTF8(NoHelpBookText()), wxString::FromUTF8(std::string(kProgramName)),
                  wxOK | wxICON_INFORMATION, parent);
 }
 

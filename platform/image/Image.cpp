@@ -95,12 +95,14 @@ void CImage::Fail(std::string text)
 {
     m_impl->valid = false;
     m_error = std::move(text);
+    m_damaged = false;
 }
 
 void CImage::Clear()
 {
     m_impl = std::make_unique<Impl>();
     m_error.clear();
+    m_damaged = false;
     m_bpp = 0;
     m_grey = false;
     m_palette = false;
@@ -155,9 +157,11 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
         Fail("unsupported picture format");
         return false;
     }
-    m_impl->picture = library->Read(bytes, coder, error);
+    LibraryReadFailure failure;
+    m_impl->picture = library->Read(bytes, coder, failure);
     if (!m_impl->picture) {
-        Fail(std::move(error));
+        Fail(std::move(failure.reason));
+        m_damaged = failure.damaged;
         return false;
     }
     if (m_impl->picture->Width() == 0 || m_impl->picture->Height() == 0) {

@@ -51,6 +51,9 @@ public:
     // Why the last Load, Decode, Encode or Save failed; empty when the library gave
     // no reason.
     const std::string& GetLastError() const { return m_error; }
+    // True when the last Load or Decode failed on the file's own damage (its bytes
+    // cut short, or breaking its format); GetLastError then holds the library's words.
+    bool LastErrorIsDamage() const { return m_damaged; }
 
     int GetWidth() const;
     int GetHeight() const;
@@ -105,6 +108,7 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
+    bool m_damaged = false;
     std::string m_comment;
     int m_bpp = 0;
     bool m_grey = false;

@@ -68,6 +68,14 @@ public:
                         std::string& error) const = 0;
 };
 
+// Why the library did not read a picture: its reason (possibly empty), and whether
+// that reason is the file's own damage (bytes cut short, or bytes that break the
+// format), so that the program can say so in its own words before the reason.
+struct LibraryReadFailure {
+    std::string reason;
+    bool damaged = false;
+};
+
 class CPictureLibrary {
 public:
     virtual ~CPictureLibrary() = default;
@@ -77,11 +85,11 @@ public:
     // what is recognised never depends on the pictures read before.
     virtual std::string CoderOf(std::span<const std::uint8_t> bytes,
                                 std::span<const std::string_view> coders) const = 0;
-    // The first frame of the bytes read by the coder; null with the reason (possibly
-    // empty) in `error`. A warning of the library still gives the picture. The JPEG
-    // 2000 coders (Jpeg2000Signature.h) read through OpenJPEG.
+    // The first frame of the bytes read by the coder; null with why in `failure`. A
+    // warning of the library still gives the picture. The JPEG 2000 coders
+    // (Jpeg2000Signature.h) read through OpenJPEG.
     virtual std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
-                                                  std::string& error) const = 0;
+                                                  LibraryReadFailure& failure) const = 0;
     // A picture of the pixels given at 8 bits a sample, row by row from the top, in
     // `map` order ("I", "IA", "RGB" or "RGBA"); null with the reason in `error`.
     virtual std::unique_ptr<CLibraryPicture> MakeFromPixels(int width, int height, std::string_view map,
@@ -98,7 +106,7 @@ inline constexpr std::string_view kPictureLibraryName = "libglyphmill-pictures.s
 // The module's entry: the library, set up with the bounds of PictureBudget.h before
 // it decodes anything; null when `version` is not the one it was built with.
 inline constexpr const char* kPictureLibrarySymbol = "GlyphmillPictureLibrary";
-inline constexpr int kPictureLibraryVersion = 4;
+inline constexpr int kPictureLibraryVersion = 5;
 using PictureLibraryEntry = CPictureLibrary* (*)(int version);
 
 } // namespace glyph

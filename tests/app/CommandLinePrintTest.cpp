@@ -596,13 +596,20 @@ std::vector<std::string> ProgramLines(const std::string& errorText)
 }
 
 // A linked picture that cannot be read is told on stderr with its file and the
-// reason; the label still prints without it.
+// reason, a damaged one in words before the picture library's own; the label still
+// prints without them.
 TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
 {
     test::TempFolder home;
     WriteOptions(home.Path(), {{"LanguageID", 0}});
-    const std::string picture = home / "drawing.emf";
-    std::filesystem::copy_file(std::string(GLYPH_TEST_FIXTURES) + "/pictures/limits/over-pixels.emf", picture);
+    const std::string drawing = home / "drawing.emf";
+    std::filesystem::copy_file(std::string(GLYPH_TEST_FIXTURES) + "/pictures/limits/over-pixels.emf", drawing);
+    // The pattern's PNG cut inside its pixels.
+    const std::string cut = home / "cut short.png";
+    {
+        const std::string whole = ReadBytes(std::string(GLYPH_TEST_FIXTURES) + "/pictures/pattern.png");
+        std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
+    }
     const std::string path = home / "picture.gmd";
     {
         CGMDoc doc;
@@ -611,18 +618,23 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
         format.m_nPrinterLanguage = PL_ZPL;
         format.m_nDpiX = format.m_nDpiY = 203;
         format.m_nQuantity = 1;
-        auto object = std::make_unique<CDrawPicture>(CRect(200, 200, 3000, 1500));
-        object->m_nSource = PICSOURCE_LINKED;
-        object->m_strFileName = picture;
-        doc.AddObject(std::move(object));
+        for (const std::string& picture : {drawing, cut}) {
+            auto object = std::make_unique<CDrawPicture>(CRect(200, 200, 3000, 1500));
+            object->m_nSource = PICSOURCE_LINKED;
+            object->m_strFileName = picture;
+            doc.AddObject(std::move(object));
+        }
         ASSERT_TRUE(OnSaveDocument(doc, path));
     }
     const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
     EXPECT_EQ(run.status, 0) << run.errorText;
-    const std::string reason = picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)";
-    const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
     const std::vector<std::string> lines = ProgramLines(run.errorText);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << run.errorText;
+    for (const auto& [picture, reason] :
+         {std::pair{drawing, picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)"},
+          std::pair{cut, std::string("文件不完整或已损坏（图片库的说明：Read Exception）")}}) {
+        const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errorText;
+    }
 }
 
 // With a display the document prints from a window of the program, by its view as

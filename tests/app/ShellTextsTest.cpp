@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -50,29 +52,38 @@ TEST(ShellTexts, HelpDataAndHyperlinkErrors)
     EXPECT_EQ(HyperlinkErrorText(40), "Unable to open hyperlink:\n\nUnknown Error (40) occurred.");
 }
 
-// The opener's outcomes map to the shell's answers; each but "opened" is told.
-TEST(ShellTexts, WhatBecameOfOpeningAnAddressIsTheShellsAnswer)
+// An address the opener did not open is told after the hyperlink's first line with
+// the opener's true cause, in the user's language; an opened one tells nothing.
+TEST(ShellTexts, AnAddressTheOpenerDidNotOpenSaysWhy)
 {
+    std::string error;
+    const std::optional<CResourcePack> english =
+        CResourcePack::FromSourceFolder(std::string(GLYPH_SOURCE_DATA_DIR) + "/en", kPackVersion, error);
+    ASSERT_TRUE(english) << error;
+    const std::string cannot = std::strerror(EACCES);
     const struct {
         OpenerResult result;
-        int answer;
+        std::string chinese;
+        std::string english;
     } cases[] = {
-        {{OpenerOutcome::opened, 0}, 33},
-        {{OpenerOutcome::noSuchFile, 2}, 2},
-        {{OpenerOutcome::noProgram, 3}, 31},
-        {{OpenerOutcome::missing, 0}, 31},
-        {{OpenerOutcome::notStarted, 11}, 31},
-        {{OpenerOutcome::failed, 4}, 0},
-        {{OpenerOutcome::failed, -1}, 0},
+        {{OpenerOutcome::noProgram, 3}, "找不到能打开网址的程序。", "No program that opens web addresses was found."},
+        {{OpenerOutcome::missing, 0}, "未安装桌面的打开程序 (xdg-open)。",
+         "The desktop's opener (xdg-open) is not installed."},
+        {{OpenerOutcome::failed, 4}, "桌面的打开程序 (xdg-open) 失败，状态为 4。",
+         "The desktop's opener (xdg-open) failed with status 4."},
+        {{OpenerOutcome::notStarted, EACCES}, "无法启动桌面的打开程序 (xdg-open)：" + cannot,
+         "The desktop's opener (xdg-open) could not be started: " + cannot},
+        {{OpenerOutcome::noSuchFile, 2}, "The specified file was not found.", "The specified file was not found."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HyperlinkAnswer(c.result), c.answer) << c.result.code;
-        EXPECT_EQ(HyperlinkTrouble(c.result),
-                  c.answer > 32 ? std::nullopt : std::optional<std::string>(HyperlinkErrorText(c.answer)))
-            << c.result.code;
+        SCOPED_TRACE(static_cast<int>(c.result.outcome));
+        SetResourceSource(nullptr);
+        EXPECT_EQ(HyperlinkTrouble(c.result), "Unable to open hyperlink:\n\n" + c.chinese);
+        SetResourceSource(&*english);
+        EXPECT_EQ(HyperlinkTrouble(c.result), "Unable to open hyperlink:\n\n" + c.english);
     }
-    EXPECT_EQ(HyperlinkTrouble({OpenerOutcome::noProgram, 3}),
-              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(HyperlinkTrouble({OpenerOutcome::opened, 0}), std::nullopt);
+    SetResourceSource(nullptr);
 }
 
 } // namespace

@@ -158,6 +158,40 @@ TEST(DataTable, ViewFileTellsTheFileAndWhyTheOpenerDidNotShowIt)
     }
 }
 
+// View File is offered only when it has something to open: a text file with a path;
+// it follows the kind chosen and the file browsed to.
+TEST(DataTable, ViewFileIsEnabledOnlyForATextFileWithAPath)
+{
+    const std::string file = Files::Get().Write("view.txt", "a\n1\n");
+    DATASOURCESETTINGS sheet;
+    sheet.m_nKind = DATASOURCE_SHEET;
+    sheet.m_strDataFile = file;
+    const struct {
+        const char* why;
+        DATASOURCESETTINGS settings;
+        bool enabled;
+    } cases[] = {
+        {"a text file with a path", TextSettings(file, ""), true},
+        {"a text file that does not exist yet: the opener says so", TextSettings("/nowhere/gone.txt", ""), true},
+        {"a text source with no file chosen", TextSettings("", ""), false},
+        {"a workbook, even with a path", sheet, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CDataTable dialog(c.settings);
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.GetLayout().viewFile, c.enabled);
+        EXPECT_EQ(dialog.GetLayout().viewFile, dialog.ViewFilePath().has_value());
+    }
+
+    CDataTable dialog(TextSettings("", ""));
+    dialog.OnInitDialog();
+    dialog.OnBrowseFile(file);
+    EXPECT_TRUE(dialog.GetLayout().viewFile) << "a file browsed to";
+    dialog.OnSelectSource(DATASOURCE_ODBC);
+    EXPECT_FALSE(dialog.GetLayout().viewFile) << "another kind";
+}
+
 TEST(DataTable, TheDelimiterEditKeepsOnePrintableCharacter)
 {
     const struct {

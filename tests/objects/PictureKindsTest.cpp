@@ -4,14 +4,21 @@
 // damaged or oversized files.
 #include "objects/PictureImage.h"
 #include "platform/image/Dib.h"
+#include "platform/image/PictureBudget.h"
+#include "services/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -113,6 +120,52 @@ TEST(PictureKinds, DamagedAndOversizedFilesAreRefusedWithAReason)
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(error.ends_with("()")) << error;
     }
+}
+
+// A file cut short or damaged is said to be so in words, the picture library's own
+// after them; a file refused for another reason keeps that reason as it stands.
+TEST(PictureKinds, ADamagedFileIsSaidToBeDamaged)
+{
+    SetResourceSource(nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("glyph-damaged-pictures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto bytesOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    const std::string pictures = std::string(GLYPH_TEST_FIXTURES) + "/pictures/";
+    const std::string png = bytesOf(pictures + "pattern.png");
+    std::string lossless = bytesOf(pictures + "pattern.jpg");
+    const std::size_t frame = lossless.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    lossless[frame + 1] = '\xC3';
+    const auto damaged = [](const std::string& detail) { return "文件不完整或已损坏（图片库的说明：" + detail + "）"; };
+    const struct {
+        const char* why;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"a PNG cut inside its pixels", write("cut-short.png", png.substr(0, png.size() * 2 / 3)),
+         damaged("Read Exception")},
+        {"a PNG cut before its pixels", kKinds + "cut-palette.png", damaged("Insufficient image data in file")},
+        {"a JPEG cut inside its tables", kKinds + "cut-progressive.jpg", damaged("Bogus Huffman table definition")},
+        {"a lossless JPEG, which the library does not decode: no damage",
+         write("lossless.jpg", lossless), "Unsupported JPEG process: SOF type 0xc3"},
+        {"past the pixel limit: no damage", pictures + "limits/over-pixels.png",
+         picture_budget::PictureTooLarge(8192, 4097)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string error;
+        EXPECT_TRUE(CImageObject::LoadFile(c.file, &error).empty());
+        EXPECT_EQ(error, c.reason);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

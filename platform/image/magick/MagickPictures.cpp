@@ -12,6 +12,7 @@
 #include <Magick++.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -89,18 +90,37 @@ std::pair<std::int64_t, std::int64_t> HeaderSize(std::span<const std::uint8_t> b
     return {0, 0};
 }
 
-// The reason for a picture file the library would not read: the pixel and side
-// limits when its header's size passes them (whatever the library's reader said of
-// it), the memory the pictures held at once share when the library could not hold
-// it, else the library's own reason.
-std::string RefusalReason(std::span<const std::uint8_t> bytes, std::string_view coder, const Magick::Exception& e)
+// Whether the library refused a file for its bytes (cut short, or breaking its
+// format): its corrupt-image errors, and the coder errors of the PNG and JPEG
+// readers, which pass on libpng's and libjpeg's ("Read Exception" for a PNG whose
+// bytes end early, "Bogus Huffman table definition"). Either may instead say that
+// the file asks for what the library does not do ("Unsupported bits per sample",
+// "Unsupported JPEG process"): that is no damage.
+bool IsDamage(std::string_view coder, const Magick::Exception& e)
+{
+    const bool corrupt = dynamic_cast<const Magick::ErrorCorruptImage*>(&e) != nullptr;
+    const bool decoder =
+        (coder == "PNG" || coder == "JPEG" || coder == "JPG") && dynamic_cast<const Magick::ErrorCoder*>(&e) != nullptr;
+    if (!corrupt && !decoder)
+        return false;
+    std::string text(e.what());
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find("unsupported") == std::string::npos && text.find("not supported") == std::string::npos;
+}
+
+// Why the library would not read a picture file: the pixel and side limits when its
+// header's size passes them (whatever the library's reader said of it), the memory
+// the pictures held at once share when the library could not hold it, else the
+// library's own reason, marked as damage when it is.
+LibraryReadFailure RefusalReason(std::span<const std::uint8_t> bytes, std::string_view coder,
+                                 const Magick::Exception& e)
 {
     const auto [width, height] = HeaderSize(bytes, coder);
     if (picture_budget::PastPixelLimits(width, height))
-        return picture_budget::PictureTooLarge(width, height);
+        return {picture_budget::PictureTooLarge(width, height)};
     if (!IsResourceLimit(e))
-        return CleanMessage(e.what());
-    return width > 0 && height > 0 ? TooLargeForSize(width, height) : picture_budget::PictureTooLarge(0, 0);
+        return {CleanMessage(e.what()), IsDamage(coder, e)};
+    return {width > 0 && height > 0 ? TooLargeForSize(width, height) : picture_budget::PictureTooLarge(0, 0)};
 }
 
 int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
@@ -286,8 +306,9 @@ public:
     }
 
     std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
-                                          std::string& error) const override
+                                          LibraryReadFailure& failure) const override
     {
+        std::string& error = failure.reason;
         if (IsJpeg2000Coder(coder)) {
             const std::optional<Jpeg2000Pixels> pixels = DecodeJpeg2000(bytes, coder, error);
             return pixels ? MakeFromPixels(pixels->width, pixels->height, pixels->map, pixels->samples, error)
@@ -313,7 +334,7 @@ public:
         } catch (const Magick::Warning&) {
             // A warning still leaves a picture (a truncated JPEG shows what it holds).
         } catch (const Magick::Exception& e) {
-            error = RefusalReason(bytes, coder, e);
+            failure = RefusalReason(bytes, coder, e);
             return nullptr;
         } catch (const std::exception& e) {
             error = e.what();

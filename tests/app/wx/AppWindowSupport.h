@@ -1,7 +1,8 @@
 // Helpers of the window tests that run in the program's own application object: the
 // application, its main frame, a document's view and view window, a label file
-// opened in a window, a menu command sent to a document's window, the fixture of a
-// test run in each language, and the texts GTK shows (a widget's, a tab's).
+// opened in a window, a menu command sent to a document's window, a click with the
+// mouse, the fixture of a test run in each language, and the texts GTK shows (a
+// widget's, a tab's).
 #pragma once
 
 #include "editor/wx/GuiTestSupport.h"
@@ -26,6 +27,7 @@
 #include <wx/mdi.h>
 #include <wx/timer.h>
 #include <wx/msgdlg.h>
+#include <wx/uiaction.h>
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -90,6 +92,16 @@ private:
     int m_response;
     wxTimer m_timer;
 };
+
+// A click with the mouse in the middle of a window.
+inline void ClickOn(wxWindow& window)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window.GetScreenRect().GetPosition() + window.GetSize() / 2);
+    Settle(3);
+    mouse.MouseClick();
+    Settle(5);
+}
 
 // Runs a program with its arguments while this program's loop goes on (it answers
 // the program's requests); its exit status once it ended, -1 when it did not end.

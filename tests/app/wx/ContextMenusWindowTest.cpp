@@ -13,6 +13,7 @@
 
 #include "app/wx/AssertionHandler.h"
 #include "dialogs/DataSourcePage.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/wx/CommandIds.h"
@@ -296,7 +297,7 @@ TEST_P(ContextMenusWindowTest, ThePromptOrderListDrawsEmptyValuesAndItsHelpAnswe
         test::Press(window, wxID_HELP);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << "Help answers";
-        EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED));
+        EXPECT_EQ(answer.text, NoHelpBookText());
         EXPECT_EQ(answer.caption, std::string(kProgramName));
         EXPECT_TRUE(window.IsModal()) << "the dialog stays open";
         window.EndModal(wxID_CANCEL);

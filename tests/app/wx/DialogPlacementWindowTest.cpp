@@ -14,6 +14,7 @@
 #include "app/DdeCommands.h"
 #include "app/wx/GMDocument.h"
 #include "dialogs/DataSourceSettings.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/DataSourceWnd.h"
 #include "dialogs/wx/PageDialogs.h"
@@ -342,7 +343,7 @@ TEST_P(DialogPlacementWindowTest, MessageBoxesStandCentredOnTheirWindowsWholeFra
         Frame().GetEventHandler()->ProcessEvent(topics);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << "Help Topics answered";
-        EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED));
+        EXPECT_EQ(answer.text, NoHelpBookText());
     }
 
     // The Help button of Label Setup: the answer stands on the dialog.
@@ -356,7 +357,7 @@ TEST_P(DialogPlacementWindowTest, MessageBoxesStandCentredOnTheirWindowsWholeFra
         test::Press(sheet, wxID_HELP);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(answer.answered) << "Label Setup's Help answered";
-        EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED));
+        EXPECT_EQ(answer.text, NoHelpBookText());
         sheet.EndModal(wxID_CANCEL);
     });
     test::RunCommand(doc, ID_LABEL_SETUP);

@@ -1,10 +1,12 @@
 // What the windows say when something they start for the user fails, in Chinese and
-// in English, through the program's own windows: Database Setup's View File and Help
-// > Visit the Web Site and the About box's link with a desktop opener that finds no
-// program (also one that runs until released, the windows going on meanwhile), File > Print
-// Setup with no print system answering (and again once one answers), and the
-// picture page's Browse... of a picture the program refuses. Each is judged by the
-// text the user is shown.
+// in English, through the program's own windows: Database Setup's View File (offered
+// only once there is a file to show) and Help > Visit the Web Site and the About
+// box's link with a desktop opener that finds no program or with none installed
+// (also one that runs until released, the windows going on meanwhile), Help > Help
+// Topics and a dialog's Help button with no help book, File > Print Setup with no
+// print system answering (and again once one answers), and the picture page's
+// Browse... of a picture the program refuses, too large or cut short. Each is judged
+// by the text the user is shown.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -52,6 +54,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -136,6 +139,14 @@ private:
     std::thread m_watchdog;
 };
 
+// Whether GTK takes clicks on the widget of the window (its own sensitivity).
+bool GtkSensitive(wxWindow& window)
+{
+    using SensitiveFn = int (*)(void*);
+    static const auto sensitive = test::gtk::Find<SensitiveFn>("gtk_widget_is_sensitive");
+    return sensitive != nullptr && sensitive(window.GetHandle()) != 0;
+}
+
 // Whether the window thread runs an event posted now (and so a key or a click).
 bool RunsPostedEvents()
 {
@@ -166,6 +177,21 @@ protected:
         fs::permissions(opener, fs::perms::owner_all);
         return test::ScopedEnv("PATH", (m_folder / "bin").string() + ":/usr/bin:/bin");
     }
+    // No desktop opener at all: the PATH holds only the test's own empty folder.
+    test::ScopedEnv NoOpenerInstalled()
+    {
+        fs::create_directories(m_folder / "empty");
+        return test::ScopedEnv("PATH", (m_folder / "empty").string());
+    }
+    // "Unable to open hyperlink:" and why, in the window's language.
+    std::string HyperlinkText(const std::string& chinese, const std::string& english) const
+    {
+        return "Unable to open hyperlink:\n\n" + (English() ? english : chinese);
+    }
+    std::string NoBrowserText() const
+    {
+        return HyperlinkText("找不到能打开网址的程序。", "No program that opens web addresses was found.");
+    }
     std::string AskedOfTheOpener() const
     {
         std::ifstream asked(m_folder / "asked");
@@ -175,13 +201,15 @@ protected:
     }
 };
 
-TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)
+// View File is greyed while no text file is chosen (it would have nothing to show);
+// once Browse... chose one, a click on it hands the file to the opener, and the
+// opener finding no program is told with the file and why.
+TEST_P(FailuresToldWindowTest, ViewFileIsOfferedOnceAFileIsChosenAndSaysWhyNothingShowed)
 {
-    const std::string data = (m_folder / "stock list.csv").string();
+    const std::string data = (m_folder / "stock list.txt").string();
     std::ofstream(data) << "code,name\n1,bolt\n";
     CGMDoc label;
     label.GetLabelFormat().m_nDataSourceKind = DATASOURCE_TEXT;
-    label.GetLabelFormat().m_strDataFile = data;
     label.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
     CGMDocument* doc = Open(label, "records");
     ASSERT_NE(doc, nullptr);
@@ -189,12 +217,25 @@ TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)
 
     MessageBoxAnswer answer;
     answer.shot = Name("view_file");
+    bool greyedWithoutFile = false;
+    bool offeredWithFile = false;
     test::OnModal<CDataSourceWnd> setup([&](CDataSourceWnd& dialog) {
         test::WaitUntilMapped(&dialog);
         wxWindow* view = dialog.FindWindow(IDC_DS_VIEWFILE);
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->IsShown());
-        test::Press(dialog, IDC_DS_VIEWFILE);
+        greyedWithoutFile = !GtkSensitive(*view);
+        test::SaveArtefact(test::GrabWhole(&dialog), Name("view_file_without_file"));
+
+        test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
+            files.SetPath(data);
+            test::WaitFor([&] { return files.GetPath().utf8_string() == data; });
+            test::RespondToChooser(files, kGtkAccept);
+        });
+        test::ClickOn(*dialog.FindWindow(IDC_DS_BROWSE));
+        test::WaitFor([&] { return choose.Done() && GtkSensitive(*view); });
+        offeredWithFile = GtkSensitive(*view);
+        test::ClickOn(*view);
         test::WaitFor([&] { return answer.answered; });
         EXPECT_TRUE(dialog.IsModal()) << "the dialog stays";
         dialog.EndModal(wxID_CANCEL);
@@ -202,6 +243,8 @@ TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)
     test::RunCommand(doc, ID_DATABASE_SETUP);
     test::WaitFor([&] { return setup.Done(); });
     ASSERT_TRUE(setup.Done());
+    EXPECT_TRUE(greyedWithoutFile) << "View File is greyed with no file to show";
+    EXPECT_TRUE(offeredWithFile) << "View File is offered once a file is chosen";
     EXPECT_EQ(AskedOfTheOpener(), data) << "the opener was asked for the data file";
     ASSERT_TRUE(answer.answered) << "View File says why nothing showed";
     EXPECT_EQ(answer.caption, "Glyphmill");
@@ -209,19 +252,29 @@ TEST_P(FailuresToldWindowTest, ViewFileWithoutAViewerNamesTheFileAndWhy)
                                      : "无法显示文件 " + data + "：找不到能显示它的程序。");
 }
 
-TEST_P(FailuresToldWindowTest, VisitTheWebSiteWithoutABrowserSaysWhy)
+// Visit the Web Site tells the opener's true cause: no program found for the
+// address, or no opener installed at all.
+TEST_P(FailuresToldWindowTest, VisitTheWebSiteSaysWhyNoPageShowed)
 {
-    const test::ScopedEnv path = OpenerFindingNoProgram();
-    MessageBoxAnswer answer;
-    answer.shot = Name("web_site");
-    wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_HELP_WEB));
-    Frame().GetEventHandler()->ProcessEvent(menu);
-    test::WaitFor([&] { return answer.answered; });
-    EXPECT_EQ(AskedOfTheOpener(), HelpWebPageAddress());
-    ASSERT_TRUE(answer.answered) << "Visit the Web Site says why no page showed";
-    EXPECT_EQ(answer.caption, "Glyphmill");
-    EXPECT_EQ(answer.text,
-              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+    // Help > Visit the Web Site; the text of the box it answers with.
+    const auto visit = [&](const std::string& step) {
+        MessageBoxAnswer answer;
+        answer.shot = Name(step);
+        wxCommandEvent menu(wxEVT_MENU, WxCommandId(ID_HELP_WEB));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(answer.answered) << step << ": Visit the Web Site says why no page showed";
+        EXPECT_EQ(answer.caption, "Glyphmill") << step;
+        return answer.text;
+    };
+    {
+        const test::ScopedEnv path = OpenerFindingNoProgram();
+        EXPECT_EQ(visit("web_site"), NoBrowserText());
+        EXPECT_EQ(AskedOfTheOpener(), HelpWebPageAddress());
+    }
+    const test::ScopedEnv path = NoOpenerInstalled();
+    EXPECT_EQ(visit("web_site_no_opener"),
+              HyperlinkText("未安装桌面的打开程序 (xdg-open)。", "The desktop's opener (xdg-open) is not installed."));
 }
 
 // The opener runs until the browser closes: the main window goes on meanwhile, and
@@ -245,8 +298,7 @@ TEST_P(FailuresToldWindowTest, VisitTheWebSiteLeavesTheWindowWorkingWhileTheOpen
     ASSERT_TRUE(answer.answered) << "the opener's failure is told once it ends";
     EXPECT_EQ(answer.parent, &Frame());
     EXPECT_EQ(answer.caption, "Glyphmill");
-    EXPECT_EQ(answer.text,
-              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(answer.text, NoBrowserText());
 }
 
 // The About box's link, clicked: the box goes on while the opener runs, and the
@@ -287,8 +339,75 @@ TEST_P(FailuresToldWindowTest, AboutLinkLeavesTheBoxWorkingWhileTheOpenerRuns)
     EXPECT_FALSE(toldMeanwhile) << "nothing is told while the opener runs";
     EXPECT_EQ(AskedOfTheOpener(), MakerWebAddress());
     ASSERT_TRUE(answer.answered) << "the opener's failure is told once it ends";
-    EXPECT_EQ(answer.text,
-              "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+    EXPECT_EQ(answer.text, NoBrowserText());
+}
+
+// No help book is installed: Help > Help Topics, opened from the keyboard, and a
+// dialog's Help button, clicked, each say that help cannot start and why.
+TEST_P(FailuresToldWindowTest, HelpSaysWhyItCannotStart)
+{
+    const std::string text = English() ? "Unable to start Help.\nNo help book is installed with the program."
+                                       : "启动帮助失败。\n本程序没有安装帮助手册。";
+    CGMDoc label;
+    label.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 3000, 2000)));
+    CGMDocument* doc = Open(label, "helped");
+    ASSERT_NE(doc, nullptr);
+
+    // Help > Help Topics: the menu's mnemonic with Alt, then the item's.
+    auto* window = dynamic_cast<wxFrame*>(test::ViewOf(doc).GetFrame());
+    wxMenuBar* bar = window && window->GetMenuBar() ? window->GetMenuBar() : Frame().GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenu* help = nullptr;
+    wxMenuItem* topics = bar->FindItem(WxCommandId(ID_HELP_FINDER), &help);
+    ASSERT_NE(topics, nullptr);
+    int index = 0;
+    while (index < static_cast<int>(bar->GetMenuCount()) && bar->GetMenu(static_cast<std::size_t>(index)) != help)
+        ++index;
+    const auto mnemonic = [](const wxString& label) {
+        const int at = label.Find('&');
+        return at == wxNOT_FOUND ? 0 : static_cast<int>(wxToupper(label[static_cast<std::size_t>(at) + 1]));
+    };
+    const int menuKey = mnemonic(bar->GetMenuLabel(static_cast<std::size_t>(index)));
+    const int itemKey = mnemonic(topics->GetItemLabel());
+    ASSERT_NE(menuKey, 0);
+    ASSERT_NE(itemKey, 0);
+    for (const wxMenuItem* item : help->GetMenuItems())
+        EXPECT_TRUE(item == topics || item->IsSeparator() || mnemonic(item->GetItemLabel()) != itemKey)
+            << "another item of the Help menu answers the same key: " << item->GetItemLabel();
+    {
+        MessageBoxAnswer answer;
+        answer.shot = Name("help_topics");
+        Frame().Raise();
+        test::CanvasOf(doc)->SetFocus();
+        test::Settle(3);
+        wxUIActionSimulator keys;
+        keys.Char(menuKey, wxMOD_ALT);
+        test::Settle(5);
+        keys.Char(wxTolower(itemKey));
+        test::WaitFor([&] { return answer.answered; });
+        ASSERT_TRUE(answer.answered) << "Help Topics answers";
+        EXPECT_EQ(answer.caption, "Glyphmill");
+        EXPECT_EQ(answer.text, text);
+    }
+
+    // Database Setup's Help button, clicked.
+    MessageBoxAnswer answer;
+    answer.shot = Name("help_button");
+    test::OnModal<CDataSourceWnd> setup([&](CDataSourceWnd& dialog) {
+        test::WaitUntilMapped(&dialog);
+        wxWindow* button = dialog.FindWindow(wxID_HELP);
+        ASSERT_NE(button, nullptr);
+        test::ClickOn(*button);
+        test::WaitFor([&] { return answer.answered; });
+        EXPECT_TRUE(dialog.IsModal()) << "the dialog stays";
+        dialog.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_DATABASE_SETUP);
+    test::WaitFor([&] { return setup.Done(); });
+    ASSERT_TRUE(setup.Done());
+    ASSERT_TRUE(answer.answered) << "the Help button answers";
+    EXPECT_EQ(answer.caption, "Glyphmill");
+    EXPECT_EQ(answer.text, text);
 }
 
 // Print Setup opened while nothing listens at the print system's address says so;
@@ -378,18 +497,25 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
     CGMDocument* doc = Open(label, "picture");
     ASSERT_NE(doc, nullptr);
 
-    // Past the pixel limit, and damaged (its palette cut short): each told with the
-    // reason a print from the command line gives.
-    std::string damaged;
-    (void)CImageObject::LoadFile((pictures / "kinds/cut-palette.png").string(), &damaged);
-    ASSERT_FALSE(damaged.empty());
+    // Past the pixel limit, and cut short inside its pixels: each told with the reason
+    // a print from the command line gives, the cut one in words before the picture
+    // library's own.
+    const std::string cut = (m_folder / "cut short.png").string();
+    {
+        std::ifstream in(pictures / "pattern.png", std::ios::binary);
+        const std::string whole{std::istreambuf_iterator<char>(in), {}};
+        std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
+    }
     const struct {
         std::string file;
         std::string reason;
         const char* step;
     } refused[] = {
         {(pictures / "limits/over-pixels.png").string(), picture_budget::PictureTooLarge(8192, 4097), "too_large"},
-        {(pictures / "kinds/cut-palette.png").string(), damaged, "damaged"},
+        {cut,
+         English() ? "the file is cut short or damaged (the picture library says: Read Exception)"
+                   : "文件不完整或已损坏（图片库的说明：Read Exception）",
+         "damaged"},
     };
     int told = 0;
     test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {

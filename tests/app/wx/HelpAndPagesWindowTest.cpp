@@ -11,6 +11,7 @@
 #include "dialogs/DataAdvancedPages.h"
 #include "dialogs/DataSourcePage.h"
 #include "dialogs/ExportBarcodeDlg.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/wx/DataAdvancedSheetWnd.h"
@@ -53,15 +54,7 @@ using test::LanguageCase;
 
 using test::MessageBoxAnswer;
 
-// A click with the mouse in the middle of a window.
-void ClickOn(wxWindow& window)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(window.GetScreenRect().GetPosition() + window.GetSize() / 2);
-    test::Settle(3);
-    mouse.MouseClick();
-    test::Settle(5);
-}
+using test::ClickOn;
 
 // Help clicked in a dialog answers with the program's message, and the dialog stays.
 void ExpectHelpAnswers(wxDialog& dialog, int helpId, const std::string& what, const std::string& shot)
@@ -74,7 +67,7 @@ void ExpectHelpAnswers(wxDialog& dialog, int helpId, const std::string& what, co
     ClickOn(*help);
     test::WaitFor([&] { return answer.answered; });
     EXPECT_TRUE(answer.answered) << what << ": Help answers";
-    EXPECT_EQ(answer.text, LoadResourceString(IDS_HELP_FAILED)) << what;
+    EXPECT_EQ(answer.text, NoHelpBookText()) << what;
     EXPECT_TRUE(dialog.IsModal()) << what << " stays open";
 }
 

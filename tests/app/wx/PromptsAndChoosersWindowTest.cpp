@@ -16,6 +16,7 @@
 
 #include "app/StartupServices.h"
 #include "app/wx/GMDocument.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/OptionPages.h"
@@ -376,7 +377,7 @@ TEST_F(PromptsAndChoosersWindowTest, DataDialogsHelpAndRfidRefusalAnswerUnderThe
         wxDocument* doc = Open(label, "help-" + std::to_string(row) + ".gmd");
         ASSERT_NE(doc, nullptr);
         ASSERT_GT(ViewOf(doc).GetDocument()->GetRecordCount(), 0);
-        const std::string noHelp = LoadResourceString(IDS_HELP_FAILED);
+        const std::string noHelp = NoHelpBookText();
 
         const auto pressHelp = [&](wxDialog& dialog, const std::string& name) {
             test::SaveArtefact(test::GrabWhole(&dialog), "prompts_" + name + "_" + std::to_string(row));

@@ -12,6 +12,7 @@
 #include "app/StatusBarLogic.h"
 #include "app/wx/GMDocument.h"
 #include "dialogs/BarcodePage.h"
+#include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PageDialogs.h"
@@ -278,7 +279,7 @@ TEST_P(TextsAndKeysWindowTest, StatusBarPanesShowTheirIcons)
 // ships, so each says that help cannot start.
 TEST_P(TextsAndKeysWindowTest, HelpKeysAnswerAsHelpTopics)
 {
-    const std::string noHelp = LoadResourceString(61703);
+    const std::string noHelp = NoHelpBookText();
     CGMDocument* doc = OpenLabel("help");
     ASSERT_NE(doc, nullptr);
     for (const int modifiers : {wxMOD_NONE, wxMOD_SHIFT}) {
