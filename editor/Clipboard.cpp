@@ -21,12 +21,21 @@ bool CMemoryClipboard::Put(std::string_view format, const std::vector<std::uint8
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> CMemoryClipboard::Get(std::string_view format)
+std::optional<std::vector<std::uint8_t>> CMemoryClipboard::Get(std::string_view format) const
 {
     const auto it = m_data.find(format);
     if (it == m_data.end())
         return std::nullopt;
     return it->second;
+}
+
+void CMemoryClipboard::Request(std::string_view format, const void*, ClipboardReplyFn done)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = Get(format);
+    if (!bytes)
+        done({ClipboardReply::Outcome::absent, {}});
+    else
+        done({ClipboardReply::Outcome::received, std::move(*bytes)});
 }
 
 bool CMemoryClipboard::Offers(std::string_view format) { return m_data.find(format) != m_data.end(); }

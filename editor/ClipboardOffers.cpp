@@ -2,14 +2,47 @@
 
 namespace glyph {
 
-bool CClipboardOffers::Offers(std::string_view format, Clock::time_point now, const std::function<bool()>& ask)
+bool CClipboardOffers::Offers(std::string_view format) const { return m_answer && m_answer->contains(format); }
+
+bool CClipboardOffers::Asking() const { return m_newestOpen && m_newestAsked >= m_firstCurrent; }
+
+bool CClipboardOffers::ShouldAsk(Clock::time_point now) const
 {
-    const auto kept = m_answers.find(format);
-    if (kept != m_answers.end() && now >= kept->second.asked && now - kept->second.asked < kKeep)
-        return kept->second.offered;
-    const bool offered = ask();
-    m_answers.insert_or_assign(std::string(format), Answer{offered, now});
-    return offered;
+    if (Asking())
+        return false;
+    if (m_answerQuestion == 0 || m_answerQuestion < m_firstCurrent)
+        return true;
+    // A clock that went back is no proof the answer is young.
+    return now < m_answeredAt || now - m_answeredAt >= kKeep;
+}
+
+int CClipboardOffers::Asked(Clock::time_point)
+{
+    m_newestAsked = m_nextQuestion++;
+    m_newestOpen = true;
+    return m_newestAsked;
+}
+
+void CClipboardOffers::Answered(int question, std::optional<std::vector<std::string>> formats, Clock::time_point now)
+{
+    if (question == m_newestAsked)
+        m_newestOpen = false;
+    if (question < m_answerQuestion || question <= 0 || question > m_newestAsked)
+        return;
+    m_answerQuestion = question;
+    m_answeredAt = now;
+    m_answer.emplace();
+    if (formats)
+        m_answer->insert(formats->begin(), formats->end());
+}
+
+void CClipboardOffers::OwnerChanged() { m_firstCurrent = m_nextQuestion; }
+
+void CClipboardOffers::Took(std::vector<std::string> formats, Clock::time_point now)
+{
+    // As the answer to a question asked now and answered at once.
+    const int question = Asked(now);
+    Answered(question, std::move(formats), now);
 }
 
 } // namespace glyph

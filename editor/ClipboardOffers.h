@@ -1,37 +1,57 @@
-// What the desktop's clipboard was last found to offer, for the updates of the
-// menus and bars. Asking the display takes a round trip in a nested event loop, and
-// the bars are updated at every idle moment: each answer is kept for a while (and
-// the nested loop's own idle moments are answered from it), and forgotten at once
-// when the program puts something on the clipboard or becomes the active program
-// again, the two ways the clipboard's content changes under the user's eyes.
+// What the desktop's clipboard was last found to offer, for the updates of the menus
+// and bars, and when to ask its owner again. The updates run at every idle moment and
+// must never wait for another program: a question goes out, its answer comes back
+// some time later (or never, from an owner that does not answer), and meanwhile the
+// updates show the last answer.
+//
+// A question is asked when no answer is known, when the clipboard changed hands (or
+// may have: the program became the active one again) since the answer's question went
+// out, or when the answer is older than kKeep; never while a question asked since the
+// last change is still out, so that an owner that does not answer gets one question,
+// not one at every update. Questions are numbered: an answer to an older question than
+// the answer kept is dropped.
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
 class CClipboardOffers {
 public:
     using Clock = std::chrono::steady_clock;
-    // How long an answer is kept.
+    // How long an answer stands before it is asked again.
     static constexpr std::chrono::milliseconds kKeep{500};
 
-    // The kept answer for the format while it is young enough, else `ask`'s, kept
-    // from `now` on.
-    bool Offers(std::string_view format, Clock::time_point now, const std::function<bool()>& ask);
-    // Forgets every answer: the next question asks the display.
-    void Forget() { m_answers.clear(); }
+    // True when the answer kept lists the format; false before any answer.
+    bool Offers(std::string_view format) const;
+    // True when a question should go out now.
+    bool ShouldAsk(Clock::time_point now) const;
+    // A question goes out at `now`: its number, which its answer names.
+    int Asked(Clock::time_point now);
+    // The answer to a question: the formats the owner listed, or nullopt when it
+    // listed none (no owner, a refusal, or the toolkit gave up waiting).
+    void Answered(int question, std::optional<std::vector<std::string>> formats, Clock::time_point now);
+    // The clipboard changed hands, or may have: the next update asks again, even
+    // with an older question still out. The answer kept shows until the new one comes.
+    void OwnerChanged();
+    // The program put data on the clipboard itself: that is the answer now.
+    void Took(std::vector<std::string> formats, Clock::time_point now);
+    // True while a question asked since the last change is unanswered.
+    bool Asking() const;
 
 private:
-    struct Answer {
-        bool offered = false;
-        Clock::time_point asked;
-    };
-    std::map<std::string, Answer, std::less<>> m_answers;
+    int m_nextQuestion = 1;
+    int m_newestAsked = 0;      // 0: none
+    bool m_newestOpen = false;  // the newest question is unanswered
+    int m_firstCurrent = 1;     // questions from this number on were asked after the last change
+    int m_answerQuestion = 0;   // the question of the answer kept; 0: none
+    std::optional<std::set<std::string, std::less<>>> m_answer;
+    Clock::time_point m_answeredAt{};
 };
 
 } // namespace glyph

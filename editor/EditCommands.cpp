@@ -140,8 +140,8 @@ void CDeleteCommand::RestoreSelection(bool undo)
 
 // ---- CPasteCommand ----
 
-CPasteCommand::CPasteCommand(int nameId, int op, IDocumentView* view)
-    : CCommand(view, op, CMDTYPE_UNDOABLE, nameId), m_data(Clipboard().Get(kObjectClipboardFormat))
+CPasteCommand::CPasteCommand(int nameId, int op, IDocumentView* view, std::optional<std::vector<std::uint8_t>> data)
+    : CCommand(view, op, CMDTYPE_UNDOABLE, nameId), m_data(std::move(data))
 {
 }
 

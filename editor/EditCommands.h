@@ -63,7 +63,9 @@ public:
         int position = -1;
     };
 
-    CPasteCommand(int nameId, int op, IDocumentView* view);
+    // `data`: the clipboard's bytes in the object format, read before the command
+    // was made (nullopt: the clipboard held none).
+    CPasteCommand(int nameId, int op, IDocumentView* view, std::optional<std::vector<std::uint8_t>> data);
 
     // Redo selects the pasted objects again; undo restores the earlier selection.
     void RestoreSelection(bool undo) override;

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "editor/Clipboard.h"
 #include "editor/ViewPainter.h"
 #include "objects/DrawObj.h"
 #include "services/AppOptions.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 namespace glyph {
+
+CEditorView::~CEditorView() { Clipboard().Withdraw(static_cast<const IDocumentView*>(this)); }
 
 void CEditorView::AttachDocument(CGMDoc* document)
 {
@@ -22,6 +25,8 @@ void CEditorView::AttachDocument(CGMDoc* document)
 
 void CEditorView::DetachDocument()
 {
+    // A paste still waiting for the clipboard goes nowhere now.
+    Clipboard().Withdraw(static_cast<const IDocumentView*>(this));
     if (m_pDocument)
         m_pDocument->RemoveView(this);
     m_pDocument = nullptr;

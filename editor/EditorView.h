@@ -42,6 +42,8 @@ inline constexpr int kHandleMargin = 8;
 class CEditorView : public IDocumentView {
 public:
     explicit CEditorView(IViewWindow* window = nullptr) : m_pWindow(window) {}
+    // Withdraws a paste still waiting for the clipboard.
+    ~CEditorView() override;
     CEditorView(const CEditorView&) = delete;
     CEditorView& operator=(const CEditorView&) = delete;
 

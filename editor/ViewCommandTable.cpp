@@ -62,6 +62,7 @@ void ZoomOut(const ViewCommandContext& context);
 void ZoomIn(const ViewCommandContext& context);
 void FitWindow(const ViewCommandContext& context);
 void Copy(const ViewCommandContext& context) { EditCopy(context.view); }
+void Paste(const ViewCommandContext& context);
 void ExportBarcode(const ViewCommandContext& context);
 std::unique_ptr<CCommand> RotateLabelView(int nameId, int op, IDocumentView& view);
 std::unique_ptr<CCommand> Cut(int nameId, int op, IDocumentView& view);
@@ -80,8 +81,7 @@ const std::array kViewCommands{
     ViewCommandRow{ID_OLE_INSERT_NEW_OBJECT, 0, ModeRule::never, 0, kAny, nullptr, nullptr, Nothing},
     ViewCommandRow{ID_EDIT_CUT, OP_DELETE, ModeRule::E0, 1, kAny, nullptr, Cut},
     ViewCommandRow{ID_EDIT_COPY, 0, ModeRule::always, 1, kAny, nullptr, nullptr, Copy},
-    ViewCommandRow{ID_EDIT_PASTE, OP_PASTE, ModeRule::E0, 0, kAny, ClipboardOffersObjects,
-                   MakeViewCommand<CPasteCommand>},
+    ViewCommandRow{ID_EDIT_PASTE, OP_PASTE, ModeRule::E0, 0, kAny, ClipboardOffersObjects, nullptr, Paste},
     ViewCommandRow{ID_EDIT_CLEAR, OP_DELETE, ModeRule::E0, 1, kAny, nullptr, MakeViewCommand<CDeleteCommand>},
     ViewCommandRow{ID_ARRANGE_GROUP, OP_GROUP, ModeRule::E0, 2, kAny, nullptr, MakeViewCommand<CGroupCommand>},
     ViewCommandRow{ID_ARRANGE_UNGROUP, OP_UNGROUP, ModeRule::E0, 1, kAny, GroupSelected,
@@ -398,6 +398,13 @@ void ZoomOut(const ViewCommandContext& context)
 }
 
 void ZoomIn(const ViewCommandContext& context) { context.view.ZoomTo(2, nullptr); }
+
+// The clipboard's bytes may come later: the paste command is made once they have.
+void Paste(const ViewCommandContext& context)
+{
+    const CommandOp* op = FindCommandOp(OP_PASTE);
+    EditPaste(context.view, op ? op->nameId : 0, OP_PASTE);
+}
 
 void FitWindow(const ViewCommandContext& context)
 {

@@ -1,11 +1,33 @@
 #include "editor/wx/WxClipboard.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/utils.h>
+
+#include <glib-object.h>
+
+#include <algorithm>
+#include <chrono>
+
+// GTK's clipboard, which wx's GTK port loads: the few calls used here, as GTK
+// declares them (GdkAtom and GtkSelectionData come from wx's own declarations).
+extern "C" {
+typedef struct _GtkClipboard GtkClipboard;
+typedef void (*GtkClipboardReceivedFunc)(GtkClipboard* clipboard, GtkSelectionData* data, gpointer user);
+GtkClipboard* gtk_clipboard_get(GdkAtom selection);
+void gtk_clipboard_request_contents(GtkClipboard* clipboard, GdkAtom target, GtkClipboardReceivedFunc callback,
+                                    gpointer user);
+gboolean gtk_selection_data_get_targets(const GtkSelectionData* data, GdkAtom** targets, gint* count);
+gint gtk_selection_data_get_length(const GtkSelectionData* data);
+const guchar* gtk_selection_data_get_data(const GtkSelectionData* data);
+}
 
 namespace glyph {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The format registered under its name with the display, once per name.
 wxDataFormat FormatOf(std::string_view name)
@@ -17,55 +39,183 @@ wxDataFormat FormatOf(std::string_view name)
     return wxDataFormat(wxString::FromUTF8(name.data(), name.size()));
 }
 
-// Asking the display for the clipboard's formats or data waits in a nested event
-// loop; an update of the menus and bars that runs there asks again. The clipboard is
-// still open then: the nested question is answered as "nothing" instead of opening it
+GdkAtom AtomOf(std::string_view name) { return FormatOf(name).GetFormatId(); }
+
+GtkClipboard* DesktopClipboard() { return gtk_clipboard_get(AtomOf("CLIPBOARD")); }
+
+// Putting data on the clipboard waits in a nested event loop while wx lets go of
+// what it put there before; an update that runs there and puts again would open it
 // twice.
 bool InUse() { return wxTheClipboard->IsOpened(); }
 
+// The numbers a question or request goes out with, for its answer.
+gpointer NumberOf(int number) { return GINT_TO_POINTER(number); }
+int NumberFrom(gpointer user) { return GPOINTER_TO_INT(user); }
+
+void OnFormats(GtkClipboard*, GtkSelectionData* data, gpointer user)
+{
+    std::optional<std::vector<std::string>> formats;
+    GdkAtom* atoms = nullptr;
+    gint count = 0;
+    if (data != nullptr && gtk_selection_data_get_targets(data, &atoms, &count)) {
+        formats.emplace();
+        for (gint i = 0; i < count; ++i)
+            formats->push_back(wxDataFormat(atoms[i]).GetId().utf8_string());
+        g_free(atoms);
+    }
+    WxClipboard().FormatsAnswered(NumberFrom(user), std::move(formats));
+}
+
+void OnBytes(GtkClipboard*, GtkSelectionData* data, gpointer user)
+{
+    ClipboardReply reply;
+    const gint length = data != nullptr ? gtk_selection_data_get_length(data) : -1;
+    // A refusal and the toolkit's own giving up both come without data; the latter
+    // comes long after this program's limit, when the request has ended anyway.
+    if (length >= 0) {
+        const guchar* bytes = gtk_selection_data_get_data(data);
+        reply.outcome = ClipboardReply::Outcome::received;
+        if (bytes != nullptr)
+            reply.bytes.assign(bytes, bytes + length);
+    }
+    WxClipboard().BytesAnswered(NumberFrom(user), std::move(reply));
+}
+
+void OnOwnerChange(GtkClipboard*, gpointer /*event*/, gpointer) { WxClipboard().OwnerChanged(); }
+
+gboolean OnLimit(gpointer)
+{
+    WxClipboard().LimitReached();
+    return G_SOURCE_REMOVE;
+}
+
 } // namespace
+
+CWxClipboard::~CWxClipboard()
+{
+    if (m_limitTimer != 0)
+        g_source_remove(m_limitTimer);
+}
 
 bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>& bytes)
 {
     if (InUse())
         return false;
-    m_offers.Forget();
+    Watch();
     wxClipboardLocker locker;
     if (!locker)
         return false;
     // The clipboard takes the data object over.
     auto* data = new wxCustomDataObject(FormatOf(format));
     data->SetData(bytes.size(), bytes.data());
-    return wxTheClipboard->SetData(data);
+    if (!wxTheClipboard->SetData(data))
+        return false;
+    m_offers.Took({std::string(format)}, Clock::now());
+    return true;
 }
 
-std::optional<std::vector<std::uint8_t>> CWxClipboard::Get(std::string_view format)
+void CWxClipboard::Request(std::string_view format, const void* asker, ClipboardReplyFn done)
 {
-    if (InUse())
-        return std::nullopt;
-    wxClipboardLocker locker;
-    if (!locker)
-        return std::nullopt;
-    const wxDataFormat wanted = FormatOf(format);
-    if (!wxTheClipboard->IsSupported(wanted))
-        return std::nullopt;
-    wxCustomDataObject data(wanted);
-    if (!wxTheClipboard->GetData(data))
-        return std::nullopt;
-    const auto* bytes = static_cast<const std::uint8_t*>(data.GetData());
-    if (bytes == nullptr)
-        return std::vector<std::uint8_t>{};
-    return std::vector<std::uint8_t>(bytes, bytes + data.GetSize());
+    Watch();
+    const int request = m_requests.Add(asker, std::move(done), Clock::now());
+    FollowRequests();
+    // The program's own data is answered at once, before this call returns; the reply
+    // still comes from the event queue.
+    gtk_clipboard_request_contents(DesktopClipboard(), AtomOf(format), OnBytes, NumberOf(request));
+}
+
+void CWxClipboard::Withdraw(const void* asker)
+{
+    m_requests.Withdraw(asker);
+    FollowRequests();
 }
 
 bool CWxClipboard::Offers(std::string_view format)
 {
-    if (InUse())
-        return false;
-    return m_offers.Offers(format, CClipboardOffers::Clock::now(), [format] {
-        wxClipboardLocker locker;
-        return !!locker && wxTheClipboard->IsSupported(FormatOf(format));
-    });
+    Watch();
+    if (m_offers.ShouldAsk(Clock::now()))
+        AskForFormats();
+    return m_offers.Offers(format);
+}
+
+void CWxClipboard::FormatsAnswered(int question, std::optional<std::vector<std::string>> formats)
+{
+    m_offers.Answered(question, std::move(formats), Clock::now());
+    // The menus and bars show the answer at their next update.
+    wxWakeUpIdle();
+}
+
+void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
+{
+    if (!m_requests.Arrived(request))
+        return;
+    FollowRequests();
+    if (wxTheApp == nullptr) {
+        Hand(request, std::move(reply));
+        return;
+    }
+    wxTheApp->CallAfter([request, reply] { WxClipboard().Hand(request, reply); });
+}
+
+void CWxClipboard::OwnerChanged()
+{
+    m_offers.OwnerChanged();
+    if (m_offers.ShouldAsk(Clock::now()))
+        AskForFormats();
+}
+
+void CWxClipboard::LimitReached()
+{
+    m_limitTimer = 0;
+    const std::vector<int> expired = m_requests.Expired(Clock::now());
+    FollowRequests();
+    for (const int request : expired) {
+        const ClipboardReply unanswered{ClipboardReply::Outcome::unanswered, {}};
+        if (wxTheApp == nullptr)
+            Hand(request, unanswered);
+        else
+            wxTheApp->CallAfter([request, unanswered] { WxClipboard().Hand(request, unanswered); });
+    }
+}
+
+void CWxClipboard::Watch()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    g_signal_connect(DesktopClipboard(), "owner-change", G_CALLBACK(OnOwnerChange), nullptr);
+}
+
+void CWxClipboard::AskForFormats()
+{
+    const int question = m_offers.Asked(Clock::now());
+    // The answer may come before this call returns (the program's own data).
+    gtk_clipboard_request_contents(DesktopClipboard(), AtomOf("TARGETS"), OnFormats, NumberOf(question));
+}
+
+void CWxClipboard::Hand(int request, ClipboardReply reply)
+{
+    if (ClipboardReplyFn done = m_requests.Take(request))
+        done(std::move(reply));
+}
+
+void CWxClipboard::FollowRequests()
+{
+    const std::optional<Clock::time_point> limit = m_requests.NextLimit();
+    if (m_limitTimer != 0) {
+        g_source_remove(m_limitTimer);
+        m_limitTimer = 0;
+    }
+    if (limit) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now());
+        m_limitTimer = g_timeout_add(static_cast<guint>(std::max<long long>(wait.count(), 0)), OnLimit, nullptr);
+    }
+    // The pointer shows the wait while a paste waits for the clipboard's owner.
+    const bool waiting = limit.has_value();
+    if (waiting != m_busy) {
+        m_busy = waiting;
+        waiting ? wxBeginBusyCursor() : wxEndBusyCursor();
+    }
 }
 
 CWxClipboard& WxClipboard()

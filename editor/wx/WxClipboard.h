@@ -1,24 +1,62 @@
 // The desktop's clipboard behind the editor's clipboard interface: byte blocks under
-// a registered format name, through wxClipboard and wxCustomDataObject.
+// a registered format name. Data goes onto the clipboard through wxClipboard and
+// wxCustomDataObject; what the clipboard offers and its bytes are asked of GTK's
+// clipboard without waiting (gtk_clipboard_request_contents), since its owner is
+// another program that may answer late or never: wxClipboard's own questions wait
+// for the answer in a nested loop that holds back every key and repaint.
 #pragma once
 
 #include "editor/Clipboard.h"
 #include "editor/ClipboardOffers.h"
+#include "editor/ClipboardRequests.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace glyph {
 
 class CWxClipboard : public IClipboard {
 public:
+    CWxClipboard() = default;
+    CWxClipboard(const CWxClipboard&) = delete;
+    CWxClipboard& operator=(const CWxClipboard&) = delete;
+    ~CWxClipboard() override;
+
     bool Put(std::string_view format, const std::vector<std::uint8_t>& bytes) override;
-    std::optional<std::vector<std::uint8_t>> Get(std::string_view format) override;
-    // Answered from what the display said within the last moment (see CClipboardOffers).
+    // The reply comes from the event queue once the owner answered, or once
+    // CClipboardRequests::kLimit passed without an answer.
+    void Request(std::string_view format, const void* asker, ClipboardReplyFn done) override;
+    void Withdraw(const void* asker) override;
+    // The owner's last answer (see CClipboardOffers); asks again, without waiting,
+    // when the answer is due.
     bool Offers(std::string_view format) override;
-    // Asks the display again at the next question: another program may have put
+    // Asks the owner again at the next question: another program may have put
     // something on the clipboard while this one was not the active one.
-    void ForgetOffers() { m_offers.Forget(); }
+    void ForgetOffers() { m_offers.OwnerChanged(); }
+    // True while a question for the clipboard's formats is out unanswered.
+    bool AskingForFormats() const { return m_offers.Asking(); }
+
+    // ---- the toolkit's callbacks
+    void FormatsAnswered(int question, std::optional<std::vector<std::string>> formats);
+    void BytesAnswered(int request, ClipboardReply reply);
+    void OwnerChanged();
+    void LimitReached();
 
 private:
+    // Follows the clipboard's changes of hands from the first use on.
+    void Watch();
+    void AskForFormats();
+    // The reply of an ended request, handed over from the event queue.
+    void Hand(int request, ClipboardReply reply);
+    // The timer of the next limit and the busy cursor follow the requests waiting.
+    void FollowRequests();
+
     CClipboardOffers m_offers;
+    CClipboardRequests m_requests;
+    bool m_watching = false;
+    unsigned m_limitTimer = 0; // a GLib source; 0: none
+    bool m_busy = false;
 };
 
 // The program's one desktop clipboard, which the application installs.

@@ -1,4 +1,8 @@
+// What the clipboard offers and the bytes a paste waits for, kept without waiting
+// for the clipboard's owner: the questions that go out, the answers kept, an owner
+// that answers late or never, and the limit of a paste, all on a clock the test moves.
 #include "editor/ClipboardOffers.h"
+#include "editor/ClipboardRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -7,49 +11,151 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = CClipboardOffers::Clock;
+const std::string kObjects(kObjectClipboardFormat);
 
-// The display behind the cache: its answer and how often it was asked.
-struct Display {
-    bool offers = true;
-    int asked = 0;
-    std::function<bool()> Ask()
+TEST(ClipboardOffersTest, AQuestionGoesOutOnceAndItsAnswerStandsUntilItIsOld)
+{
+    CClipboardOffers offers;
+    const Clock::time_point start{};
+    EXPECT_FALSE(offers.Offers(kObjects));
+    ASSERT_TRUE(offers.ShouldAsk(start));
+    const int question = offers.Asked(start);
+    // While it is out, the updates ask nothing more, however long it takes.
+    EXPECT_TRUE(offers.Asking());
+    EXPECT_FALSE(offers.ShouldAsk(start + 1ms));
+    EXPECT_FALSE(offers.ShouldAsk(start + 1h));
+    EXPECT_FALSE(offers.Offers(kObjects));
+
+    offers.Answered(question, std::vector<std::string>{"TARGETS", kObjects}, start + 2s);
+    EXPECT_FALSE(offers.Asking());
+    EXPECT_TRUE(offers.Offers(kObjects));
+    EXPECT_FALSE(offers.Offers("UTF8_STRING"));
+    EXPECT_FALSE(offers.ShouldAsk(start + 2s + CClipboardOffers::kKeep - 1ms));
+    EXPECT_TRUE(offers.ShouldAsk(start + 2s + CClipboardOffers::kKeep));
+    // A clock that went back is no proof the answer is young.
+    EXPECT_TRUE(offers.ShouldAsk(start));
+
+    // No list (no owner, a refusal, the toolkit gave up): nothing is offered.
+    const int next = offers.Asked(start + 3s);
+    offers.Answered(next, std::nullopt, start + 3s);
+    EXPECT_FALSE(offers.Offers(kObjects));
+}
+
+TEST(ClipboardOffersTest, ANewOwnerIsAskedAtOnceAndTheOldOwnersLateAnswerCannotOverrideItsAnswer)
+{
+    CClipboardOffers offers;
+    const Clock::time_point start{};
+    const int first = offers.Asked(start);
+    offers.Answered(first, std::vector<std::string>{kObjects}, start);
+    // A silent owner takes the clipboard over: asked once, it never answers.
+    offers.OwnerChanged();
+    EXPECT_TRUE(offers.ShouldAsk(start + 1ms));
+    const int silent = offers.Asked(start + 1ms);
+    EXPECT_FALSE(offers.ShouldAsk(start + 1min));
+    // Meanwhile the last answer shows.
+    EXPECT_TRUE(offers.Offers(kObjects));
+
+    // Another owner takes over: it is asked without waiting for the silent one.
+    offers.OwnerChanged();
+    EXPECT_FALSE(offers.Asking());
+    ASSERT_TRUE(offers.ShouldAsk(start + 2min));
+    const int answering = offers.Asked(start + 2min);
+    offers.Answered(answering, std::vector<std::string>{"UTF8_STRING"}, start + 2min);
+    EXPECT_FALSE(offers.Offers(kObjects));
+    // The silent owner's question ends at last (the toolkit gives up): dropped.
+    offers.Answered(silent, std::vector<std::string>{kObjects}, start + 3min);
+    EXPECT_FALSE(offers.Offers(kObjects));
+    EXPECT_FALSE(offers.ShouldAsk(start + 2min + 1ms));
+}
+
+TEST(ClipboardOffersTest, AnAnswerToAQuestionAskedBeforeTheChangeShowsButIsAskedAgain)
+{
+    CClipboardOffers offers;
+    const Clock::time_point start{};
+    const int before = offers.Asked(start);
+    offers.OwnerChanged();
+    const int after = offers.Asked(start);
+    offers.Answered(before, std::vector<std::string>{kObjects}, start);
+    EXPECT_TRUE(offers.Offers(kObjects));
+    // The question asked after the change is still out: nothing more goes out yet.
+    EXPECT_TRUE(offers.Asking());
+    EXPECT_FALSE(offers.ShouldAsk(start));
+    offers.Answered(after, std::vector<std::string>{}, start);
+    EXPECT_FALSE(offers.Offers(kObjects));
+    EXPECT_FALSE(offers.ShouldAsk(start));
+}
+
+TEST(ClipboardOffersTest, WhatTheProgramPutsIsTheAnswerAtOnceAndAQuestionOutIsOverridden)
+{
+    CClipboardOffers offers;
+    const Clock::time_point start{};
+    const int out = offers.Asked(start);
+    offers.Took({kObjects}, start + 1ms);
+    EXPECT_TRUE(offers.Offers(kObjects));
+    EXPECT_FALSE(offers.Asking());
+    EXPECT_FALSE(offers.ShouldAsk(start + 2ms));
+    offers.Answered(out, std::vector<std::string>{"UTF8_STRING"}, start + 3ms);
+    EXPECT_TRUE(offers.Offers(kObjects));
+    // Taking the clipboard over is a change of hands the display reports too.
+    offers.OwnerChanged();
+    EXPECT_TRUE(offers.ShouldAsk(start + 4ms));
+}
+
+// A request's reply function that notes the replies it got.
+struct Replies {
+    std::vector<ClipboardReply::Outcome> got;
+    ClipboardReplyFn Fn()
     {
-        return [this] {
-            ++asked;
-            return offers;
-        };
+        return [this](ClipboardReply reply) { got.push_back(reply.outcome); };
     }
 };
 
-TEST(ClipboardOffersTest, AnAnswerIsKeptForHalfASecondThenAskedAgain)
+TEST(ClipboardRequestsTest, ARequestEndsOnceByItsAnswerOrItsLimitAndALateAnswerIsDropped)
 {
-    CClipboardOffers offers;
-    Display display;
+    CClipboardRequests requests;
+    Replies replies;
     const Clock::time_point start{};
-    EXPECT_TRUE(offers.Offers("Glyphmill Object", start, display.Ask()));
-    display.offers = false; // another program took the clipboard over
-    EXPECT_TRUE(offers.Offers("Glyphmill Object", start + 499ms, display.Ask()));
-    EXPECT_EQ(display.asked, 1);
-    EXPECT_FALSE(offers.Offers("Glyphmill Object", start + 500ms, display.Ask()));
-    EXPECT_EQ(display.asked, 2);
-    // A clock that went back is no proof the answer is young.
-    EXPECT_FALSE(offers.Offers("Glyphmill Object", start, display.Ask()));
-    EXPECT_EQ(display.asked, 3);
+    const int view = 0;
+    const int answered = requests.Add(&view, replies.Fn(), start);
+    const int silent = requests.Add(&view, replies.Fn(), start + 1s);
+    EXPECT_TRUE(requests.Waiting());
+    EXPECT_EQ(requests.NextLimit(), start + CClipboardRequests::kLimit);
+    // Nothing to hand over while a request waits.
+    EXPECT_FALSE(requests.Take(answered));
+
+    ASSERT_TRUE(requests.Arrived(answered));
+    EXPECT_FALSE(requests.Arrived(answered));
+    EXPECT_EQ(requests.NextLimit(), start + 1s + CClipboardRequests::kLimit);
+    EXPECT_TRUE(requests.Expired(start + 1s + CClipboardRequests::kLimit - 1ms).empty());
+    EXPECT_EQ(requests.Expired(start + 1s + CClipboardRequests::kLimit), std::vector<int>{silent});
+    EXPECT_FALSE(requests.Waiting());
+    // The silent owner answers after the limit: too late.
+    EXPECT_FALSE(requests.Arrived(silent));
+
+    for (const int request : {answered, silent})
+        if (ClipboardReplyFn done = requests.Take(request))
+            done({request == answered ? ClipboardReply::Outcome::received : ClipboardReply::Outcome::unanswered, {}});
+    EXPECT_EQ(replies.got,
+              (std::vector{ClipboardReply::Outcome::received, ClipboardReply::Outcome::unanswered}));
+    EXPECT_FALSE(requests.Take(answered));
 }
 
-TEST(ClipboardOffersTest, EachFormatIsAskedForItselfAndForgetAsksAgainAtOnce)
+TEST(ClipboardRequestsTest, AViewThatClosesWithdrawsItsRequestsEvenWithTheReplyOnItsWay)
 {
-    CClipboardOffers offers;
-    Display display;
+    CClipboardRequests requests;
+    Replies replies;
     const Clock::time_point start{};
-    EXPECT_TRUE(offers.Offers("Glyphmill Object", start, display.Ask()));
-    display.offers = false;
-    EXPECT_FALSE(offers.Offers("text", start + 1ms, display.Ask()));
-    EXPECT_TRUE(offers.Offers("Glyphmill Object", start + 2ms, display.Ask()));
-    EXPECT_EQ(display.asked, 2);
-    offers.Forget();
-    EXPECT_FALSE(offers.Offers("Glyphmill Object", start + 3ms, display.Ask()));
-    EXPECT_EQ(display.asked, 3);
+    const int closing = 0;
+    const int staying = 0;
+    const int waiting = requests.Add(&closing, replies.Fn(), start);
+    const int onItsWay = requests.Add(&closing, replies.Fn(), start);
+    const int other = requests.Add(&staying, replies.Fn(), start);
+    ASSERT_TRUE(requests.Arrived(onItsWay));
+    requests.Withdraw(&closing);
+    EXPECT_FALSE(requests.Arrived(waiting));
+    EXPECT_FALSE(requests.Take(onItsWay));
+    EXPECT_EQ(requests.Expired(start + CClipboardRequests::kLimit), std::vector<int>{other});
+    EXPECT_TRUE(requests.Take(other));
 }
 
 } // namespace

@@ -261,7 +261,7 @@ const std::vector<RoundTripRow>& Rows()
          // Submitted past the view's rule, which keeps Paste disabled here.
          [](FakeEditView& view) {
              CommandProcessorOf(*view.GetDocument()).Submit(
-                 std::make_unique<CPasteCommand>(IDS_CMD_PASTE, OP_PASTE, &view));
+                 std::make_unique<CPasteCommand>(IDS_CMD_PASTE, OP_PASTE, &view, std::nullopt));
          },
          true, false},
         {"group of the objects at 1 and 3 of five, one locked", OP_GROUP,

@@ -18,12 +18,43 @@ namespace {
 
 class MessageLog : public IUserInteraction {
 public:
-    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>&, MessageButtons, MessageIcon) override
+    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
     {
         shown.push_back(id);
+        this->args = args;
         return MessageAnswer::ok;
     }
     std::vector<int> shown;
+    std::vector<MessageArg> args; // of the last message
+};
+
+// A clipboard whose owner answers a request when the test says so, or never.
+class LateClipboard : public IClipboard {
+public:
+    bool Put(std::string_view format, const std::vector<std::uint8_t>& bytes) override
+    {
+        return memory.Put(format, bytes);
+    }
+    void Request(std::string_view, const void* asker, ClipboardReplyFn done) override
+    {
+        asked.push_back({asker, std::move(done)});
+    }
+    void Withdraw(const void* asker) override
+    {
+        std::erase_if(asked, [asker](const auto& request) { return request.first == asker; });
+    }
+    bool Offers(std::string_view format) override { return memory.Offers(format); }
+    // The oldest request out gets its reply.
+    void Reply(ClipboardReply reply)
+    {
+        ASSERT_FALSE(asked.empty());
+        ClipboardReplyFn done = std::move(asked.front().second);
+        asked.erase(asked.begin());
+        done(std::move(reply));
+    }
+
+    CMemoryClipboard memory;
+    std::vector<std::pair<const void*, ClipboardReplyFn>> asked;
 };
 
 class EditCommands : public EditorTest {
@@ -114,6 +145,37 @@ TEST_F(EditCommands, PastesLandOneAndTwoMillimetresAlongAndALockedObjectOverItsS
                                          {3000, 1000, 4000, 2000},
                                          {1200, 1200, 2200, 2200},
                                          {3000, 1000, 4000, 2000}}));
+}
+
+TEST_F(EditCommands, PasteWaitsForTheClipboardsOwnerAndSaysSoWhenItDoesNotAnswer)
+{
+    LateClipboard late;
+    SetClipboard(&late);
+    CDrawObj* source = AddRect(doc, {1000, 1000, 2000, 2000});
+    view.Select(source);
+    EditCopy(view);
+    const std::vector<std::uint8_t> bytes = *late.memory.Get(kObjectClipboardFormat);
+    const auto before = StoredBytes(doc);
+
+    // The owner never answers: the limit's reply tells the user, nothing changes.
+    ASSERT_TRUE(RunCommand(view, ID_EDIT_PASTE));
+    EXPECT_EQ(History().GetCount(), 0);
+    late.Reply({ClipboardReply::Outcome::unanswered, {}});
+    EXPECT_EQ(messages.shown, std::vector<int>{MSG_CLIPBOARD_UNANSWERED});
+    EXPECT_EQ(messages.args, std::vector<MessageArg>{5});
+    EXPECT_EQ(History().GetCount(), 0);
+    EXPECT_EQ(StoredBytes(doc), before);
+    EXPECT_EQ(view.GetSelection(), std::vector<CDrawObj*>{source});
+
+    // The owner answers late: the paste happens then, as one step.
+    ASSERT_TRUE(RunCommand(view, ID_EDIT_PASTE));
+    EXPECT_EQ(doc.GetObjectList().size(), 1u);
+    late.Reply({ClipboardReply::Outcome::received, bytes});
+    EXPECT_EQ(History().GetCount(), 1);
+    ASSERT_EQ(doc.GetObjectList().size(), 2u);
+    EXPECT_EQ(doc.GetObjectList()[1]->m_rect, CRect(1100, 1100, 2100, 2100));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    SetClipboard(&clipboard);
 }
 
 TEST_F(EditCommands, PastedObjectsTakeFreshIdsAndUndoRemovesExactlyThem)

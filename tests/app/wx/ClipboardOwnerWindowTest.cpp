@@ -1,0 +1,268 @@
+// Another program that holds the desktop's clipboard and does not answer (a frozen
+// one, a remote one over a slow link) stops nothing in this one: with a label open,
+// the File menu opens while the program's question is still out, and Paste, asked for
+// while the owner is silent, says that no answer came. When the
+// owner answers late, Paste follows its answer and pastes its objects. The owner is a
+// small X client (tests/support/ClipboardOwner.c) that answers when the test tells it.
+#include "app/wx/AppWindowSupport.h"
+#include "editor/wx/GuiTestSupport.h"
+
+#include "app/wx/MainFrame.h"
+#include "dialogs/Language.h"
+#include "editor/ClipboardArchive.h"
+#include "editor/ClipboardRequests.h"
+#include "editor/EditActions.h"
+#include "editor/MenuData.h"
+#include "editor/ViewCommandTable.h"
+#include "editor/wx/WxClipboard.h"
+#include "objects/DrawRect.h"
+#include "services/MessageText.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace glyph {
+namespace {
+
+using test::Frame;
+
+// The clipboard owner running beside the program, its requests read as it reports them.
+class ClipboardOwner {
+public:
+    // Holds the clipboard offering `format`, with the bytes of `file` under it.
+    ClipboardOwner(const std::string& format, const std::string& file)
+    {
+        // Its input is a socket: a line sent after it ended (it lets go of the clipboard
+        // when another program takes it) is lost, not a broken pipe's signal.
+        int in[2];
+        int out[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, in) != 0 || ::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        for (const int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> args{GLYPH_CLIPBOARD_OWNER, format};
+        if (!file.empty())
+            args.push_back(file);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_to = in[1];
+        m_from = out[0];
+        ::fcntl(m_from, F_SETFL, ::fcntl(m_from, F_GETFL) | O_NONBLOCK);
+    }
+    ~ClipboardOwner()
+    {
+        Tell("quit");
+        if (m_to >= 0)
+            ::close(m_to);
+        if (m_pid > 0) {
+            int status = 0;
+            if (!test::WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; })) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+            }
+        }
+        if (m_from >= 0)
+            ::close(m_from);
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    // Waits until it holds the clipboard.
+    bool Holds()
+    {
+        return m_pid > 0 && test::WaitFor([&] { return Reported("owner") > 0; });
+    }
+    // How often it reported the line so far ("request TARGETS").
+    int Reported(const std::string& line)
+    {
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(m_from, buffer, sizeof buffer)) > 0)
+            m_read.append(buffer, static_cast<std::size_t>(got));
+        int count = 0;
+        for (std::size_t at = 0; (at = m_read.find(line + "\n", at)) != std::string::npos; at += line.size())
+            if (at == 0 || m_read[at - 1] == '\n')
+                ++count;
+        return count;
+    }
+    // From now on it answers every request, those held back first.
+    void Answer() { Tell("answer"); }
+
+private:
+    void Tell(const std::string& line)
+    {
+        if (m_to >= 0) {
+            const std::string text = line + "\n";
+            [[maybe_unused]] const ssize_t sent = ::send(m_to, text.data(), text.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+    std::string m_read;
+};
+
+// Whether GTK shows the widget on the screen.
+bool Mapped(void* widget)
+{
+    const auto mapped = test::gtk::Find<int (*)(void*)>("gtk_widget_get_mapped");
+    return widget != nullptr && mapped != nullptr && mapped(widget);
+}
+
+class ClipboardOwnerWindowTest : public test::LanguageWindowTest {
+protected:
+    ClipboardOwnerWindowTest() : LanguageWindowTest("clipboard-owner", "clipboard_owner") {}
+
+    // A label with one box, open in a window with the box selected and the keyboard
+    // in its view.
+    CGMDocument* OpenBox(const std::string& name)
+    {
+        CGMDoc label;
+        label.AddObject(std::make_unique<CDrawRect>(CRect(500, 500, 2500, 1500)));
+        CGMDocument* doc = Open(label, name);
+        if (doc == nullptr)
+            return nullptr;
+        Frame().Raise();
+        test::CanvasOf(doc)->SetFocus();
+        test::Settle(3);
+        return doc;
+    }
+    wxMenuBar* MenuBarOf(CGMDocument* doc)
+    {
+        auto* window = dynamic_cast<wxFrame*>(test::ViewOf(doc).GetFrame());
+        return window && window->GetMenuBar() ? window->GetMenuBar() : Frame().GetMenuBar();
+    }
+    // Alt and the File menu's mnemonic, as a person opens it: true once GTK has the
+    // menu on the screen; the menu is photographed, then closed with Escape.
+    bool FileMenuOpens(CGMDocument* doc, const std::string& shot)
+    {
+        wxMenuBar* bar = MenuBarOf(doc);
+        const wxString title = bar->GetMenuLabel(0);
+        const int mnemonic = title.Find('&');
+        if (mnemonic == wxNOT_FOUND)
+            return false;
+        wxMenu* file = bar->GetMenu(0);
+        wxUIActionSimulator().Char(static_cast<int>(wxToupper(title[static_cast<std::size_t>(mnemonic) + 1])),
+                                   wxMOD_ALT);
+        const bool opened = test::WaitFor([&] { return Mapped(file->m_menu); });
+        if (opened) {
+            test::Settle(3);
+            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), Name(shot));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            test::WaitFor([&] { return !Mapped(file->m_menu); });
+            test::Settle(3);
+        }
+        return opened;
+    }
+    static bool PasteButtonEnabled()
+    {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_STANDARD_BAR)));
+        return bar != nullptr && bar->GetToolEnabled(WxCommandId(ID_EDIT_PASTE));
+    }
+};
+
+TEST_P(ClipboardOwnerWindowTest, ASilentOwnerHoldsBackNoKeyAndPasteSaysItDidNotAnswer)
+{
+    CGMDocument* doc = OpenBox("silent");
+    ASSERT_NE(doc, nullptr);
+    // The user copied the box: Paste is enabled by what the clipboard then offered.
+    wxUIActionSimulator().Char('c', wxMOD_CONTROL);
+    test::Settle(3);
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled));
+
+    // Another program takes the clipboard over and answers nothing.
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), "");
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > 0; }))
+        << "the program never asked the new owner what it offers";
+    EXPECT_TRUE(WxClipboard().AskingForFormats());
+
+    // The File menu opens while the question is still out.
+    EXPECT_TRUE(FileMenuOpens(doc, "menu_open_owner_silent")) << "the File menu did not open";
+    EXPECT_TRUE(WxClipboard().AskingForFormats()) << "the question was answered: the owner is not silent";
+
+    // Paste asked for at the silent owner: after the time allowed, a message says so,
+    // and nothing was pasted.
+    test::MessageBoxAnswer told;
+    told.shot = Name("paste_unanswered");
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    test::WaitFor([&] { return told.answered; });
+    ASSERT_TRUE(told.answered) << "Paste said nothing of the silent owner";
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CClipboardRequests::kLimit).count();
+    EXPECT_EQ(told.text, LoadMessageText(MSG_CLIPBOARD_UNANSWERED, {static_cast<int>(seconds)}, MessageMedium::window));
+    EXPECT_GE(owner.Reported("request " + std::string(kObjectClipboardFormat)), 1);
+    test::Settle(3);
+    EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
+    // The window still runs.
+    EXPECT_TRUE(FileMenuOpens(doc, "menu_open_after_paste")) << "the File menu did not open after Paste";
+}
+
+TEST_P(ClipboardOwnerWindowTest, PasteFollowsALateOwnersAnswerAndPastesItsObjects)
+{
+    CGMDocument* doc = OpenBox("late");
+    ASSERT_NE(doc, nullptr);
+    // The late owner's objects: a box elsewhere, as this program would have copied it.
+    CGMDoc source;
+    CDrawObj* box = source.AddObject(std::make_unique<CDrawRect>(CRect(3000, 2000, 4000, 3000)));
+    const std::string objects = (m_folder / "objects.bin").string();
+    {
+        const std::vector<CDrawObj*> copied{box};
+        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
+        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+    }
+
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects);
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > 0; }));
+    test::Settle(3);
+    EXPECT_FALSE(PasteButtonEnabled()) << "Paste enabled before the owner answered";
+    EXPECT_TRUE(FileMenuOpens(doc, "menu_open_owner_late")) << "the File menu did not open";
+
+    owner.Answer();
+    EXPECT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("paste_enabled"));
+
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 2; })) << "nothing was pasted";
+    EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 4100, 3100));
+    test::Settle(3);
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("pasted"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
+                         ::testing::Values(test::LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
+                                           test::LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace glyph
