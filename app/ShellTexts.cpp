@@ -97,6 +97,25 @@ std::string NewDocumentTitle(int number)
     return name.empty() ? LoadResourceString(IDS_UNTITLED) : name + std::to_string(number);
 }
 
+std::string DocumentWindowName(std::string_view name, bool modified)
+{
+    std::string shown(name);
+    if (modified)
+        shown += '*';
+    return shown;
+}
+
+std::string WindowMenuEntry(std::size_t index, std::string_view windowName)
+{
+    std::string entry = "&" + std::to_string(index + 1) + " ";
+    for (const char c : windowName) {
+        if (c == '&')
+            entry += '&';
+        entry += c;
+    }
+    return entry;
+}
+
 int FilterHelpData(int data)
 {
     return data == 0 || (data >= kFirstHelpId && data <= kLastHelpId) ? data : 0;

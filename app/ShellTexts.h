@@ -1,11 +1,14 @@
 // Texts and small decisions of the shell's windows that need no window: the title,
-// the fields of the document type's string and a new document's title,
+// the fields of the document type's string and a new document's title, the name a
+// document window goes by,
 // the version line of the About box and the splash window, the maker's web address,
 // the help data passed to the help system, and what became of opening a web address.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace glyph {
 
@@ -32,6 +35,13 @@ std::string DocumentStringField(int field);
 // The title of the n-th new document: the type's document name and the number
 // ("Label1"), or string 14000 when the type names no new document.
 std::string NewDocumentTitle(int number);
+
+// The name a document window shows on its tab, in its title and in the Window menu:
+// the document's name, with a "*" after it while the document is modified.
+std::string DocumentWindowName(std::string_view name, bool modified);
+// The Window menu's entry for the window at `index` (from 0): "&1 " and the window's
+// name, each "&" of the name doubled so that it shows as itself, not as a mnemonic.
+std::string WindowMenuEntry(std::size_t index, std::string_view windowName);
 
 // Help data passes unchanged when it is 0 or one of the framework's help ids of
 // resources 200 to 241 (131272-131313); anything else becomes 0.

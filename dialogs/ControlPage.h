@@ -39,6 +39,8 @@ struct CtlState {
     bool enabled = true;
     bool visible = true;
     bool readOnly = false;           // an edit that shows its text without taking input
+    bool wholeText = false;          // an edit holding a path: as wide as its text (within the
+                                     // room of the screen), its tip the whole text
 };
 
 // One row of a page's layout: a caption (a control of its own when captionId is

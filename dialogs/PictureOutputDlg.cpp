@@ -42,6 +42,8 @@ std::vector<PageRow> CBWPrnSerupDlg::Layout() const
 void CBWPrnSerupDlg::CreateControls()
 {
     Add(IDC_PIC_FOLDER, CtlKind::Edit);
+    // A folder reads only whole: its beginning tells where the pictures go.
+    Ctl(IDC_PIC_FOLDER).wholeText = true;
     Add(IDC_PIC_FOLDER_BROWSE, CtlKind::Button);
     Add(IDC_PIC_NAME, CtlKind::Edit);
     Add(IDC_PIC_TYPE, CtlKind::DropList);

@@ -22,7 +22,7 @@ wxSize DocumentAreaSize(wxMDIParentFrame* parent)
 } // namespace
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition,
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, WindowNameOf(*doc), wxDefaultPosition,
                          DocumentAreaSize(parent), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE)
 {
     if (auto* frame = dynamic_cast<CMainFrame*>(parent))

@@ -137,4 +137,9 @@ bool CGMDocument::DeleteContents()
     return true;
 }
 
+wxString WindowNameOf(const wxDocument& doc)
+{
+    return wxString::FromUTF8(DocumentWindowName(doc.GetUserReadableName().utf8_string(), doc.IsModified()));
+}
+
 } // namespace glyph

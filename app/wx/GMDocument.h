@@ -48,4 +48,8 @@ private:
     std::string m_missingPrinter;
 };
 
+// The name a document's windows show on the tab, in the title and in the Window
+// menu: its name, and a "*" while it is modified.
+wxString WindowNameOf(const wxDocument& doc);
+
 } // namespace glyph

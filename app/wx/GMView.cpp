@@ -103,6 +103,14 @@ void CGMView::OnUpdate(wxView*, wxObject*)
         CEditorView::OnUpdate(nullptr, VIEWHINT_ALL, nullptr);
 }
 
+void CGMView::OnChangeFilename()
+{
+    // The framework calls this when the document is named and when its modified flag
+    // changes; the Window menu takes its entries from the same name.
+    if (wxWindow* frame = GetFrame(); frame && wxView::GetDocument())
+        frame->SetLabel(WindowNameOf(*wxView::GetDocument()));
+}
+
 bool CGMView::OnClose(bool deleteWindow)
 {
     if (!wxView::OnClose(deleteWindow))

@@ -28,6 +28,8 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    // The window's tab and title take the document's window name.
+    void OnChangeFilename() override;
 
     // The format bar's notifications, routed here while this view is active.
     bool OnFormatBarNotify(int code, FORMATBARNOTIFY* record);

@@ -6,6 +6,7 @@
 #include "app/wx/AboutBox.h"
 #include "app/wx/GMDocManager.h"
 #include "app/wx/GMDocTemplate.h"
+#include "app/wx/GMDocument.h"
 #include "app/wx/GlyphmillApp.h"
 #include "app/wx/MessageBox.h"
 #include "app/wx/StatusBar.h"
@@ -721,12 +722,12 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
     // The Window menus follow the open documents, their names (a new one named, one
-    // saved under another name) and the active one.
+    // saved under another name, the change mark) and the active one.
     std::vector<const void*> windows;
     std::vector<wxString> names;
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
         windows.push_back(doc);
-        names.push_back(doc->GetUserReadableName());
+        names.push_back(WindowNameOf(*doc));
     }
     windows.push_back(m_docManager->GetCurrentDocument());
     const bool windowsChanged = windows != m_listedWindows;
@@ -854,7 +855,7 @@ void CMainFrame::RefreshWindowMenu()
                 menu->Destroy(menu->FindItemByPosition(0));
             for (std::size_t i = 0; i < docs.size() && i < 0x100; ++i) {
                 wxMenuItem* item = menu->AppendCheckItem(WxCommandId(ID_WINDOW_FIRST_CHILD) + static_cast<int>(i),
-                                                         wxString::Format("&%zu %s", i + 1, docs[i]->GetUserReadableName()));
+                                                         wxString::FromUTF8(WindowMenuEntry(i, WindowNameOf(*docs[i]).utf8_string())));
                 item->Check(docs[i] == doc);
             }
         }

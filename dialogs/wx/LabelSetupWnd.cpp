@@ -1,6 +1,7 @@
 #include "dialogs/wx/LabelSetupWnd.h"
 
 #include "dialogs/wx/ColorText.h"
+#include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int IDC_SHEET_PREVIEW = 1050;
 constexpr int IDC_SHEET_STATUS = 1051;
 constexpr int IDC_CHOOSER_PREVIEW = 4096;
+constexpr int kChooserHelp = 9; // the chooser's Help button
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 wxString ToWx(const std::string& text)
@@ -157,8 +159,15 @@ int RunLabelStockChooser(wxWindow* parent, CLabelFormat& chosen, bool driverMode
         parent, chooser.GetTitle(), chooser,
         {{wxID_OK, ButtonText(IDS_OK_BUTTON)},
          {CHOOSER_NEW, ButtonText(ControlTextId(IDD_SELECT_LABEL, CHOOSER_NEW))},
-         {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}},
-        [](int) { return true; }, [&preview] {
+         {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)},
+         {wxID_HELP, ButtonText(ControlTextId(IDD_SELECT_LABEL, kChooserHelp))}},
+        [&dialog](int id) {
+            // Help answers as every dialog's Help does and leaves the chooser open.
+            if (id == wxID_HELP)
+                ShowNoHelpBook(&dialog);
+            return id != wxID_HELP;
+        },
+        [&preview] {
             if (preview != nullptr)
                 preview->Refresh();
         });

@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
@@ -52,6 +53,9 @@ std::vector<std::string> Items(const wxItemContainerImmutable& list)
 // English the widest), with the tabs themselves.
 const wxSize kSheetRoom{400, 248};
 
+// An edit field's width, unless its text asks for more.
+constexpr int kEditWidth = 140;
+
 } // namespace
 
 void ReserveSheetRoom(wxBookCtrlBase& book) { book.SetMinSize(book.ConvertDialogToPixels(kSheetRoom)); }
@@ -69,13 +73,13 @@ wxWindow* CPagePanel::MakeControl(int id, const CtlState& state)
         window = new wxStaticText(this, id, ToWx(state.text));
         break;
     case CtlKind::Edit:
-        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(140, -1));
+        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(kEditWidth, -1));
         break;
     case CtlKind::MultiEdit:
         window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(-1, 70), wxTE_MULTILINE);
         break;
     case CtlKind::NumberEdit:
-        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(140, -1), 0,
+        window = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(kEditWidth, -1), 0,
                                 wxTextValidator(wxFILTER_DIGITS));
         break;
     case CtlKind::DropList:
@@ -250,6 +254,8 @@ void CPagePanel::ShowState()
             if (edit->GetValue() != text)
                 edit->ChangeValue(text);
             edit->SetEditable(!state.readOnly);
+            if (state.wholeText)
+                ShowWholeText(*edit);
         } else if (auto* names = dynamic_cast<CFontNameBox*>(window)) {
             if (m_shownItems[id] != state.items) {
                 names->SetFaces(state.items, state.itemData);
@@ -311,6 +317,27 @@ void CPagePanel::ShowState()
     m_bShowing = false;
     FitRowTexts();
     Layout();
+}
+
+void CPagePanel::ShowWholeText(wxTextCtrl& edit)
+{
+    // The field grows with its text, up to half the screen's width, so that the
+    // dialog still fits; a longer text reads whole in the field's tip.
+    const wxString text = edit.GetValue();
+    if (edit.GetToolTipText() != text) {
+        if (text.empty())
+            edit.UnsetToolTip();
+        else
+            edit.SetToolTip(text);
+    }
+    const int most = wxDisplay(this).GetClientArea().GetWidth() / 2;
+    // The text with room for the field's frame and padding and the cursor after the
+    // last character, in the field's font. (GTK's measure of a field from its text
+    // goes by the size the field asks for already, so it never grows.)
+    const int wanted = edit.GetTextExtent(text).x + 2 * edit.GetCharHeight();
+    const int width = std::clamp(wanted, kEditWidth, std::max(kEditWidth, most));
+    if (edit.GetMinSize().x != width)
+        edit.SetMinSize(wxSize(width, edit.GetMinSize().y));
 }
 
 void CPagePanel::FitRowTexts()

@@ -13,6 +13,7 @@
 class wxBookCtrlBase;
 class wxGridBagSizer;
 class wxStaticText;
+class wxTextCtrl;
 
 namespace glyph {
 
@@ -55,6 +56,8 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     // Shows the whole-row texts, wrapped to the page's width when they are wider.
     void FitRowTexts();
+    // An edit holding a path: its tip and its width follow its text.
+    void ShowWholeText(wxTextCtrl& edit);
 
     int m_nSampleVersion = -1;
     // Captions made for controls that have no caption control of their own.

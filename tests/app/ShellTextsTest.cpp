@@ -43,6 +43,23 @@ TEST(ShellTexts, NewDocumentsAreNamedAfterTheirTypeAndNumbered)
     SetResourceSource(nullptr);
 }
 
+TEST(ShellTexts, AWindowIsNamedAfterItsDocumentWithTheChangeMark)
+{
+    EXPECT_EQ(DocumentWindowName("sweep", false), "sweep");
+    EXPECT_EQ(DocumentWindowName("新标签1", true), "新标签1*");
+    const struct {
+        std::size_t index;
+        const char* name;
+        const char* entry;
+    } entries[] = {
+        {0, "sweep*", "&1 sweep*"},
+        {9, "新标签1", "&10 新标签1"},
+        {1, "R&D & co*", "&2 R&&D && co*"}, // shown as "R&D & co*", no mnemonic on "D"
+    };
+    for (const auto& row : entries)
+        EXPECT_EQ(WindowMenuEntry(row.index, row.name), row.entry) << row.name;
+}
+
 TEST(ShellTexts, HelpDataAndHyperlinkErrors)
 {
     for (const auto& [data, passed] : {std::pair{0, 0}, {131272, 131272}, {131313, 131313}, {131271, 0},

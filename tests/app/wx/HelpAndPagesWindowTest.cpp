@@ -1,7 +1,8 @@
 // Buttons and pages as a person meets them, in Chinese and in English: Export
 // Barcode's Help answers as every Help button does; File > New's template chooser has
 // its Help button and lays the blank label and the templates out as large icons side
-// by side across the whole list; the script page of a variable's advanced sheet gives
+// by side across the whole list; the label-stock chooser, from File > New and from
+// Label Setup's Import, has its Help button too and still ends with Escape; the script page of a variable's advanced sheet gives
 // its script box the page's whole height.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
@@ -14,15 +15,21 @@
 #include "dialogs/HelpTrouble.h"
 #include "dialogs/Language.h"
 #include "dialogs/ObjectSheet.h"
+#include "dialogs/LabelSetupSheet.h"
+#include "dialogs/LabelStockChooser.h"
 #include "dialogs/wx/DataAdvancedSheetWnd.h"
 #include "dialogs/wx/ExportBarcodeWnd.h"
+#include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/OptionsWnd.h"
+#include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
+#include "dialogs/wx/ShellHooks.h"
 #include "document/DocumentFile.h"
 #include "document/Variable.h"
 #include "editor/MenuData.h"
 #include "editor/ViewCommandTable.h"
+#include "editor/wx/CommandIds.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawText.h"
 #include "platform/Paths.h"
@@ -31,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/bookctrl.h>
+#include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -137,6 +146,76 @@ TEST_P(HelpAndPagesWindowTest, TemplateChooserHasHelpAndLaysItsIconsSideBySide)
     test::WaitFor([&] { return chooser.Done(); });
     EXPECT_TRUE(chooser.Done()) << "File > New offered the templates";
     EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty()) << "Cancel makes no label";
+}
+
+// The label-stock chooser's buttons as GTK shows them: OK, New, Cancel and Help, the
+// last reading as the other dialogs' Help buttons of that language do. Its Help
+// answers and leaves it open; then Escape, pressed as a person does, cancels it.
+void ExpectStockChooserHelpAndEscape(CPageDialogWnd& chooser, const std::string& helpText, const std::string& from,
+                                     const std::string& shot)
+{
+    test::WaitUntilMapped(&chooser);
+    test::Settle(5);
+    auto* help = dynamic_cast<wxButton*>(chooser.FindWindow(wxID_HELP));
+    ASSERT_NE(help, nullptr) << from;
+    const std::string shown = test::ShownText(help->GetHandle());
+    EXPECT_EQ(shown, helpText) << from;
+    for (const int id : {int(wxID_OK), CHOOSER_NEW, int(wxID_CANCEL)})
+        EXPECT_NE(chooser.FindWindow(id), nullptr) << from << ": button " << id << " stays";
+    test::SaveArtefact(test::GrabWhole(&chooser), shot);
+    ExpectHelpAnswers(chooser, wxID_HELP, "the label-stock chooser from " + from, shot + "_help");
+    chooser.Raise();
+    test::Settle(3);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    test::WaitFor([&] { return !chooser.IsModal(); });
+    EXPECT_FALSE(chooser.IsModal()) << from << ": Escape ends the chooser";
+    if (chooser.IsModal())
+        chooser.EndModal(wxID_CANCEL);
+}
+
+TEST_P(HelpAndPagesWindowTest, LabelStockChooserHasHelpAndEndsWithEscape)
+{
+    GetShellHooks().chooseLabelStock = [](wxWindow* parent, CGMDoc&, CLabelFormat& stock) {
+        return ChooseNewLabelStock(parent, stock);
+    };
+    const std::string helpText = GetParam().row == LANGUAGE_ENGLISH ? "Help" : "帮助(H)";
+    test::OnModal<CPageDialogWnd> chooser([&](CPageDialogWnd& dialog) {
+        ExpectStockChooserHelpAndEscape(dialog, helpText, "File > New", Name("stock_chooser_new"));
+    });
+    wxCommandEvent command(wxEVT_MENU, WxCommandId(ID_FILE_NEW));
+    Frame().GetEventHandler()->ProcessEvent(command);
+    test::WaitFor([&] { return chooser.Done(); });
+    GetShellHooks().chooseLabelStock = nullptr;
+    EXPECT_TRUE(chooser.Done()) << "File > New opened the label-stock chooser";
+    test::Settle(5);
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty()) << "Escape made no label";
+
+    // Label Setup's Import opens the same chooser over the sheet.
+    CGMDoc label;
+    CGMDocument* doc = Open(label, "import");
+    ASSERT_NE(doc, nullptr);
+    bool imported = false;
+    test::OnModal<CPageSheetWnd> setup([&](CPageSheetWnd& sheet) {
+        test::WaitUntilMapped(&sheet);
+        wxBookCtrlBase* book = sheet.GetBookCtrl();
+        for (std::size_t page = 0; page < book->GetPageCount(); ++page)
+            if (book->GetPage(page)->FindWindow(IDC_IMPORT) != nullptr)
+                book->SetSelection(page);
+        test::Settle(5);
+        test::OnModal<CPageDialogWnd> importing([&](CPageDialogWnd& dialog) {
+            ExpectStockChooserHelpAndEscape(dialog, helpText, "Import", Name("stock_chooser_import"));
+        });
+        wxWindow* import = sheet.FindWindow(IDC_IMPORT);
+        ASSERT_NE(import, nullptr);
+        ClickOn(*import);
+        test::WaitFor([&] { return importing.Done(); });
+        imported = importing.Done();
+        sheet.EndModal(wxID_CANCEL);
+    });
+    test::RunCommand(doc, ID_LABEL_SETUP);
+    test::WaitFor([&] { return setup.Done(); });
+    EXPECT_TRUE(setup.Done()) << "Label Setup opened";
+    EXPECT_TRUE(imported) << "Import opened the label-stock chooser";
 }
 
 TEST_P(HelpAndPagesWindowTest, ScriptBoxFillsTheScriptPage)

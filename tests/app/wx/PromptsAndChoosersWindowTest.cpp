@@ -6,8 +6,9 @@
 // question) and the job lands in the chosen file; the Help buttons of the data-source
 // and record-search dialogs and the RFID page's refusals answer in message boxes
 // captioned with the program's name; Choose... of Picture Output Settings opens the
-// folder chooser, titled in the windows' language, on the field's folder. Texts are
-// read from the GTK widgets.
+// folder chooser, titled in the windows' language, on the field's folder, and its
+// Folder field shows an ordinary home's folder whole and a longer one whole in its
+// tip. Texts are read from the GTK widgets.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -49,6 +50,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -510,6 +512,122 @@ TEST_F(PromptsAndChoosersWindowTest, ThePictureFolderChooserOpensOnTheFieldsFold
         EXPECT_EQ(seen[0].second, pictures.string());
         EXPECT_EQ(seen[1].first, title);
         EXPECT_EQ(seen[1].second, documents.string()) << "the field's folder is gone";
+        test::CloseEveryDocument();
+    }
+}
+
+// What GTK shows of a one-line field: the width its text takes in the field's layout,
+// the width of the field's text area, how far the text is scrolled, and its tip.
+struct ShownField {
+    int textWidth = -1;
+    int areaWidth = -1;
+    int scrolled = -1;
+    std::string tip;
+};
+
+ShownField ShowingOf(wxTextCtrl& field)
+{
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    const auto layoutOf = test::gtk::Find<void* (*)(void*)>("gtk_entry_get_layout");
+    const auto pixelSize = test::gtk::Find<void (*)(void*, int*, int*)>("pango_layout_get_pixel_size");
+    const auto textArea = test::gtk::Find<void (*)(void*, Rectangle*)>("gtk_entry_get_text_area");
+    const auto get = test::gtk::Find<void (*)(void*, const char*, ...)>("g_object_get");
+    const auto tipOf = test::gtk::Find<char* (*)(void*)>("gtk_widget_get_tooltip_text");
+    const auto release = test::gtk::Find<void (*)(void*)>("g_free");
+    ShownField shown;
+    void* entry = field.GetHandle();
+    if (!entry || !layoutOf || !pixelSize || !textArea || !get || !tipOf || !release)
+        return shown;
+    int height = 0;
+    pixelSize(layoutOf(entry), &shown.textWidth, &height);
+    Rectangle area{};
+    textArea(entry, &area);
+    shown.areaWidth = area.width;
+    get(entry, "scroll-offset", &shown.scrolled, nullptr);
+    if (char* tip = tipOf(entry)) {
+        shown.tip = tip;
+        release(tip);
+    }
+    return shown;
+}
+
+// Picture Output Settings (File > Print > Settings... of a label on the picture
+// printer) on a 1280 x 720 screen: the default folder of an ordinary home, and of
+// root's, shows whole in the Folder field, its tip the same; a long folder typed in
+// reads whole in the tip, the field grown as far as the screen leaves room for, the
+// dialog still on the screen.
+TEST_F(PromptsAndChoosersWindowTest, ThePictureFolderReadsWholeAt1280x720)
+{
+    const std::string longFolder = "/srv/label-printing/pictures-of-the-crates-and-pallets-of-the-northern-warehouse/"
+                                   "printed-by-the-evening-shift-for-the-customers-in-the-south/";
+    for (const int row : {LANGUAGE_CHINESE_SIMPLIFIED, LANGUAGE_ENGLISH}) {
+        SCOPED_TRACE(row);
+        Frame().SwitchUiLanguage(row);
+        test::Settle(5);
+        CGMDoc label;
+        label.GetLabelFormat().m_strPrinterName = BuiltInPrinters().front().name;
+        wxDocument* doc = Open(label, "folder-" + std::to_string(row) + ".gmd");
+        ASSERT_NE(doc, nullptr);
+
+        int opened = 0;
+        test::OnModal<CPrintDlgWnd> print([&](CPrintDlgWnd& dialog) {
+            for (const std::string home : {"/home/someone", "/root"}) {
+                test::ScopedEnv homeEnv("HOME", home);
+                const std::string folder = home + "/Documents/Glyphmill/";
+                test::OnModal<CPageDialogWnd> settings([&](CPageDialogWnd& page) {
+                    ++opened;
+                    test::WaitUntilMapped(&page);
+                    test::Settle(5);
+                    auto* field = dynamic_cast<wxTextCtrl*>(page.FindWindow(IDC_PIC_FOLDER));
+                    ASSERT_NE(field, nullptr);
+                    const std::string shot = "prompts_picture_folder_" + home.substr(1, 4) + "_" + std::to_string(row);
+                    test::SaveArtefact(test::GrabWhole(&page), shot);
+                    EXPECT_EQ(field->GetValue().utf8_string(), folder);
+                    ShownField shown = ShowingOf(*field);
+                    EXPECT_GT(shown.textWidth, 0);
+                    EXPECT_LE(shown.textWidth, shown.areaWidth) << folder << " fits the field";
+                    EXPECT_EQ(shown.scrolled, 0) << folder << " shows from its beginning";
+                    EXPECT_LE(field->GetTextExtent(field->GetValue()).x, field->GetClientSize().x) << folder;
+                    EXPECT_EQ(shown.tip, folder);
+                    if (home != "/root") {
+                        page.EndModal(wxID_CANCEL);
+                        return;
+                    }
+
+                    // A long folder typed in: the tip reads it whole, the dialog stays
+                    // on the screen.
+                    field->SetFocus();
+                    test::Settle(3);
+                    wxUIActionSimulator keys;
+                    keys.Char('a', wxMOD_CONTROL);
+                    keys.Text(longFolder.c_str());
+                    test::WaitFor([&] { return field->GetValue().utf8_string() == longFolder; });
+                    test::WaitFor([&] { return ShowingOf(*field).tip == longFolder; });
+                    test::WaitFor([&] { return ShowingOf(*field).areaWidth > 400; });
+                    test::Settle(5);
+                    shown = ShowingOf(*field);
+                    EXPECT_EQ(shown.tip, longFolder);
+                    EXPECT_GT(shown.areaWidth, 400) << "the field grew with its text; it holds at least "
+                                                    << field->GetMinSize().x << ", the dialog "
+                                                    << page.GetMinSize().x << " of " << page.GetSize().x;
+                    const wxRect screen = wxDisplay(&page).GetClientArea();
+                    EXPECT_TRUE(screen.Contains(page.GetScreenRect()))
+                        << "the dialog at " << page.GetScreenRect().x << "," << page.GetScreenRect().y << " "
+                        << page.GetSize().x << "x" << page.GetSize().y;
+                    test::SaveArtefact(test::GrabWhole(&page), shot + "_long");
+                    page.EndModal(wxID_CANCEL);
+                });
+                test::Press(dialog, IDC_PRINT_SETTINGS);
+                test::WaitFor([&] { return settings.Done(); });
+            }
+            dialog.EndModal(wxID_CANCEL);
+        });
+        RunCommand(doc, ID_FILE_PRINT);
+        test::WaitFor([&] { return print.Done(); });
+        ASSERT_TRUE(print.Done());
+        EXPECT_EQ(opened, 2) << "Settings... opened Picture Output Settings each time";
         test::CloseEveryDocument();
     }
 }
