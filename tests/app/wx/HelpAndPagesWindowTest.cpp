@@ -160,7 +160,7 @@ void ExpectStockChooserHelpAndEscape(CPageDialogWnd& chooser, const std::string&
     ASSERT_NE(help, nullptr) << from;
     const std::string shown = test::ShownText(help->GetHandle());
     EXPECT_EQ(shown, helpText) << from;
-    for (const int id : {int(wxID_OK), CHOOSER_NEW, int(wxID_CANCEL)})
+    for (const int id : {static_cast<int>(wxID_OK), CHOOSER_NEW, static_cast<int>(wxID_CANCEL)})
         EXPECT_NE(chooser.FindWindow(id), nullptr) << from << ": button " << id << " stays";
     test::SaveArtefact(test::GrabWhole(&chooser), shot);
     ExpectHelpAnswers(chooser, wxID_HELP, "the label-stock chooser from " + from, shot + "_help");
