@@ -22,19 +22,44 @@ OutputFailure OutputFailure::OfScheduler(std::string server, SchedulerFault faul
     return failure;
 }
 
+OutputFailure OutputFailure::OfSchedulerAtJobEnd(std::string server, SchedulerFault fault, int jobId,
+                                                 bool cancelled)
+{
+    OutputFailure failure = OfScheduler(std::move(server), fault);
+    failure.atJobEnd = true;
+    failure.jobId = jobId;
+    failure.jobCancelled = cancelled;
+    return failure;
+}
+
+std::string SchedulerFailureText(const OutputFailure& failure, int labelsDelivered)
+{
+    const bool closed = failure.serverFault == SchedulerFault::closed;
+    std::string text = LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n";
+    if (!failure.atJobEnd) {
+        text += LoadMessageText(closed ? IDS_SCHEDULER_CLOSED_IN_JOB : IDS_SCHEDULER_SILENT_IN_JOB, {failure.server});
+        text += "\n";
+        text += labelsDelivered > 0 ? LoadMessageText(IDS_LABELS_REACHED_PRINTER, {labelsDelivered})
+                                    : LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {});
+        return text;
+    }
+    // The print system may hold the whole job: whether it prints is not known, unless
+    // it answered that it cancelled it.
+    text += LoadMessageText(closed ? IDS_SCHEDULER_CLOSED_AT_JOB_END : IDS_SCHEDULER_SILENT_AT_JOB_END,
+                            {failure.server});
+    if (labelsDelivered > 0)
+        text += "\n" + LoadMessageText(IDS_LABELS_REACHED_PRINTER, {labelsDelivered});
+    text += "\n" + LoadMessageText(failure.jobCancelled ? IDS_JOB_CANCELLED_AT_END : IDS_JOB_MAY_PRINT,
+                                   {failure.jobId});
+    return text;
+}
+
 void ReportPrinterFailure(const OutputFailure& failure, int labelsDelivered)
 {
     if (failure.NamesAScheduler()) {
-        const int what = failure.serverFault == SchedulerFault::closed ? IDS_SCHEDULER_CLOSED_IN_JOB
-                                                                        : IDS_SCHEDULER_SILENT_IN_JOB;
-        const std::string reached = labelsDelivered > 0
-                                        ? LoadMessageText(IDS_LABELS_REACHED_PRINTER, {labelsDelivered})
-                                        : LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {});
+        const std::string text = SchedulerFailureText(failure, labelsDelivered);
         ClearSchedulerTrouble();
-        UserInteraction().ShowMessage(MSG_PLAIN_TEXT,
-                                      {LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
-                                       LoadMessageText(what, {failure.server}) + "\n" + reached},
-                                      MessageButtons::ok, MessageIcon::warning);
+        UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {text}, MessageButtons::ok, MessageIcon::warning);
         return;
     }
     if (!failure.NamesAFile()) {

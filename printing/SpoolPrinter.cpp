@@ -4,6 +4,9 @@
 
 #include <cups/cups.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 
 namespace glyph {
@@ -15,15 +18,64 @@ constexpr std::size_t kBlockSize = 32 * 1024;
 
 bool IsSuccess(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
+// The scheduler closed its side of the connection (or reset it): whatever is sent
+// now does not reach it.
+bool PeerHungUp(http_t* http)
+{
+    const int fd = httpGetFd(http);
+    if (fd < 0)
+        return true;
+    pollfd ready{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&ready, 1, 0) <= 0)
+        return false;
+    if (ready.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        return true;
+    // Readable: an early answer waits, or the end of the stream.
+    char next = 0;
+    return ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// What came back for the request just made on `connection`: `response` (taken over)
+// is its answer, or nullptr when none was read. libcups keeps the status of an
+// earlier request when no answer comes, so only the answer itself tells.
+SchedulerAnswer TakeAnswer(const SchedulerConnection& connection, ipp_t* response)
+{
+    SchedulerAnswer answer;
+    answer.fault = connection.Fault();
+    if (response != nullptr) {
+        answer.answered = true;
+        answer.accepted = IsSuccess(ippGetStatusCode(response));
+        ippDelete(response);
+        return answer;
+    }
+    // A refusal by HTTP status, without an IPP answer, is an answer too.
+    http_t* http = connection.Http();
+    if (answer.fault == SchedulerFault::none && http != nullptr && httpError(http) == 0
+        && httpGetStatus(http) >= HTTP_STATUS_BAD_REQUEST) {
+        answer.answered = true;
+        return answer;
+    }
+    answer.fault = connection.FaultOfFailedRequest(true);
+    return answer;
+}
+
 // A job left unfinished goes, even after a stop: it must not wait at the scheduler.
-void CancelJobAtScheduler(const std::string& printerName, int jobId)
+// The answer is awaited within the connection's bound.
+SchedulerAnswer CancelJobAtScheduler(const std::string& printerName, int jobId)
 {
     SchedulerConnection connection;
     if (connection.Http() == nullptr)
-        return;
+        return {.fault = connection.Fault()};
     connection.SetFinishing(true);
     connection.BeginRequest();
-    cupsCancelJob2(connection.Http(), printerName.c_str(), jobId, 0);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     printerName.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return TakeAnswer(connection, cupsDoRequest(connection.Http(), request, "/jobs/"));
 }
 
 // Whether the scheduler cancelled or aborted the job (an administrator, a policy)
@@ -49,6 +101,16 @@ bool JobWasCancelled(http_t* http, int jobId)
 }
 
 } // namespace
+
+OutputFailure JobEndFailure(const std::string& server, int jobId, const SchedulerAnswer& end,
+                            const SchedulerAnswer& cancel)
+{
+    if (end.answered && end.fault == SchedulerFault::none)
+        return {}; // answered: a refusal, or a job the scheduler cancelled itself
+    // No answer: the connection ended under the request or its bound ran out.
+    const SchedulerFault fault = end.fault == SchedulerFault::none ? SchedulerFault::closed : end.fault;
+    return OutputFailure::OfSchedulerAtJobEnd(server, fault, jobId, cancel.Succeeded());
+}
 
 CSpoolPrinter::CSpoolPrinter(std::string printerName, std::string documentName)
     : m_strPrinterName(std::move(printerName)), m_strDocumentName(std::move(documentName))
@@ -123,23 +185,42 @@ bool CSpoolPrinter::SendPending()
     return ok;
 }
 
+SchedulerAnswer CSpoolPrinter::EndDocument()
+{
+    m_connection->BeginRequest();
+    // As cupsFinishDocument, but the answer itself is looked at.
+    const std::string resource = "/printers/" + m_strPrinterName;
+    return TakeAnswer(*m_connection, cupsGetResponse(m_connection->Http(), resource.c_str()));
+}
+
 bool CSpoolPrinter::FinishJob()
 {
-    const bool sent = SendPending();
-    m_connection->BeginRequest();
-    bool ok = IsSuccess(cupsFinishDocument(m_connection->Http(), m_strPrinterName.c_str()));
-    if (!ok && sent)
-        NoteConnectionFailure(cupsLastError() == IPP_STATUS_ERROR_INTERNAL); // libcups's "no answer"
-    ok = ok && sent;
+    // A document whose data did not all go is not ended: the failure of the send was
+    // noted. Nor is one whose scheduler has already closed the connection: the end
+    // cannot reach it, so the job does not print.
+    bool sent = SendPending();
+    if (sent && PeerHungUp(m_connection->Http())) {
+        NoteConnectionFailure(true);
+        sent = false;
+    }
+    const SchedulerAnswer end = sent ? EndDocument() : SchedulerAnswer{};
+    bool ok = end.Succeeded();
     if (ok) {
         m_connection->BeginRequest();
         ok = !JobWasCancelled(m_connection->Http(), m_nJobId);
     }
+    const std::string server = m_connection->Server();
     m_connection.reset();
-    if (!ok)
-        CancelJobAtScheduler(m_strPrinterName, m_nJobId);
-    else
+    if (!ok) {
+        const SchedulerAnswer cancel = CancelJobAtScheduler(m_strPrinterName, m_nJobId);
+        if (sent) {
+            const OutputFailure failure = JobEndFailure(server, m_nJobId, end, cancel);
+            if (failure.NamesAScheduler())
+                NoteFailure(failure);
+        }
+    } else {
         m_nLastJobId = m_nJobId;
+    }
     m_nJobId = 0;
     return ok;
 }
@@ -185,6 +266,7 @@ void CSpoolPrinter::Cancel()
     // Dropping the connection abandons the unfinished document; then the job goes.
     m_pending.clear();
     m_connection.reset();
+    // Nothing of this job is said to be cancelled: a job without its end does not print.
     CancelJobAtScheduler(m_strPrinterName, m_nJobId);
     m_nJobId = 0;
 }

@@ -13,9 +13,16 @@
 // finished, so that the labels already written print. A scheduler that closes the
 // connection or falls silent while it takes the document is named in the sink's
 // failure (GetFailure).
+//
+// The end of a document counts as taken only when the scheduler's answer to it came
+// and says so: libcups reports the status of an earlier request when the read of
+// that answer fails. A job whose end was not answered fails, and the sink asks the
+// scheduler to cancel it; since the scheduler may hold the whole job, the failure
+// names the job and says whether the cancel was answered with success.
 #pragma once
 
 #include "printing/Printer.h"
+#include "services/SchedulerConnection.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +31,21 @@
 
 namespace glyph {
 
-class SchedulerConnection;
+// What came back for one request to the scheduler.
+struct SchedulerAnswer {
+    bool answered = false; // an answer was read
+    bool accepted = false; // its status is a success
+    SchedulerFault fault = SchedulerFault::none; // what the connection recorded for the request
+    // The scheduler answered with success and the connection saw no fault.
+    bool Succeeded() const { return answered && accepted && fault == SchedulerFault::none; }
+};
+
+// The failure of a job whose end, on the connection to `server`, went as `end`,
+// after which the scheduler was asked to cancel the job `jobId` and answered as
+// `cancel`: a job end left unanswered names the print system, the job and whether
+// it was cancelled; a refusal names nothing.
+OutputFailure JobEndFailure(const std::string& server, int jobId, const SchedulerAnswer& end,
+                            const SchedulerAnswer& cancel);
 
 class CSpoolPrinter : public CPrinter {
 public:
@@ -54,6 +75,8 @@ private:
     bool StartJob(const std::string& name);
     // Finishes the document of the running job; false when the scheduler did not take it.
     bool FinishJob();
+    // Ends the document on the job's connection and reads the scheduler's answer.
+    SchedulerAnswer EndDocument();
     // Sends the gathered bytes; false when the scheduler does not take them.
     bool SendPending();
     // Sends bytes of the document; false when the scheduler does not take them.

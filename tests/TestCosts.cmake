@@ -15,6 +15,8 @@ set(glyph_test_costs
   "DialogPlacementWindowTest.EveryDialogOpensCentredOnItsWindowEachTime/" 25
   "CommandLineScheduler.ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage$" 24
   "CommandLineScheduler.ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThePrinter$" 24
+  "CommandLineScheduler.AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook$" 60
+  "CommandLineScheduler.ASchedulerStoppedAsTheJobArrivesIsToldAtTheJobsEnd$" 24
   "PictureLimits.TheLargestDrawingWithinTheBoundsIsDrawnWithinThePictureMemory$" 23
   "TextPictureZpl.ThePrinterDrawsThePictureOfTheTextInItsPlace$" 22
   "PictureZpl.ThePrinterDrawsThePictureTurnedAndStretchedIntoItsFrame$" 17

@@ -18,9 +18,13 @@
 #include "support/ProgramChild.h"
 #include "support/ZXingDecode.h"
 
+#include <cups/cups.h>
+
 #include "platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -408,6 +412,135 @@ TEST(CommandLineScheduler, ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThe
         cups.Stop();
         EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
     }
+}
+
+// The jobs of the queue at the scheduler (asked directly, not through a relay), oldest
+// first: id and state.
+struct SchedulerJob {
+    int id = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+};
+std::vector<SchedulerJob> SchedulerJobs(const std::string& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<SchedulerJob> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({jobs[i].id, jobs[i].state});
+    cupsFreeJobs(count, jobs);
+    std::sort(out.begin(), out.end(), [](const SchedulerJob& a, const SchedulerJob& b) { return a.id < b.id; });
+    return out;
+}
+
+// What the program says of a job whose end was not answered: message 11006, the
+// print system at `server` named as silent at the job's end, and the line on job
+// `jobId` (`cancelled`: the cancel was answered with success; otherwise it may
+// print). It never says that nothing reached the printer.
+void ExpectToldAtJobEnd(const std::string& said, const std::string& server, int jobId, bool cancelled)
+{
+    EXPECT_NE(said.find(Said(MSG_PRINTER_FAILED, {})), std::string::npos) << said;
+    EXPECT_NE(said.find(LoadMessageText(IDS_SCHEDULER_SILENT_AT_JOB_END, {server})), std::string::npos) << said;
+    EXPECT_NE(said.find(LoadMessageText(cancelled ? IDS_JOB_CANCELLED_AT_END : IDS_JOB_MAY_PRINT, {jobId})),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(LoadMessageText(cancelled ? IDS_JOB_MAY_PRINT : IDS_JOB_CANCELLED_AT_END, {jobId})),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {})), std::string::npos) << said;
+    EXPECT_EQ(said.find(Said(IDS_SCHEDULER_SILENT, {server})), std::string::npos) << "told twice: " << said;
+}
+
+// The bytes of a 2,000-label job a relay passes before it goes quiet.
+constexpr std::size_t kBytesPassed = 1'000'000;
+
+// A network between the program and the scheduler (a relay) goes quiet once it has
+// passed the first 1,000,000 bytes of a 2,000-label job, after all of it was written:
+// the job's end gets no answer within the connection's bound, so the print fails
+// (status 1) and the message names the print system as silent at the job's end and
+// the job to look for. The cancel the program then sends is told as done only when
+// the scheduler answered it. Judged from the scheduler's and the printer's side:
+// - the rest of the job and every answer swallowed: the scheduler holds the job
+//   unfinished, the printer has nothing, the cancel went nowhere;
+// - the whole job passed, only the answers swallowed: the job prints whole, as the
+//   message allows, and the cancel went nowhere;
+// - the rest swallowed, but a new connection passes: the cancel is answered, and the
+//   scheduler holds the job cancelled.
+TEST(CommandLineScheduler, AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook)
+{
+    using Rest = test::SchedulerRelay::Rest;
+    struct Case {
+        const char* name;
+        Rest rest;
+        bool othersPass;
+        bool cancelled;
+    } cases[] = {
+        {"the rest and every answer swallowed", Rest::swallow, false, false},
+        {"the whole job passed, the answers swallowed", Rest::pass, false, false},
+        {"the rest swallowed, the cancel answered", Rest::swallow, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelQueue queue;
+        auto& [cups, printer, home] = queue;
+        ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+        test::SchedulerRelay relay(cups.Port(), {kBytesPassed, c.rest, c.othersPass});
+        const std::string path = SaveSerialLabels(home, "label", 1);
+        Child child({"/p", path, "-q2000"}, home.Path(), relay.Server());
+        ASSERT_TRUE(child.Started());
+        const std::optional<int> status = child.Wait(kProgramEnds);
+        ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+        ASSERT_TRUE(relay.Triggered()) << "the job is smaller than the bytes passed";
+        const std::string said = child.ErrorText();
+        EXPECT_EQ(*status, 1) << said;
+        const std::vector<SchedulerJob> jobs = SchedulerJobs("label");
+        ASSERT_EQ(jobs.size(), 1u) << cups.ErrorLog();
+        ExpectToldAtJobEnd(said, relay.Server(), jobs[0].id, c.cancelled);
+        if (c.rest == Rest::pass) {
+            const auto job = printer.WaitForJob(kProgramEnds);
+            ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
+            EXPECT_EQ(OrderedLabels(*job), 2000) << "the scheduler had the whole job";
+        } else {
+            EXPECT_EQ(jobs[0].state == IPP_JSTATE_CANCELED, c.cancelled) << jobs[0].state;
+            EXPECT_TRUE(jobs[0].state == IPP_JSTATE_CANCELED || jobs[0].state == IPP_JSTATE_HELD
+                        || jobs[0].state == IPP_JSTATE_PENDING)
+                << "an unfinished job went on: " << jobs[0].state;
+            // Once the scheduler is gone for good nothing can reach the printer any more.
+            ::kill(cups.Pid(), SIGKILL);
+            cups.Stop();
+            EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
+        }
+    }
+}
+
+// The scheduler is stopped (SIGSTOP) as the job arrives, after the first 1,000,000
+// bytes, and the rest of the job waits in the network (a relay) until it is: the
+// program writes all of it, and the job's end, and then gets no answer, nor to the
+// cancel. The print fails (status 1), the message names the print system as silent
+// at the job's end, says the job may or may not print and names it, and the printer,
+// once the scheduler is gone, has received nothing.
+TEST(CommandLineScheduler, ASchedulerStoppedAsTheJobArrivesIsToldAtTheJobsEnd)
+{
+    LabelQueue queue;
+    auto& [cups, printer, home] = queue;
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    test::SchedulerRelay relay(cups.Port(), {kBytesPassed, test::SchedulerRelay::Rest::hold, true});
+    const std::string path = SaveSerialLabels(home, "label", 1);
+    Child child({"/p", path, "-q2000"}, home.Path(), relay.Server());
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(WaitUntilSpoolHoldsData(cups)) << child.ErrorText();
+    ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
+    relay.Release();
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    ASSERT_TRUE(relay.Triggered()) << "the job is smaller than the bytes passed";
+    const std::string said = child.ErrorText();
+    EXPECT_EQ(*status, 1) << said;
+    // The job is the first of the scheduler, which started with an empty spool; the
+    // document it was receiving is still its request's file there.
+    ExpectToldAtJobEnd(said, relay.Server(), 1, false);
+    ::kill(cups.Pid(), SIGKILL);
+    cups.Stop();
+    EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
 }
 
 // A local queue that forwards to a print server's raw ZPL queue (no driver of its

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -483,6 +485,159 @@ bool SilentListener::WaitForConnection(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
     return m_accepted.wait_for(lock, timeout, [this] { return m_connections > 0; });
+}
+
+// One connection through the relay: the program's side, the scheduler's side and the
+// bytes on their way to each.
+struct SchedulerRelay::Pipe {
+    int client = -1;
+    int server = -1;
+    std::string toServer;
+    std::string toClient;
+    std::string held;
+    std::size_t passed = 0;
+    bool job = false;        // the connection that passed `passBytes`
+    bool serverEnded = false; // the scheduler closed its side: the pipe ends once its answer went
+};
+
+SchedulerRelay::SchedulerRelay(int schedulerPort, Rules rules) : m_schedulerPort(schedulerPort), m_rules(rules)
+{
+    m_socket = BindLoopback(m_port);
+    if (m_socket >= 0 && listen(m_socket, 16) == 0)
+        m_thread = std::thread([this] { Run(); });
+}
+
+SchedulerRelay::~SchedulerRelay()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_socket >= 0)
+        close(m_socket);
+}
+
+std::string SchedulerRelay::Server() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+void SchedulerRelay::FromClient(Pipe& pipe, const char* bytes, std::size_t count)
+{
+    if (!pipe.job && m_triggered) {
+        if (m_rules.othersPass)
+            pipe.toServer.append(bytes, count);
+        return;
+    }
+    if (!pipe.job) {
+        const std::size_t now = std::min(count, m_rules.passBytes - pipe.passed);
+        pipe.toServer.append(bytes, now);
+        pipe.passed += now;
+        bytes += now;
+        count -= now;
+        if (pipe.passed < m_rules.passBytes)
+            return;
+        pipe.job = true;
+        m_triggered = true;
+    }
+    switch (m_rules.rest) {
+    case Rest::swallow:
+        break;
+    case Rest::pass:
+        pipe.toServer.append(bytes, count);
+        break;
+    case Rest::hold:
+        pipe.held.append(bytes, count);
+        break;
+    }
+}
+
+void SchedulerRelay::Run()
+{
+    std::vector<std::unique_ptr<Pipe>> pipes;
+    // Writes as much as the socket takes now; false when the peer is gone.
+    const auto flush = [](int fd, std::string& bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            bytes.erase(0, static_cast<std::size_t>(sent));
+        }
+        return true;
+    };
+    while (!m_stop) {
+        std::vector<pollfd> waits{{m_socket, POLLIN, 0}};
+        for (const auto& pipe : pipes) {
+            if (pipe->job && m_rules.rest == Rest::hold && m_released) {
+                pipe->toServer += pipe->held;
+                pipe->held.clear();
+            }
+            waits.push_back({pipe->client, static_cast<short>(POLLIN | (pipe->toClient.empty() ? 0 : POLLOUT)), 0});
+            waits.push_back({pipe->server,
+                             static_cast<short>((pipe->serverEnded ? 0 : POLLIN) | (pipe->toServer.empty() ? 0 : POLLOUT)),
+                             0});
+        }
+        if (poll(waits.data(), waits.size(), 50) <= 0)
+            continue;
+        if (waits[0].revents & POLLIN) {
+            const int client = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client >= 0) {
+                // The scheduler's socket is connected before it is made non-blocking: a
+                // stopped scheduler still takes the connection into its backlog.
+                const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                address.sin_port = htons(static_cast<std::uint16_t>(m_schedulerPort));
+                if (server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                    fcntl(server, F_SETFL, fcntl(server, F_GETFL) | O_NONBLOCK);
+                    auto pipe = std::make_unique<Pipe>();
+                    pipe->client = client;
+                    pipe->server = server;
+                    pipes.push_back(std::move(pipe));
+                } else {
+                    if (server >= 0)
+                        close(server);
+                    close(client);
+                }
+            }
+        }
+        char buffer[65536];
+        for (std::size_t i = 0; i + 1 < waits.size() && i / 2 < pipes.size(); i += 2) {
+            Pipe& pipe = *pipes[i / 2];
+            const pollfd& client = waits[i + 1];
+            const pollfd& server = waits[i + 2];
+            bool ended = false;
+            if (client.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t got = read(pipe.client, buffer, sizeof buffer);
+                if (got > 0)
+                    FromClient(pipe, buffer, static_cast<std::size_t>(got));
+                else if (got == 0 || errno != EAGAIN)
+                    ended = true; // the program hung up
+            }
+            if (server.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t got = read(pipe.server, buffer, sizeof buffer);
+                if (got > 0) {
+                    const bool dropped = pipe.job ? m_rules.rest != Rest::hold || !m_released
+                                                  : m_triggered && !m_rules.othersPass;
+                    if (!dropped)
+                        pipe.toClient.append(buffer, static_cast<std::size_t>(got));
+                } else if (got == 0 || errno != EAGAIN) {
+                    pipe.serverEnded = true;
+                }
+            }
+            if (!flush(pipe.server, pipe.toServer) || !flush(pipe.client, pipe.toClient))
+                ended = true;
+            if (pipe.serverEnded && pipe.toClient.empty())
+                ended = true;
+            if (ended) {
+                close(pipe.client);
+                close(pipe.server);
+                pipe.client = pipe.server = -1;
+            }
+        }
+        std::erase_if(pipes, [](const auto& pipe) { return pipe->client < 0; });
+    }
+    for (const auto& pipe : pipes) {
+        close(pipe->client);
+        close(pipe->server);
+    }
 }
 
 CupsQueueSpec SocketQueue(std::string name, const RawJobListener& listener, std::string info)

@@ -161,6 +161,52 @@ private:
     std::thread m_thread;
 };
 
+// A relay on a free loopback port in front of a scheduler: a network between the
+// program and the scheduler that goes quiet once it has passed part of a job. Each
+// connection made to it is passed on to the scheduler, both ways, until one of them
+// has passed `passBytes` bytes towards the scheduler (the job's data). From then on
+// that connection's further bytes go as `rest` says and the scheduler's answers on
+// it are dropped (passed, with `hold`, once released); every other connection, open
+// or made later, passes whole (`othersPass`) or is read and left unanswered.
+class SchedulerRelay {
+public:
+    enum class Rest {
+        swallow, // read and dropped: the scheduler receives no more of the job
+        pass,    // passed on: the scheduler receives the whole job, its answers are dropped
+        hold,    // kept in the relay until Release, then passed on with the answers
+    };
+    struct Rules {
+        std::size_t passBytes = 0;
+        Rest rest = Rest::swallow;
+        bool othersPass = false;
+    };
+    SchedulerRelay(int schedulerPort, Rules rules);
+    ~SchedulerRelay();
+    SchedulerRelay(const SchedulerRelay&) = delete;
+    SchedulerRelay& operator=(const SchedulerRelay&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Server() const; // "127.0.0.1:<port>"
+    // With Rest::hold: the bytes held go on to the scheduler, and every later byte.
+    void Release() { m_released = true; }
+    // A connection has passed `passBytes` towards the scheduler.
+    bool Triggered() const { return m_triggered; }
+
+private:
+    struct Pipe;
+    void Run();
+    void FromClient(Pipe& pipe, const char* bytes, std::size_t count);
+
+    int m_socket = -1;
+    int m_port = 0;
+    int m_schedulerPort = 0;
+    Rules m_rules;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_released = false;
+    std::atomic<bool> m_triggered = false;
+    std::thread m_thread;
+};
+
 // A raw queue whose jobs reach the listener.
 CupsQueueSpec SocketQueue(std::string name, const RawJobListener& listener, std::string info = {});
 
