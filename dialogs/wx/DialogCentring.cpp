@@ -17,7 +17,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <utility>
@@ -115,62 +114,6 @@ wxSize FitDesktopDialog(wxTopLevelWindow& dialog, const wxRect& screen)
     return fits + border;
 }
 
-// A dialog shown is centred once the events its showing started have run (its own
-// layout after showing included), at the first idle time after it came up; and again
-// whenever its frame changes size while it is up: when the window manager has put
-// its title bar around it, when a row appears. A dialog is centred with its whole
-// frame. A move by the user changes no size and is left alone.
-class CDialogCentring : public wxEventFilter {
-public:
-    CDialogCentring() { wxEvtHandler::AddFilter(this); }
-    ~CDialogCentring() override { wxEvtHandler::RemoveFilter(this); }
-    CDialogCentring(const CDialogCentring&) = delete;
-    CDialogCentring& operator=(const CDialogCentring&) = delete;
-
-    int FilterEvent(wxEvent& event) override
-    {
-        // Each dialog's idle time reaches its own handler: the process-wide filter sees
-        // an idle event only for the first window that handles it.
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_SHOW) {
-            // C++'s own cast: wxDynamicCast converts the pointer before it checks the class.
-            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject())) {
-                if (!static_cast<wxShowEvent&>(event).IsShown()) {
-                    m_shown.erase(dialog);
-                } else {
-                    // Bound once, however often the dialog is shown.
-                    dialog->Unbind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
-                    dialog->Bind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
-                    m_shown[dialog] = std::nullopt;
-                }
-            }
-        } else if (type == wxEVT_DESTROY) {
-            m_shown.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
-        }
-        return Event_Skip;
-    }
-
-    void OnDialogIdle(wxIdleEvent& event)
-    {
-        event.Skip();
-        auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
-        const auto found = m_shown.find(dialog);
-        if (found == m_shown.end())
-            return;
-        const std::optional<wxRect> frame = FrameOf(*dialog);
-        if (!dialog->IsShown()) {
-            m_shown.erase(found);
-        } else if (!found->second || (frame && frame->GetSize() != *found->second)) {
-            CentreOnOwner(*dialog);
-            found->second = frame ? frame->GetSize() : wxSize();
-        }
-    }
-
-private:
-    // The dialogs on the screen, with the size of the frame each was centred with.
-    std::map<wxWindow*, std::optional<wxSize>> m_shown;
-};
-
 // Centres the dialog's whole frame on its owner (on the screen when it has none)
 // and gives back where its frame's top-left corner was sent, if anywhere.
 std::optional<wxPoint> CentreFrameOnOwner(wxTopLevelWindow& dialog)
@@ -194,12 +137,76 @@ std::optional<wxPoint> CentreFrameOnOwner(wxTopLevelWindow& dialog)
     return wxPoint(origin.x, origin.y);
 }
 
+// Centres `dialog` if its placing asks for it, its frame as the window system shows it now.
+void CentreAsPlaced(wxTopLevelWindow& dialog, CDialogPlacing& placing)
+{
+    const std::optional<wxRect> shown = FrameOf(dialog);
+    const std::optional<CRect> frame = shown ? std::optional<CRect>(ToRect(*shown)) : std::nullopt;
+    if (!placing.NeedsCentring(frame))
+        return;
+    const std::optional<wxPoint> origin = CentreFrameOnOwner(dialog);
+    placing.Centred(frame, origin ? std::optional<CPoint>(CPoint{origin->x, origin->y}) : std::nullopt);
+}
+
+// A dialog shown is centred once the events its showing started have run (its own
+// layout after showing included), at the first idle time after it came up; and then
+// as CDialogPlacing says, from where its frame is seen at each later idle time (every
+// event of the window system's is followed by one). A dialog is centred with its
+// whole frame.
+class CDialogCentring : public wxEventFilter {
+public:
+    CDialogCentring() { wxEvtHandler::AddFilter(this); }
+    ~CDialogCentring() override { wxEvtHandler::RemoveFilter(this); }
+    CDialogCentring(const CDialogCentring&) = delete;
+    CDialogCentring& operator=(const CDialogCentring&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        // Each dialog's idle time reaches its own handler: the process-wide filter sees
+        // an idle event only for the first window that handles it.
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_SHOW) {
+            // C++'s own cast: wxDynamicCast converts the pointer before it checks the class.
+            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject())) {
+                if (!static_cast<wxShowEvent&>(event).IsShown()) {
+                    m_shown.erase(dialog);
+                } else {
+                    // Bound once, however often the dialog is shown.
+                    dialog->Unbind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    dialog->Bind(wxEVT_IDLE, &CDialogCentring::OnDialogIdle, this);
+                    m_shown[dialog] = CDialogPlacing{};
+                }
+            }
+        } else if (type == wxEVT_DESTROY) {
+            m_shown.erase(dynamic_cast<wxWindow*>(event.GetEventObject()));
+        }
+        return Event_Skip;
+    }
+
+    void OnDialogIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
+        const auto found = m_shown.find(dialog);
+        if (found == m_shown.end())
+            return;
+        if (!dialog->IsShown())
+            m_shown.erase(found);
+        else
+            CentreAsPlaced(*dialog, found->second);
+    }
+
+private:
+    // The dialogs on the screen, each with its placing.
+    std::map<wxWindow*, CDialogPlacing> m_shown;
+};
+
 // A message box, the colour chooser and the font chooser are GTK's own dialogs, shown
 // by GTK: wx sees no idle time of theirs, and of a message box or a colour chooser no
 // show or size event either. GTK would centre such a dialog on its window by the two
 // windows without their frames, which puts its frame some 20 pixels low; it is
-// centred as the other dialogs are, with its whole frame, once the window manager has
-// framed it (GTK's map event) and again whenever its frame changes size. GTK's
+// centred as the other dialogs are, with its whole frame, from the first of its map
+// and configure events on (once the window system shows it). GTK's
 // emission hooks see these events of every window; they act on the GTK dialogs
 // running now, which wx's modal hook names as they start and end.
 class CGtkDialogCentring : public wxModalDialogHook {
@@ -219,7 +226,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         if (dialog != nullptr && IsGtkRunDialog(*dialog) && HookGtkEvents())
-            m_running[dialog] = Placed{};
+            m_running[dialog] = CDialogPlacing{};
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override { m_running.erase(dialog); }
@@ -247,53 +254,20 @@ private:
         return true;
     }
 
-    // Where a running GTK dialog was sent and with what size of frame; whether it
-    // has been seen standing there since.
-    struct Placed {
-        std::optional<wxSize> size;
-        std::optional<wxPoint> origin;
-        bool arrived = false;
-        int moves = 0; // since the size last changed: a window manager that keeps
-                       // the frame elsewhere is not followed for ever
-    };
-
-    // The first of the values is the widget the event came to. A dialog is centred
-    // until it is seen where it was sent (on a busy machine GTK may place it again
-    // after the first move), and afterwards whenever its frame changes size: a move
-    // of the user's changes no size and is left alone.
+    // The first of the values is the widget the event came to. A dialog is placed
+    // as CDialogPlacing says once the window system shows it.
     static int OnWidgetEvent(void*, unsigned count, const void* values, void* data)
     {
         auto& self = *static_cast<CGtkDialogCentring*>(data);
         void* widget = count > 0 && !self.m_running.empty() ? self.m_objectOf(values) : nullptr;
-        for (auto& [dialog, placed] : self.m_running) {
-            if (widget == nullptr || dialog->GetHandle() != widget)
-                continue;
-            const std::optional<wxRect> frame = FrameOf(*dialog);
-            if (!frame)
-                continue;
-            if (placed.origin && !placed.arrived) {
-                const wxPoint off = frame->GetPosition() - *placed.origin;
-                placed.arrived = std::abs(off.x) <= 1 && std::abs(off.y) <= 1;
-            }
-            const bool resized = !placed.size || frame->GetSize() != *placed.size;
-            if (resized)
-                placed.moves = 0;
-            if (resized || (!placed.arrived && placed.moves < kMovesUntilArrived)) {
-                placed.origin = CentreFrameOnOwner(*dialog);
-                ++placed.moves;
-                placed.arrived = placed.arrived && !resized;
-                placed.size = frame->GetSize();
-                if (!placed.origin)
-                    placed.arrived = true; // centred on the screen by wx: nothing to watch
-            }
-        }
+        for (auto& [dialog, placing] : self.m_running)
+            if (widget != nullptr && dialog->GetHandle() == widget && FrameOf(*dialog))
+                CentreAsPlaced(*dialog, placing);
         return 1; // the hook stays
     }
 
-    static constexpr int kMovesUntilArrived = 8;
-
-    // The GTK dialogs running, with where each was sent.
-    std::map<wxDialog*, Placed> m_running;
+    // The GTK dialogs running, each with its placing.
+    std::map<wxDialog*, CDialogPlacing> m_running;
     std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
     void* (*m_objectOf)(const void*) = nullptr;
     bool m_hooked = false;
