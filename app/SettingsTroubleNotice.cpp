@@ -1,6 +1,7 @@
 #include "app/SettingsTroubleNotice.h"
 
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Settings.h"
 
 namespace glyph {
@@ -11,18 +12,18 @@ void TellTrouble(const SettingsTrouble& trouble)
 {
     switch (trouble.kind) {
     case SettingsTrouble::linkRefused:
-        UserInteraction().ShowMessage(IDS_SETTINGS_LINK_REFUSED, {trouble.path}, MessageButtons::ok,
+        UserInteraction().ShowMessage(IDS_SETTINGS_LINK_REFUSED, {MarkedName(trouble.path)}, MessageButtons::ok,
                                       MessageIcon::warning);
         return;
     case SettingsTrouble::folderLinkRefused:
-        UserInteraction().ShowMessage(IDS_SETTINGS_FOLDER_LINK_REFUSED, {trouble.path}, MessageButtons::ok,
+        UserInteraction().ShowMessage(IDS_SETTINGS_FOLDER_LINK_REFUSED, {MarkedName(trouble.path)}, MessageButtons::ok,
                                       MessageIcon::warning);
         return;
     case SettingsTrouble::unreadable:
     case SettingsTrouble::notSaved:
         UserInteraction().ShowMessage(
             trouble.kind == SettingsTrouble::unreadable ? IDS_SETTINGS_UNREADABLE : IDS_SETTINGS_NOT_SAVED,
-            {trouble.path, trouble.reason}, MessageButtons::ok, MessageIcon::warning);
+            {MarkedName(trouble.path), trouble.reason}, MessageButtons::ok, MessageIcon::warning);
         return;
     }
 }

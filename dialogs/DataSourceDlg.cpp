@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogText.h"
 #include "document/TextFileRecords.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FieldName.h"
 #include "platform/FileUtil.h"
 #include "services/PathUtil.h"
@@ -495,7 +496,7 @@ std::optional<std::string> CDataTable::ViewFileTrouble(const std::string& path, 
         reason = LoadMessageText(IDS_OPENER_NOT_STARTED, {std::string(std::strerror(result.code))});
         break;
     }
-    return LoadMessageText(IDS_VIEW_FILE_FAILED, {path, reason}, MessageMedium::window);
+    return LoadMessageText(IDS_VIEW_FILE_FAILED, {MarkedName(path), reason}, MessageMedium::window);
 }
 
 void CDataTable::OnOK()

@@ -3,6 +3,7 @@
 #include "document/UserInteraction.h"
 #include "objects/DrawBarcode.h"
 #include "platform/CodePage.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Geometry.h"
 #include "platform/MonoBitmap.h"
 #include "platform/Settings.h"
@@ -206,7 +207,7 @@ bool CExportBarcodeDlg::OnExport()
             bitmap = m_pBarcode->CreateSymbolBitmap(m_nDpi, module, height, 0);
     }
     const bool saved = !bitmap.IsEmpty() && SaveBarcodeImage(path, bitmap, m_nDpi);
-    UserInteraction().ShowMessage(saved ? MSG_EXPORT_DONE : MSG_EXPORT_FAILED, {path}, MessageButtons::ok,
+    UserInteraction().ShowMessage(saved ? MSG_EXPORT_DONE : MSG_EXPORT_FAILED, {MarkedName(path)}, MessageButtons::ok,
                                   saved ? MessageIcon::information : MessageIcon::warning);
     return saved;
 }

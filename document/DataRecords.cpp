@@ -7,6 +7,7 @@
 #include "document/SheetRecords.h"
 #include "document/TextFileRecords.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/spreadsheet/ExcelFile.h"
@@ -63,9 +64,9 @@ std::string DescribeSource(const CLabelFormat& format)
                                    {FindOdbcConnectItem(format.m_strConnection, "DRIVER"), database, format.m_strTable});
         }
     case 1:
-        return LoadMessageText(IDS_SOURCE_TEXT_FILE, {format.m_strDataFile});
+        return LoadMessageText(IDS_SOURCE_TEXT_FILE, {MarkedName(format.m_strDataFile)});
     default:
-        return LoadMessageText(IDS_SOURCE_WORKBOOK, {format.m_strDataText1, format.m_strTable});
+        return LoadMessageText(IDS_SOURCE_WORKBOOK, {MarkedName(format.m_strDataText1), format.m_strTable});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "document/DocumentFile.h"
 
 #include "document/FontsEnum.h"
+#include "platform/ControlCharacters.h"
 #include "services/MessageText.h"
 #include "services/PathUtil.h"
 #include "services/Resources.h"
@@ -358,8 +359,8 @@ std::optional<std::string> AskSaveName(
             continue;
         }
         if (name != answer->path && NameExists(name) &&
-            UserInteraction().ShowMessage(MSG_REPLACE_FILE, {name}, MessageButtons::yesNo, MessageIcon::warning) !=
-                MessageAnswer::yes)
+            UserInteraction().ShowMessage(MSG_REPLACE_FILE, {MarkedName(name)}, MessageButtons::yesNo,
+                                          MessageIcon::warning) != MessageAnswer::yes)
             continue;
         return name;
     }
@@ -517,7 +518,7 @@ void ReportSaveLoadException(const CGMDoc& doc, const std::string& path, std::ex
     } catch (...) {
         reason = std::strerror(EIO);
     }
-    ShowText(name + ": " + reason);
+    ShowText(MarkedName(name) + ": " + reason);
 }
 
 // ---- new, open, save ----

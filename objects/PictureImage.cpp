@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/Dib.h"
 #include "platform/image/Image.h"
@@ -162,7 +163,7 @@ std::vector<std::uint8_t> MakePlaceholder()
 
 void ShowPictureNotRead(const std::string& fileName, const std::string& reason)
 {
-    UserInteraction().ShowMessage(MSG_PICTURE_NOT_READ, {fileName, reason}, MessageButtons::ok,
+    UserInteraction().ShowMessage(MSG_PICTURE_NOT_READ, {MarkedName(fileName), reason}, MessageButtons::ok,
                                   MessageIcon::warning);
 }
 

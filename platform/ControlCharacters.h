@@ -20,4 +20,12 @@ std::string EscapeControlCharacters(std::string_view text, TextLayout layout = T
 // For a window: each control character and each invalid byte becomes U+FFFD.
 std::string ReplaceControlCharacters(std::string_view text, TextLayout layout = TextLayout::keep);
 
+// A file or folder name as it goes into a message, whose own line feeds and tabs lay
+// the message out: the name's line feeds and tabs are written in a form no UTF-8 text
+// holds (their two-byte overlong forms, C0 8A and C0 89), which both functions above
+// show as that control character whatever the layout (`\x0A`, U+FFFD), so a name can
+// never start a line of its own. Its other control characters are shown as any
+// text's are. Used only for texts on their way to being shown, never for opening.
+std::string MarkedName(std::string_view name);
+
 } // namespace glyph

@@ -1,3 +1,4 @@
+#include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
 
 std::string DescribeFailure(CFileException::Cause cause, int osError, const std::string& fileName)
 {
-    return fileName + ": " + DescribeReason(cause, osError);
+    return MarkedName(fileName) + ": " + DescribeReason(cause, osError);
 }
 
 [[noreturn]] void ThrowErrno(int osError, const std::string& fileName)

@@ -1,6 +1,7 @@
 #include "printing/OutputFailure.h"
 
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "printing/PrnProcessor.h"
 #include "services/MessageText.h"
 
@@ -68,7 +69,7 @@ void ReportPrinterFailure(const OutputFailure& failure, int labelsDelivered)
     }
     const std::string line = failure.reason.empty()
                                  ? failure.file
-                                 : LoadMessageText(IDS_OUTPUT_FILE_FAILED, {failure.file, failure.reason});
+                                 : LoadMessageText(IDS_OUTPUT_FILE_FAILED, {MarkedName(failure.file), failure.reason});
     UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + line},
                                   MessageButtons::ok, MessageIcon::warning);
 }

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "printing/DriverModeJob.h"
 #include "printing/ImageOutputSettings.h"
 #include "printing/PageDrawer.h"
@@ -96,7 +97,7 @@ bool TellPrintNotices(const CGMDoc& doc, const std::string& path, const std::str
         // Labels without their data are waste: nothing is sent.
         const DataSourceFailure& failure = doc.GetLoadFailure();
         std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
-                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED, {path, failure.source, failure.reason},
+                     LoadMessageText(IDS_DATA_SOURCE_NOT_OPENED, {MarkedName(path), failure.source, failure.reason},
                                      MessageMedium::terminal)
                          .c_str());
         std::fflush(notices);
@@ -106,7 +107,9 @@ bool TellPrintNotices(const CGMDoc& doc, const std::string& path, const std::str
         !missingPrinter.empty() && printer != nullptr && printer->IsPictureOutput()) {
         const std::string folder = IMAGEOUTPUTSETTINGS::FromLabelFormat(doc.GetLabelFormat()).m_strFolder;
         std::fprintf(notices, "%s: %s\n", std::string(kProgramName).c_str(),
-                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, folder}, MessageMedium::terminal).c_str());
+                     LoadMessageText(IDS_PICTURE_FALLBACK, {missingPrinter, MarkedName(folder)},
+                                     MessageMedium::terminal)
+                         .c_str());
         std::fflush(notices);
     }
     return true;

@@ -3,6 +3,7 @@
 #include "dialogs/OutputFileName.h"
 #include "document/DocumentFile.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -36,8 +37,8 @@ std::optional<std::string> ChooseOutputFile(wxWindow* parent, const std::string&
         const std::string typed = dialog.GetPath().utf8_string();
         const std::string chosen = WithOutputFileExtension(typed);
         if (replace == ReplaceQuestion::ask && chosen != typed && NameExists(chosen) &&
-            UserInteraction().ShowMessage(MSG_REPLACE_FILE, {chosen}, MessageButtons::yesNo, MessageIcon::warning) !=
-                MessageAnswer::yes) {
+            UserInteraction().ShowMessage(MSG_REPLACE_FILE, {MarkedName(chosen)}, MessageButtons::yesNo,
+                                          MessageIcon::warning) != MessageAnswer::yes) {
             proposal = chosen;
             continue;
         }

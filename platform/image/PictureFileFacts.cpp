@@ -3,7 +3,7 @@
 #include "platform/image/ImageTypes.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Samples of a PNG pixel by colour type (0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA).
 constexpr int kPngSamples[] = {1, 0, 3, 1, 2, 0, 4};
+
+// The largest size or depth a picture's facts hold.
+constexpr std::int64_t kMostFact = std::numeric_limits<int>::max();
 
 constexpr int kTiffImageWidth = 256;
 constexpr int kTiffImageLength = 257;
@@ -201,21 +204,24 @@ PictureFileFacts ReadTiff(const Bytes& b, std::string_view comment)
     const auto entries = ifd ? b.U16(*ifd, little) : std::nullopt;
     if (!entries)
         return facts;
-    int width = 0, height = 0, bits = 1, samples = 1;
+    // Only a directory read to its end gives facts: a file cut short within it, the
+    // comment read or not, is of no type.
+    std::int64_t width = 0, height = 0, bits = 1, samples = 1;
+    bool commented = false;
     for (std::uint32_t e = 0; e < *entries; ++e) {
         const std::size_t at = *ifd + 2 + 12 * static_cast<std::size_t>(e);
         const auto tag = b.U16(at, little), kind = b.U16(at + 2, little), count = b.U32(at + 4, little);
         if (!tag || !kind || !count)
             return facts;
         // A short or long value, the first of several kept elsewhere.
-        auto number = [&]() -> int {
+        auto number = [&]() -> std::int64_t {
             if (*kind == kTiffShort) {
                 const std::size_t where = *count <= 2 ? at + 8 : b.U32(at + 8, little).value_or(0);
-                return static_cast<int>(b.U16(where, little).value_or(0));
+                return b.U16(where, little).value_or(0);
             }
             if (*kind == kTiffLong) {
                 const std::size_t where = *count <= 1 ? at + 8 : b.U32(at + 8, little).value_or(0);
-                return static_cast<int>(b.U32(where, little).value_or(0));
+                return b.U32(where, little).value_or(0);
             }
             return 0;
         };
@@ -236,17 +242,23 @@ PictureFileFacts ReadTiff(const Bytes& b, std::string_view comment)
         case kTiffSoftware: {
             const std::size_t where = *count <= 4 ? at + 8 : b.U32(at + 8, little).value_or(0);
             if (IsComment(b.Text(where, *count), comment))
-                facts.commented = true;
+                commented = true;
             break;
         }
         default:
             break;
         }
     }
+    // Values are read as unsigned 32 bits; a size or depth past what an int holds is
+    // no picture that any program writes.
+    const std::int64_t depth = bits * samples;
+    if (width > kMostFact || height > kMostFact || depth > kMostFact)
+        return facts;
     facts.type = IMAGE_FORMAT_TIF;
-    facts.width = width;
-    facts.height = height;
-    facts.depth = bits * samples;
+    facts.width = static_cast<int>(width);
+    facts.height = static_cast<int>(height);
+    facts.depth = static_cast<int>(depth);
+    facts.commented = commented;
     return facts;
 }
 
@@ -266,8 +278,13 @@ PictureFileFacts ReadBmp(const Bytes& b)
     const auto width = b.U32(18, true), height = b.U32(22, true), bits = b.U16(28, true);
     if (*header < 40 || !width || !height || !bits)
         return facts;
-    // A negative height stores the rows from the top.
-    facts = {IMAGE_FORMAT_BMP, static_cast<int>(*width), std::abs(static_cast<int>(static_cast<std::int32_t>(*height))),
+    // A negative height stores the rows from the top. Its size is taken in 64 bits:
+    // the height -2^31 has no positive int, and is no picture that any program writes.
+    const std::int64_t stored = static_cast<std::int32_t>(*height);
+    const std::int64_t rows = stored < 0 ? -stored : stored;
+    if (rows > kMostFact)
+        return facts;
+    facts = {IMAGE_FORMAT_BMP, static_cast<int>(static_cast<std::int32_t>(*width)), static_cast<int>(rows),
              static_cast<int>(*bits), false};
     return facts;
 }

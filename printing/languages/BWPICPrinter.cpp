@@ -1,6 +1,7 @@
 #include "printing/languages/BWPICPrinter.h"
 
 #include "document/Document.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 #include "platform/image/Image.h"
 #include "platform/image/PictureBudget.h"
@@ -87,7 +88,7 @@ bool CBWPICPrinter::Print(const std::string& /*printerName*/, bool /*toFile*/)
         return false;
     }
     // Where the pictures went and how many, also when the job stopped at a file.
-    PrintProgress().TellOutput(IDS_PICTURES_WRITTEN, {m_nFileCount, m_pictures.m_strFolder});
+    PrintProgress().TellOutput(IDS_PICTURES_WRITTEN, {m_nFileCount, MarkedName(m_pictures.m_strFolder)});
     if (!m_strFailedPath.empty()) {
         // The message names the file, so that the user knows which pictures exist.
         ReportPrinterFailure({m_strFailedPath, m_strFailedReason});

@@ -96,5 +96,47 @@ TEST_F(PictureFileFactsTest, TypeSizeDepthAndCommentAsAnotherProgramWroteThem)
     }
 }
 
+// Headers whose sizes no int holds: the BMP height -2^31 (rows from the top) and a TIFF
+// whose bits times samples passes 2^31 are no pictures; a plain top-down BMP is.
+TEST_F(PictureFileFactsTest, SizesPastAnIntReadAsNoPicture)
+{
+    auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    auto bmp = [&](std::uint32_t height) {
+        std::vector<std::uint8_t> b(62, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        put32(b, 14, 40);
+        put32(b, 18, 9);
+        put32(b, 22, height);
+        b[28] = 1;
+        return b;
+    };
+    const PictureFileFacts topDown = ReadPictureFileFacts(bmp(static_cast<std::uint32_t>(-5)), {});
+    EXPECT_EQ(topDown.type, IMAGE_FORMAT_BMP);
+    EXPECT_EQ(topDown.height, 5);
+    EXPECT_EQ(ReadPictureFileFacts(bmp(0x80000000u), {}).type, IMAGE_FORMAT_UNKNOWN);
+
+    // Little-endian TIFF: one IFD at 8 of width, length, bits and samples as longs.
+    std::vector<std::uint8_t> tiff{'I', 'I', '*', 0, 8, 0, 0, 0, 4, 0};
+    for (const auto& [tag, value] : {std::pair{256u, 9u}, {257u, 5u}, {258u, 0x10000u}, {277u, 0x10000u}}) {
+        const std::size_t at = tiff.size();
+        tiff.resize(at + 12, 0);
+        tiff[at] = static_cast<std::uint8_t>(tag);
+        tiff[at + 1] = static_cast<std::uint8_t>(tag >> 8);
+        tiff[at + 2] = 4;
+        tiff[at + 4] = 1;
+        put32(tiff, at + 8, value);
+    }
+    tiff.resize(tiff.size() + 4, 0);
+    EXPECT_EQ(ReadPictureFileFacts(tiff, {}).type, IMAGE_FORMAT_UNKNOWN);
+    put32(tiff, 8 + 2 + 12 * 2 + 8, 1);
+    const PictureFileFacts plain = ReadPictureFileFacts(tiff, {});
+    EXPECT_EQ(plain.type, IMAGE_FORMAT_TIF);
+    EXPECT_EQ(plain.depth, 0x10000);
+}
+
 } // namespace
 } // namespace glyph

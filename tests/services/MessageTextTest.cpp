@@ -1,5 +1,7 @@
 #include "services/MessageText.h"
 
+#include "platform/ControlCharacters.h"
+
 #include <gtest/gtest.h>
 
 namespace glyph {
@@ -24,6 +26,39 @@ TEST(MessageText, ArgumentsShowTheirControlCharactersSafely)
     EXPECT_EQ(FormatMessageText("%1 and %2", ShownMessageArgs(1, {std::string("\x07"), std::string("\xC2\x9B")},
                                                                 MessageMedium::terminal)),
               "\\x07 and \\u009B");
+}
+
+// A file or folder name shows every control character it holds, its line feeds and
+// tabs too, both as a message's argument and inside a whole text, whose own line
+// breaks stay: no name starts a line of its own on stderr or in a box.
+TEST(MessageText, NamesShowTheirLineBreaksWhereTheMessageKeepsItsOwn)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    struct Case {
+        std::string name;
+        std::string terminal; // as stderr shows it
+        std::string window;   // as a box shows it
+    } const cases[] = {
+        {"a\nb", "a\\x0Ab", "a" + bad + "b"},
+        {"a\rb", "a\\x0Db", "a" + bad + "b"},
+        {"a\tb", "a\\x09b", "a" + bad + "b"},
+        {"a\x1B[2Jb", "a\\x1B[2Jb", "a" + bad + "[2Jb"},
+        {"a\xC2\x9B" "b", "a\\u009Bb", "a" + bad + "b"},
+        {"a\x7F" "b", "a\\x7Fb", "a" + bad + "b"},
+        {"a\xC0\x8A", "a\\x0A", "a" + bad}, // a name holding the marked form is no line break either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        const std::string name = MarkedName(c.name);
+        const std::string& window = c.window;
+        const std::string whole = FormatMessageText("%1:\nnext %1", {name});
+        EXPECT_EQ(LoadMessageText(0, {whole}, MessageMedium::terminal), c.terminal + ":\nnext " + c.terminal);
+        EXPECT_EQ(LoadMessageText(0, {whole}, MessageMedium::window), window + ":\nnext " + window);
+        for (const MessageMedium medium : {MessageMedium::terminal, MessageMedium::window})
+            EXPECT_EQ(std::get<std::string>(ShownMessageArgs(19122, {name}, medium)[0]),
+                      medium == MessageMedium::terminal ? c.terminal : window);
+    }
+    EXPECT_EQ(MarkedName("/home/you/Pictures"), "/home/you/Pictures") << "a plain name stays as it is";
 }
 
 } // namespace
