@@ -872,6 +872,73 @@ TEST(CommandLinePrint, DocumentBytesNeverReachTheTerminalRaw)
     }
 }
 
+// File and folder names reach stderr with their line breaks shown as escapes, so no
+// name forges a line of the program: a picture name that would add a "written" line
+// (refused for its slash), a picture folder holding such a line where the pictures
+// are written, where a file of the user's stands at a picture's name, and where the
+// folder cannot be made. Every line on stderr is one the program wrote, and the
+// names stand in them as escapes.
+TEST(CommandLinePrint, NamesNeverStartALineOfTheirOwn)
+{
+    namespace fs = std::filesystem;
+    test::TempFolder home;
+    WriteOptions(home.Path(), {{"LanguageID", 0}});
+    const std::string forged = "Glyphmill: Picture files written: 12, in /home/you/Pictures/";
+    const std::string escapedForged = "\\x0A" + forged;
+    const std::string plain = home / "labels";
+    const std::string broken = home / ("pictures\n" + forged);
+    const std::string blocked = home / "blocked";
+    fs::create_directory(plain);
+    fs::create_directory(broken);
+    std::ofstream(blocked) << "a file where a folder is asked for";
+    std::ofstream(broken + "/mine0001.bmp") << "the user's own notes";
+    struct Case {
+        std::string folder; // of the document's picture settings
+        std::string name;
+        int status;
+        std::vector<std::string> shown; // escaped forms stderr holds
+    } const cases[] = {
+        {plain, "IMG\n" + forged + "\n/_0001", 1, {plain + "/IMG" + escapedForged + "\\x0A/_0001.bmp"}},
+        {broken, "label0001", 0,
+         {LoadMessageText(IDS_PICTURES_WRITTEN, {1, home / ("pictures" + escapedForged) + "/"}, MessageMedium::terminal)}},
+        {broken, "mine0001", 1,
+         {LoadMessageText(IDS_OUTPUT_FILE_FAILED,
+                          {home / ("pictures" + escapedForged + "mine0001.bmp"),
+                           LoadMessageText(IDS_PICTURE_NOT_REPLACED, {})})}},
+        {blocked + "/sub\n" + forged, "label0001", 1, {"/blocked/sub" + escapedForged}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = home / "names.gmd";
+        {
+            CGMDoc doc;
+            CLabelFormat& format = doc.GetLabelFormat();
+            format.m_strPrinterName = "Glyphmill BW Picture Printer";
+            format.m_nPrinterLanguage = PL_PICTURE_FILES;
+            format.m_nDpiX = format.m_nDpiY = 300;
+            format.m_nQuantity = 1;
+            format.SetProperty(LFPROP_PICTURESETTINGS, c.folder + "/\t" + c.name + "\t0\t0");
+            doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+            ASSERT_TRUE(OnSaveDocument(doc, path));
+        }
+        const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
+        const std::string told = EscapeControlCharacters(run.errorText, TextLayout::keep);
+        SCOPED_TRACE(told);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(FirstRawControlByte(run.errorText), std::string::npos) << "a raw byte on stderr";
+        for (std::size_t at = 0; at < run.errorText.size();) {
+            const std::size_t end = std::min(run.errorText.find('\n', at), run.errorText.size());
+            const std::string line = run.errorText.substr(at, end - at);
+            EXPECT_EQ(line.rfind("Glyphmill: ", 0), 0u) << "a line the program did not write: " << line;
+            EXPECT_NE(line.rfind(forged, 0), 0u) << "the forged line stands on its own";
+            at = end + 1;
+        }
+        for (const std::string& shown : c.shown)
+            EXPECT_NE(run.errorText.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_EQ(test::FolderNames(broken), (std::vector<std::string>{"label0001.bmp", "mine0001.bmp"}))
+        << "the folder with a line break got its picture";
+}
+
 // Runs the program in a mount namespace of its own whose /proc is an empty folder, so
 // that it cannot read its own path there; `program` may be relative to `folder`, the
 // working folder. Fails the test when no namespace can be made.
