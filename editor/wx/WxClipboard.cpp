@@ -81,7 +81,7 @@ void OnBytes(GtkClipboard*, GtkSelectionData* data, gpointer user)
     WxClipboard().BytesAnswered(NumberFrom(user), std::move(reply));
 }
 
-void OnOwnerChange(GtkClipboard*, gpointer /*event*/, gpointer) { WxClipboard().OwnerChanged(); }
+void OnOwnerChange(GtkClipboard*, gpointer /*event*/, gpointer) { WxClipboard().HandsChanged(); }
 
 gboolean OnLimit(gpointer)
 {
@@ -157,9 +157,9 @@ void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
     wxTheApp->CallAfter([request, reply] { WxClipboard().Hand(request, reply); });
 }
 
-void CWxClipboard::OwnerChanged()
+void CWxClipboard::HandsChanged()
 {
-    m_offers.OwnerChanged();
+    m_offers.HandsChanged();
     if (m_offers.ShouldAsk(Clock::now()))
         AskForFormats();
 }
