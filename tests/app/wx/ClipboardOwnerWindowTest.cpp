@@ -2,8 +2,10 @@
 // one, a remote one over a slow link) stops nothing in this one: with a label open,
 // the File menu opens while the program's question is still out, and Paste, asked for
 // while the owner is silent, says that no answer came. When the
-// owner answers late, Paste follows its answer and pastes its objects. The owner is a
-// small X client (tests/support/ClipboardOwner.c) that answers when the test tells it.
+// owner answers late, Paste follows its answer and pastes its objects. A box of the
+// toolkit's own, brought up from inside a file chooser while the owner is silent,
+// paints and takes the keys as any other does. The owner is a small X client
+// (tests/support/ClipboardOwner.c) that answers when the test tells it.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
@@ -21,8 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibar.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -133,6 +139,124 @@ bool Mapped(void* widget)
     const auto mapped = test::gtk::Find<int (*)(void*)>("gtk_widget_get_mapped");
     return widget != nullptr && mapped != nullptr && mapped(widget);
 }
+
+// A message box of GTK's own on the screen (one that GTK, not this program, made and
+// runs), or none.
+void* ShownToolkitBox()
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    const auto toplevels = test::gtk::Find<List* (*)()>("gtk_window_list_toplevels");
+    const auto freeList = test::gtk::Find<void (*)(List*)>("g_list_free");
+    const auto boxType = test::gtk::Find<unsigned long (*)()>("gtk_message_dialog_get_type");
+    const auto isA = test::gtk::Find<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    if (!toplevels || !freeList || !boxType || !isA)
+        return nullptr;
+    void* found = nullptr;
+    List* windows = toplevels();
+    for (List* item = windows; item && !found; item = item->next)
+        if (isA(item->data, boxType()) && Mapped(item->data))
+            found = item->data;
+    freeList(windows);
+    return found;
+}
+
+// Whether the window manager gave the GTK window the keyboard.
+bool Active(void* window)
+{
+    const auto active = test::gtk::Find<int (*)(void*)>("gtk_window_is_active");
+    return active != nullptr && active(window);
+}
+
+// Asks the window manager to make the GTK window the active one, as a person's click
+// on it does (_NET_ACTIVE_WINDOW from a pager or task bar); true once GTK says it has
+// the keyboard.
+bool Activate(void* window)
+{
+    if (Active(window))
+        return true;
+    const auto xid = test::gtk::Find<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+    const auto widgetWindow = test::gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
+    void* gdkWindow = widgetWindow ? widgetWindow(window) : nullptr;
+    if (!xid || !gdkWindow)
+        return false;
+    ::Display* x = XOpenDisplay(nullptr);
+    if (!x)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid(gdkWindow);
+    event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return test::WaitFor([&] { return Active(window); });
+}
+
+// GTK's response of a dialog closed with Escape or its close button.
+constexpr int kGtkClosed = -4;
+
+// Watches for a message box of GTK's own; once it is on the screen, photographs it,
+// then presses Escape at it as a person does, and keeps what it saw. GTK runs such a
+// box in a loop of its own, and this runs from a timer inside that loop: the box
+// answers Escape at once, but GTK takes it off the screen only once its loop has
+// ended, after this returns. So this waits for the answer, never for the box to go.
+class ToolkitBoxEscape {
+public:
+    explicit ToolkitBoxEscape(std::string shot) : m_shot(std::move(shot))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            void* box = ShownToolkitBox();
+            if (box == nullptr)
+                return;
+            m_timer.Stop();
+            shown = true;
+            const auto connect = test::gtk::Find<unsigned long (*)(void*, const char*, void (*)(void*, int, void*),
+                                                                   void*, void*, int)>("g_signal_connect_data");
+            const auto disconnect = test::gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+            const unsigned long handler = connect(
+                box, "response", [](void*, int response, void* kept) { *static_cast<int*>(kept) = response; },
+                &response, nullptr, 0);
+            test::Settle(3);
+            // Every window on the screen, the chooser under the box too, paints a frame.
+            painted = test::WaitForFrames();
+            const auto widgetWindow = test::gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
+            const auto width = test::gtk::Find<int (*)(void*)>("gdk_window_get_width");
+            const auto height = test::gtk::Find<int (*)(void*)>("gdk_window_get_height");
+            void* drawn = widgetWindow(box);
+            const wxImage own = test::GrabGdkWindow(drawn, wxPoint(0, 0), wxSize(width(drawn), height(drawn)));
+            blank = !own.IsOk() || test::OneColour(own);
+            test::SaveArtefact(own, m_shot);
+            test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), m_shot + "_screen");
+            // The window manager gives a new box the keyboard, as a person expects;
+            // should it not, the test gives it as a click would, to go on.
+            activeOnItsOwn = test::WaitFor([&] { return Active(box); });
+            active = Activate(box);
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            test::WaitFor([&] { return response != 0; });
+            disconnect(box, handler);
+        });
+        m_timer.Start(20);
+    }
+    ToolkitBoxEscape(const ToolkitBoxEscape&) = delete;
+    ToolkitBoxEscape& operator=(const ToolkitBoxEscape&) = delete;
+
+    bool shown = false;
+    bool painted = false;
+    bool blank = true;
+    bool activeOnItsOwn = false;
+    bool active = false;
+    int response = 0; // GTK's response to the box's Escape, 0 before it
+private:
+    std::string m_shot;
+    wxTimer m_timer;
+};
 
 class ClipboardOwnerWindowTest : public test::LanguageWindowTest {
 protected:
@@ -257,6 +381,64 @@ TEST_P(ClipboardOwnerWindowTest, PasteFollowsALateOwnersAnswerAndPastesItsObject
     EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 4100, 3100));
     test::Settle(3);
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("pasted"));
+}
+
+TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakesEscapeWhileTheOwnerIsSilent)
+{
+    CGMDocument* doc = OpenBox("chooser");
+    ASSERT_NE(doc, nullptr);
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), "");
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > 0; }));
+
+    // In File > Save as Template's chooser, a name in a folder that does not exist,
+    // and Enter: GTK says in a box of its own that it cannot show the folder.
+    const std::string typed = "/nonexistent/folder/x.ldt";
+    ToolkitBoxEscape box(Name("folder_box"));
+    bool chooserActive = false;
+    std::string name;
+    bool boxGone = false;
+    bool chooserClosed = false;
+    test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
+        test::WaitUntilMapped(&files);
+        chooserActive = Activate(files.GetHandle());
+        const auto currentName = test::gtk::Find<char* (*)(void*)>("gtk_file_chooser_get_current_name");
+        const auto release = test::gtk::Find<void (*)(void*)>("g_free");
+        const auto nameField = [&] {
+            char* text = currentName(files.GetHandle());
+            std::string shown = text ? text : "";
+            release(text);
+            return shown;
+        };
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text(typed.c_str());
+        test::WaitFor([&] { return nameField() == typed; });
+        name = nameField();
+        keys.Char(WXK_RETURN);
+        boxGone = test::WaitFor([&] { return box.response != 0 && ShownToolkitBox() == nullptr; });
+        test::Settle(3);
+        test::SaveArtefact(test::GrabWhole(&files), Name("chooser_after_box"));
+        // The chooser takes Escape too.
+        if (Activate(files.GetHandle()))
+            keys.Char(WXK_ESCAPE);
+        chooserClosed = test::WaitFor([&] { return !files.IsModal(); });
+    });
+    test::RunCommand(doc, ID_FILE_SAVE_AS_TEMPLATE);
+    ASSERT_TRUE(chooser.Done()) << "the chooser did not come up";
+    EXPECT_TRUE(chooserActive) << "the chooser never had the keyboard";
+    EXPECT_EQ(name, typed);
+    ASSERT_TRUE(box.shown) << "GTK showed no box for the missing folder";
+    EXPECT_TRUE(box.painted) << "a window did not paint while the box was up";
+    EXPECT_FALSE(box.blank) << "the box is blank";
+    EXPECT_TRUE(box.activeOnItsOwn) << "the window manager did not give the box the keyboard";
+    EXPECT_TRUE(box.active) << "the box never had the keyboard";
+    EXPECT_EQ(box.response, kGtkClosed) << "Escape did not close the box";
+    EXPECT_TRUE(boxGone) << "the box stayed";
+    EXPECT_TRUE(chooserClosed) << "Escape did not close the chooser";
+    EXPECT_TRUE(WxClipboard().AskingForFormats()) << "the question was answered: the owner is not silent";
+    // The window still runs.
+    EXPECT_TRUE(FileMenuOpens(doc, "menu_open_after_chooser")) << "the File menu did not open after the chooser";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
