@@ -27,7 +27,7 @@ void CClipboardOffers::Answered(int question, std::optional<std::vector<std::str
 {
     if (question == m_newestAsked)
         m_newestOpen = false;
-    if (question < m_answerQuestion || question < m_firstHeard || question <= 0 || question > m_newestAsked)
+    if (question < m_answerQuestion || question <= 0 || question > m_newestAsked)
         return;
     m_answerQuestion = question;
     m_answeredAt = now;
@@ -37,14 +37,6 @@ void CClipboardOffers::Answered(int question, std::optional<std::vector<std::str
 }
 
 void CClipboardOffers::OwnerChanged() { m_firstCurrent = m_nextQuestion; }
-
-void CClipboardOffers::HandsChanged()
-{
-    OwnerChanged();
-    m_firstHeard = m_nextQuestion;
-    m_answer.reset();
-    m_answerQuestion = 0;
-}
 
 void CClipboardOffers::Took(std::vector<std::string> formats, Clock::time_point now)
 {

@@ -36,16 +36,9 @@ public:
     // The answer to a question: the formats the owner listed, or nullopt when it
     // listed none (no owner, a refusal, or the toolkit gave up waiting).
     void Answered(int question, std::optional<std::vector<std::string>> formats, Clock::time_point now);
-    // The clipboard may have changed hands (the program became the active one again):
-    // the next update asks again, even with an older question still out. The answer
-    // kept shows until the new one comes.
+    // The clipboard changed hands, or may have: the next update asks again, even
+    // with an older question still out. The answer kept shows until the new one comes.
     void OwnerChanged();
-    // The display reported that the clipboard changed hands: what the last owner
-    // offered is no answer for the new one, which may never answer. The answer kept is
-    // dropped, and so is any later answer to a question asked before the change; the
-    // next update asks the new owner. (The program's own taking is reported too: its
-    // own answer comes back at once.)
-    void HandsChanged();
     // The program put data on the clipboard itself: that is the answer now.
     void Took(std::vector<std::string> formats, Clock::time_point now);
     // True while a question asked since the last change is unanswered.
@@ -56,7 +49,6 @@ private:
     int m_newestAsked = 0;      // 0: none
     bool m_newestOpen = false;  // the newest question is unanswered
     int m_firstCurrent = 1;     // questions from this number on were asked after the last change
-    int m_firstHeard = 1;       // answers to questions before this number are dropped
     int m_answerQuestion = 0;   // the question of the answer kept; 0: none
     std::optional<std::set<std::string, std::less<>>> m_answer;
     Clock::time_point m_answeredAt{};

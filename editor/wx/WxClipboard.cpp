@@ -81,7 +81,7 @@ void OnBytes(GtkClipboard*, GtkSelectionData* data, gpointer user)
     WxClipboard().BytesAnswered(NumberFrom(user), std::move(reply));
 }
 
-void OnOwnerChange(GtkClipboard*, gpointer /*event*/, gpointer) { WxClipboard().HandsChanged(); }
+void OnOwnerChange(GtkClipboard*, gpointer /*event*/, gpointer) { WxClipboard().OwnerChanged(); }
 
 gboolean OnLimit(gpointer)
 {
@@ -157,9 +157,9 @@ void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
     wxTheApp->CallAfter([request, reply] { WxClipboard().Hand(request, reply); });
 }
 
-void CWxClipboard::HandsChanged()
+void CWxClipboard::OwnerChanged()
 {
-    m_offers.HandsChanged();
+    m_offers.OwnerChanged();
     if (m_offers.ShouldAsk(Clock::now()))
         AskForFormats();
 }

@@ -40,7 +40,7 @@ public:
     // ---- the toolkit's callbacks
     void FormatsAnswered(int question, std::optional<std::vector<std::string>> formats);
     void BytesAnswered(int request, ClipboardReply reply);
-    void HandsChanged();
+    void OwnerChanged();
     void LimitReached();
 
 private:

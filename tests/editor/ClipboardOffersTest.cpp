@@ -101,34 +101,6 @@ TEST(ClipboardOffersTest, WhatTheProgramPutsIsTheAnswerAtOnceAndAQuestionOutIsOv
     EXPECT_TRUE(offers.ShouldAsk(start + 4ms));
 }
 
-TEST(ClipboardOffersTest, AnotherOwnerTakingOverShowsNothingUntilItAnswers)
-{
-    CClipboardOffers offers;
-    const Clock::time_point start{};
-    // The program's own objects, then its own taking reported by the display: asked
-    // again, and its own answer comes back.
-    offers.Took({kObjects}, start);
-    offers.HandsChanged();
-    EXPECT_FALSE(offers.Offers(kObjects));
-    ASSERT_TRUE(offers.ShouldAsk(start));
-    offers.Answered(offers.Asked(start), std::vector<std::string>{kObjects}, start);
-    EXPECT_TRUE(offers.Offers(kObjects));
-    // A question to the program goes out; another program takes the clipboard and
-    // never answers: what the program offered no longer shows, and the program's late
-    // answer to the question asked before the change is not taken for the new owner's.
-    const int before = offers.Asked(start + 1s);
-    offers.HandsChanged();
-    EXPECT_FALSE(offers.Offers(kObjects));
-    const int silent = offers.Asked(start + 1s);
-    offers.Answered(before, std::vector<std::string>{kObjects}, start + 2s);
-    EXPECT_FALSE(offers.Offers(kObjects));
-    EXPECT_TRUE(offers.Asking());
-    EXPECT_FALSE(offers.ShouldAsk(start + 1min));
-    // The new owner answers at last.
-    offers.Answered(silent, std::vector<std::string>{kObjects}, start + 2min);
-    EXPECT_TRUE(offers.Offers(kObjects));
-}
-
 // A request's reply function that notes the replies it got.
 struct Replies {
     std::vector<ClipboardReply::Outcome> got;
