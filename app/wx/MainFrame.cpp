@@ -249,6 +249,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     SetMenuBar(BuildMenuBar(TrimMenuBar(FrameMenuBar())));
     CreateStatusPanes();
     CreateToolBars();
+    // The manager of an MDI parent frame takes its client window in as a centre pane
+    // of its own; the documents' pane replaces that one. With both, hiding one pane
+    // left the other showing the window: the emptied notebook stayed in the middle.
+    m_aui.DetachPane(GetClientWindow());
     m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().CenterPane().Name("documents"));
     m_aui.Update();
     UpdateTitle();
