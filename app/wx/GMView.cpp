@@ -76,6 +76,11 @@ bool CGMView::OnCreate(wxDocument* doc, long)
     m_canvas->SetOnContextMenu([this](wxPoint client) { ShowContextMenu(client); });
     m_canvas->SetDropTarget(new CViewDropTarget(*this)); // the window owns its drop target
     Geometry().SetFitWindow(true);
+    // The documents' place shows before the window does, which takes the keyboard
+    // and may show a question over it at once; shown at a later idle, it would take
+    // the keyboard from the window's view as it shows.
+    if (auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+        main->ShowDocumentsPlace(true);
     frame->Show(true);
     // The keyboard comes once the document is made (CGMDocManager::CreateDocument):
     // asked for here, wx would hand it over only at a later idle, when the label-stock

@@ -249,6 +249,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     SetMenuBar(BuildMenuBar(TrimMenuBar(FrameMenuBar())));
     CreateStatusPanes();
     CreateToolBars();
+    // The manager of an MDI parent frame takes its client window in as a centre pane
+    // of its own; the documents' pane replaces that one. With both, hiding one pane
+    // left the other showing the window: the emptied notebook stayed in the middle.
+    m_aui.DetachPane(GetClientWindow());
     m_aui.AddPane(GetClientWindow(), wxAuiPaneInfo().CenterPane().Name("documents"));
     m_aui.Update();
     UpdateTitle();
@@ -736,20 +740,8 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
         m_listedNames = names;
         RefreshWindowMenu();
     }
-    if (windowsChanged) {
-        // The documents' place shows only while it holds a document: an emptied one
-        // would draw the white page area of its last tab, not the workspace.
-        wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
-        const bool any = !m_docManager->GetDocumentsVector().empty();
-        if (documents.IsOk() && documents.IsShown() != any) {
-            // The layout's size events make the bars paint at once; the documents'
-            // notebook just shown has no size from GTK yet and would be drawn at a
-            // negative one. Frozen, the window paints after GTK has laid it out.
-            wxWindowUpdateLocker frozen(this);
-            documents.Show(any);
-            m_aui.Update();
-        }
-    }
+    if (windowsChanged)
+        ShowDocumentsPlace(!m_docManager->GetDocumentsVector().empty());
     // A new document window's File menu lists the recent files too.
     if (const CRecentFileList* recent = RecentFilesOf(m_docManager);
         recent && (windowsChanged || recent->Entries() != m_listedRecentFiles))
@@ -760,6 +752,21 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
     if (GetStatusBar() && focus && (focus == GetStatusBar() || GetStatusBar()->IsDescendant(const_cast<wxWindow*>(focus))))
         return;
     RefreshStatusBar();
+}
+
+void CMainFrame::ShowDocumentsPlace(bool any)
+{
+    // The documents' place shows only while it holds a document: an emptied one
+    // would draw the white page area of its last tab, not the workspace.
+    wxAuiPaneInfo& documents = m_aui.GetPane(GetClientWindow());
+    if (documents.IsOk() && documents.IsShown() != any) {
+        // The layout's size events make the bars paint at once; the documents'
+        // notebook just shown has no size from GTK yet and would be drawn at a
+        // negative one. Frozen, the window paints after GTK has laid it out.
+        wxWindowUpdateLocker frozen(this);
+        documents.Show(any);
+        m_aui.Update();
+    }
 }
 
 void CMainFrame::UpdateUndoRedoTips()

@@ -54,6 +54,8 @@ public:
     void SetViewPaneText(int pane, std::string text);
     // The Window menu of the document bar lists the open documents.
     void RefreshWindowMenu();
+    // Shows the documents' place while it holds a document, hides it when it holds none.
+    void ShowDocumentsPlace(bool any);
     // The active document's editing view; none when no document is open.
     CEditorView* ActiveEditorView() const;
     const CStatusBarLogic& StatusLogic() const { return m_statusLogic; }

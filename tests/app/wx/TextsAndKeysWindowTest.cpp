@@ -310,11 +310,15 @@ TEST_P(TextsAndKeysWindowTest, EmptyWorkspaceKeepsItsColourAfterCloseAll)
     ASSERT_NE(client, nullptr);
     ASSERT_NE(OpenLabel("first"), nullptr);
     ASSERT_NE(OpenLabel("second"), nullptr);
+    EXPECT_TRUE(client->IsShown());
     const wxRect place(client->GetScreenPosition(), client->GetSize());
     wxCommandEvent closeAll(wxEVT_MENU, WxCommandId(ID_FILE_CLOSE_ALL));
     Frame().GetEventHandler()->ProcessEvent(closeAll);
     test::Settle(3);
     ASSERT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
+    // The documents' window goes: how an emptied one draws depends on when its last
+    // tab went, so a shown one may or may not look right.
+    EXPECT_FALSE(client->IsShown()) << "the emptied documents' window is hidden";
     // The bars' dock beside the format bar is the window's own empty background.
     wxWindow* format = Frame().FindWindow(WxCommandId(ID_FORMAT_BAR));
     ASSERT_NE(format, nullptr);
