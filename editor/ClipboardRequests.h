@@ -36,8 +36,6 @@ public:
     void Withdraw(const void* asker);
     // The earliest limit of the requests still waiting; nullopt when none is.
     std::optional<Clock::time_point> NextLimit() const;
-    // True while some request waits for its answer.
-    bool Waiting() const { return NextLimit().has_value(); }
 
 private:
     struct Request {

@@ -118,7 +118,7 @@ TEST(ClipboardRequestsTest, ARequestEndsOnceByItsAnswerOrItsLimitAndALateAnswerI
     const int view = 0;
     const int answered = requests.Add(&view, replies.Fn(), start);
     const int silent = requests.Add(&view, replies.Fn(), start + 1s);
-    EXPECT_TRUE(requests.Waiting());
+    EXPECT_TRUE(requests.NextLimit().has_value());
     EXPECT_EQ(requests.NextLimit(), start + CClipboardRequests::kLimit);
     // Nothing to hand over while a request waits.
     EXPECT_FALSE(requests.Take(answered));
@@ -128,7 +128,7 @@ TEST(ClipboardRequestsTest, ARequestEndsOnceByItsAnswerOrItsLimitAndALateAnswerI
     EXPECT_EQ(requests.NextLimit(), start + 1s + CClipboardRequests::kLimit);
     EXPECT_TRUE(requests.Expired(start + 1s + CClipboardRequests::kLimit - 1ms).empty());
     EXPECT_EQ(requests.Expired(start + 1s + CClipboardRequests::kLimit), std::vector<int>{silent});
-    EXPECT_FALSE(requests.Waiting());
+    EXPECT_FALSE(requests.NextLimit().has_value());
     // The silent owner answers after the limit: too late.
     EXPECT_FALSE(requests.Arrived(silent));
 
