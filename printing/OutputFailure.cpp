@@ -38,7 +38,7 @@ std::string SchedulerFailureText(const OutputFailure& failure, int labelsDeliver
     const bool closed = failure.serverFault == SchedulerFault::closed;
     std::string text = LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n";
     if (!failure.atJobEnd) {
-        text += LoadMessageText(closed ? IDS_SCHEDULER_CLOSED_IN_JOB : IDS_SCHEDULER_SILENT_IN_JOB, {failure.server});
+        text += LoadMessageText(closed ? IDS_SCHEDULER_CLOSED_IN_JOB : IDS_SCHEDULER_SILENT_IN_JOB, {MarkedName(failure.server)});
         text += "\n";
         text += labelsDelivered > 0 ? LoadMessageText(IDS_LABELS_REACHED_PRINTER, {labelsDelivered})
                                     : LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {});
@@ -47,7 +47,7 @@ std::string SchedulerFailureText(const OutputFailure& failure, int labelsDeliver
     // The print system may hold the whole job: whether it prints is not known, unless
     // it answered that it cancelled it.
     text += LoadMessageText(closed ? IDS_SCHEDULER_CLOSED_AT_JOB_END : IDS_SCHEDULER_SILENT_AT_JOB_END,
-                            {failure.server});
+                            {MarkedName(failure.server)});
     if (labelsDelivered > 0)
         text += "\n" + LoadMessageText(IDS_LABELS_REACHED_PRINTER, {labelsDelivered});
     text += "\n" + LoadMessageText(failure.jobCancelled ? IDS_JOB_CANCELLED_AT_END : IDS_JOB_MAY_PRINT,
@@ -68,7 +68,7 @@ void ReportPrinterFailure(const OutputFailure& failure, int labelsDelivered)
         return;
     }
     const std::string line = failure.reason.empty()
-                                 ? failure.file
+                                 ? MarkedName(failure.file)
                                  : LoadMessageText(IDS_OUTPUT_FILE_FAILED, {MarkedName(failure.file), failure.reason});
     UserInteraction().ShowMessage(MSG_PLAIN_TEXT, {LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" + line},
                                   MessageButtons::ok, MessageIcon::warning);

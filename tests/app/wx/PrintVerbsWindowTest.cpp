@@ -356,6 +356,54 @@ TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
     Shot(&Frame(), Name("socket_pictures_written"));
 }
 
+// A [print] of a received picture label whose picture name would add a line of the
+// program's own to the message box (refused for its slash): the box shows the name's
+// line breaks as replacement characters and has no line more than the message has.
+// Printed into a folder whose name holds a line break, the status bar says where
+// the pictures went on one line.
+TEST_P(PrintVerbsWindowTest, SocketPrintNamesAddNoLineToTheBoxOrTheStatusBar)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string forged = LoadMessageText(IDS_PICTURES_WRITTEN, {12, std::string("/home/you/Pictures/")});
+    const fs::path folder = s_folder / ("names-" + std::string(GetParam().name));
+    const fs::path broken = s_folder / ("pictures\n" + forged + "-" + GetParam().name);
+    fs::create_directories(folder);
+    fs::create_directories(broken);
+    // Each label is a document of its own: a [print] of a document already open prints
+    // the open one.
+    const auto save = [&](const fs::path& into, const std::string& name) {
+        const std::string path = (s_folder / ("names-" + name.substr(0, 3) + "-" + GetParam().name + ".gmd")).string();
+        CGMDoc doc;
+        test::SetPicturePrinterToPhotoNames(doc.GetLabelFormat(), into.string(), 1);
+        doc.GetLabelFormat().SetProperty(LFPROP_PICTURESETTINGS, into.string() + "/\t" + name + "\t3\t0");
+        auto* barcode = static_cast<CDrawBarcode*>(doc.AddObject(std::make_unique<CDrawBarcode>(CRect(600, 800, 5400, 3200))));
+        barcode->m_nSymbology = SYM_CODE128;
+        barcode->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("GLM-0001"))));
+        EXPECT_TRUE(OnSaveDocument(doc, path));
+        return path;
+    };
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n') + 1; };
+
+    test::MessageBoxAnswer box;
+    box.shot = Name("names_refused");
+    EXPECT_NE(SendPrintRequest(save(folder, "IMG\n" + forged + "\n/_0001")), 0) << "the request is not carried out";
+    ASSERT_TRUE(box.answered) << "a message box tells the refusal";
+    const std::string shownName = folder.string() + "/IMG" + bad + forged + bad + "/_0001.jpg";
+    EXPECT_NE(box.text.find(shownName), std::string::npos) << box.text;
+    const std::string message = LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n" +
+                                LoadMessageText(IDS_OUTPUT_FILE_FAILED, {shownName, std::string()});
+    EXPECT_EQ(lines(box.text), lines(message)) << box.text;
+    EXPECT_EQ(box.text.find("\n" + forged), std::string::npos) << box.text;
+    EXPECT_EQ(test::FolderNames(folder.string()), std::vector<std::string>{});
+
+    EXPECT_EQ(SendPrintRequest(save(broken, "label0001")), 0) << "the request is carried out";
+    const std::string status = Frame().GetStatusBar()->GetStatusText(Frame().GetStatusBarPane()).utf8_string();
+    EXPECT_EQ(status, LoadMessageText(IDS_PICTURES_WRITTEN,
+                                      {1, (s_folder / ("pictures" + bad + forged + "-" + GetParam().name)).string() + "/"}));
+    EXPECT_EQ(test::FolderNames(broken.string()), std::vector<std::string>{"label0001.jpg"});
+    Shot(&Frame(), Name("names_written"));
+}
+
 // A [print] of "$LANG.gmd" beside the open "C.UTF-8.gmd", with LANG=C.UTF-8, prints
 // the file it names (seven labels), not the open document (one); while a document
 // whose name holds "$(" is open, further opens go on without any error.
