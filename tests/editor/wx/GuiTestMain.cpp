@@ -1,6 +1,8 @@
 // Runs the editor's window tests inside a wx application (under Xvfb in `make test`).
 #include "GuiTestSupport.h"
 
+#include "platform/SessionBus.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -9,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -23,6 +28,22 @@ int main(int argc, char** argv)
     // Classic scroll bars: overlay ones fade in and out over the client area and
     // would make two grabs of one picture differ.
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+    // The toolkit's settings (the choosers' own) go to a folder of this run, in the
+    // store the program's windowed start chooses: without a session bus a file, so
+    // that no settings daemon is started and nothing is written on stderr.
+    char pattern[] = "/tmp/glyph-editorgui-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return 1;
+    struct Removed {
+        const char* folder;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } removed{pattern};
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    glyph::ChooseToolkitSettingsBackend();
     glyph::test::FailOnToolkitMessagesInEveryTest();
     wxApp::SetInstance(new wxApp()); // wx owns the application object
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

@@ -605,12 +605,14 @@ private:
 // The lines of `written` a user should never see: the toolkits' messages meant for
 // their developers. GLib's criticals and warnings of GTK and GDK (a control laid out
 // at a size it cannot take, a drawing of negative size), pixman's "*** BUG ***" (a
-// rectangle of negative size given to a region), any GLib critical, and wx's debug
-// messages ("Debug: ...", its own state found inconsistent).
+// rectangle of negative size given to a region), any GLib critical, wx's debug
+// messages ("Debug: ...", its own state found inconsistent), and dconf's warnings (a
+// settings store that cannot be reached, as where no session bus is).
 inline std::vector<std::string> ToolkitLines(std::string_view written)
 {
     static constexpr std::string_view kSigns[] = {"Gtk-CRITICAL", "Gtk-WARNING", "Gdk-CRITICAL", "Gdk-WARNING",
-                                                  "-CRITICAL **", "*** BUG ***", "Debug: "};
+                                                  "-CRITICAL **", "*** BUG ***", "Debug: ",
+                                                  "dconf-WARNING"};
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from < written.size()) {
