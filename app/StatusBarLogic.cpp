@@ -7,6 +7,7 @@
 #include "editor/EditorView.h"
 #include "editor/ViewInput.h"
 #include "editor/ViewGeometry.h"
+#include "platform/ControlCharacters.h"
 #include "services/AppOptions.h"
 #include "services/LengthUnits.h"
 #include "services/MessageText.h"
@@ -189,12 +190,14 @@ void CStatusBarLogic::Refresh(const std::optional<STATUSBARNOTIFY>& answer)
         m_zoomEnabled = false;
         return;
     }
+    // A pane holds one line: the document's names (the printer's, the label stock's)
+    // show their control characters, line breaks included, as replacement characters.
     const std::string* texts[] = {&answer->printerText, &answer->labelText, &answer->dataText};
     const std::string names[] = {answer->printerName, answer->labelName, {}};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
-        m_panes[i].text = *texts[i];
-        m_panes[i].width = PaneWidth(*texts[i]);
-        m_panes[i].name = names[i];
+        m_panes[i].text = ReplaceControlCharacters(*texts[i], TextLayout::escape);
+        m_panes[i].width = PaneWidth(m_panes[i].text);
+        m_panes[i].name = ReplaceControlCharacters(names[i], TextLayout::escape);
     }
     // The data pane's icon tells whether records are there.
     const bool noRecords = answer->dataText == LoadResourceString(IDS_STATUS_NO_DATABASE) ||

@@ -1,6 +1,7 @@
 #include "dialogs/LabelSetupSheet.h"
 
 #include "platform/CodePage.h"
+#include "platform/ControlCharacters.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
@@ -35,7 +36,8 @@ SetupStatus Warning(int messageId)
 
 std::string LabelSetupSummary(const CLabelFormat& format)
 {
-    return LoadMessageText(IDS_SETUP_SUMMARY, {format.m_strPrinterName, format.m_strName});
+    return LoadMessageText(IDS_SETUP_SUMMARY, {MarkedName(format.m_strPrinterName), MarkedName(format.m_strName)},
+                           MessageMedium::window);
 }
 
 SetupStatus CheckLabelSetup(const CLabelFormat& format, const CGMPrn* printer)

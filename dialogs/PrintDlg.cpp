@@ -5,6 +5,7 @@
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "printing/PrinterPort.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
@@ -87,7 +88,7 @@ bool OpenPrinterSettingsOf(CLabelFormat& format, IPrintDlgServices& services)
     CGMPrn* printer = printers ? printers->FindPrinter(format.m_strPrinterName) : nullptr;
     if (printer == nullptr) {
         // The settings belong to a catalogue entry: nothing opens without one.
-        UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {format.m_strPrinterName}, MessageButtons::ok,
+        UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {MarkedName(format.m_strPrinterName)}, MessageButtons::ok,
                                       MessageIcon::warning);
         return false;
     }

@@ -55,18 +55,19 @@ std::string DescribeSource(const CLabelFormat& format)
     switch (format.m_nDataSourceKind) {
     case 0:
         if (const std::string dsn = FindOdbcConnectItem(format.m_strConnection, "DSN"); !dsn.empty())
-            return LoadMessageText(IDS_SOURCE_ODBC_DSN, {dsn, format.m_strTable});
+            return LoadMessageText(IDS_SOURCE_ODBC_DSN, {MarkedName(dsn), MarkedName(format.m_strTable)});
         {
             std::string database = FindOdbcConnectItem(format.m_strConnection, "DATABASE");
             if (database.empty())
                 database = FindOdbcConnectItem(format.m_strConnection, "DBQ");
             return LoadMessageText(IDS_SOURCE_ODBC_DRIVER,
-                                   {FindOdbcConnectItem(format.m_strConnection, "DRIVER"), database, format.m_strTable});
+                                   {MarkedName(FindOdbcConnectItem(format.m_strConnection, "DRIVER")), MarkedName(database),
+                                    MarkedName(format.m_strTable)});
         }
     case 1:
         return LoadMessageText(IDS_SOURCE_TEXT_FILE, {MarkedName(format.m_strDataFile)});
     default:
-        return LoadMessageText(IDS_SOURCE_WORKBOOK, {MarkedName(format.m_strDataText1), format.m_strTable});
+        return LoadMessageText(IDS_SOURCE_WORKBOOK, {MarkedName(format.m_strDataText1), MarkedName(format.m_strTable)});
     }
 }
 

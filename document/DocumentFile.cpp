@@ -592,7 +592,7 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
         if (printer == nullptr) {
             // A label for the system driver falls back without a word.
             if (format.m_nPrinterLanguage != PL_WINDOWS)
-                UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {format.m_strPrinterName}, MessageButtons::ok,
+                UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {MarkedName(format.m_strPrinterName)}, MessageButtons::ok,
                                               MessageIcon::warning);
             printer = printers->GetDefaultPrinter();
             if (missingPrinter != nullptr && printer != nullptr)

@@ -4,6 +4,7 @@
 #include "document/LabelFormat.h"
 #include "document/LabelSubRecords.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 #include "platform/gdi/DeviceContext.h"
 #include "printing/PrinterPort.h"
@@ -228,7 +229,7 @@ bool LabelsFitThePaper(CGMDoc& doc, CPrnProcessor& driver)
     if (!sheet && sheets->printerGetsSize && TellsPapers(*sheets)) {
         // The printer would be handed a size it has no paper for and refuse the job.
         UserInteraction().ShowMessage(MSG_NO_PAPER_HOLDS_PAGE,
-                                      {format.m_strPrinterName, SizeText(paper.cx, paper.cy), PapersText(*sheets)},
+                                      {MarkedName(format.m_strPrinterName), SizeText(paper.cx, paper.cy), PapersText(*sheets)},
                                       MessageButtons::ok, MessageIcon::warning);
         return false;
     }
@@ -238,7 +239,7 @@ bool LabelsFitThePaper(CGMDoc& doc, CPrnProcessor& driver)
         PlaceOnSheet(InkOnPage(doc, driver), format.m_sizePage, format.m_nOrientation != 1, *sheet);
     if (AllInside(placed, PrintableArea(*sheet)))
         return true;
-    UserInteraction().ShowMessage(MSG_OUTSIDE_PRINTABLE_AREA, {format.m_strPrinterName, SheetText(*sheet)},
+    UserInteraction().ShowMessage(MSG_OUTSIDE_PRINTABLE_AREA, {MarkedName(format.m_strPrinterName), SheetText(*sheet)},
                                   MessageButtons::ok, MessageIcon::warning);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "document/LabelSubRecords.h"
 #include "document/ScriptHost.h"
 #include "document/UserInteraction.h"
+#include "platform/ControlCharacters.h"
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawGroup.h"
@@ -400,7 +401,7 @@ bool CPrnProcessor::BeginPrint(bool real)
         // Positions and sizes become printer dots at the label's resolution: none is
         // known when neither the document (a damaged one) nor the printer gives one.
         const std::string& name = m_pDoc->GetPathName().empty() ? m_pDoc->GetTitle() : m_pDoc->GetPathName();
-        UserInteraction().ShowMessage(MSG_NO_RESOLUTION, {name, format.m_nDpiX, format.m_nDpiY}, MessageButtons::ok,
+        UserInteraction().ShowMessage(MSG_NO_RESOLUTION, {MarkedName(name), format.m_nDpiX, format.m_nDpiY}, MessageButtons::ok,
                                       MessageIcon::warning);
         return false;
     }

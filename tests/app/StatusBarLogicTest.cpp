@@ -152,6 +152,22 @@ TEST(StatusBarLogic, PanesFromTheAnswerOrEmpty)
     EXPECT_EQ(CStatusBarLogic::TypedZoom("abc"), 0);
 }
 
+// A received document's printer and label stock names hold a line break and an
+// escape: each pane still holds one line, the names' control characters shown as
+// replacement characters.
+TEST_F(StatusBarQuery, NamesFromTheDocumentKeepEachPaneOneLine)
+{
+    doc.GetLabelFormat().m_strPrinterName = "ZM400\nReady\x1B[2J";
+    doc.GetLabelFormat().m_strName = "Box\r\nNo database";
+    CStatusBarLogic bar(6);
+    bar.Refresh(Query());
+    const std::string bad = "\xEF\xBF\xBD";
+    EXPECT_EQ(bar.GetPane(1).text, "ZM400" + bad + "Ready" + bad + "[2J (203 dpi)");
+    EXPECT_EQ(bar.GetPane(1).name, "ZM400" + bad + "Ready" + bad + "[2J");
+    EXPECT_EQ(bar.GetPane(2).text.rfind("Box" + bad + bad + "No database  50.00 * 30.00", 0), 0u) << bar.GetPane(2).text;
+    EXPECT_EQ(bar.GetPane(2).name, "Box" + bad + bad + "No database");
+}
+
 // Widths as the bar's font gives them, near enough: 7 pixels a Latin character, 13 a
 // Chinese one or the ellipsis.
 int FontWidth(std::string_view text)

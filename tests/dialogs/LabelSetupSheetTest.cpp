@@ -104,6 +104,19 @@ TEST(LabelSetupStatus, SummaryIsWholeHoweverLong)
     EXPECT_EQ(CheckLabelSetup(format, nullptr).text, LabelSetupSummary(format));
 }
 
+// The status line holds one line: a received document's printer and stock names show
+// their line breaks and escapes as replacement characters.
+TEST(LabelSetupStatus, NamesKeepTheSummaryOneLine)
+{
+    CLabelFormat format;
+    format.m_strPrinterName = "ZM400\nReady";
+    format.m_strName = "stock\x1B[2J\tx";
+    const std::string summary = LabelSetupSummary(format);
+    EXPECT_EQ(summary.find_first_of("\n\t\x1B"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("ZM400\xEF\xBF\xBDReady"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("stock\xEF\xBF\xBD[2J\xEF\xBF\xBDx"), std::string::npos) << summary;
+}
+
 class LabelSetupSheet : public ::testing::Test {
 protected:
     // Opens the sheet on a label of that printer (its printer page comes first).

@@ -3,6 +3,7 @@
 #include "services/Resources.h"
 #include "document/Variable.h"
 #include "objects/DrawRfid.h"
+#include "platform/ControlCharacters.h"
 #include "printing/CatalogPrinter.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ TEST(DocumentFileOpen, AppliesThePrinter)
         int dpi;
     } cases[] = {
         {"a ZPL label whose printer is gone", "gone", PL_ZPL, {MSG_PRINTER_NOT_FOUND}, "zm400", PL_ZPL, 203},
+        {"a gone printer's name with a line of its own", "gone\nReady", PL_ZPL, {MSG_PRINTER_NOT_FOUND}, "zm400",
+         PL_ZPL, 203},
         {"a driver label whose printer is gone", "gone", PL_WINDOWS, {}, "zm400", PL_ZPL, 203},
         {"named by its description", "Office laser", PL_WINDOWS, {}, "office", PL_WINDOWS, 300},
         {"the printer now speaks another language", "zm400", PL_EPL, {}, "zm400", PL_ZPL, 203},
@@ -59,7 +62,8 @@ TEST(DocumentFileOpen, AppliesThePrinter)
         ASSERT_TRUE(opened.ok) << c.why;
         EXPECT_EQ(c.messages, messages.Ids()) << c.why;
         if (!c.messages.empty()) {
-            EXPECT_EQ(MessageArg(c.printer), messages.messages[0].args.at(0)) << c.why;
+            // The name's line break is marked: the message box shows it, not a new line.
+            EXPECT_EQ(MessageArg(MarkedName(c.printer)), messages.messages[0].args.at(0)) << c.why;
         }
         const CLabelFormat& f = opened.doc.GetLabelFormat();
         EXPECT_EQ(c.appliedName, f.m_strPrinterName) << c.why;
