@@ -269,9 +269,12 @@ protected:
         s_printers->cups.SetDefault("sheet");
         s_started = s_printers->cups.Start();
         RefreshPrinters();
+        std::filesystem::create_directories(Folder());
     }
     static void TearDownTestSuite()
     {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
         delete s_printers;
         s_printers = nullptr;
         RefreshPrinters();
@@ -418,15 +421,16 @@ protected:
         test::Settle(5);
     }
 
-    static std::string DataFile()
+    // The walk's files lie in a folder of its own: the choosers it opens list that
+    // folder, which no other test's files then come to and go from.
+    static std::filesystem::path Folder()
     {
-        return (std::filesystem::temp_directory_path() / ("glyph-menus-" + std::to_string(::getpid()) + ".txt")).string();
+        return std::filesystem::temp_directory_path() / ("glyph-menuwalk-" + std::to_string(::getpid()));
     }
+    static std::string DataFile() { return (Folder() / "glyph-menus.txt").string(); }
     static std::string LabelFile()
     {
-        return (std::filesystem::temp_directory_path() /
-                ("glyph-menus-" + std::to_string(::getpid()) + (GetParam().asTemplate ? ".ldt" : ".gmd")))
-            .string();
+        return (Folder() / (GetParam().asTemplate ? "glyph-menus.ldt" : "glyph-menus.gmd")).string();
     }
 
     Trace Now() const
