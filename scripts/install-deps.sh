@@ -17,7 +17,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   fonts-noto-cjk fonts-liberation2 fonts-ocr-b
   # the program's windows and the display for GUI tests
-  libwxgtk3.2-dev libx11-dev xvfb xauth openbox x11-utils
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth openbox x11-utils
   # wx's own texts (the save question, the print preview) and GTK's (stock buttons,
   # file choosers, message boxes) in the program's languages
   wx3.2-i18n libgtk-3-common

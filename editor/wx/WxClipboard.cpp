@@ -5,23 +5,10 @@
 #include <wx/dataobj.h>
 #include <wx/utils.h>
 
-#include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <chrono>
-
-// GTK's clipboard, which wx's GTK port loads: the few calls used here, as GTK
-// declares them (GdkAtom and GtkSelectionData come from wx's own declarations).
-extern "C" {
-typedef struct _GtkClipboard GtkClipboard;
-typedef void (*GtkClipboardReceivedFunc)(GtkClipboard* clipboard, GtkSelectionData* data, gpointer user);
-GtkClipboard* gtk_clipboard_get(GdkAtom selection);
-void gtk_clipboard_request_contents(GtkClipboard* clipboard, GdkAtom target, GtkClipboardReceivedFunc callback,
-                                    gpointer user);
-gboolean gtk_selection_data_get_targets(const GtkSelectionData* data, GdkAtom** targets, gint* count);
-gint gtk_selection_data_get_length(const GtkSelectionData* data);
-const guchar* gtk_selection_data_get_data(const GtkSelectionData* data);
-}
 
 namespace glyph {
 
