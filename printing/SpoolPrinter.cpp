@@ -7,7 +7,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 
 namespace glyph {
 
@@ -35,6 +38,17 @@ bool PeerHungUp(http_t* http)
     return ::recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+// The status of an IPP answer: its name, its code and the scheduler's text.
+SchedulerStatus StatusOf(ipp_t* response)
+{
+    const ipp_status_t code = ippGetStatusCode(response);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(code));
+    ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_ZERO);
+    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    return {ippErrorString(code), hex, text ? text : ""};
+}
+
 // What came back for the request just made on `connection`: `response` (taken over)
 // is its answer, or nullptr when none was read. libcups keeps the status of an
 // earlier request when no answer comes, so only the answer itself tells.
@@ -45,15 +59,27 @@ SchedulerAnswer TakeAnswer(const SchedulerConnection& connection, ipp_t* respons
     if (response != nullptr) {
         answer.answered = true;
         answer.accepted = IsSuccess(ippGetStatusCode(response));
+        answer.status = StatusOf(response);
         ippDelete(response);
         return answer;
     }
-    // A refusal by HTTP status, without an IPP answer, is an answer too.
     http_t* http = connection.Http();
-    if (answer.fault == SchedulerFault::none && http != nullptr && httpError(http) == 0
-        && httpGetStatus(http) >= HTTP_STATUS_BAD_REQUEST) {
-        answer.answered = true;
-        return answer;
+    if (answer.fault == SchedulerFault::none && http != nullptr) {
+        const http_status_t status = httpGetStatus(http);
+        // A refusal by HTTP status, without an IPP answer, is an answer too.
+        if (httpError(http) == 0 && status >= HTTP_STATUS_BAD_REQUEST) {
+            answer.answered = true;
+            answer.status = {httpStatus(status), "HTTP " + std::to_string(static_cast<int>(status)), ""};
+            return answer;
+        }
+        // An answer came whose body is no IPP answer (or one cut short): libcups
+        // gives the read up as an internal error and marks the connection with
+        // EINVAL, where a connection that ended gives the system's error of the
+        // read and leaves the last status as it was.
+        if (httpError(http) == EINVAL && cupsLastError() == IPP_STATUS_ERROR_INTERNAL) {
+            answer.unreadable = true;
+            return answer;
+        }
     }
     answer.fault = connection.FaultOfFailedRequest(true);
     return answer;
@@ -78,38 +104,104 @@ SchedulerAnswer CancelJobAtScheduler(const std::string& printerName, int jobId)
     return TakeAnswer(connection, cupsDoRequest(connection.Http(), request, "/jobs/"));
 }
 
-// Whether the scheduler cancelled or aborted the job (an administrator, a policy)
-// while it was received: it then still takes the rest of the document, but nothing
-// prints. A job it no longer knows, or a question it does not answer, counts as not
-// cancelled: its document was taken.
-bool JobWasCancelled(http_t* http, int jobId)
+// How far the scheduler on `connection` had got with job `jobId`. CUPS sets
+// time-at-processing when it starts to print a job and leaves it without a value
+// until then; a job that is printing or printed, or has impressions done, has begun
+// whatever that says. A job it no longer knows, or a question it does not answer,
+// leaves everything unknown.
+JobProgress AskJobProgress(SchedulerConnection& connection, int jobId)
 {
+    JobProgress progress;
+    http_t* http = connection.Http();
+    if (http == nullptr)
+        return progress;
+    connection.BeginRequest();
     char uri[HTTP_MAX_URI];
     std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const kAsked[] = {"job-state"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, kAsked);
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    if (response == nullptr)
-        return false;
-    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
-    const int value = state ? ippGetInteger(state, 0) : 0;
-    ippDelete(response);
-    return value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
+    static const char* const kAsked[] = {"job-state", "time-at-processing", "job-impressions-completed",
+                                         "job-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(kAsked), nullptr,
+                  kAsked);
+    std::unique_ptr<ipp_t, void (*)(ipp_t*)> response(cupsDoRequest(http, request, "/"), &ippDelete);
+    if (!response || !IsSuccess(ippGetStatusCode(response.get())))
+        return progress;
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (state == nullptr)
+        return progress;
+    progress.answered = true;
+    progress.state = ippGetInteger(state, 0);
+    if (ipp_attribute_t* processing = ippFindAttribute(response.get(), "time-at-processing", IPP_TAG_ZERO)) {
+        if (ippGetValueTag(processing) == IPP_TAG_INTEGER)
+            progress.begun = JobBegun::yes;
+        else if (ippGetValueTag(processing) == IPP_TAG_NOVALUE)
+            progress.begun = JobBegun::no;
+    }
+    ipp_attribute_t* impressions = ippFindAttribute(response.get(), "job-impressions-completed", IPP_TAG_INTEGER);
+    if (progress.state == IPP_JSTATE_PROCESSING || progress.state == IPP_JSTATE_COMPLETED
+        || (impressions && ippGetInteger(impressions, 0) > 0))
+        progress.begun = JobBegun::yes;
+    if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-state-message", IPP_TAG_ZERO))
+        if (const char* text = ippGetString(message, 0, nullptr))
+            progress.stateText = text;
+    return progress;
 }
 
 } // namespace
 
-OutputFailure JobEndFailure(const std::string& server, int jobId, const SchedulerAnswer& end,
-                            const SchedulerAnswer& cancel)
+bool JobProgress::Ended() const
 {
-    if (end.answered && end.fault == SchedulerFault::none)
-        return {}; // answered: a refusal, or a job the scheduler cancelled itself
-    // No answer: the connection ended under the request or its bound ran out.
-    const SchedulerFault fault = end.fault == SchedulerFault::none ? SchedulerFault::closed : end.fault;
-    return OutputFailure::OfSchedulerAtJobEnd(server, fault, jobId, cancel.Succeeded());
+    return answered && (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED);
+}
+
+SchedulerStatus JobProgress::StateStatus() const
+{
+    const char* name = ippEnumString("job-state", state);
+    return {name ? name : "", std::to_string(state), stateText};
+}
+
+JobFate JobFateAfterCancel(const SchedulerAnswer& cancel, const JobProgress& progress)
+{
+    if (progress.answered && progress.state == IPP_JSTATE_COMPLETED)
+        return JobFate::printedWhole;
+    // Nothing more of it prints once the cancel was answered with success, or once the
+    // scheduler says it cancelled or aborted it.
+    const bool ended = cancel.Succeeded() || progress.Ended();
+    switch (progress.answered ? progress.begun : JobBegun::unknown) {
+    case JobBegun::no:
+        return ended ? JobFate::nothingPrinted : JobFate::mayPrint;
+    case JobBegun::yes:
+        return ended ? JobFate::endedAfterBegun : JobFate::begunNotCancelled;
+    case JobBegun::unknown:
+        break;
+    }
+    return ended ? JobFate::cancelledBegunUnknown : JobFate::mayPrint;
+}
+
+OutputFailure JobEndFailure(const std::string& server, int jobId, const SchedulerAnswer& end,
+                            const SchedulerAnswer& cancel, const JobProgress& progress)
+{
+    JobEndTrouble trouble = JobEndTrouble::unanswered;
+    SchedulerFault fault = SchedulerFault::none;
+    SchedulerStatus status;
+    if (end.Succeeded()) {
+        if (!progress.Ended())
+            return {};
+        trouble = JobEndTrouble::endedThere;
+        status = progress.StateStatus();
+    } else if (end.Heard()) {
+        trouble = JobEndTrouble::refused;
+        status = end.status;
+    } else if (end.unreadable) {
+        trouble = JobEndTrouble::unreadable;
+    } else {
+        // No answer: the connection ended under the request or its bound ran out.
+        fault = end.fault == SchedulerFault::none ? SchedulerFault::closed : end.fault;
+    }
+    return OutputFailure::OfSchedulerAtJobEnd(server, jobId, trouble, JobFateAfterCancel(cancel, progress), fault,
+                                              std::move(status));
 }
 
 CSpoolPrinter::CSpoolPrinter(std::string printerName, std::string documentName)
@@ -204,25 +296,37 @@ bool CSpoolPrinter::FinishJob()
         sent = false;
     }
     const SchedulerAnswer end = sent ? EndDocument() : SchedulerAnswer{};
+    JobProgress progress;
     bool ok = end.Succeeded();
     if (ok) {
-        m_connection->BeginRequest();
-        ok = !JobWasCancelled(m_connection->Http(), m_nJobId);
+        // The scheduler takes the rest of a job it cancelled or aborted (an
+        // administrator, a policy) while it received it, but prints nothing of it.
+        progress = AskJobProgress(*m_connection, m_nJobId);
+        ok = !progress.Ended();
     }
     const std::string server = m_connection->Server();
     m_connection.reset();
-    if (!ok) {
-        const SchedulerAnswer cancel = CancelJobAtScheduler(m_strPrinterName, m_nJobId);
-        if (sent) {
-            const OutputFailure failure = JobEndFailure(server, m_nJobId, end, cancel);
-            if (failure.NamesAScheduler())
-                NoteFailure(failure);
-        }
-    } else {
+    if (ok) {
         m_nLastJobId = m_nJobId;
+        m_nJobId = 0;
+        return true;
     }
+    SchedulerAnswer cancel;
+    if (!end.Succeeded()) {
+        cancel = CancelJobAtScheduler(m_strPrinterName, m_nJobId);
+        // The scheduler may have begun to print the job before the cancel came (or
+        // finished it, and then refuses the cancel): once it answered the cancel, it
+        // is asked over a connection of its own how far the job had got.
+        if (sent && cancel.Heard()) {
+            SchedulerConnection connection;
+            connection.SetFinishing(true);
+            progress = AskJobProgress(connection, m_nJobId);
+        }
+    }
+    if (sent)
+        NoteFailure(JobEndFailure(server, m_nJobId, end, cancel, progress));
     m_nJobId = 0;
-    return ok;
+    return false;
 }
 
 int CSpoolPrinter::Open()

@@ -15,10 +15,12 @@
 // failure (GetFailure).
 //
 // The end of a document counts as taken only when the scheduler's answer to it came
-// and says so: libcups reports the status of an earlier request when the read of
-// that answer fails. A job whose end was not answered fails, and the sink asks the
-// scheduler to cancel it; since the scheduler may hold the whole job, the failure
-// names the job and says whether the cancel was answered with success.
+// and says so (libcups reports the status of an earlier request when the read of
+// that answer fails), and the scheduler has not cancelled or aborted the job
+// meanwhile. A job whose end went otherwise fails, and the sink asks the scheduler
+// to cancel it, then, over a new connection, how far the job had got: the scheduler
+// may hold the whole job and may have printed it before the cancel came, so the
+// failure names the job and says what became of it (JobFateAfterCancel).
 #pragma once
 
 #include "printing/Printer.h"
@@ -36,16 +38,45 @@ struct SchedulerAnswer {
     bool answered = false; // an answer was read
     bool accepted = false; // its status is a success
     SchedulerFault fault = SchedulerFault::none; // what the connection recorded for the request
+    // An HTTP answer came whose body is no IPP answer (not answered then).
+    bool unreadable = false;
+    // The status of an answer: its IPP status, or its HTTP status when it refused
+    // without an IPP answer; its text is the scheduler's.
+    SchedulerStatus status;
     // The scheduler answered with success and the connection saw no fault.
     bool Succeeded() const { return answered && accepted && fault == SchedulerFault::none; }
+    // The scheduler answered, with success or not, and the connection saw no fault.
+    bool Heard() const { return answered && fault == SchedulerFault::none; }
 };
 
-// The failure of a job whose end, on the connection to `server`, went as `end`,
-// after which the scheduler was asked to cancel the job `jobId` and answered as
-// `cancel`: a job end left unanswered names the print system, the job and whether
-// it was cancelled; a refusal names nothing.
+// Whether a job had begun to print at the scheduler.
+enum class JobBegun { no, yes, unknown };
+
+// What the scheduler said of a job when asked how far it had got.
+struct JobProgress {
+    bool answered = false; // it answered with the job's state
+    int state = 0;         // job-state (IPP's values: 3 pending ... 9 completed)
+    JobBegun begun = JobBegun::unknown;
+    std::string stateText; // job-state-message, else its job-state-reasons
+    // The scheduler cancelled or aborted the job.
+    bool Ended() const;
+    // The job's state as a status of the message: its name, its code, its text.
+    SchedulerStatus StateStatus() const;
+};
+
+// What became of a job whose end failed, from the answer to the request to cancel
+// it and what the scheduler then said of the job. It printed whole only when the
+// scheduler says it finished it; nothing of it printed only when it was cancelled or
+// ended before it began; when it had begun, or the scheduler did not say, part or
+// all of it may have printed.
+JobFate JobFateAfterCancel(const SchedulerAnswer& cancel, const JobProgress& progress);
+
+// The failure of job `jobId` whose end, on the connection to `server`, went as
+// `end`; the scheduler was then asked to cancel it and answered as `cancel`, and
+// said of the job what `progress` holds. Nothing when the end was taken and the job
+// not ended there.
 OutputFailure JobEndFailure(const std::string& server, int jobId, const SchedulerAnswer& end,
-                            const SchedulerAnswer& cancel);
+                            const SchedulerAnswer& cancel, const JobProgress& progress);
 
 class CSpoolPrinter : public CPrinter {
 public:

@@ -433,21 +433,30 @@ std::vector<SchedulerJob> SchedulerJobs(const std::string& queue)
 }
 
 // What the program says of a job whose end was not answered: message 11006, the
-// print system at `server` named as silent at the job's end, and the line on job
-// `jobId` (`cancelled`: the cancel was answered with success; otherwise it may
-// print). It never says that nothing reached the printer.
-void ExpectToldAtJobEnd(const std::string& said, const std::string& server, int jobId, bool cancelled)
+// print system at `server` named as `endLine` says (silent or closed at the job's
+// end), and the line `fateLine` on job `jobId`, and no other line on it. It never
+// says that nothing reached the printer because the end did not.
+constexpr int kFateLines[] = {IDS_JOB_MAY_PRINT,         IDS_JOB_NOTHING_PRINTED,     IDS_JOB_PRINTED_WHOLE,
+                              IDS_JOB_ENDED_AFTER_BEGUN, IDS_JOB_BEGUN_NOT_CANCELLED, IDS_JOB_CANCELLED_BEGUN_UNKNOWN};
+void ExpectToldAtJobEnd(const std::string& said, const std::string& server, int jobId, int fateLine,
+                        int endLine = IDS_SCHEDULER_SILENT_AT_JOB_END)
 {
     EXPECT_NE(said.find(Said(MSG_PRINTER_FAILED, {})), std::string::npos) << said;
-    EXPECT_NE(said.find(LoadMessageText(IDS_SCHEDULER_SILENT_AT_JOB_END, {server})), std::string::npos) << said;
-    EXPECT_NE(said.find(LoadMessageText(cancelled ? IDS_JOB_CANCELLED_AT_END : IDS_JOB_MAY_PRINT, {jobId})),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(said.find(LoadMessageText(cancelled ? IDS_JOB_MAY_PRINT : IDS_JOB_CANCELLED_AT_END, {jobId})),
-              std::string::npos)
-        << said;
+    EXPECT_NE(said.find(LoadMessageText(endLine, {server})), std::string::npos) << said;
+    for (const int line : kFateLines)
+        EXPECT_EQ(said.find(LoadMessageText(line, {jobId})) != std::string::npos, line == fateLine)
+            << line << ": " << said;
     EXPECT_EQ(said.find(LoadMessageText(IDS_NO_JOB_REACHED_PRINTER, {})), std::string::npos) << said;
     EXPECT_EQ(said.find(Said(IDS_SCHEDULER_SILENT, {server})), std::string::npos) << "told twice: " << said;
+}
+
+// The fate line of job `jobId` that `said` holds; 0 when none.
+int FateLineSaid(const std::string& said, int jobId)
+{
+    for (const int line : kFateLines)
+        if (said.find(LoadMessageText(line, {jobId})) != std::string::npos)
+            return line;
+    return 0;
 }
 
 // The bytes of a 2,000-label job a relay passes before it goes quiet.
@@ -472,11 +481,11 @@ TEST(CommandLineScheduler, AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook)
         const char* name;
         Rest rest;
         bool othersPass;
-        bool cancelled;
+        int fateLine;
     } cases[] = {
-        {"the rest and every answer swallowed", Rest::swallow, false, false},
-        {"the whole job passed, the answers swallowed", Rest::pass, false, false},
-        {"the rest swallowed, the cancel answered", Rest::swallow, true, true},
+        {"the rest and every answer swallowed", Rest::swallow, false, IDS_JOB_MAY_PRINT},
+        {"the whole job passed, the answers swallowed", Rest::pass, false, IDS_JOB_MAY_PRINT},
+        {"the rest swallowed, the cancel answered", Rest::swallow, true, IDS_JOB_NOTHING_PRINTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,13 +503,13 @@ TEST(CommandLineScheduler, AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook)
         EXPECT_EQ(*status, 1) << said;
         const std::vector<SchedulerJob> jobs = SchedulerJobs("label");
         ASSERT_EQ(jobs.size(), 1u) << cups.ErrorLog();
-        ExpectToldAtJobEnd(said, relay.Server(), jobs[0].id, c.cancelled);
+        ExpectToldAtJobEnd(said, relay.Server(), jobs[0].id, c.fateLine);
         if (c.rest == Rest::pass) {
             const auto job = printer.WaitForJob(kProgramEnds);
             ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
             EXPECT_EQ(OrderedLabels(*job), 2000) << "the scheduler had the whole job";
         } else {
-            EXPECT_EQ(jobs[0].state == IPP_JSTATE_CANCELED, c.cancelled) << jobs[0].state;
+            EXPECT_EQ(jobs[0].state == IPP_JSTATE_CANCELED, c.fateLine == IDS_JOB_NOTHING_PRINTED) << jobs[0].state;
             EXPECT_TRUE(jobs[0].state == IPP_JSTATE_CANCELED || jobs[0].state == IPP_JSTATE_HELD
                         || jobs[0].state == IPP_JSTATE_PENDING)
                 << "an unfinished job went on: " << jobs[0].state;
@@ -537,10 +546,65 @@ TEST(CommandLineScheduler, ASchedulerStoppedAsTheJobArrivesIsToldAtTheJobsEnd)
     EXPECT_EQ(*status, 1) << said;
     // The job is the first of the scheduler, which started with an empty spool; the
     // document it was receiving is still its request's file there.
-    ExpectToldAtJobEnd(said, relay.Server(), 1, false);
+    ExpectToldAtJobEnd(said, relay.Server(), 1, IDS_JOB_MAY_PRINT);
     ::kill(cups.Pid(), SIGKILL);
     cups.Stop();
     EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
+}
+
+// The relay passes the whole 2,000-label job and closes the connection where the
+// answer to its end was due; new connections pass. The scheduler may have begun or
+// even finished the job by the time the program's cancel comes (timing decides):
+// whatever the program then says of the job must agree with what the printer got.
+// Nothing printed: the printer has no job; all of it printed: all 2,000 labels;
+// cancelled after it had begun: the scheduler holds the job cancelled.
+TEST(CommandLineScheduler, AConnectionClosedInsteadOfTheEndsAnswerIsToldAsWhatThePrinterGot)
+{
+    using Answer = test::SchedulerRelay::Answer;
+    LabelQueue queue;
+    auto& [cups, printer, home] = queue;
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    test::SchedulerRelay relay(cups.Port(), {kBytesPassed, test::SchedulerRelay::Rest::pass, true, Answer::close});
+    relay.Release();
+    const std::string path = SaveSerialLabels(home, "label", 1);
+    Child child({"/p", path, "-q2000"}, home.Path(), relay.Server());
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> status = child.Wait(kProgramEnds);
+    ASSERT_TRUE(status.has_value()) << "still running: " << child.ErrorText();
+    ASSERT_TRUE(relay.Triggered()) << "the job is smaller than the bytes passed";
+    const std::string said = child.ErrorText();
+    EXPECT_EQ(*status, 1) << said;
+    const std::vector<SchedulerJob> jobs = SchedulerJobs("label");
+    ASSERT_EQ(jobs.size(), 1u) << cups.ErrorLog();
+    const int fate = FateLineSaid(said, jobs[0].id);
+    ExpectToldAtJobEnd(said, relay.Server(), jobs[0].id, fate, IDS_SCHEDULER_CLOSED_AT_JOB_END);
+    switch (fate) {
+    case IDS_JOB_NOTHING_PRINTED:
+        EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+        ::kill(cups.Pid(), SIGKILL);
+        cups.Stop();
+        EXPECT_EQ(printer.WaitForJob(0ms), std::nullopt) << "the printer received a job";
+        break;
+    case IDS_JOB_PRINTED_WHOLE: {
+        EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+        const auto job = printer.WaitForJob(kProgramEnds);
+        ASSERT_TRUE(job.has_value()) << cups.ErrorLog();
+        EXPECT_EQ(OrderedLabels(*job), 2000);
+        break;
+    }
+    case IDS_JOB_ENDED_AFTER_BEGUN: {
+        // Part of it, all or nothing may have reached the printer: the backend may
+        // have sent some, all or none of it when it was stopped. The scheduler ends
+        // the job as cancelled once its backend has stopped.
+        const auto giveUp = std::chrono::steady_clock::now() + kProgramEnds;
+        while (SchedulerJobs("label").front().state == IPP_JSTATE_PROCESSING && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(SchedulerJobs("label").front().state, IPP_JSTATE_CANCELED);
+        break;
+    }
+    default:
+        ADD_FAILURE() << "no line on what became of the job it could tell: " << said;
+    }
 }
 
 // A local queue that forwards to a print server's raw ZPL queue (no driver of its

@@ -34,8 +34,13 @@ TEST(OutputFailure, NamesAddNoLineToTheMessage)
         {"a print system silent in the job", OutputFailure::OfScheduler("host" + forged, SchedulerFault::silent),
          MarkedName("host" + forged), 3},
         {"a print system closed at the job's end",
-         OutputFailure::OfSchedulerAtJobEnd("host" + forged, SchedulerFault::closed, 7, false),
+         OutputFailure::OfSchedulerAtJobEnd("host" + forged, 7, JobEndTrouble::unanswered, JobFate::mayPrint,
+                                            SchedulerFault::closed),
          MarkedName("host" + forged), 3},
+        {"a print system's refusal in its own words",
+         OutputFailure::OfSchedulerAtJobEnd("host", 7, JobEndTrouble::refused, JobFate::mayPrint,
+                                            SchedulerFault::none, {"client-error-not-found", "0x0406", forged}),
+         MarkedName(forged), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -291,6 +291,7 @@ TEST_F(CupsPrintJob, AFailureAfterARestartCountsTheLabelsAlreadyPrinted)
 TEST_F(CupsPrintJob, AJobTheSchedulerCancelsWhileItIsWrittenFails)
 {
     doc.GetLabelFormat().m_nQuantity = 5;
+    int jobId = 0;
     driver->onBatch = [&] {
         if (driver->batches.size() != 2)
             return;
@@ -299,11 +300,20 @@ TEST_F(CupsPrintJob, AJobTheSchedulerCancelsWhileItIsWrittenFails)
         cups_job_t* jobs = nullptr;
         const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "label", 0, CUPS_WHICHJOBS_ACTIVE);
         ASSERT_EQ(count, 1);
-        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "label", jobs[0].id, 0), IPP_STATUS_OK) << cupsLastErrorString();
+        jobId = jobs[0].id;
+        EXPECT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, "label", jobId, 0), IPP_STATUS_OK) << cupsLastErrorString();
         cupsFreeJobs(count, jobs);
     };
     EXPECT_FALSE(Print("label"));
-    EXPECT_EQ(interaction.messages, (std::vector<int>{MSG_PRINTER_FAILED}));
+    // The message gives the job's state at the scheduler, and that nothing of it printed.
+    ASSERT_EQ(interaction.messages, (std::vector<int>{MSG_PLAIN_TEXT}));
+    const std::string& text = interaction.texts.front();
+    EXPECT_EQ(text.rfind(LoadMessageText(MSG_PRINTER_FAILED, {}) + "\n", 0), 0u) << text;
+    const std::vector<MessageTextArg> state{cups.Server(), std::string("canceled"), std::string("7"), std::string()};
+    EXPECT_TRUE(text.find(LoadMessageText(IDS_SCHEDULER_ENDED_JOB, state)) != std::string::npos
+                || text.find(LoadMessageText(IDS_SCHEDULER_ENDED_JOB_SAYING, state)) != std::string::npos)
+        << text;
+    EXPECT_NE(text.find(LoadMessageText(IDS_JOB_NOTHING_PRINTED, {jobId})), std::string::npos) << text;
     EXPECT_EQ(driver->GetJobResult().outcome, PrintOutcome::failed);
     EXPECT_EQ(driver->GetJobResult().labels, 0);
     EXPECT_FALSE(listener.WaitForJob(500ms).has_value());

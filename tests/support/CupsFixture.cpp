@@ -190,7 +190,7 @@ bool CupsScheduler::WriteConfiguration()
         if (!queue.makeAndModel.empty())
             printers << "MakeModel " << queue.makeAndModel << "\n";
         printers << "DeviceURI " << queue.deviceUri << "\n"
-                 << "State Idle\n"
+                 << "State " << (queue.stopped ? "Stopped" : "Idle") << "\n"
                  << "Accepting " << (queue.accepting ? "Yes" : "No") << "\n"
                  << "Shared " << (queue.shared ? "Yes" : "No") << "\n"
                  << "</" << tag << ">\n";
@@ -498,6 +498,8 @@ struct SchedulerRelay::Pipe {
     std::size_t passed = 0;
     bool job = false;        // the connection that passed `passBytes`
     bool serverEnded = false; // the scheduler closed its side: the pipe ends once its answer went
+    bool answerCame = false;  // the job's connection: the scheduler answered after `passBytes`
+    bool closing = false;     // the pipe ends once the bytes to the program went
 };
 
 SchedulerRelay::SchedulerRelay(int schedulerPort, Rules rules) : m_schedulerPort(schedulerPort), m_rules(rules)
@@ -573,7 +575,8 @@ void SchedulerRelay::Run()
                              static_cast<short>((pipe->serverEnded ? 0 : POLLIN) | (pipe->toServer.empty() ? 0 : POLLOUT)),
                              0});
         }
-        if (poll(waits.data(), waits.size(), 50) <= 0)
+        // A quiet moment goes on too: a release is acted on without a byte moving.
+        if (poll(waits.data(), waits.size(), 50) < 0)
             continue;
         if (waits[0].revents & POLLIN) {
             const int client = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -614,6 +617,7 @@ void SchedulerRelay::Run()
             if (server.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t got = read(pipe.server, buffer, sizeof buffer);
                 if (got > 0) {
+                    pipe.answerCame = pipe.answerCame || pipe.job;
                     const bool dropped = pipe.job ? m_rules.rest != Rest::hold || !m_released
                                                   : m_triggered && !m_rules.othersPass;
                     if (!dropped)
@@ -622,7 +626,14 @@ void SchedulerRelay::Run()
                     pipe.serverEnded = true;
                 }
             }
+            if (pipe.job && pipe.answerCame && m_rules.answer != Answer::drop && m_released && !pipe.closing) {
+                pipe.closing = true;
+                if (m_rules.answer == Answer::replace)
+                    pipe.toClient = m_rules.replacement;
+            }
             if (!flush(pipe.server, pipe.toServer) || !flush(pipe.client, pipe.toClient))
+                ended = true;
+            if (pipe.closing && pipe.toClient.empty())
                 ended = true;
             if (pipe.serverEnded && pipe.toClient.empty())
                 ended = true;

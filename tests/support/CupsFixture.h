@@ -43,6 +43,7 @@ struct CupsQueueSpec {
     std::string ppd;                        // PPD text; empty for a raw queue
     std::string makeAndModel;               // with a PPD: its nick name
     bool accepting = true;
+    bool stopped = false;                   // its printer is stopped: jobs wait in the queue
     bool shared = false;                    // offered to other hosts over IPP
 };
 
@@ -168,6 +169,9 @@ private:
 // that connection's further bytes go as `rest` says and the scheduler's answers on
 // it are dropped (passed, with `hold`, once released); every other connection, open
 // or made later, passes whole (`othersPass`) or is read and left unanswered.
+// Instead of dropping the answers of that connection, the relay may close it once
+// the scheduler's answer came and the relay was released (`answer`): plainly, or
+// after it sent `replacement` in the answer's place.
 class SchedulerRelay {
 public:
     enum class Rest {
@@ -175,10 +179,17 @@ public:
         pass,    // passed on: the scheduler receives the whole job, its answers are dropped
         hold,    // kept in the relay until Release, then passed on with the answers
     };
+    enum class Answer {
+        drop,    // the connection stays open, without an answer
+        close,   // the connection is closed where the answer was due
+        replace, // `replacement` goes in the answer's place, then the connection is closed
+    };
     struct Rules {
         std::size_t passBytes = 0;
         Rest rest = Rest::swallow;
         bool othersPass = false;
+        Answer answer = Answer::drop;
+        std::string replacement;
     };
     SchedulerRelay(int schedulerPort, Rules rules);
     ~SchedulerRelay();
@@ -188,6 +199,7 @@ public:
     int Port() const { return m_port; }
     std::string Server() const; // "127.0.0.1:<port>"
     // With Rest::hold: the bytes held go on to the scheduler, and every later byte.
+    // With Answer::close or replace: the connection closes once the answer came.
     void Release() { m_released = true; }
     // A connection has passed `passBytes` towards the scheduler.
     bool Triggered() const { return m_triggered; }
