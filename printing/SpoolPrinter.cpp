@@ -85,8 +85,9 @@ SchedulerAnswer TakeAnswer(const SchedulerConnection& connection, ipp_t* respons
     return answer;
 }
 
-// A job left unfinished goes, even after a stop: it must not wait at the scheduler.
-// The answer is awaited within the connection's bound.
+// A job left unfinished is cancelled, so that it does not wait at the scheduler. After
+// a stop no connection is made, and the job's fate is then told as unknown. The
+// answer is awaited within the connection's bound.
 SchedulerAnswer CancelJobAtScheduler(const std::string& printerName, int jobId)
 {
     SchedulerConnection connection;
