@@ -15,8 +15,8 @@ inline constexpr int IDS_FILE_NAME_NOT_UTF8 = 19540; // "%1" the name, its stray
 // The program holds paths as UTF-8: a name that is empty, holds a NUL or is not
 // valid UTF-8 is refused before any document is made for it.
 bool IsOpenableFileName(std::string_view path);
-// The name as a message shows it: each byte that is no UTF-8 character (and each
-// control character) as "\xNN".
+// The name as a message shows it: each byte that is no UTF-8 character as "\xNN",
+// and each control character as its escape (platform/ControlCharacters.h).
 std::string ShownFileName(std::string_view path);
 
 // Whether two names lead to the same document file: the same device and inode when

@@ -2,6 +2,7 @@
 
 #include "app/DocumentFileNames.h"
 #include "app/wx/GMView.h"
+#include "platform/ControlCharacters.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -78,8 +79,10 @@ wxDocument* CGMDocManager::CreateDocument(const wxString& pathGiven, long flags)
     } else {
         chosen = FindTemplateForPath(path);
         if (!chosen) {
-            // The framework's message, from its catalogue in the program's language.
-            wxLogWarning(wxGetTranslation(kUnknownFormat), path);
+            // The framework's message, from its catalogue in the program's language; the
+            // name shows its control characters replaced, as every message's names do.
+            wxLogWarning(wxGetTranslation(kUnknownFormat),
+                         wxString::FromUTF8(ReplaceControlCharacters(path.utf8_string(), TextLayout::escape)));
             return nullptr;
         }
     }

@@ -911,8 +911,10 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
         return;
     if (choice->gone) {
         RefreshRecentFileMenus();
-        // The framework's message, from its catalogue in the program's language.
-        const wxString text = wxString::Format(wxGetTranslation(kRecentFileGone), wxString::FromUTF8(choice->path));
+        // The framework's message, from its catalogue in the program's language; the
+        // name shows its control characters replaced, as every message's names do.
+        const wxString text = wxString::Format(wxGetTranslation(kRecentFileGone),
+                                               wxString::FromUTF8(ReplaceControlCharacters(choice->path, TextLayout::escape)));
         wxMessageBox(text, wxString::FromUTF8(std::string(kProgramName)), wxOK | wxICON_ERROR, this);
         return;
     }

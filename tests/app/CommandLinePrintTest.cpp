@@ -54,6 +54,7 @@
 #include <functional>
 #include <sched.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -794,8 +795,17 @@ TEST(CommandLinePrint, AnUnansweredQuestionTellsItsAnswerAndThatNothingPrinted)
     }
 }
 
-// Where stderr holds a byte that a terminal would act on, or that is no UTF-8: the
-// offset of the first one, npos when there is none. Line feeds lay the lines out.
+// The UTF-8 forms of the line and paragraph separators and of the bidirectional
+// controls, which break a line or reorder the text after them.
+const std::string_view kRearrangingCharacters[] = {
+    "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xA8", "\xE2\x80\xA9",
+    "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
+    "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",
+};
+
+// Where stderr holds a byte that a terminal would act on, a character that breaks
+// or reorders a line, or a byte that is no UTF-8: the offset of the first one, npos
+// when there is none. Line feeds lay the lines out.
 std::size_t FirstRawControlByte(const std::string& text)
 {
     for (std::size_t pos = 0; pos < text.size();) {
@@ -804,6 +814,9 @@ std::size_t FirstRawControlByte(const std::string& text)
         if ((c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && length == 1) ||
             (c == 0xC2 && length == 2 && static_cast<unsigned char>(text[pos + 1]) <= 0x9F))
             return pos;
+        for (const std::string_view rearranging : kRearrangingCharacters)
+            if (std::string_view(text).substr(pos, length) == rearranging)
+                return pos;
         pos += length;
     }
     return std::string::npos;
@@ -850,6 +863,19 @@ TEST(CommandLinePrint, DocumentBytesNeverReachTheTerminalRaw)
                               job.doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
                           }),
                      0, "\\x1B[2J\\x1B]2;X\\x07ZM\\u009B400"});
+    // A printer name that would add two lines looking like the program's and show
+    // "gpj.exe" as "exe.jpg", followed by every other mark that reorders a line.
+    cases.push_back({save("rearranged.gmd",
+                          [&](test::DriverDocument& job) {
+                              job.doc.GetLabelFormat().m_strPrinterName =
+                                  "PRN\xE2\x80\xA8" "Glyphmill: FORGED LINE ONE\xE2\x80\xA9" "FORGED LINE TWO \xE2\x80\xAE"
+                                  "gpj.exe \xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC"
+                                  "\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9";
+                              job.doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+                          }),
+                     0,
+                     "PRN\\u2028Glyphmill: FORGED LINE ONE\\u2029FORGED LINE TWO \\u202Egpj.exe "
+                     "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"});
     cases.push_back({save("script.gmd",
                           [&](test::DriverDocument& job) {
                               CDrawText& text = job.AddText(CRect(200, 200, 3000, 800), "Zebra Font A", 900, hostile);

@@ -34,5 +34,51 @@ TEST(ControlCharacters, EscapedForATerminalReplacedForAWindow)
     EXPECT_EQ(ReplaceControlCharacters("a\nb", TextLayout::escape), "a" + bad + "b");
 }
 
+// The line and paragraph separators and the bidirectional controls, which start a
+// line or reorder the text after them, are shown by their code points on a terminal
+// and replaced in a window, whatever the layout; their neighbours in the same blocks
+// (other spaces, joiners, Arabic and Hebrew letters) stay.
+TEST(ControlCharacters, SeparatorsAndBidirectionalControlsAreShown)
+{
+    struct Case {
+        std::string utf8;
+        std::string escaped;
+    };
+    const Case shown[] = {
+        {"\xD8\x9C", "\\u061C"},     {"\xE2\x80\x8E", "\\u200E"}, {"\xE2\x80\x8F", "\\u200F"},
+        {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"}, {"\xE2\x80\xAA", "\\u202A"},
+        {"\xE2\x80\xAB", "\\u202B"}, {"\xE2\x80\xAC", "\\u202C"}, {"\xE2\x80\xAD", "\\u202D"},
+        {"\xE2\x80\xAE", "\\u202E"}, {"\xE2\x81\xA6", "\\u2066"}, {"\xE2\x81\xA7", "\\u2067"},
+        {"\xE2\x81\xA8", "\\u2068"}, {"\xE2\x81\xA9", "\\u2069"},
+    };
+    const std::string bad = "\xEF\xBF\xBD";
+    for (const Case& c : shown) {
+        SCOPED_TRACE(c.escaped);
+        for (const TextLayout layout : {TextLayout::escape, TextLayout::keep}) {
+            EXPECT_EQ(EscapeControlCharacters("a" + c.utf8 + "b", layout), "a" + c.escaped + "b");
+            EXPECT_EQ(ReplaceControlCharacters("a" + c.utf8 + "b", layout), "a" + bad + "b");
+        }
+    }
+    const std::string kept[] = {
+        "\xD8\x9B \xD8\x9D \xD8\xB9",        // U+061B, U+061D, an Arabic letter
+        "\xE2\x80\x8B \xE2\x80\x8D \xE2\x80\xA7", // U+200B, U+200D, U+2027
+        "\xE2\x80\xAF \xE2\x81\xA5 \xE2\x81\xAA", // U+202F, U+2065, U+206A
+        "\xD7\x90\xD7\x91",                  // Hebrew letters
+    };
+    for (const std::string& text : kept) {
+        EXPECT_EQ(EscapeControlCharacters(text), text);
+        EXPECT_EQ(ReplaceControlCharacters(text), text);
+    }
+    // The forged printer name: three lines and a reversed extension in one.
+    const std::string forged = "PRN\xE2\x80\xA8" "Glyphmill: FORGED LINE ONE\xE2\x80\xA9" "FORGED LINE TWO \xE2\x80\xAEgpj.exe";
+    EXPECT_EQ(EscapeControlCharacters(forged), "PRN\\u2028Glyphmill: FORGED LINE ONE\\u2029FORGED LINE TWO \\u202Egpj.exe");
+    EXPECT_EQ(ReplaceControlCharacters(forged),
+              "PRN" + bad + "Glyphmill: FORGED LINE ONE" + bad + "FORGED LINE TWO " + bad + "gpj.exe");
+    // Cut short or overlong, a separator's bytes are no character: each is shown alone.
+    EXPECT_EQ(EscapeControlCharacters("\xE2\x80"), "\\xE2\\x80");
+    EXPECT_EQ(EscapeControlCharacters("\xF0\x82\x80\xA8"), "\\xF0\\x82\\x80\\xA8");
+    EXPECT_EQ(ReplaceControlCharacters("\xE2\x80"), bad + bad);
+}
+
 } // namespace
 } // namespace glyph

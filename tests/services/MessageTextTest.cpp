@@ -46,6 +46,7 @@ TEST(MessageText, NamesShowTheirLineBreaksWhereTheMessageKeepsItsOwn)
         {"a\xC2\x9B" "b", "a\\u009Bb", "a" + bad + "b"},
         {"a\x7F" "b", "a\\x7Fb", "a" + bad + "b"},
         {"a\xC0\x8A", "a\\x0A", "a" + bad}, // a name holding the marked form is no line break either
+        {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xE2\x80\xAE" "d", "a\\u2028b\\u2029c\\u202Ed", "a" + bad + "b" + bad + "c" + bad + "d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.terminal);

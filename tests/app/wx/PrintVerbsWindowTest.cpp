@@ -360,7 +360,9 @@ TEST_P(PrintVerbsWindowTest, SocketPrintToThePicturePrinterNeverReplacesAPhoto)
 // program's own to the message box (refused for its slash): the box shows the name's
 // line breaks as replacement characters and has no line more than the message has.
 // Printed into a folder whose name holds a line break, the status bar says where
-// the pictures went on one line.
+// the pictures went on one line. A label whose printer name holds line and paragraph
+// separators and a right-to-left override opens with the box that says its printer
+// is gone, those characters replaced: no forged line, no name's end turned around.
 TEST_P(PrintVerbsWindowTest, SocketPrintNamesAddNoLineToTheBoxOrTheStatusBar)
 {
     const std::string bad = "\xEF\xBF\xBD";
@@ -402,6 +404,23 @@ TEST_P(PrintVerbsWindowTest, SocketPrintNamesAddNoLineToTheBoxOrTheStatusBar)
                                       {1, (s_folder / ("pictures" + bad + forged + "-" + GetParam().name)).string() + "/"}));
     EXPECT_EQ(test::FolderNames(broken.string()), std::vector<std::string>{"label0001.jpg"});
     Shot(&Frame(), Name("names_written"));
+
+    const std::string rearranged = (s_folder / ("names-printer-" + std::string(GetParam().name) + ".gmd")).string();
+    {
+        CGMDoc doc;
+        doc.GetLabelFormat().m_strPrinterName = "PRN\xE2\x80\xA8" "Glyphmill: FORGED LINE ONE\xE2\x80\xA9"
+                                                "FORGED LINE TWO \xE2\x80\xAEgpj.exe";
+        doc.GetLabelFormat().m_nPrinterLanguage = PL_ZPL;
+        ASSERT_TRUE(OnSaveDocument(doc, rearranged));
+    }
+    test::MessageBoxAnswer gone;
+    gone.shot = Name("names_printer_gone");
+    EXPECT_TRUE(App().OpenDocumentFile(rearranged));
+    ASSERT_TRUE(gone.answered) << "a message box tells the printer is gone";
+    const std::string printerMessage = LoadMessageText(
+        MSG_PRINTER_NOT_FOUND, {"PRN" + bad + "Glyphmill: FORGED LINE ONE" + bad + "FORGED LINE TWO " + bad + "gpj.exe"});
+    EXPECT_EQ(gone.text, printerMessage);
+    EXPECT_EQ(lines(gone.text), 2) << gone.text;
 }
 
 // A [print] of "$LANG.gmd" beside the open "C.UTF-8.gmd", with LANG=C.UTF-8, prints

@@ -1,7 +1,8 @@
 // The shell's windows in the program's application object: the status bar with and
 // without a document, a language switch with a document open, the splash window's
 // first key, the About box, a second start handing its file over, a file name that
-// is not UTF-8, and connections that hold the request socket.
+// is not UTF-8, names in the toolkit's own messages, and connections that hold the
+// request socket.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
@@ -34,8 +35,10 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -381,6 +384,61 @@ TEST_F(ShellWindowTest, ANameThatIsNotUtf8IsRefusedShowingItsBytes)
     EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
     EXPECT_EQ(App().GetDocManager()->CreateDocument("", wxDOC_SILENT), nullptr) << "no open without a name";
     recent->Remove(0);
+    fs::remove_all(folder);
+}
+
+// The toolkit's own messages that give a file's name show its line and paragraph
+// separators and its right-to-left override replaced, as the program's messages do:
+// the box for a recent file that is gone and the warning for a file of no document
+// type. No name adds a line that looks like the program's or shows its end reversed.
+TEST_F(ShellWindowTest, TheToolkitsMessagesShowANamesRearrangingCharactersReplaced)
+{
+    // The toolkit's texts, which its catalogue translates.
+    constexpr const char* kRecentFileGone = "The file '%s' doesn't exist and couldn't be opened.\n"
+                                            "It has been removed from the most recently used files list.";
+    constexpr const char* kUnknownFormat = "The format of file '%s' couldn't be determined.";
+    class Warnings : public wxLog {
+    public:
+        std::string text;
+
+    protected:
+        void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+        {
+            if (level <= wxLOG_Warning)
+                text += message.utf8_string() + "\n";
+        }
+    };
+    const fs::path folder = fs::temp_directory_path() / ("glyph-rearranged-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string forged = "\xE2\x80\xA8" "Glyphmill: FORGED LINE\xE2\x80\xA9" "ONE \xE2\x80\xAE";
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string replaced = bad + "Glyphmill: FORGED LINE" + bad + "ONE " + bad;
+    const std::string gone = folder.string() + "/gone" + forged + "dmg.gmd"; // never written
+    const std::string notes = folder.string() + "/notes" + forged + "txt.csv";
+    std::ofstream(notes) << "a,b\n";
+
+    MessageBoxes boxes("app_name_rearranged");
+    CRecentFileList* recent = RecentFilesOf(App().GetDocManager());
+    ASSERT_NE(recent, nullptr);
+    recent->Add(gone);
+    wxCommandEvent chosen(wxEVT_MENU, WxCommandId(ID_FILE_MRU_FILE1));
+    Frame().GetEventHandler()->ProcessEvent(chosen);
+    test::Settle(5);
+    auto* warnings = new Warnings; // owned by wx's log while it is the target
+    wxLog* previousLog = wxLog::SetActiveTarget(warnings);
+    EXPECT_FALSE(App().OpenDocumentFile(notes)) << "no document type takes it";
+    const std::string warned = warnings->text;
+    delete wxLog::SetActiveTarget(previousLog);
+
+    ASSERT_EQ(boxes.Texts().size(), 1u) << "the gone file's box";
+    EXPECT_EQ(boxes.Texts()[0], wxString::Format(wxGetTranslation(kRecentFileGone),
+                                                 wxString::FromUTF8(folder.string() + "/gone" + replaced + "dmg.gmd"))
+                                    .utf8_string());
+    EXPECT_EQ(warned, wxString::Format(wxGetTranslation(kUnknownFormat),
+                                       wxString::FromUTF8(folder.string() + "/notes" + replaced + "txt.csv"))
+                              .utf8_string() +
+                          "\n");
+    EXPECT_TRUE(App().GetDocManager()->GetDocumentsVector().empty());
     fs::remove_all(folder);
 }
 
