@@ -153,13 +153,18 @@ COLORREF PacketColor(const Magick::PixelPacket& p)
     return RGB(ToByte(p.red), ToByte(p.green), ToByte(p.blue));
 }
 
+// Dots per inch of the file's density, within 0 and kMaxPictureDpi (a file may claim
+// any density its header holds: a BMP's pixels per metre reach 2^32 - 1).
 int DpiFrom(double density, MagickLib::ResolutionType units)
 {
+    double dpi = 0;
     if (units == MagickLib::PixelsPerInchResolution)
-        return static_cast<int>(std::lround(density));
-    if (units == MagickLib::PixelsPerCentimeterResolution)
-        return static_cast<int>(std::lround(density * 2.54));
-    return 0;
+        dpi = density;
+    else if (units == MagickLib::PixelsPerCentimeterResolution)
+        dpi = density * 2.54;
+    if (!(dpi > 0)) // no resolution, or not a number
+        return 0;
+    return static_cast<int>(std::lround(std::min(dpi, double{kMaxPictureDpi})));
 }
 
 // The picture as a viewer shows it, in the pixels every reader of the module takes:
@@ -286,8 +291,8 @@ public:
             }
             if (encoding.dpiX > 0 && encoding.dpiY > 0) {
                 copy.resolutionUnits(MagickLib::PixelsPerInchResolution);
-                copy.density(Magick::Geometry(static_cast<unsigned>(encoding.dpiX),
-                                              static_cast<unsigned>(encoding.dpiY)));
+                copy.density(Magick::Geometry(static_cast<unsigned>(std::min(encoding.dpiX, kMaxPictureDpi)),
+                                              static_cast<unsigned>(std::min(encoding.dpiY, kMaxPictureDpi))));
             }
             if (!encoding.comment.empty())
                 copy.comment(std::string(encoding.comment));
