@@ -29,8 +29,8 @@ inline bool JpegEndsEarly(std::span<const std::uint8_t> bytes)
     if (size < 2 || bytes[0] != kPrefix || bytes[1] != kSoi)
         return false;
     const auto nextPrefix = [&](std::size_t from) {
-        return static_cast<std::size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), kPrefix) -
-                                        bytes.begin());
+        const auto found = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), kPrefix);
+        return static_cast<std::size_t>(found - bytes.begin());
     };
     std::size_t at = 2;
     for (;;) {

@@ -617,7 +617,8 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
         {drawing, picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)"},
         {cut, "文件不完整或已损坏（图片库的说明：Read Exception）"}};
     for (const test::CutPicture& file : test::WriteCutPictures(home.Path()))
-        refused.emplace_back(file.path, file.damage ? "文件不完整或已损坏（图片库的说明：" + file.detail + "）" : file.detail);
+        refused.emplace_back(file.path,
+                             file.damage ? "文件不完整或已损坏（图片库的说明：" + file.detail + "）" : file.detail);
     const std::string path = home / "picture.gmd";
     {
         CGMDoc doc;
