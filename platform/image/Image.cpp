@@ -66,7 +66,12 @@ bool IsReadableCoder(std::string_view name)
     return std::find(kReadableCoders.begin(), kReadableCoders.end(), name) != kReadableCoders.end();
 }
 
-int PelsPerMeter(int dpi) { return dpi <= 0 ? 0 : static_cast<int>(std::floor(dpi * 10000.0 / 254.0 + 0.5)); }
+// A BMP header's pixels per metre for the resolution; a resolution past the finest
+// kept is written as that.
+int PelsPerMeter(int dpi)
+{
+    return dpi <= 0 ? 0 : static_cast<int>(std::floor(std::min(dpi, kMaxPictureDpi) * 10000.0 / 254.0 + 0.5));
+}
 
 int DepthForColors(std::size_t colors) { return colors <= 2 ? 1 : colors <= 16 ? 4 : 8; }
 

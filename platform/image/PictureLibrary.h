@@ -22,6 +22,11 @@
 
 namespace glyph {
 
+// The finest resolution a picture keeps, in dots per inch: the most whose pixels per
+// metre a BMP header's signed 32 bits hold. A file claiming a finer one is read, and
+// a picture written, at this.
+inline constexpr int kMaxPictureDpi = static_cast<int>(std::int64_t{INT32_MAX} * 254 / 10000);
+
 // What a decoded picture is, as the library holds it.
 struct LibraryPictureFacts {
     bool bilevel = false; // two levels

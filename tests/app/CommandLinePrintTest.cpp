@@ -32,6 +32,7 @@
 #include "services/PrinterServices.h"
 #include "support/CupsFixture.h"
 #include "support/CupsRaster.h"
+#include "support/CutPictures.h"
 #include "support/FolderNames.h"
 #include "support/RunProgram.h"
 #include "support/ProgramChild.h"
@@ -50,6 +51,7 @@
 #include <iterator>
 #include <locale.h>
 #include <map>
+#include <ranges>
 #include <csignal>
 #include <functional>
 #include <sched.h>
@@ -598,7 +600,8 @@ std::vector<std::string> ProgramLines(const std::string& errorText)
 
 // A linked picture that cannot be read is told on stderr with its file and the
 // reason, a damaged one in words before the picture library's own; the label still
-// prints without them.
+// prints without them. So is a file of any type cut short, a JPEG too (which the
+// picture library reads as far as its bytes go and only warns of).
 TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
 {
     test::TempFolder home;
@@ -611,6 +614,12 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
         const std::string whole = ReadBytes(std::string(GLYPH_TEST_FIXTURES) + "/pictures/pattern.png");
         std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
     }
+    std::vector<std::pair<std::string, std::string>> refused{
+        {drawing, picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)"},
+        {cut, "文件不完整或已损坏（图片库的说明：Read Exception）"}};
+    for (const test::CutPicture& file : test::WriteCutPictures(home.Path()))
+        refused.emplace_back(file.path,
+                             file.damage ? "文件不完整或已损坏（图片库的说明：" + file.detail + "）" : file.detail);
     const std::string path = home / "picture.gmd";
     {
         CGMDoc doc;
@@ -619,7 +628,7 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
         format.m_nPrinterLanguage = PL_ZPL;
         format.m_nDpiX = format.m_nDpiY = 203;
         format.m_nQuantity = 1;
-        for (const std::string& picture : {drawing, cut}) {
+        for (const std::string& picture : refused | std::views::keys) {
             auto object = std::make_unique<CDrawPicture>(CRect(200, 200, 3000, 1500));
             object->m_nSource = PICSOURCE_LINKED;
             object->m_strFileName = picture;
@@ -630,9 +639,7 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
     const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
     EXPECT_EQ(run.status, 0) << run.errorText;
     const std::vector<std::string> lines = ProgramLines(run.errorText);
-    for (const auto& [picture, reason] :
-         {std::pair{drawing, picture_budget::PictureTooLarge(5793, 5793) + " (the EMF drawn at 300 dpi)"},
-          std::pair{cut, std::string("文件不完整或已损坏（图片库的说明：Read Exception）")}}) {
+    for (const auto& [picture, reason] : refused) {
         const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errorText;
     }

@@ -16,10 +16,12 @@
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
 #include "objects/PictureImage.h"
+#include "platform/TestEnvironment.h"
 #include "platform/image/PictureBudget.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
+#include "support/CutPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,37 @@ TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePageAndIsToldWhy)
         EXPECT_TRUE(text.substr(before.size()).starts_with(reason)) << text;
     }
     std::filesystem::remove(noType);
+}
+
+// A file of any type cut short is refused by Browse..., which leaves the page as it
+// was and says why: a cut JPEG too, which the picture library reads as far as its
+// bytes go and only warns of.
+TEST_F(PicturePageTest, ACutFileOfAnyTypeLeavesThePageAndIsToldAsDamage)
+{
+    const test::TempFolder folder("cut-pictures");
+    for (const test::CutPicture& cut : test::WriteCutPictures(folder.Path())) {
+        SCOPED_TRACE(cut.kind);
+        CPicturePage& page = OpenPicture();
+        struct Told : IUserInteraction {
+            Told() { SetUserInteraction(this); }
+            ~Told() override { SetUserInteraction(nullptr); }
+            MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
+            {
+                texts.push_back(LoadMessageText(id, args));
+                return MessageAnswer::ok;
+            }
+            std::vector<std::string> texts;
+        } told;
+        choosers.file = cut.path;
+        page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
+        EXPECT_FALSE(page.IsModified());
+        EXPECT_EQ(page.Control(IDC_PIC_WIDTH).text, "40.00");
+        EXPECT_EQ(page.Record().fileName, picture->m_strFileName);
+        EXPECT_EQ(page.Record().naturalWidth, 2000);
+        const std::string reason =
+            cut.damage ? "文件不完整或已损坏（图片库的说明：" + cut.detail + "）" : cut.detail;
+        EXPECT_EQ(told.texts, std::vector{LoadMessageText(MSG_PICTURE_NOT_READ, {cut.path, reason})});
+    }
 }
 
 // ---- text ----

@@ -110,6 +110,43 @@ TEST(PictureKinds, TurningUprightSwapsTheResolutions)
     EXPECT_EQ(layout->yPelsPerMeter, 11811);
 }
 
+// A whole JPEG reads though the picture library warns of it: bytes that are no marker
+// before one (as some cameras and editors leave), bytes after its end, a second
+// picture after it (as a file of several views holds).
+TEST(PictureKinds, AWholeJpegThatDrawsAWarningStillReads)
+{
+    const auto bytesOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string jpeg = bytesOf(std::string(GLYPH_TEST_FIXTURES) + "/pictures/pattern.jpg");
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("glyph-whole-jpegs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"extraneous.jpg", jpeg.substr(0, scan) + "\x12\x34\x56" + jpeg.substr(scan)},
+        {"trailing.jpg", jpeg + "trailing bytes"},
+        {"two views.jpg", jpeg + bytesOf(kKinds + "progressive.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name, std::ios::binary) << c.bytes;
+        std::string error;
+        const std::vector<std::uint8_t> bmp = CImageObject::LoadFile((folder / c.name).string(), &error);
+        const std::optional<DibLayout> layout = ParseDib(bmp);
+        ASSERT_TRUE(layout) << error;
+        const COLORREF expected[] = {kWhite, kBlack, kGrey, kRed, kWhite};
+        for (std::size_t i = 0; i < std::size(kProbes); ++i)
+            EXPECT_TRUE(Near(PixelOf(bmp, *layout, kProbes[i].x, kProbes[i].y), expected[i], 24)) << i;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // Damaged and oversized files give no picture and say why, without exhausting memory.
 TEST(PictureKinds, DamagedAndOversizedFilesAreRefusedWithAReason)
 {

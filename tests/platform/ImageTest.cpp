@@ -1,6 +1,7 @@
 #include "platform/image/Dib.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/PictureLibrary.h"
 
 #include "support/BitmapText.h"
 #include "support/PictureJudge.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +94,39 @@ TEST(Image, ResolutionTravelsIntoTheBmpHeader)
     // A PNG that states no resolution gives none.
     ASSERT_TRUE(image.Load(kPictures + "pattern.png", IMAGE_FORMAT_PNG));
     EXPECT_EQ(ParseDib(image.EncodeBmp())->xPelsPerMeter, 0);
+}
+
+// A resolution finer than a BMP header holds is read, and written, as the finest it
+// holds: a 1 x 1 BMP claiming 0xFFFFFF00 pixels per metre, and a resolution set past
+// it.
+TEST(Image, AResolutionPastTheBmpHeaderIsHeldToIt)
+{
+    std::string bmp("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0", 14);
+    bmp += std::string("\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x20\0\0\0\0\0\x04\0\0\0", 24);
+    bmp += std::string("\x00\xFF\xFF\xFF\x00\xFF\xFF\xFF", 8); // pixels per metre across and down
+    bmp += std::string(8, '\0') + std::string("\0\0\xFF\0", 4);
+    ASSERT_EQ(bmp.size(), 58u);
+    constexpr int kFinestPelsPerMeter = 2147483622; // kMaxPictureDpi * 10000 / 254, rounded
+    CImage image;
+    ASSERT_TRUE(image.Decode(std::span(reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()),
+                             IMAGE_FORMAT_BMP))
+        << image.GetLastError();
+    EXPECT_EQ(image.GetXDPI(), kMaxPictureDpi);
+    EXPECT_EQ(image.GetYDPI(), kMaxPictureDpi);
+    std::optional<DibLayout> layout = ParseDib(image.EncodeBmp());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->xPelsPerMeter, kFinestPelsPerMeter);
+    EXPECT_EQ(layout->yPelsPerMeter, kFinestPelsPerMeter);
+
+    image.SetXDPI(std::numeric_limits<int>::max());
+    layout = ParseDib(image.EncodeBmp());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->xPelsPerMeter, kFinestPelsPerMeter);
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(image.Encode(IMAGE_FORMAT_PNG, png)) << image.GetLastError();
+    CImage again;
+    ASSERT_TRUE(again.Decode(png, IMAGE_FORMAT_PNG)) << again.GetLastError();
+    EXPECT_NEAR(again.GetXDPI(), kMaxPictureDpi, 1) << "a PNG keeps whole pixels per metre";
 }
 
 TEST(Image, TransparentPartsBecomeWhite)

@@ -4,6 +4,7 @@
 // librsvg, which read EMF here: EmfCodec.h).
 #include "platform/image/EmfSignature.h"
 #include "platform/image/Jpeg2000Signature.h"
+#include "platform/image/JpegStructure.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
 #include "platform/image/magick/EmfCodec.h"
@@ -90,6 +91,8 @@ std::pair<std::int64_t, std::int64_t> HeaderSize(std::span<const std::uint8_t> b
     return {0, 0};
 }
 
+bool IsJpegCoder(std::string_view coder) { return coder == "JPEG" || coder == "JPG"; }
+
 // Whether the library refused a file for its bytes (cut short, or breaking its
 // format): its corrupt-image errors, and the coder errors of the PNG and JPEG
 // readers, which pass on libpng's and libjpeg's ("Read Exception" for a PNG whose
@@ -100,7 +103,7 @@ bool IsDamage(std::string_view coder, const Magick::Exception& e)
 {
     const bool corrupt = dynamic_cast<const Magick::ErrorCorruptImage*>(&e) != nullptr;
     const bool decoder =
-        (coder == "PNG" || coder == "JPEG" || coder == "JPG") && dynamic_cast<const Magick::ErrorCoder*>(&e) != nullptr;
+        (coder == "PNG" || IsJpegCoder(coder)) && dynamic_cast<const Magick::ErrorCoder*>(&e) != nullptr;
     if (!corrupt && !decoder)
         return false;
     std::string text(e.what());
@@ -123,6 +126,26 @@ LibraryReadFailure RefusalReason(std::span<const std::uint8_t> bytes, std::strin
     return {width > 0 && height > 0 ? TooLargeForSize(width, height) : picture_budget::PictureTooLarge(0, 0)};
 }
 
+// libjpeg's words for data that end before the end-of-image marker, told when the
+// library's first warning was of something else (it tells only its first).
+constexpr std::string_view kJpegEndedEarly = "Premature end of JPEG file";
+
+// Why a JPEG the library read with a warning, or without one, is cut short: libjpeg's
+// warning that its data ended early ("Premature end of JPEG file", "Corrupt JPEG data:
+// premature end of data segment"), or bytes that end before the end-of-image marker
+// after the scans. Nothing for a whole file: a warning after which the picture is
+// whole (extraneous bytes before a marker) lets it be read.
+std::optional<std::string> JpegCutShort(std::span<const std::uint8_t> bytes, const std::string& warning)
+{
+    std::string lower(warning);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("premature end of") != std::string::npos)
+        return warning;
+    if (JpegEndsEarly(bytes))
+        return std::string(kJpegEndedEarly);
+    return std::nullopt;
+}
+
 int ToByte(Magick::Quantum q) { return ScaleQuantumToChar(q); }
 
 COLORREF PacketColor(const Magick::PixelPacket& p)
@@ -130,13 +153,18 @@ COLORREF PacketColor(const Magick::PixelPacket& p)
     return RGB(ToByte(p.red), ToByte(p.green), ToByte(p.blue));
 }
 
+// Dots per inch of the file's density, within 0 and kMaxPictureDpi (a file may claim
+// any density its header holds: a BMP's pixels per metre reach 2^32 - 1).
 int DpiFrom(double density, MagickLib::ResolutionType units)
 {
+    double dpi = 0;
     if (units == MagickLib::PixelsPerInchResolution)
-        return static_cast<int>(std::lround(density));
-    if (units == MagickLib::PixelsPerCentimeterResolution)
-        return static_cast<int>(std::lround(density * 2.54));
-    return 0;
+        dpi = density;
+    else if (units == MagickLib::PixelsPerCentimeterResolution)
+        dpi = density * 2.54;
+    if (!(dpi > 0)) // no resolution, or not a number
+        return 0;
+    return static_cast<int>(std::lround(std::min(dpi, double{kMaxPictureDpi})));
 }
 
 // The picture as a viewer shows it, in the pixels every reader of the module takes:
@@ -263,8 +291,8 @@ public:
             }
             if (encoding.dpiX > 0 && encoding.dpiY > 0) {
                 copy.resolutionUnits(MagickLib::PixelsPerInchResolution);
-                copy.density(Magick::Geometry(static_cast<unsigned>(encoding.dpiX),
-                                              static_cast<unsigned>(encoding.dpiY)));
+                copy.density(Magick::Geometry(static_cast<unsigned>(std::min(encoding.dpiX, kMaxPictureDpi)),
+                                              static_cast<unsigned>(std::min(encoding.dpiY, kMaxPictureDpi))));
             }
             if (!encoding.comment.empty())
                 copy.comment(std::string(encoding.comment));
@@ -327,12 +355,14 @@ public:
             return std::make_unique<CMagickPicture>(std::move(*image));
         }
         Magick::Image image;
+        std::string warning;
         try {
             image.subRange(1); // the first frame of an animation or a multi-page file
             image.magick(std::string(coder));
             image.read(Magick::Blob(bytes.data(), bytes.size()));
-        } catch (const Magick::Warning&) {
-            // A warning still leaves a picture (a truncated JPEG shows what it holds).
+        } catch (const Magick::Warning& e) {
+            // A warning still leaves a picture, whole unless it is a JPEG cut short.
+            warning = CleanMessage(e.what());
         } catch (const Magick::Exception& e) {
             failure = RefusalReason(bytes, coder, e);
             return nullptr;
@@ -340,6 +370,11 @@ public:
             error = e.what();
             return nullptr;
         }
+        if (IsJpegCoder(coder))
+            if (std::optional<std::string> cut = JpegCutShort(bytes, warning)) {
+                failure = {std::move(*cut), true};
+                return nullptr;
+            }
         try {
             ToUprightRgb(image);
         } catch (const Magick::Exception& e) {

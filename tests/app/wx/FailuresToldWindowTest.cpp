@@ -497,15 +497,19 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
     CGMDocument* doc = Open(label, "picture");
     ASSERT_NE(doc, nullptr);
 
-    // Past the pixel limit, and cut short inside its pixels: each told with the reason
-    // a print from the command line gives, the cut one in words before the picture
-    // library's own.
+    // Past the pixel limit, and cut short inside its pixels (a PNG, and a JPEG, which
+    // the picture library reads as far as its bytes go and only warns of): each told
+    // with the reason a print from the command line gives, the cut ones in words
+    // before the picture library's own.
     const std::string cut = (m_folder / "cut short.png").string();
-    {
-        std::ifstream in(pictures / "pattern.png", std::ios::binary);
-        const std::string whole{std::istreambuf_iterator<char>(in), {}};
-        std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
-    }
+    const std::string cutJpeg = (m_folder / "cut short.jpg").string();
+    const auto bytesOf = [&](const char* name) {
+        std::ifstream in(pictures / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string png = bytesOf("pattern.png"), jpeg = bytesOf("pattern.jpg");
+    std::ofstream(cut, std::ios::binary) << png.substr(0, png.size() * 2 / 3);
+    std::ofstream(cutJpeg, std::ios::binary) << jpeg.substr(0, jpeg.size() - 8);
     const struct {
         std::string file;
         std::string reason;
@@ -516,6 +520,10 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
          English() ? "the file is cut short or damaged (the picture library says: Read Exception)"
                    : "文件不完整或已损坏（图片库的说明：Read Exception）",
          "damaged"},
+        {cutJpeg,
+         English() ? "the file is cut short or damaged (the picture library says: Premature end of JPEG file)"
+                   : "文件不完整或已损坏（图片库的说明：Premature end of JPEG file）",
+         "damaged_jpeg"},
     };
     int told = 0;
     test::OnModal<CObjectSheetWnd> sheet([&](CObjectSheetWnd& window) {
@@ -563,7 +571,7 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
     test::RunCommand(doc, ID_EDIT_PROPERTIES);
     test::WaitFor([&] { return sheet.Done(); });
     ASSERT_TRUE(sheet.Done());
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 3);
     auto* object = dynamic_cast<CDrawPicture*>(doc->Doc().GetObjectList().front());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->m_strFileName, kept) << "OK keeps the picture it had";
