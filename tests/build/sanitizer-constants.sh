@@ -46,7 +46,7 @@ done
 common=(-std=c++20 -O2 -DNDEBUG -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Werror -I"$source_dir")
 # The sanitizer build's -Wno-restrict and -Wno-maybe-uninitialized only silence
 # warnings this file does not raise (and are GCC's own): they are left out.
-for flags in "-fsanitize=address,undefined -fno-omit-frame-pointer" "-fsanitize=undefined"; do
+for flags in "-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer" "-fsanitize=undefined"; do
   # shellcheck disable=SC2086 # the flags are separate words
   if ! "$compiler" "${common[@]}" $flags -fsyntax-only "$check"; then
     echo "FAILED: $check does not compile with $flags: a lookup above is not constant or misses its row" >&2
