@@ -643,6 +643,9 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
         const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errorText;
     }
+    // A reader library's own complaint (the metafile library's "ERROR: player.c ...
+    // Unexpected EOF!" for a cut WMF) never reaches stderr.
+    EXPECT_EQ(run.errorText.find("ERROR:"), std::string::npos) << run.errorText;
 }
 
 // With a display the document prints from a window of the program, by its view as

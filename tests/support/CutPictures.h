@@ -69,7 +69,7 @@ inline std::vector<CutPicture> WriteCutPictures(const std::filesystem::path& fol
     write("JPEG 2000", "cut.jp2", half(bytesOf("jpeg2000/pattern.jp2")),
           "JPEG 2000: Failed to decode the codestream in the JP2 file", false);
     write("EMF", "cut.emf", half(std::string(emfBytes.begin(), emfBytes.end())), "the EMF file is cut short", false);
-    write("WMF", "cut.wmf", half(std::string(wmf.begin(), wmf.end())), "Failed to scan file", false);
+    write("WMF", "cut.wmf", half(std::string(wmf.begin(), wmf.end())), "the WMF file is cut short", false);
     return cut;
 }
 

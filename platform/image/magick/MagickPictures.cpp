@@ -7,6 +7,7 @@
 #include "platform/image/JpegStructure.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
+#include "platform/image/WmfStructure.h"
 #include "platform/image/magick/EmfCodec.h"
 #include "platform/image/magick/OpenJpegCodec.h"
 
@@ -353,6 +354,10 @@ public:
             image->resolutionUnits(MagickLib::PixelsPerInchResolution);
             image->density(Magick::Geometry(static_cast<unsigned>(emf->dpi), static_cast<unsigned>(emf->dpi)));
             return std::make_unique<CMagickPicture>(std::move(*image));
+        }
+        if (coder == "WMF" && WmfEndsEarly(bytes)) {
+            error = "the WMF file is cut short";
+            return nullptr;
         }
         Magick::Image image;
         std::string warning;
