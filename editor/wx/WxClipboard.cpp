@@ -168,7 +168,9 @@ void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
         Hand(request, std::move(reply));
         return;
     }
-    wxTheApp->CallAfter([request, reply] { WxClipboard().Hand(request, reply); });
+    // The bytes move along: a copy would hold the data twice.
+    wxTheApp->CallAfter(
+        [request, reply = std::move(reply)]() mutable { WxClipboard().Hand(request, std::move(reply)); });
 }
 
 void CWxClipboard::OwnerChanged()

@@ -502,14 +502,15 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatNeverStopsSendingIsCutOffAndPasteSa
     test::WaitFor([&] { return told.answered; });
     ASSERT_TRUE(told.answered) << "Paste said nothing of the owner that sends without end";
     // The program let go of the transfer: the owner saw its window go, and stopped.
-    ASSERT_TRUE(test::WaitFor([&] { return owner.ReportedNumber("gone") >= 0 || owner.ReportedNumber("capped") >= 0; }));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return owner.ReportedNumber("gone") >= 0 || owner.ReportedNumber("capped") >= 0; }));
     const long sent = owner.ReportedNumber("gone");
     EXPECT_EQ(owner.ReportedNumber("capped"), -1) << "the program went on reading";
     EXPECT_GT(sent, 0);
     // Whichever limit came first: the size limit, once the chunks passed it, or the
-    // time limit before that.
-    if (sent > static_cast<long>(kMaxObjectArchiveBytes))
-        EXPECT_EQ(told.text, TooLargeText());
+    // time limit before that (on a machine too busy to read 64 MB in 5 seconds).
+    if (told.text == TooLargeText())
+        EXPECT_GT(sent, static_cast<long>(kMaxObjectArchiveBytes)) << "too large before the limit was passed";
     else
         EXPECT_EQ(told.text, UnansweredText());
     EXPECT_LT(PeakMiB(), peakBefore + kPeakAllowanceMiB) << "the program kept what came";
