@@ -2,7 +2,7 @@
  * selection and answers no request for it, as a frozen program or one at the end of
  * a slow link does, until it is told to.
  *
- *   clipboard_owner [--endless | --huge BYTES | --atoms COUNT] FORMAT [FILE]
+ *   clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]
  *
  * Once it owns the selection it writes "owner" on its standard output. Each request
  * it receives is written as "request TARGET". A line "answer" on its standard input
@@ -16,6 +16,8 @@
  *                  once the requestor's window is gone ("gone BYTES", the bytes sent),
  *                  and on its own after 512 MiB ("capped BYTES"): it never sends more
  *                  than the requestor asks for, nor without end.
+ *   --incr SIZE    FORMAT incrementally, FILE's bytes in chunks of SIZE bytes and an
+ *                  empty one after them ("done BYTES" once that one is up).
  *   --huge BYTES   FORMAT in one property of BYTES bytes ("put BYTES" once it is up).
  *   --atoms COUNT  TARGETS with TARGETS, COUNT atoms that name nothing, then FORMAT. */
 #include <X11/Xatom.h>
@@ -37,9 +39,9 @@ static Atom targetsAtom, formatAtom, incrAtom;
 static unsigned char* bytes;
 static long byteCount;
 
-enum Mode { plain, endless, huge, atoms };
+enum Mode { plain, endless, incr, huge, atoms };
 static enum Mode mode = plain;
-static long modeCount; /* the bytes of --huge, the atoms of --atoms */
+static long modeCount; /* the chunk size of --incr, the bytes of --huge, the atoms of --atoms */
 static long chunkSize;
 static unsigned char* chunk; /* chunkSize bytes sent as one piece */
 
@@ -78,7 +80,7 @@ static void StartIncremental(const XSelectionRequestEvent* request, Atom propert
         incremental[i].property = property;
         incremental[i].sent = 0;
         XSelectInput(display, request->requestor, PropertyChangeMask | StructureNotifyMask);
-        const long bound = chunkSize;
+        const long bound = mode == incr ? byteCount : chunkSize;
         XChangeProperty(display, request->requestor, property, incrAtom, 32, PropModeReplace,
                         (const unsigned char*)&bound, 1);
         return;
@@ -97,6 +99,19 @@ static void FollowIncremental(const XEvent* event)
             Report("gone", transfer->sent);
         } else if (event->type == PropertyNotify && event->xproperty.window == transfer->requestor &&
                    event->xproperty.atom == transfer->property && event->xproperty.state == PropertyDelete) {
+            if (mode == incr) {
+                const long left = byteCount - transfer->sent;
+                const long piece = left < modeCount ? left : modeCount;
+                XChangeProperty(display, transfer->requestor, transfer->property, formatAtom, 8, PropModeReplace,
+                                bytes + transfer->sent, (int)piece);
+                XFlush(display);
+                transfer->sent += piece;
+                if (piece == 0) {
+                    transfer->active = 0;
+                    Report("done", transfer->sent);
+                }
+                continue;
+            }
             if (transfer->sent >= ENDLESS_CAP) {
                 transfer->active = 0;
                 XSelectInput(display, transfer->requestor, NoEventMask);
@@ -139,7 +154,7 @@ static void Answer(const XSelectionRequestEvent* request)
         XChangeProperty(display, request->requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                         (const unsigned char*)offered, (int)(modeCount + 2));
         free(offered);
-    } else if (request->target == formatAtom && mode == endless) {
+    } else if (request->target == formatAtom && (mode == endless || mode == incr)) {
         StartIncremental(request, notify.property);
     } else if (request->target == formatAtom && mode == huge) {
         /* Built up in pieces: one request carries at most chunkSize bytes. */
@@ -187,13 +202,14 @@ int main(int argc, char** argv)
     if (argc > 1 && strcmp(argv[1], "--endless") == 0) {
         mode = endless;
         first = 2;
-    } else if (argc > 2 && (strcmp(argv[1], "--huge") == 0 || strcmp(argv[1], "--atoms") == 0)) {
-        mode = argv[1][2] == 'h' ? huge : atoms;
+    } else if (argc > 2 && (strcmp(argv[1], "--incr") == 0 || strcmp(argv[1], "--huge") == 0 ||
+                            strcmp(argv[1], "--atoms") == 0)) {
+        mode = argv[1][2] == 'i' ? incr : argv[1][2] == 'h' ? huge : atoms;
         modeCount = atol(argv[2]);
         first = 3;
     }
     if (argc - first < 1) {
-        fprintf(stderr, "usage: clipboard_owner [--endless | --huge BYTES | --atoms COUNT] FORMAT [FILE]\n");
+        fprintf(stderr, "usage: clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]\n");
         return 2;
     }
     if (argc - first > 1)

@@ -463,7 +463,23 @@ TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakes
 
 // The owners that send too much: their limits and the program's memory are the same
 // in either language, so once.
-class ClipboardSenderWindowTest : public ClipboardOwnerWindowTest {};
+class ClipboardSenderWindowTest : public ClipboardOwnerWindowTest {
+protected:
+    // A file of the objects as this program copies them: `count` boxes side by side.
+    std::string WriteBoxes(int count)
+    {
+        CGMDoc source;
+        std::vector<CDrawObj*> copied;
+        for (int i = 0; i < count; ++i)
+            copied.push_back(
+                source.AddObject(std::make_unique<CDrawRect>(CRect(3000 + 1000 * i, 2000, 3500 + 1000 * i, 2500))));
+        const std::string objects = (m_folder / "objects.bin").string();
+        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
+        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+        return objects;
+    }
+};
 
 // The program's peak memory so far, in MiB.
 long PeakMiB() { return test::StatusKb("VmHWM:") / 1024; }
@@ -482,6 +498,27 @@ std::string TooLargeText()
 {
     return LoadMessageText(MSG_CLIPBOARD_TOO_LARGE, {static_cast<int>(kMaxObjectArchiveBytes >> 20)},
                            MessageMedium::window);
+}
+
+TEST_P(ClipboardSenderWindowTest, ObjectsSentInSmallChunksArePastedWhole)
+{
+    CGMDocument* doc = OpenBox("chunks");
+    ASSERT_NE(doc, nullptr);
+    const std::string objects = WriteBoxes(3);
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--incr", "64"});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 4; })) << "nothing was pasted";
+    EXPECT_EQ(owner.ReportedNumber("done"), static_cast<long>(std::filesystem::file_size(objects)));
+    EXPECT_GT(std::filesystem::file_size(objects), 3 * 64u) << "the objects took fewer than three chunks";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(doc->Doc().GetObjectList()[static_cast<std::size_t>(i) + 1]->m_rect,
+                  CRect(3100 + 1000 * i, 2100, 3600 + 1000 * i, 2600));
 }
 
 TEST_P(ClipboardSenderWindowTest, AnOwnerThatNeverStopsSendingIsCutOffAndPasteSaysWhy)
@@ -549,15 +586,7 @@ TEST_P(ClipboardSenderWindowTest, ThousandsOfAtomsNamingNothingSayNothingAndTheF
 {
     CGMDocument* doc = OpenBox("atoms");
     ASSERT_NE(doc, nullptr);
-    CGMDoc source;
-    CDrawObj* box = source.AddObject(std::make_unique<CDrawRect>(CRect(3000, 2000, 4000, 3000)));
-    const std::string objects = (m_folder / "objects.bin").string();
-    {
-        const std::vector<CDrawObj*> copied{box};
-        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
-        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-    }
+    const std::string objects = WriteBoxes(1);
     // The standard error of the whole test is judged at its end (no toolkit line).
     ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--atoms", "20000"});
     ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
@@ -568,7 +597,7 @@ TEST_P(ClipboardSenderWindowTest, ThousandsOfAtomsNamingNothingSayNothingAndTheF
     test::Settle(3);
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
     ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 2; })) << "nothing was pasted";
-    EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 4100, 3100));
+    EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 3600, 2600));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
