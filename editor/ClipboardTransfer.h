@@ -47,7 +47,9 @@ public:
     // once `timeLimit` has passed.
     CClipboardTransfer(std::size_t sizeLimit, Clock::time_point now, Clock::duration timeLimit);
 
-    // The owner's notification named no property: it refused.
+    // The owner's notification named no property: it refused. Only its first
+    // notification counts: one sent later changes nothing (askNext while the transfer
+    // runs, end once it has ended).
     Step Refused();
     // The owner put up a property: the INCR mark, with the owner's lower bound of the
     // size, or `size` bytes of data (the whole data after the notification, one chunk
