@@ -5,6 +5,9 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig freetype2)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 # GTK itself, under wx's GTK port: the windows call it where wx offers no way.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# Xlib, on GDK's own display connection: the clipboard's transfers from other programs
+# on an X display (editor/wx/XSelectionTransfers.cpp).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(MAGICK REQUIRED IMPORTED_TARGET GraphicsMagick++)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)

@@ -28,6 +28,7 @@ struct ClipboardReply {
         received,   // the bytes under the format
         absent,     // the clipboard holds nothing under the format
         unanswered, // the clipboard's owner gave no answer in the time allowed
+        tooLarge,   // the owner sent more than the format's size limit; nothing was kept
     };
     Outcome outcome = Outcome::absent;
     std::vector<std::uint8_t> bytes;

@@ -36,6 +36,25 @@ void CClipboardOffers::Answered(int question, std::optional<std::vector<std::str
         m_answer->insert(formats->begin(), formats->end());
 }
 
+void CClipboardOffers::Unanswered(int question)
+{
+    if (question == m_newestAsked)
+        m_newestOpen = false;
+}
+
+void CClipboardOffers::TransferEnded(int question, CClipboardTransfer::Ending ending, std::vector<std::string> listed,
+                                     Clock::time_point now)
+{
+    switch (ending) {
+    case CClipboardTransfer::Ending::received: Answered(question, std::move(listed), now); return;
+    case CClipboardTransfer::Ending::none:
+    case CClipboardTransfer::Ending::unanswered: Unanswered(question); return;
+    case CClipboardTransfer::Ending::refused:
+    case CClipboardTransfer::Ending::tooLarge: break;
+    }
+    Answered(question, std::nullopt, now);
+}
+
 void CClipboardOffers::OwnerChanged() { m_firstCurrent = m_nextQuestion; }
 
 void CClipboardOffers::Took(std::vector<std::string> formats, Clock::time_point now)

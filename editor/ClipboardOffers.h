@@ -12,6 +12,8 @@
 // the answer kept is dropped.
 #pragma once
 
+#include "editor/ClipboardTransfer.h"
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -36,6 +38,14 @@ public:
     // The answer to a question: the formats the owner listed, or nullopt when it
     // listed none (no owner, a refusal, or the toolkit gave up waiting).
     void Answered(int question, std::optional<std::vector<std::string>> formats, Clock::time_point now);
+    // The question got no answer in the time allowed: it is no longer out, and the
+    // answer kept still shows; the next update asks again.
+    void Unanswered(int question);
+    // The transfer of a question's TARGETS list ended: the formats it listed once
+    // received; none after a refusal or too large a list; unanswered, the question is
+    // no longer out and the answer kept stands.
+    void TransferEnded(int question, CClipboardTransfer::Ending ending, std::vector<std::string> listed,
+                       Clock::time_point now);
     // The clipboard changed hands, or may have: the next update asks again, even
     // with an older question still out. The answer kept shows until the new one comes.
     void OwnerChanged();

@@ -41,6 +41,12 @@ ClipboardReplyFn CClipboardRequests::Take(int request)
     return done;
 }
 
+bool CClipboardRequests::Waiting(int request) const
+{
+    const auto it = m_requests.find(request);
+    return it != m_requests.end() && !it->second.ended;
+}
+
 void CClipboardRequests::Withdraw(const void* asker)
 {
     std::erase_if(m_requests, [asker](const auto& entry) { return entry.second.asker == asker; });

@@ -32,6 +32,8 @@ public:
     // The reply function of an ended request, taken out; empty when withdrawn, when
     // already taken, or when the request is still waiting.
     ClipboardReplyFn Take(int request);
+    // True while the request is waiting for its answer.
+    bool Waiting(int request) const;
     // Drops every request of `asker` without a reply.
     void Withdraw(const void* asker);
     // The earliest limit of the requests still waiting; nullopt when none is.

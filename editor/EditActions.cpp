@@ -29,6 +29,11 @@ void EditPaste(IDocumentView& view, int nameId, int op)
                                           MessageButtons::ok, MessageIcon::warning);
             return;
         }
+        if (reply.outcome == ClipboardReply::Outcome::tooLarge) {
+            UserInteraction().ShowMessage(MSG_CLIPBOARD_TOO_LARGE, {static_cast<int>(kMaxObjectArchiveBytes >> 20)},
+                                          MessageButtons::ok, MessageIcon::warning);
+            return;
+        }
         CGMDoc* doc = view.GetDocument();
         if (doc == nullptr)
             return;

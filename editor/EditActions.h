@@ -10,6 +10,8 @@ class IDocumentView;
 
 // The message of a Paste whose clipboard owner gave no answer in time.
 inline constexpr int MSG_CLIPBOARD_UNANSWERED = 21100;
+// The message of a Paste whose clipboard owner sent more than the objects' size limit.
+inline constexpr int MSG_CLIPBOARD_TOO_LARGE = 21101;
 
 // Puts the selection with its variables and bindings on the clipboard (an archive
 // with empty lists when nothing is selected).
@@ -17,8 +19,8 @@ void EditCopy(IDocumentView& view);
 
 // Asks the clipboard for its objects and, once they come, pastes them into the view's
 // document as one undoable step (nothing of ours on the clipboard: the selection is
-// emptied). When the clipboard's owner gives no answer in the time allowed, the user
-// is told and nothing changes. A view that closes first withdraws its request.
+// emptied). When the clipboard's owner gives no answer in the time allowed, or sends
+// more than the objects' size limit, the user is told why and nothing changes. A view that closes first withdraws its request.
 void EditPaste(IDocumentView& view, int nameId, int op);
 
 // A drop that arrives although the view refuses drags: the selection is repainted

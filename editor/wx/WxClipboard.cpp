@@ -1,5 +1,7 @@
 #include "editor/wx/WxClipboard.h"
 
+#include "editor/ClipboardArchive.h"
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -41,13 +43,16 @@ int NumberFrom(gpointer user) { return GPOINTER_TO_INT(user); }
 
 void OnFormats(GtkClipboard*, GtkSelectionData* data, gpointer user)
 {
+    // The list is compared with the format's own atom: no atom's name is asked, so
+    // that atoms naming nothing cost nothing and say nothing.
     std::optional<std::vector<std::string>> formats;
     GdkAtom* atoms = nullptr;
     gint count = 0;
     if (data != nullptr && gtk_selection_data_get_targets(data, &atoms, &count)) {
         formats.emplace();
-        for (gint i = 0; i < count; ++i)
-            formats->push_back(wxDataFormat(atoms[i]).GetId().utf8_string());
+        const GdkAtom objects = AtomOf(kObjectClipboardFormat);
+        if (std::find(atoms, atoms + count, objects) != atoms + count)
+            formats->emplace_back(kObjectClipboardFormat);
         g_free(atoms);
     }
     WxClipboard().FormatsAnswered(NumberFrom(user), std::move(formats));
@@ -104,7 +109,21 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
 void CWxClipboard::Request(std::string_view format, const void* asker, ClipboardReplyFn done)
 {
     Watch();
-    const int request = m_requests.Add(asker, std::move(done), Clock::now());
+    const Clock::time_point now = Clock::now();
+    const int request = m_requests.Add(asker, std::move(done), now);
+    if (CXSelectionTransfers::ServeClipboard()) {
+        const int transfer = m_transfers.Start(
+            format, kMaxObjectArchiveBytes, now, CClipboardRequests::kLimit,
+            [this, request](CClipboardTransfer::Ending ending, std::vector<std::uint8_t> bytes) {
+                m_requestTransfers.erase(request);
+                BytesAnswered(request, ReplyOf(ending, std::move(bytes)));
+            });
+        if (transfer != 0) {
+            m_requestTransfers[request] = transfer;
+            FollowRequests();
+            return;
+        }
+    }
     FollowRequests();
     // The program's own data is answered at once, before this call returns; the reply
     // still comes from the event queue.
@@ -114,6 +133,14 @@ void CWxClipboard::Request(std::string_view format, const void* asker, Clipboard
 void CWxClipboard::Withdraw(const void* asker)
 {
     m_requests.Withdraw(asker);
+    // The transfers of the requests withdrawn end with them.
+    for (auto it = m_requestTransfers.begin(); it != m_requestTransfers.end();)
+        if (!m_requests.Waiting(it->first)) {
+            m_transfers.Cancel(it->second);
+            it = m_requestTransfers.erase(it);
+        } else {
+            ++it;
+        }
     FollowRequests();
 }
 
@@ -141,7 +168,9 @@ void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
         Hand(request, std::move(reply));
         return;
     }
-    wxTheApp->CallAfter([request, reply] { WxClipboard().Hand(request, reply); });
+    // The bytes move along: a copy would hold the data twice.
+    wxTheApp->CallAfter(
+        [request, reply = std::move(reply)]() mutable { WxClipboard().Hand(request, std::move(reply)); });
 }
 
 void CWxClipboard::OwnerChanged()
@@ -154,7 +183,10 @@ void CWxClipboard::OwnerChanged()
 void CWxClipboard::LimitReached()
 {
     m_limitTimer = 0;
-    const std::vector<int> expired = m_requests.Expired(Clock::now());
+    const Clock::time_point now = Clock::now();
+    const std::vector<int> expired = m_requests.Expired(now);
+    // The transfers end with them, and a question without an answer is asked again.
+    m_transfers.Expire(now);
     FollowRequests();
     for (const int request : expired) {
         const ClipboardReply unanswered{ClipboardReply::Outcome::unanswered, {}};
@@ -175,7 +207,29 @@ void CWxClipboard::Watch()
 
 void CWxClipboard::AskForFormats()
 {
-    const int question = m_offers.Asked(Clock::now());
+    const Clock::time_point now = Clock::now();
+    const int question = m_offers.Asked(now);
+    // Only the newest question's answer counts.
+    m_transfers.Cancel(m_questionTransfer);
+    m_questionTransfer = 0;
+    if (CXSelectionTransfers::ServeClipboard()) {
+        m_questionTransfer = m_transfers.Start(
+            "TARGETS", kMaxTargetsBytes, now, CClipboardRequests::kLimit,
+            [this, question](CClipboardTransfer::Ending ending, std::vector<std::uint8_t> targets) {
+                m_questionTransfer = 0;
+                std::vector<std::string> listed;
+                if (TargetsListAtom(targets, CXSelectionTransfers::AtomNumber(kObjectClipboardFormat)))
+                    listed.emplace_back(kObjectClipboardFormat);
+                m_offers.TransferEnded(question, ending, std::move(listed), Clock::now());
+                wxWakeUpIdle();
+                if (m_offers.ShouldAsk(Clock::now()))
+                    AskForFormats();
+            });
+        if (m_questionTransfer != 0) {
+            FollowRequests();
+            return;
+        }
+    }
     // The answer may come before this call returns (the program's own data).
     gtk_clipboard_request_contents(DesktopClipboard(), AtomOf("TARGETS"), OnFormats, NumberOf(question));
 }
@@ -188,7 +242,10 @@ void CWxClipboard::Hand(int request, ClipboardReply reply)
 
 void CWxClipboard::FollowRequests()
 {
-    const std::optional<Clock::time_point> limit = m_requests.NextLimit();
+    const std::optional<Clock::time_point> waiting = m_requests.NextLimit();
+    std::optional<Clock::time_point> limit = m_transfers.NextLimit();
+    if (!limit || (waiting && *waiting < *limit))
+        limit = waiting;
     if (m_limitTimer != 0) {
         g_source_remove(m_limitTimer);
         m_limitTimer = 0;
@@ -198,10 +255,9 @@ void CWxClipboard::FollowRequests()
         m_limitTimer = g_timeout_add(static_cast<guint>(std::max<long long>(wait.count(), 0)), OnLimit, nullptr);
     }
     // The pointer shows the wait while a paste waits for the clipboard's owner.
-    const bool waiting = limit.has_value();
-    if (waiting != m_busy) {
-        m_busy = waiting;
-        waiting ? wxBeginBusyCursor() : wxEndBusyCursor();
+    if (waiting.has_value() != m_busy) {
+        m_busy = waiting.has_value();
+        m_busy ? wxBeginBusyCursor() : wxEndBusyCursor();
     }
 }
 

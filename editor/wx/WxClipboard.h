@@ -1,15 +1,21 @@
 // The desktop's clipboard behind the editor's clipboard interface: byte blocks under
 // a registered format name. Data goes onto the clipboard through wxClipboard and
-// wxCustomDataObject; what the clipboard offers and its bytes are asked of GTK's
-// clipboard without waiting (gtk_clipboard_request_contents), since its owner is
-// another program that may answer late or never: wxClipboard's own questions wait
-// for the answer in a nested loop that holds back every key and repaint.
+// wxCustomDataObject. What the clipboard offers and its bytes are asked for without
+// waiting, since its owner is another program that may answer late or never, or send
+// without end: wxClipboard's own questions wait for the answer in a nested loop that
+// holds back every key and repaint. On an X display, another program's data comes
+// through the program's own transfers (CXSelectionTransfers), each ended at the time
+// limit of a paste or once it passes its size limit; the program's own data, and
+// every transfer on other displays, go through GTK's clipboard
+// (gtk_clipboard_request_contents), which has no size limit.
 #pragma once
 
 #include "editor/Clipboard.h"
 #include "editor/ClipboardOffers.h"
 #include "editor/ClipboardRequests.h"
+#include "editor/wx/XSelectionTransfers.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +30,9 @@ public:
     ~CWxClipboard() override;
 
     bool Put(std::string_view format, const std::vector<std::uint8_t>& bytes) override;
-    // The reply comes from the event queue once the owner answered, or once
-    // CClipboardRequests::kLimit passed without an answer.
+    // The reply comes from the event queue once the owner answered, once
+    // CClipboardRequests::kLimit passed without an answer, or once the owner sent
+    // more than kMaxObjectArchiveBytes.
     void Request(std::string_view format, const void* asker, ClipboardReplyFn done) override;
     void Withdraw(const void* asker) override;
     // The owner's last answer (see CClipboardOffers); asks again, without waiting,
@@ -49,11 +56,15 @@ private:
     void AskForFormats();
     // The reply of an ended request, handed over from the event queue.
     void Hand(int request, ClipboardReply reply);
-    // The timer of the next limit and the busy cursor follow the requests waiting.
+    // The timer of the next limit follows the requests waiting and the transfers
+    // running; the busy cursor, the requests waiting.
     void FollowRequests();
 
     CClipboardOffers m_offers;
     CClipboardRequests m_requests;
+    CXSelectionTransfers m_transfers;
+    std::map<int, int> m_requestTransfers; // request -> its transfer, while it runs
+    int m_questionTransfer = 0;            // the transfer of the newest question; 0: none
     bool m_watching = false;
     unsigned m_limitTimer = 0; // a GLib source; 0: none
     bool m_busy = false;

@@ -151,7 +151,12 @@ TEST(ClipboardRequestsTest, AViewThatClosesWithdrawsItsRequestsEvenWithTheReplyO
     const int onItsWay = requests.Add(&closing, replies.Fn(), start);
     const int other = requests.Add(&staying, replies.Fn(), start);
     ASSERT_TRUE(requests.Arrived(onItsWay));
+    EXPECT_TRUE(requests.Waiting(waiting));
+    EXPECT_FALSE(requests.Waiting(onItsWay));
     requests.Withdraw(&closing);
+    // The transfer of a request no longer waiting is dropped with it.
+    EXPECT_FALSE(requests.Waiting(waiting));
+    EXPECT_TRUE(requests.Waiting(other));
     EXPECT_FALSE(requests.Arrived(waiting));
     EXPECT_FALSE(requests.Take(onItsWay));
     EXPECT_EQ(requests.Expired(start + CClipboardRequests::kLimit), std::vector<int>{other});

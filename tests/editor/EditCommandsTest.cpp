@@ -167,6 +167,15 @@ TEST_F(EditCommands, PasteWaitsForTheClipboardsOwnerAndSaysSoWhenItDoesNotAnswer
     EXPECT_EQ(StoredBytes(doc), before);
     EXPECT_EQ(view.GetSelection(), std::vector<CDrawObj*>{source});
 
+    // The owner sent more than the objects' limit: the user is told so, in megabytes.
+    ASSERT_TRUE(RunCommand(view, ID_EDIT_PASTE));
+    late.Reply({ClipboardReply::Outcome::tooLarge, {}});
+    EXPECT_EQ(messages.shown, (std::vector<int>{MSG_CLIPBOARD_UNANSWERED, MSG_CLIPBOARD_TOO_LARGE}));
+    EXPECT_EQ(messages.args, std::vector<MessageArg>{64}); // of the last message
+    EXPECT_EQ(History().GetCount(), 0);
+    EXPECT_EQ(StoredBytes(doc), before);
+    EXPECT_EQ(view.GetSelection(), std::vector<CDrawObj*>{source});
+
     // The owner answers late: the paste happens then, as one step.
     ASSERT_TRUE(RunCommand(view, ID_EDIT_PASTE));
     EXPECT_EQ(doc.GetObjectList().size(), 1u);
@@ -174,7 +183,7 @@ TEST_F(EditCommands, PasteWaitsForTheClipboardsOwnerAndSaysSoWhenItDoesNotAnswer
     EXPECT_EQ(History().GetCount(), 1);
     ASSERT_EQ(doc.GetObjectList().size(), 2u);
     EXPECT_EQ(doc.GetObjectList()[1]->m_rect, CRect(1100, 1100, 2100, 2100));
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 2u) << "the paste said something";
     SetClipboard(&clipboard);
 }
 

@@ -2,13 +2,24 @@
  * selection and answers no request for it, as a frozen program or one at the end of
  * a slow link does, until it is told to.
  *
- *   clipboard_owner FORMAT [FILE]
+ *   clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]
  *
  * Once it owns the selection it writes "owner" on its standard output. Each request
  * it receives is written as "request TARGET". A line "answer" on its standard input
  * makes it answer every request held back and each later one at once: TARGETS with
  * TARGETS and FORMAT, FORMAT with FILE's bytes, anything else refused. A line "quit"
- * or the end of its input ends it. */
+ * or the end of its input ends it.
+ *
+ * The options make it answer as a program that sends too much does:
+ *   --endless      FORMAT incrementally (INCR), in chunks of 1 MiB that never end: each
+ *                  time the requestor deletes the property, the next chunk. It stops
+ *                  once the requestor's window is gone ("gone BYTES", the bytes sent),
+ *                  and on its own after 512 MiB ("capped BYTES"): it never sends more
+ *                  than the requestor asks for, nor without end.
+ *   --incr SIZE    FORMAT incrementally, FILE's bytes in chunks of SIZE bytes and an
+ *                  empty one after them ("done BYTES" once that one is up).
+ *   --huge BYTES   FORMAT in one property of BYTES bytes ("put BYTES" once it is up).
+ *   --atoms COUNT  TARGETS with TARGETS, COUNT atoms that name nothing, then FORMAT. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -19,11 +30,101 @@
 #include <unistd.h>
 
 #define MAX_HELD 256
+#define MAX_INCR 8
+#define CHUNK_CAP (1L << 20)
+#define ENDLESS_CAP (512L << 20)
 
 static Display* display;
-static Atom targetsAtom, formatAtom;
+static Atom targetsAtom, formatAtom, incrAtom;
 static unsigned char* bytes;
 static long byteCount;
+
+enum Mode { plain, endless, incr, huge, atoms };
+static enum Mode mode = plain;
+static long modeCount; /* the chunk size of --incr, the bytes of --huge, the atoms of --atoms */
+static long chunkSize;
+static unsigned char* chunk; /* chunkSize bytes sent as one piece */
+
+/* The incremental transfers going on: each waits for its requestor to delete the
+ * property. */
+struct Incremental {
+    int active;
+    Window requestor;
+    Atom property;
+    long sent;
+};
+static struct Incremental incremental[MAX_INCR];
+
+/* The requestor's window may be gone by the time a property is changed: that ends its
+ * transfer, not this program. */
+static int IgnoreError(Display* d, XErrorEvent* error)
+{
+    (void)d;
+    (void)error;
+    return 0;
+}
+
+static void Report(const char* what, long count)
+{
+    printf("%s %ld\n", what, count);
+    fflush(stdout);
+}
+
+static void StartIncremental(const XSelectionRequestEvent* request, Atom property)
+{
+    for (int i = 0; i < MAX_INCR; ++i) {
+        if (incremental[i].active)
+            continue;
+        incremental[i].active = 1;
+        incremental[i].requestor = request->requestor;
+        incremental[i].property = property;
+        incremental[i].sent = 0;
+        XSelectInput(display, request->requestor, PropertyChangeMask | StructureNotifyMask);
+        const long bound = mode == incr ? byteCount : chunkSize;
+        XChangeProperty(display, request->requestor, property, incrAtom, 32, PropModeReplace,
+                        (const unsigned char*)&bound, 1);
+        return;
+    }
+}
+
+/* The requestor deleted the property, or its window went. */
+static void FollowIncremental(const XEvent* event)
+{
+    for (int i = 0; i < MAX_INCR; ++i) {
+        struct Incremental* transfer = &incremental[i];
+        if (!transfer->active)
+            continue;
+        if (event->type == DestroyNotify && event->xdestroywindow.window == transfer->requestor) {
+            transfer->active = 0;
+            Report("gone", transfer->sent);
+        } else if (event->type == PropertyNotify && event->xproperty.window == transfer->requestor &&
+                   event->xproperty.atom == transfer->property && event->xproperty.state == PropertyDelete) {
+            if (mode == incr) {
+                const long left = byteCount - transfer->sent;
+                const long piece = left < modeCount ? left : modeCount;
+                XChangeProperty(display, transfer->requestor, transfer->property, formatAtom, 8, PropModeReplace,
+                                bytes + transfer->sent, (int)piece);
+                XFlush(display);
+                transfer->sent += piece;
+                if (piece == 0) {
+                    transfer->active = 0;
+                    Report("done", transfer->sent);
+                }
+                continue;
+            }
+            if (transfer->sent >= ENDLESS_CAP) {
+                transfer->active = 0;
+                XSelectInput(display, transfer->requestor, NoEventMask);
+                Report("capped", transfer->sent);
+                continue;
+            }
+            XChangeProperty(display, transfer->requestor, transfer->property, formatAtom, 8, PropModeReplace, chunk,
+                            (int)chunkSize);
+            transfer->sent += chunkSize;
+            XFlush(display);
+        }
+    }
+}
 
 static void Answer(const XSelectionRequestEvent* request)
 {
@@ -37,10 +138,34 @@ static void Answer(const XSelectionRequestEvent* request)
     notify.time = request->time;
     /* Obsolete requestors name no property: the target's name serves. */
     notify.property = request->property != None ? request->property : request->target;
-    if (request->target == targetsAtom) {
+    if (request->target == targetsAtom && mode != atoms) {
         const Atom offered[2] = {targetsAtom, formatAtom};
         XChangeProperty(display, request->requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                         (const unsigned char*)offered, 2);
+    } else if (request->target == targetsAtom) {
+        /* Atoms far above any the server has handed out name nothing. */
+        Atom* offered = malloc(sizeof(Atom) * (size_t)(modeCount + 2));
+        if (offered == NULL)
+            exit(2);
+        offered[0] = targetsAtom;
+        for (long i = 0; i < modeCount; ++i)
+            offered[i + 1] = (Atom)(0x10000000L + i);
+        offered[modeCount + 1] = formatAtom;
+        XChangeProperty(display, request->requestor, notify.property, XA_ATOM, 32, PropModeReplace,
+                        (const unsigned char*)offered, (int)(modeCount + 2));
+        free(offered);
+    } else if (request->target == formatAtom && (mode == endless || mode == incr)) {
+        StartIncremental(request, notify.property);
+    } else if (request->target == formatAtom && mode == huge) {
+        /* Built up in pieces: one request carries at most chunkSize bytes. */
+        int how = PropModeReplace;
+        for (long put = 0; put < modeCount || put == 0; put += chunkSize) {
+            const long piece = modeCount - put < chunkSize ? modeCount - put : chunkSize;
+            XChangeProperty(display, request->requestor, notify.property, formatAtom, 8, how, chunk, (int)piece);
+            how = PropModeAppend;
+        }
+        XSync(display, False);
+        Report("put", modeCount);
     } else if (request->target == formatAtom) {
         XChangeProperty(display, request->requestor, notify.property, formatAtom, 8, PropModeReplace, bytes,
                         (int)byteCount);
@@ -73,20 +198,41 @@ static void ReadFile(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: clipboard_owner FORMAT [FILE]\n");
+    int first = 1;
+    if (argc > 1 && strcmp(argv[1], "--endless") == 0) {
+        mode = endless;
+        first = 2;
+    } else if (argc > 2 && (strcmp(argv[1], "--incr") == 0 || strcmp(argv[1], "--huge") == 0 ||
+                            strcmp(argv[1], "--atoms") == 0)) {
+        mode = argv[1][2] == 'i' ? incr : argv[1][2] == 'h' ? huge : atoms;
+        modeCount = atol(argv[2]);
+        first = 3;
+    }
+    if (argc - first < 1) {
+        fprintf(stderr, "usage: clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]\n");
         return 2;
     }
-    if (argc > 2)
-        ReadFile(argv[2]);
+    if (argc - first > 1)
+        ReadFile(argv[first + 1]);
     display = XOpenDisplay(NULL);
     if (display == NULL) {
         fprintf(stderr, "clipboard_owner: cannot open the display\n");
         return 1;
     }
+    XSetErrorHandler(IgnoreError);
+    /* A chunk fits in one request, whatever the server's limit. */
+    long maxRequest = XExtendedMaxRequestSize(display);
+    if (maxRequest == 0)
+        maxRequest = XMaxRequestSize(display);
+    chunkSize = maxRequest * 4 - 4096 < CHUNK_CAP ? maxRequest * 4 - 4096 : CHUNK_CAP;
+    chunk = malloc((size_t)chunkSize);
+    if (chunk == NULL)
+        return 2;
+    memset(chunk, 'x', (size_t)chunkSize);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     targetsAtom = XInternAtom(display, "TARGETS", False);
-    formatAtom = XInternAtom(display, argv[1], False);
+    formatAtom = XInternAtom(display, argv[first], False);
+    incrAtom = XInternAtom(display, "INCR", False);
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     if (XGetSelectionOwner(display, clipboard) != window) {
@@ -107,6 +253,10 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type == SelectionClear)
                 return 0; /* another client took the clipboard */
+            if (event.type == PropertyNotify || event.type == DestroyNotify) {
+                FollowIncremental(&event);
+                continue;
+            }
             if (event.type != SelectionRequest)
                 continue;
             char* name = XGetAtomName(display, event.xselectionrequest.target);

@@ -4,7 +4,10 @@
 // while the owner is silent, says that no answer came. When the
 // owner answers late, Paste follows its answer and pastes its objects. A box of the
 // toolkit's own, brought up from inside a file chooser while the owner is silent,
-// paints and takes the keys as any other does. The owner is a small X client
+// paints and takes the keys as any other does. An owner that sends too much (chunks
+// without end, one huge property) leaves the program alive, its memory bounded and
+// Paste saying why nothing came; one that lists thousands of atoms naming nothing
+// puts no line on standard error. The owner is a small X client
 // (tests/support/ClipboardOwner.c) that answers when the test tells it.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -19,6 +22,7 @@
 #include "editor/wx/WxClipboard.h"
 #include "objects/DrawRect.h"
 #include "services/MessageText.h"
+#include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 namespace glyph {
 namespace {
@@ -48,8 +53,9 @@ using test::Frame;
 // The clipboard owner running beside the program, its requests read as it reports them.
 class ClipboardOwner {
 public:
-    // Holds the clipboard offering `format`, with the bytes of `file` under it.
-    ClipboardOwner(const std::string& format, const std::string& file)
+    // Holds the clipboard offering `format`, with the bytes of `file` under it, and
+    // answers as the options say (--endless, --huge BYTES, --atoms COUNT).
+    ClipboardOwner(const std::string& format, const std::string& file, const std::vector<std::string>& options = {})
     {
         // Its input is a socket: a line sent after it ended (it lets go of the clipboard
         // when another program takes it) is lost, not a broken pipe's signal.
@@ -63,7 +69,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         for (const int fd : {in[0], in[1], out[0], out[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> args{GLYPH_CLIPBOARD_OWNER, format};
+        std::vector<std::string> args{GLYPH_CLIPBOARD_OWNER};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(format);
         if (!file.empty())
             args.push_back(file);
         std::vector<char*> argv;
@@ -114,6 +122,18 @@ public:
             if (at == 0 || m_read[at - 1] == '\n')
                 ++count;
         return count;
+    }
+    // The number of the last line it reported that starts with the word ("gone 1024");
+    // -1 when it reported none.
+    long ReportedNumber(const std::string& word)
+    {
+        Reported(word);
+        long number = -1;
+        std::istringstream lines(m_read);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with(word + " "))
+                number = std::atol(line.c_str() + word.size() + 1);
+        return number;
     }
     // From now on it answers every request, those held back first.
     void Answer() { Tell("answer"); }
@@ -441,9 +461,151 @@ TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakes
     EXPECT_TRUE(FileMenuOpens(doc, "menu_open_after_chooser")) << "the File menu did not open after the chooser";
 }
 
+// The owners that send too much: their limits and the program's memory are the same
+// in either language, so once.
+class ClipboardSenderWindowTest : public ClipboardOwnerWindowTest {
+protected:
+    // A file of the objects as this program copies them: `count` boxes side by side.
+    std::string WriteBoxes(int count)
+    {
+        CGMDoc source;
+        std::vector<CDrawObj*> copied;
+        for (int i = 0; i < count; ++i)
+            copied.push_back(
+                source.AddObject(std::make_unique<CDrawRect>(CRect(3000 + 1000 * i, 2000, 3500 + 1000 * i, 2500))));
+        const std::string objects = (m_folder / "objects.bin").string();
+        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
+        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+        return objects;
+    }
+};
+
+// The program's peak memory so far, in MiB.
+long PeakMiB() { return test::StatusKb("VmHWM:") / 1024; }
+
+// How much more than the objects' size limit the program may hold at its peak: the
+// data up to the limit, and the pieces being read.
+constexpr long kPeakAllowanceMiB = static_cast<long>(kMaxObjectArchiveBytes >> 20) * 2 + 64;
+
+std::string UnansweredText()
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CClipboardRequests::kLimit).count();
+    return LoadMessageText(MSG_CLIPBOARD_UNANSWERED, {static_cast<int>(seconds)}, MessageMedium::window);
+}
+
+std::string TooLargeText()
+{
+    return LoadMessageText(MSG_CLIPBOARD_TOO_LARGE, {static_cast<int>(kMaxObjectArchiveBytes >> 20)},
+                           MessageMedium::window);
+}
+
+TEST_P(ClipboardSenderWindowTest, ObjectsSentInSmallChunksArePastedWhole)
+{
+    CGMDocument* doc = OpenBox("chunks");
+    ASSERT_NE(doc, nullptr);
+    const std::string objects = WriteBoxes(3);
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--incr", "64"});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 4; })) << "nothing was pasted";
+    EXPECT_EQ(owner.ReportedNumber("done"), static_cast<long>(std::filesystem::file_size(objects)));
+    EXPECT_GT(std::filesystem::file_size(objects), 3 * 64u) << "the objects took fewer than three chunks";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(doc->Doc().GetObjectList()[static_cast<std::size_t>(i) + 1]->m_rect,
+                  CRect(3100 + 1000 * i, 2100, 3600 + 1000 * i, 2600));
+}
+
+TEST_P(ClipboardSenderWindowTest, AnOwnerThatNeverStopsSendingIsCutOffAndPasteSaysWhy)
+{
+    CGMDocument* doc = OpenBox("endless");
+    ASSERT_NE(doc, nullptr);
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), "", {"--endless"});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+    const long peakBefore = PeakMiB();
+
+    test::MessageBoxAnswer told;
+    told.shot = Name("paste_endless");
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    test::WaitFor([&] { return told.answered; });
+    ASSERT_TRUE(told.answered) << "Paste said nothing of the owner that sends without end";
+    // The program let go of the transfer: the owner saw its window go, and stopped.
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return owner.ReportedNumber("gone") >= 0 || owner.ReportedNumber("capped") >= 0; }));
+    const long sent = owner.ReportedNumber("gone");
+    EXPECT_EQ(owner.ReportedNumber("capped"), -1) << "the program went on reading";
+    EXPECT_GT(sent, 0);
+    // Whichever limit came first: the size limit, once the chunks passed it, or the
+    // time limit before that (on a machine too busy to read 64 MB in 5 seconds).
+    if (told.text == TooLargeText())
+        EXPECT_GT(sent, static_cast<long>(kMaxObjectArchiveBytes)) << "too large before the limit was passed";
+    else
+        EXPECT_EQ(told.text, UnansweredText());
+    EXPECT_LT(PeakMiB(), peakBefore + kPeakAllowanceMiB) << "the program kept what came";
+    test::Settle(3);
+    EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
+    EXPECT_TRUE(FileMenuOpens(doc, "menu_open_after_endless")) << "the File menu did not open after Paste";
+}
+
+TEST_P(ClipboardSenderWindowTest, AnOwnerWhosePropertyPassesTheLimitIsRefusedUnread)
+{
+    CGMDocument* doc = OpenBox("huge");
+    ASSERT_NE(doc, nullptr);
+    const long size = static_cast<long>(kMaxObjectArchiveBytes) + 1;
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), "", {"--huge", std::to_string(size)});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+    const long peakBefore = PeakMiB();
+
+    test::MessageBoxAnswer told;
+    told.shot = Name("paste_huge");
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    test::WaitFor([&] { return told.answered; });
+    ASSERT_TRUE(told.answered) << "Paste said nothing of the huge property";
+    EXPECT_EQ(owner.ReportedNumber("put"), size);
+    EXPECT_EQ(told.text, TooLargeText());
+    // Not read: the peak did not grow by the property's size.
+    EXPECT_LT(PeakMiB(), peakBefore + static_cast<long>(kMaxObjectArchiveBytes >> 20) / 2);
+    test::Settle(3);
+    EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
+}
+
+TEST_P(ClipboardSenderWindowTest, ThousandsOfAtomsNamingNothingSayNothingAndTheFormatAmongThemIsFound)
+{
+    CGMDocument* doc = OpenBox("atoms");
+    ASSERT_NE(doc, nullptr);
+    const std::string objects = WriteBoxes(1);
+    // The standard error of the whole test is judged at its end (no toolkit line).
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--atoms", "20000"});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    EXPECT_TRUE(test::WaitFor(PasteButtonEnabled)) << "the format after the atoms was not found";
+
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 2; })) << "nothing was pasted";
+    EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 3600, 2600));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
                          ::testing::Values(test::LanguageCase{LANGUAGE_CHINESE_SIMPLIFIED, "chinese"},
                                            test::LanguageCase{LANGUAGE_ENGLISH, "english"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(English, ClipboardSenderWindowTest,
+                         ::testing::Values(test::LanguageCase{LANGUAGE_ENGLISH, "english"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
