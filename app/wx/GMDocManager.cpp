@@ -8,7 +8,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <vector>
 
@@ -20,13 +20,12 @@ constexpr const char* kUnknownFormat = "The format of file '%s' couldn't be dete
 // GTK lays the main window out now, as it would at its next frame: the tab of a
 // document window just added gets its size before anything can draw it (a print
 // request's job runs before the next frame, and the window it uncovers is drawn at
-// once). GTK, which the toolkit has loaded, does it.
+// once).
 void LayOutMainWindowNow()
 {
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    const auto checkResize = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
-    if (top && top->GetHandle() && checkResize)
-        checkResize(top->GetHandle());
+    if (top && top->GetHandle())
+        gtk_container_check_resize(GTK_CONTAINER(top->GetHandle()));
 }
 
 // The tool keys work at once in a window just made, without a click on the label

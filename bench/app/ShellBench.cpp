@@ -29,7 +29,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,12 +52,8 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 void SyncDisplay()
 {
-    using DisplayFn = void* (*)();
-    using SyncFn = void (*)(void*);
-    static const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    static const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
-    if (display && sync)
-        sync(display());
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_sync(display);
 }
 
 // Runs events until `done` holds.

@@ -39,7 +39,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,15 +111,11 @@ void Fill(CGMDoc& doc, int count)
     }
 }
 
-// Waits until the X server has done everything sent to it (GDK is loaded with wx).
+// Waits until the X server has done everything sent to it.
 void SyncDisplay()
 {
-    using DisplayFn = void* (*)();
-    using SyncFn = void (*)(void*);
-    static const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    static const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
-    if (display && sync)
-        sync(display());
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_sync(display);
 }
 
 void Pump()

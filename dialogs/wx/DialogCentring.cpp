@@ -14,7 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <map>
@@ -56,16 +56,13 @@ bool IsGtkRunDialog(wxDialog& dialog)
            dynamic_cast<wxFontDialog*>(&dialog) != nullptr;
 }
 
-template <class Fn> Fn GtkFunction(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
-
 std::optional<wxSize> DesktopDialogSize(wxTopLevelWindow& dialog)
 {
-    const auto size = GtkFunction<void (*)(void*, int*, int*)>("gtk_window_get_size");
-    if (size == nullptr || dialog.GetHandle() == nullptr)
+    if (dialog.GetHandle() == nullptr)
         return std::nullopt;
     int width = 0;
     int height = 0;
-    size(dialog.GetHandle(), &width, &height);
+    gtk_window_get_size(GTK_WINDOW(dialog.GetHandle()), &width, &height);
     return wxSize(width, height);
 }
 
@@ -73,16 +70,11 @@ std::optional<wxSize> DesktopDialogSize(wxTopLevelWindow& dialog)
 // borders), from the window system; nothing before the window is on the screen.
 std::optional<wxRect> FrameOf(wxWindow& window)
 {
-    struct GdkRectangle {
-        int x, y, width, height;
-    };
-    const auto gdkWindow = GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
-    const auto extents = GtkFunction<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
-    void* shown = gdkWindow != nullptr && window.GetHandle() != nullptr ? gdkWindow(window.GetHandle()) : nullptr;
-    if (shown == nullptr || extents == nullptr)
+    GdkWindow* shown = window.GetHandle() != nullptr ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    if (shown == nullptr)
         return std::nullopt;
     GdkRectangle rect{};
-    extents(shown, &rect);
+    gdk_window_get_frame_extents(shown, &rect);
     if (rect.width <= 0 || rect.height <= 0)
         return std::nullopt;
     return wxRect(rect.x, rect.y, rect.width, rect.height);
@@ -93,8 +85,8 @@ std::optional<wxRect> FrameOf(wxWindow& window)
 // already stands, and its belief leaves out the title bar.
 void MoveDesktopDialog(wxTopLevelWindow& dialog, const wxPoint& origin)
 {
-    if (const auto move = GtkFunction<void (*)(void*, int, int)>("gtk_window_move"); move && dialog.GetHandle())
-        move(dialog.GetHandle(), origin.x, origin.y);
+    if (dialog.GetHandle() != nullptr)
+        gtk_window_move(GTK_WINDOW(dialog.GetHandle()), origin.x, origin.y);
 }
 
 // GTK opens a chooser some forty lines of files tall, taller than a small screen: one
@@ -107,10 +99,9 @@ wxSize FitDesktopDialog(wxTopLevelWindow& dialog, const wxRect& screen)
     const wxSize border = frame ? frame->GetSize() - inner : wxSize(0, 0);
     const wxSize room = screen.GetSize() - border;
     const wxSize fits(std::min(inner.x, room.x), std::min(inner.y, room.y));
-    const auto resize = GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
-    if (fits == inner || resize == nullptr || dialog.GetHandle() == nullptr)
+    if (fits == inner || dialog.GetHandle() == nullptr)
         return inner + border;
-    resize(dialog.GetHandle(), fits.x, fits.y);
+    gtk_window_resize(GTK_WINDOW(dialog.GetHandle()), fits.x, fits.y);
     return fits + border;
 }
 
@@ -215,9 +206,8 @@ public:
     ~CGtkDialogCentring() override
     {
         Unregister();
-        if (const auto remove = GtkFunction<void (*)(unsigned, unsigned long)>("g_signal_remove_emission_hook"))
-            for (const auto& [signal, hook] : m_hooks)
-                remove(signal, hook);
+        for (const auto& [signal, hook] : m_hooks)
+            g_signal_remove_emission_hook(signal, hook);
     }
     CGtkDialogCentring(const CGtkDialogCentring&) = delete;
     CGtkDialogCentring& operator=(const CGtkDialogCentring&) = delete;
@@ -225,51 +215,43 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (dialog != nullptr && IsGtkRunDialog(*dialog) && HookGtkEvents())
+        if (dialog != nullptr && IsGtkRunDialog(*dialog)) {
+            HookGtkEvents();
             m_running[dialog] = CDialogPlacing{};
+        }
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override { m_running.erase(dialog); }
 
 private:
-    using EmissionHook = int (*)(void* hint, unsigned count, const void* values, void* data);
-
     // The hooks on the map and configure events of GTK's widgets, added once for the
-    // process; false where GTK's functions cannot be found.
-    bool HookGtkEvents()
+    // process.
+    void HookGtkEvents()
     {
         if (m_hooked)
-            return true;
-        const auto widgetType = GtkFunction<unsigned long (*)()>("gtk_widget_get_type");
-        const auto lookup = GtkFunction<unsigned (*)(const char*, unsigned long)>("g_signal_lookup");
-        const auto addHook = GtkFunction<unsigned long (*)(unsigned, unsigned, EmissionHook, void*, void (*)(void*))>(
-            "g_signal_add_emission_hook");
-        m_objectOf = GtkFunction<void* (*)(const void*)>("g_value_get_object");
-        if (widgetType == nullptr || lookup == nullptr || addHook == nullptr || m_objectOf == nullptr)
-            return false;
+            return;
         for (const char* signal : {"map-event", "configure-event"})
-            if (const unsigned id = lookup(signal, widgetType()); id != 0)
-                m_hooks.emplace_back(id, addHook(id, 0, &CGtkDialogCentring::OnWidgetEvent, this, nullptr));
+            if (const guint id = g_signal_lookup(signal, GTK_TYPE_WIDGET); id != 0)
+                m_hooks.emplace_back(
+                    id, g_signal_add_emission_hook(id, 0, &CGtkDialogCentring::OnWidgetEvent, this, nullptr));
         m_hooked = true;
-        return true;
     }
 
     // The first of the values is the widget the event came to. A dialog is placed
     // as CDialogPlacing says once the window system shows it.
-    static int OnWidgetEvent(void*, unsigned count, const void* values, void* data)
+    static gboolean OnWidgetEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
     {
         auto& self = *static_cast<CGtkDialogCentring*>(data);
-        void* widget = count > 0 && !self.m_running.empty() ? self.m_objectOf(values) : nullptr;
+        const gpointer widget = count > 0 && !self.m_running.empty() ? g_value_get_object(&values[0]) : nullptr;
         for (auto& [dialog, placing] : self.m_running)
             if (widget != nullptr && dialog->GetHandle() == widget && FrameOf(*dialog))
                 CentreAsPlaced(*dialog, placing);
-        return 1; // the hook stays
+        return TRUE; // the hook stays
     }
 
     // The GTK dialogs running, each with its placing.
     std::map<wxDialog*, CDialogPlacing> m_running;
-    std::vector<std::pair<unsigned, unsigned long>> m_hooks; // each signal's id and its hook's
-    void* (*m_objectOf)(const void*) = nullptr;
+    std::vector<std::pair<guint, gulong>> m_hooks; // each signal's id and its hook's
     bool m_hooked = false;
 };
 

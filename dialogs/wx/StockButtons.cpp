@@ -7,7 +7,7 @@
 #include <wx/stockitem.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 namespace glyph {
 
@@ -22,8 +22,6 @@ bool IsStockButtonId(int id)
             return true;
     return false;
 }
-
-template <class Fn> Fn GtkFunction(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
 
 } // namespace
 
@@ -41,19 +39,21 @@ void ShowTextAsGiven(wxButton& button)
     const wxString text = button.GetLabel();
     if (wxStripMenuCodes(text, wxStrip_Mnemonics) != text)
         return; // a key of its own
-    using GetFn = int (*)(void*);
-    using SetFlagFn = void (*)(void*, int);
-    using SetLabelFn = void (*)(void*, const char*);
-    const auto usesStock = GtkFunction<GetFn>("gtk_button_get_use_stock");
-    const auto setStock = GtkFunction<SetFlagFn>("gtk_button_set_use_stock");
-    const auto setUnderline = GtkFunction<SetFlagFn>("gtk_button_set_use_underline");
-    const auto setLabel = GtkFunction<SetLabelFn>("gtk_button_set_label");
-    void* widget = button.GetHandle();
-    if (widget == nullptr || !usesStock || !setStock || !setUnderline || !setLabel || !usesStock(widget))
+    if (button.GetHandle() == nullptr)
         return;
-    setStock(widget, 0);
-    setUnderline(widget, 0);
-    setLabel(widget, text.utf8_str());
+    GtkButton* widget = GTK_BUTTON(button.GetHandle());
+    // wx's GTK port makes a button of a stock id a GTK stock button, which shows GTK's
+    // own text and key for it; turning that off is the way GTK 3 has, deprecated as
+    // stock items are.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const bool stock = gtk_button_get_use_stock(widget);
+    if (stock)
+        gtk_button_set_use_stock(widget, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!stock)
+        return;
+    gtk_button_set_use_underline(widget, FALSE);
+    gtk_button_set_label(widget, text.utf8_str());
     button.InvalidateBestSize();
 }
 

@@ -29,7 +29,8 @@
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +59,7 @@ inline void PrintTo(const LanguageCase& language, std::ostream* out) { *out << l
 // box first, and with `shot` set, the screen with the box is saved under that name.
 class MessageBoxAnswer {
 public:
-    explicit MessageBoxAnswer(int response = -5) : m_response(response)
+    explicit MessageBoxAnswer(int response = GTK_RESPONSE_OK) : m_response(response)
     {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             for (wxDialog* running : RunningModals::Get().Dialogs())
@@ -263,46 +264,28 @@ inline void RunCommand(wxDocument* doc, int command)
 
 // The text a GTK widget draws: the first label inside it (a button's child, a
 // notebook tab), without the mnemonic's underscore.
-inline std::string ShownText(void* widget)
+inline std::string ShownText(GtkWidget* widget)
 {
-    using TypeFn = unsigned long (*)();
-    using IsAFn = int (*)(void*, unsigned long);
-    using TextFn = const char* (*)(void*);
-    using ChildrenFn = void* (*)(void*);
-    using FreeFn = void (*)(void*);
-    struct GList {
-        void* data;
-        GList* next;
-        GList* prev;
-    };
-    const auto labelType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
-    const auto containerType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_type"));
-    const auto isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    const auto text = reinterpret_cast<TextFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
-    const auto children = reinterpret_cast<ChildrenFn>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
-    const auto freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    if (!widget || !labelType || !containerType || !isA || !text || !children || !freeList)
+    if (!widget)
         return {};
-    if (isA(widget, labelType()))
-        return text(widget);
-    if (!isA(widget, containerType()))
+    if (GTK_IS_LABEL(widget))
+        return gtk_label_get_text(GTK_LABEL(widget));
+    if (!GTK_IS_CONTAINER(widget))
         return {};
     std::string found;
-    auto* list = static_cast<GList*>(children(widget));
+    GList* list = gtk_container_get_children(GTK_CONTAINER(widget));
     for (GList* item = list; item && found.empty(); item = item->next)
-        found = ShownText(item->data);
-    freeList(list);
+        found = ShownText(GTK_WIDGET(item->data));
+    g_list_free(list);
     return found;
 }
 
 // The text GTK shows on the tab of a notebook's page (the page must be in it).
 inline std::string TabText(wxWindow& notebook, wxWindow& page)
 {
-    using TabFn = void* (*)(void*, void*);
-    const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
-    if (!tabLabel)
+    if (!GTK_IS_NOTEBOOK(notebook.GetHandle()))
         return {};
-    return ShownText(tabLabel(notebook.GetHandle(), page.GetHandle()));
+    return ShownText(gtk_notebook_get_tab_label(GTK_NOTEBOOK(notebook.GetHandle()), page.GetHandle()));
 }
 
 // The text of an MDI child's tab in the main window's notebook.

@@ -33,6 +33,8 @@
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -154,61 +156,46 @@ private:
 };
 
 // Whether GTK shows the widget on the screen.
-bool Mapped(void* widget)
+bool Mapped(GtkWidget* widget)
 {
-    const auto mapped = test::gtk::Find<int (*)(void*)>("gtk_widget_get_mapped");
-    return widget != nullptr && mapped != nullptr && mapped(widget);
+    return widget != nullptr && gtk_widget_get_mapped(widget);
 }
 
 // A message box of GTK's own on the screen (one that GTK, not this program, made and
 // runs), or none.
-void* ShownToolkitBox()
+GtkWidget* ShownToolkitBox()
 {
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    const auto toplevels = test::gtk::Find<List* (*)()>("gtk_window_list_toplevels");
-    const auto freeList = test::gtk::Find<void (*)(List*)>("g_list_free");
-    const auto boxType = test::gtk::Find<unsigned long (*)()>("gtk_message_dialog_get_type");
-    const auto isA = test::gtk::Find<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-    if (!toplevels || !freeList || !boxType || !isA)
-        return nullptr;
-    void* found = nullptr;
-    List* windows = toplevels();
-    for (List* item = windows; item && !found; item = item->next)
-        if (isA(item->data, boxType()) && Mapped(item->data))
-            found = item->data;
-    freeList(windows);
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item && !found; item = item->next)
+        if (GTK_IS_MESSAGE_DIALOG(item->data) && Mapped(GTK_WIDGET(item->data)))
+            found = GTK_WIDGET(item->data);
+    g_list_free(windows);
     return found;
 }
 
 // Whether the window manager gave the GTK window the keyboard.
-bool Active(void* window)
+bool Active(GtkWidget* window)
 {
-    const auto active = test::gtk::Find<int (*)(void*)>("gtk_window_is_active");
-    return active != nullptr && active(window);
+    return gtk_window_is_active(GTK_WINDOW(window));
 }
 
 // Asks the window manager to make the GTK window the active one, as a person's click
 // on it does (_NET_ACTIVE_WINDOW from a pager or task bar); true once GTK says it has
 // the keyboard.
-bool Activate(void* window)
+bool Activate(GtkWidget* window)
 {
     if (Active(window))
         return true;
-    const auto xid = test::gtk::Find<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
-    const auto widgetWindow = test::gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
-    void* gdkWindow = widgetWindow ? widgetWindow(window) : nullptr;
-    if (!xid || !gdkWindow)
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    if (!gdkWindow)
         return false;
     ::Display* x = XOpenDisplay(nullptr);
     if (!x)
         return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = xid(gdkWindow);
+    event.xclient.window = gdk_x11_window_get_xid(gdkWindow);
     event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
@@ -218,9 +205,6 @@ bool Activate(void* window)
     XCloseDisplay(x);
     return test::WaitFor([&] { return Active(window); });
 }
-
-// GTK's response of a dialog closed with Escape or its close button.
-constexpr int kGtkClosed = -4;
 
 // Watches for a message box of GTK's own; once it is on the screen, photographs it,
 // then presses Escape at it as a person does, and keeps what it saw. GTK runs such a
@@ -232,25 +216,21 @@ public:
     explicit ToolkitBoxEscape(std::string shot) : m_shot(std::move(shot))
     {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            void* box = ShownToolkitBox();
+            GtkWidget* box = ShownToolkitBox();
             if (box == nullptr)
                 return;
             m_timer.Stop();
             shown = true;
-            const auto connect = test::gtk::Find<unsigned long (*)(void*, const char*, void (*)(void*, int, void*),
-                                                                   void*, void*, int)>("g_signal_connect_data");
-            const auto disconnect = test::gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
-            const unsigned long handler = connect(
-                box, "response", [](void*, int response, void* kept) { *static_cast<int*>(kept) = response; },
-                &response, nullptr, 0);
+            const gulong handler = g_signal_connect(
+                box, "response",
+                G_CALLBACK(+[](GtkDialog*, gint answer, gpointer kept) { *static_cast<int*>(kept) = answer; }),
+                &response);
             test::Settle(3);
             // Every window on the screen, the chooser under the box too, paints a frame.
             painted = test::WaitForFrames();
-            const auto widgetWindow = test::gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
-            const auto width = test::gtk::Find<int (*)(void*)>("gdk_window_get_width");
-            const auto height = test::gtk::Find<int (*)(void*)>("gdk_window_get_height");
-            void* drawn = widgetWindow(box);
-            const wxImage own = test::GrabGdkWindow(drawn, wxPoint(0, 0), wxSize(width(drawn), height(drawn)));
+            GdkWindow* drawn = gtk_widget_get_window(box);
+            const wxImage own = test::GrabGdkWindow(
+                drawn, wxPoint(0, 0), wxSize(gdk_window_get_width(drawn), gdk_window_get_height(drawn)));
             blank = !own.IsOk() || test::OneColour(own);
             test::SaveArtefact(own, m_shot);
             test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), m_shot + "_screen");
@@ -260,7 +240,7 @@ public:
             active = Activate(box);
             wxUIActionSimulator().Char(WXK_ESCAPE);
             test::WaitFor([&] { return response != 0; });
-            disconnect(box, handler);
+            g_signal_handler_disconnect(box, handler);
         });
         m_timer.Start(20);
     }
@@ -422,12 +402,10 @@ TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakes
     test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
         test::WaitUntilMapped(&files);
         chooserActive = Activate(files.GetHandle());
-        const auto currentName = test::gtk::Find<char* (*)(void*)>("gtk_file_chooser_get_current_name");
-        const auto release = test::gtk::Find<void (*)(void*)>("g_free");
         const auto nameField = [&] {
-            char* text = currentName(files.GetHandle());
+            gchar* text = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(files.GetHandle()));
             std::string shown = text ? text : "";
-            release(text);
+            g_free(text);
             return shown;
         };
         wxUIActionSimulator keys;
@@ -453,7 +431,7 @@ TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakes
     EXPECT_FALSE(box.blank) << "the box is blank";
     EXPECT_TRUE(box.activeOnItsOwn) << "the window manager did not give the box the keyboard";
     EXPECT_TRUE(box.active) << "the box never had the keyboard";
-    EXPECT_EQ(box.response, kGtkClosed) << "Escape did not close the box";
+    EXPECT_EQ(box.response, GTK_RESPONSE_DELETE_EVENT) << "Escape did not close the box";
     EXPECT_TRUE(boxGone) << "the box stayed";
     EXPECT_TRUE(chooserClosed) << "Escape did not close the chooser";
     EXPECT_TRUE(WxClipboard().AskingForFormats()) << "the question was answered: the owner is not silent";

@@ -40,7 +40,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -324,16 +324,12 @@ TEST_P(ContextMenusWindowTest, ARightClickOnADocumentTabShowsNoMenu)
     ASSERT_NE(child, nullptr);
     wxMDIClientWindowBase* client = Frame().GetClientWindow();
     ASSERT_NE(client, nullptr);
-    using TabFn = void* (*)(void*, void*);
-    using TranslateFn = int (*)(void*, void*, int, int, int*, int*);
-    const auto tabLabel = reinterpret_cast<TabFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
-    const auto translate = reinterpret_cast<TranslateFn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
-    ASSERT_TRUE(tabLabel && translate);
-    void* label = tabLabel(client->GetHandle(), child->GetHandle());
+    ASSERT_TRUE(GTK_IS_NOTEBOOK(client->GetHandle()));
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(client->GetHandle()), child->GetHandle());
     ASSERT_NE(label, nullptr);
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(translate(label, client->GetHandle(), 4, 4, &x, &y));
+    ASSERT_TRUE(gtk_widget_translate_coordinates(label, client->GetHandle(), 4, 4, &x, &y));
 
     bool opened = false;
     const auto seeOpen = [&](wxMenuEvent& event) {

@@ -28,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::App;
 
-constexpr int kGtkCancel = -6;
-
 TEST(DataSourceQuestionWindowTest, TheOpenDatabaseQuestionShowsTheSourceAndTheReason)
 {
     const fs::path folder = fs::temp_directory_path() / ("glyph-badsource-" + std::to_string(::getpid()));
@@ -64,7 +62,7 @@ TEST(DataSourceQuestionWindowTest, TheOpenDatabaseQuestionShowsTheSourceAndTheRe
                 retryLabel = box->GetOKLabel().utf8_string();
                 test::SaveArtefact(test::GrabWhole(box), "data_source_open_failed");
                 answered = true;
-                test::RespondToChooser(*box, kGtkCancel);
+                test::RespondToChooser(*box, GTK_RESPONSE_CANCEL);
                 return;
             }
     });

@@ -38,6 +38,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <gtk/gtk.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,15 +74,11 @@ constexpr int kOpenings = 3;
 // the window system tells it (wx knows nothing of the desktop's file chooser).
 wxRect PlacedRect(wxWindow& window)
 {
-    struct GdkRectangle {
-        int x, y, width, height;
-    };
-    const auto extents = test::gtk::Find<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
-    void* gdkWindow = test::gtk::GdkWindowOf(&window);
-    if (extents == nullptr || gdkWindow == nullptr)
+    GdkWindow* gdkWindow = test::gtk::GdkWindowOf(&window);
+    if (gdkWindow == nullptr)
         return window.GetScreenRect();
     GdkRectangle rect{};
-    extents(gdkWindow, &rect);
+    gdk_window_get_frame_extents(gdkWindow, &rect);
     return wxRect(rect.x, rect.y, rect.width, rect.height);
 }
 
@@ -142,7 +139,7 @@ void ExpectChooserCentredOn(wxWindow& owner, const std::string& what, const std:
 {
     test::OnModal<Chooser> chooser([&](Chooser& shown) {
         ExpectWholeFrameCentredOn(shown, owner, what, shot);
-        test::RespondToChooser(shown, -6);
+        test::RespondToChooser(shown, GTK_RESPONSE_CANCEL);
     });
     open();
     test::WaitFor([&] { return chooser.Done(); });
@@ -152,7 +149,7 @@ void ExpectChooserCentredOn(wxWindow& owner, const std::string& what, const std:
 void EndDialog(wxDialog& dialog)
 {
     if (dynamic_cast<wxFileDialog*>(&dialog) != nullptr)
-        test::RespondToChooser(dialog, -6);
+        test::RespondToChooser(dialog, GTK_RESPONSE_CANCEL);
     else if (dialog.IsModal())
         dialog.EndModal(wxID_CANCEL);
 }
@@ -247,7 +244,7 @@ TEST_P(DialogPlacementWindowTest, DatabaseSetupAndItsFileChooserOpenCentredEachT
                 ExpectCentredOn(chooser, dialog, "the file chooser on Database Setup, " + what);
                 if (opening == kOpenings)
                     test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), Name("database_chooser"));
-                test::RespondToChooser(chooser, -6);
+                test::RespondToChooser(chooser, GTK_RESPONSE_CANCEL);
             });
             test::Press(dialog, IDC_DS_BROWSE);
             chooserShown = files.Done();

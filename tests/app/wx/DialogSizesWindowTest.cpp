@@ -34,6 +34,7 @@
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -82,21 +83,17 @@ std::pair<wxSize, wxSize> SizesAround(wxWindow& dialog, int button, std::functio
     return {before, after};
 }
 
-void CancelChooser(wxDialog& chooser) { test::RespondToChooser(chooser, -6); }
+void CancelChooser(wxDialog& chooser) { test::RespondToChooser(chooser, GTK_RESPONSE_CANCEL); }
 
 // Where a top-level window stands with the window manager's frame, title bar
 // included, as the window system tells it.
 wxRect FrameRect(wxWindow& window)
 {
-    struct GdkRectangle {
-        int x, y, width, height;
-    };
-    const auto extents = test::gtk::Find<void (*)(void*, GdkRectangle*)>("gdk_window_get_frame_extents");
-    void* gdkWindow = test::gtk::GdkWindowOf(&window);
-    if (extents == nullptr || gdkWindow == nullptr)
+    GdkWindow* gdkWindow = test::gtk::GdkWindowOf(&window);
+    if (gdkWindow == nullptr)
         return window.GetScreenRect();
     GdkRectangle rect{};
-    extents(gdkWindow, &rect);
+    gdk_window_get_frame_extents(gdkWindow, &rect);
     return wxRect(rect.x, rect.y, rect.width, rect.height);
 }
 

@@ -40,7 +40,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -62,22 +62,12 @@ using test::RunCommand;
 using test::ShownText;
 using test::TabText;
 using test::ViewOf;
-
-// The title a top-level window's GTK window bears.
-std::string WindowTitle(wxWindow& window)
-{
-    using TitleFn = const char* (*)(void*);
-    const auto title = reinterpret_cast<TitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
-    const char* text = title ? title(window.GetHandle()) : nullptr;
-    return text ? text : "";
-}
+using test::WindowTitle;
 
 // The text a GTK button was given, its access key marked by "_".
-std::string ButtonLabel(void* button)
+std::string ButtonLabel(GtkWidget* button)
 {
-    using LabelFn = const char* (*)(void*);
-    const auto label = reinterpret_cast<LabelFn>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
-    const char* text = label ? label(button) : nullptr;
+    const char* text = GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
     return text ? text : "";
 }
 
@@ -249,7 +239,7 @@ TEST_P(DialogTextsWindowTest, NewDocumentBearsOneNameEverywhere)
     std::string proposed;
     test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
         proposed = files.GetFilename().utf8_string();
-        test::RespondToChooser(files, -6); // cancel
+        test::RespondToChooser(files, GTK_RESPONSE_CANCEL);
     });
     RunCommand(doc, ID_FILE_SAVE_AS);
     ASSERT_TRUE(chooser.Done());
@@ -265,7 +255,7 @@ TEST_P(DialogTextsWindowTest, NewDocumentBearsOneNameEverywhere)
                 ask.Stop();
                 question = box->GetMessage().utf8_string();
                 test::SaveArtefact(test::GrabWhole(box), Name("save_question"));
-                test::RespondToChooser(*box, -6); // cancel: the document stays
+                test::RespondToChooser(*box, GTK_RESPONSE_CANCEL); // the document stays
             }
     });
     ask.Start(20);
@@ -296,7 +286,7 @@ TEST_P(DialogTextsWindowTest, DatabaseSetupFileChooserIsTitledOpen)
         test::OnModal<wxFileDialog> files([&](wxFileDialog& chooser) {
             Shot(chooser, "database_chooser");
             title = WindowTitle(chooser);
-            test::RespondToChooser(chooser, -6);
+            test::RespondToChooser(chooser, GTK_RESPONSE_CANCEL);
         });
         test::Press(dialog, IDC_DS_BROWSE);
         EXPECT_TRUE(files.Done());

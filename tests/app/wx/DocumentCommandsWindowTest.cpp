@@ -36,7 +36,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,8 +50,6 @@ namespace fs = std::filesystem;
 using test::App;
 using test::Frame;
 
-constexpr int kGtkCancel = -6;
-constexpr int kGtkAccept = -3;
 constexpr unsigned char kRemarkBox[] = {255, 255, 180}; // the remark box's fill
 
 std::string LanguageName(int language) { return language == LANGUAGE_ENGLISH ? "English" : "Chinese"; }
@@ -87,11 +85,8 @@ wxMenuItem* OpenMenusTo(wxFrame* window, int command)
 // Chooses the enabled item as a click does; the command runs before this returns.
 void Activate(wxMenuItem& item)
 {
-    using ActivateFn = void (*)(void*);
-    const auto activate = reinterpret_cast<ActivateFn>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
-    ASSERT_NE(activate, nullptr);
     ASSERT_TRUE(item.IsEnabled()) << item.GetItemLabelText().utf8_string();
-    activate(item.GetMenuItem());
+    gtk_menu_item_activate(GTK_MENU_ITEM(item.GetMenuItem()));
     test::Settle(5);
 }
 
@@ -124,12 +119,12 @@ struct ChooserAnswer {
                 wildcard = files->GetWildcard().utf8_string();
                 test::SaveArtefact(test::GrabWhole(files), shot);
                 if (m_typed.empty()) {
-                    test::RespondToChooser(*files, kGtkCancel);
+                    test::RespondToChooser(*files, GTK_RESPONSE_CANCEL);
                     return;
                 }
                 files->SetPath(wxString::FromUTF8(m_typed));
                 test::WaitFor([&] { return files->GetPath().utf8_string() == m_typed; });
-                test::RespondToChooser(*files, kGtkAccept);
+                test::RespondToChooser(*files, GTK_RESPONSE_ACCEPT);
                 return;
             }
         });

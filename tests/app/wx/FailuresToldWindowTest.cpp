@@ -48,6 +48,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,6 @@ using test::App;
 using test::Frame;
 using test::LanguageCase;
 using test::MessageBoxAnswer;
-
-constexpr int kGtkAccept = -3;
 
 // A desktop opener that runs until the test releases it, as xdg-open runs until the
 // browser it started is closed; then it says it found no program (status 3). It
@@ -142,9 +141,7 @@ private:
 // Whether GTK takes clicks on the widget of the window (its own sensitivity).
 bool GtkSensitive(wxWindow& window)
 {
-    using SensitiveFn = int (*)(void*);
-    static const auto sensitive = test::gtk::Find<SensitiveFn>("gtk_widget_is_sensitive");
-    return sensitive != nullptr && sensitive(window.GetHandle()) != 0;
+    return window.GetHandle() != nullptr && gtk_widget_is_sensitive(window.GetHandle());
 }
 
 // Whether the window thread runs an event posted now (and so a key or a click).
@@ -230,7 +227,7 @@ TEST_P(FailuresToldWindowTest, ViewFileIsOfferedOnceAFileIsChosenAndSaysWhyNothi
         test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
             files.SetPath(data);
             test::WaitFor([&] { return files.GetPath().utf8_string() == data; });
-            test::RespondToChooser(files, kGtkAccept);
+            test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
         });
         test::ClickOn(*dialog.FindWindow(IDC_DS_BROWSE));
         test::WaitFor([&] { return choose.Done() && GtkSensitive(*view); });
@@ -551,7 +548,7 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
             test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
                 files.SetPath(file.file);
                 test::WaitFor([&] { return files.GetPath().utf8_string() == file.file; });
-                test::RespondToChooser(files, kGtkAccept);
+                test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
             });
             MessageBoxAnswer answer;
             answer.shot = Name(std::string("picture_") + file.step);

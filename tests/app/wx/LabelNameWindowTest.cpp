@@ -25,6 +25,7 @@
 #include <wx/mdi.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,14 +101,13 @@ void PhotographWindowMenu(wxMDIChildFrame& child, const std::string& shot)
 {
     wxMenu* menu = nullptr;
     ASSERT_TRUE(child.GetMenuBar() && child.GetMenuBar()->FindItem(WxCommandId(ID_WINDOW_FIRST_CHILD), &menu));
-    const auto mapped = test::gtk::Find<int (*)(void*)>("gtk_widget_get_mapped");
-    ASSERT_NE(mapped, nullptr);
     wxUIActionSimulator().Char('w', wxMOD_ALT);
-    EXPECT_TRUE(test::WaitFor([&] { return mapped(menu->m_menu) != 0; })) << "Alt+W opened the Window menu";
+    EXPECT_TRUE(test::WaitFor([&] { return gtk_widget_get_mapped(menu->m_menu) != FALSE; }))
+        << "Alt+W opened the Window menu";
     test::Settle(5);
     test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
     wxUIActionSimulator().Char(WXK_ESCAPE);
-    EXPECT_TRUE(test::WaitFor([&] { return mapped(menu->m_menu) == 0; })) << "Escape closed the Window menu";
+    EXPECT_TRUE(test::WaitFor([&] { return !gtk_widget_get_mapped(menu->m_menu); })) << "Escape closed the Window menu";
     test::Settle(3);
 }
 
@@ -185,7 +185,7 @@ TEST_P(LabelNameWindowTest, ANewLabelHasOneNameFromItsFirstShowingAndFollowsSave
         test::Settle(5);
         dialog.SetPath(wxString::FromUTF8(path));
         test::WaitFor([&] { return dialog.GetPath().utf8_string() == path; });
-        test::RespondToChooser(dialog, -3); // accept, as a click on Save does
+        test::RespondToChooser(dialog, GTK_RESPONSE_ACCEPT); // as a click on Save does
         // The chooser checks the name before it ends.
         test::WaitFor([&] { return !dialog.IsModal(); });
     });

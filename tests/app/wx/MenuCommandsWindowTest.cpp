@@ -51,7 +51,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <chrono>
@@ -528,7 +528,7 @@ protected:
             } else if (std::chrono::steady_clock::now() - escPressed > test::kWaitLimit) {
                 ADD_FAILURE() << item.path << ": Esc does not close \"" << dialog->GetLabel().utf8_string() << "\"";
                 if (IsNativeDialog(dialog))
-                    test::RespondToChooser(*dialog, -6);
+                    test::RespondToChooser(*dialog, GTK_RESPONSE_CANCEL);
                 else
                     dialog->EndModal(wxID_CANCEL);
             }
@@ -567,13 +567,7 @@ protected:
         test::Settle(2);
         if (!entry->IsEnabled())
             return false;
-        using ActivateFn = void (*)(void*);
-        const auto activate = reinterpret_cast<ActivateFn>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
-        if (activate == nullptr) {
-            ADD_FAILURE() << "no gtk_menu_item_activate";
-            return false;
-        }
-        RunWatched(item, outcome, [&] { activate(entry->GetMenuItem()); });
+        RunWatched(item, outcome, [&] { gtk_menu_item_activate(GTK_MENU_ITEM(entry->GetMenuItem())); });
         return true;
     }
 
@@ -667,21 +661,19 @@ protected:
         WithContextMenu([&](wxMenu& shown) {
             wxMenu* parent = nullptr;
             wxMenuItem* entry = shown.FindItem(item.wxId, &parent);
-            using ShellFn = void (*)(void*);
-            using ActivateItemFn = void (*)(void*, void*, int);
-            const auto deactivate = reinterpret_cast<ShellFn>(dlsym(RTLD_DEFAULT, "gtk_menu_shell_deactivate"));
-            const auto activateItem =
-                reinterpret_cast<ActivateItemFn>(dlsym(RTLD_DEFAULT, "gtk_menu_shell_activate_item"));
+            const auto deactivate = [](wxMenu& menu) { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.m_menu)); };
             enabled = entry != nullptr && entry->IsEnabled();
             if (!enabled) {
                 EXPECT_NE(entry, nullptr) << item.path << ": not in the context menu";
-                deactivate(shown.m_menu);
+                deactivate(shown);
                 return;
             }
-            RunWatched(item, outcome, [&] { activateItem(parent->m_menu, entry->GetMenuItem(), 1); });
+            RunWatched(item, outcome, [&] {
+                gtk_menu_shell_activate_item(GTK_MENU_SHELL(parent->m_menu), entry->GetMenuItem(), TRUE);
+            });
             // The click has closed the menu; when GTK has not hidden it yet, it goes.
             if (shown.m_popupShown)
-                deactivate(shown.m_menu);
+                deactivate(shown);
         });
         return enabled;
     }
@@ -782,8 +774,7 @@ TEST_P(MenuCommandsWindowTest, EveryCommandOfTheContextMenu)
     std::vector<MenuCommand> commands;
     WithContextMenu([&](wxMenu& shown) {
         CollectItems(&shown, "context", commands);
-        using ShellFn = void (*)(void*);
-        reinterpret_cast<ShellFn>(dlsym(RTLD_DEFAULT, "gtk_menu_shell_deactivate"))(shown.m_menu);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(shown.m_menu));
     });
     ASSERT_GT(commands.size(), 5u);
     test::CloseEveryDocument();

@@ -56,8 +56,6 @@
 #include <wx/prntbase.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>

@@ -58,7 +58,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -98,8 +98,8 @@ wxString MessageLine()
     return status->GetStatusText(status->GetFieldsCount() - 1);
 }
 
-// Answers the next message box with a GTK response (-5 OK, -8 Yes), keeping what it
-// showed: its caption as GTK draws it and its text.
+// Answers the next message box with a GTK response, keeping what it showed: its
+// caption as GTK draws it and its text.
 class MessageAnswer {
 public:
     explicit MessageAnswer(int response) : m_response(response)
@@ -135,7 +135,7 @@ void Accept(wxFileDialog& files, const std::string& path)
 {
     files.SetPath(wxString::FromUTF8(path));
     test::WaitFor([&] { return files.GetPath().utf8_string() == path; });
-    test::RespondToChooser(files, -3);
+    test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
     test::WaitFor([&] { return !files.IsModal(); });
 }
 
@@ -342,7 +342,7 @@ TEST_F(PromptsAndChoosersWindowTest, PrintToFileAsksWithTheOutputChooserInBothLa
         // before the file of that name is replaced.
         std::ofstream(written, std::ios::binary) << "old content";
         std::string proposed;
-        MessageAnswer replace(-8); // Yes
+        MessageAnswer replace(GTK_RESPONSE_YES);
         print([&](wxFileDialog& files) {
             proposed = (fs::path(files.GetDirectory().utf8_string()) / files.GetFilename().utf8_string()).string();
             Accept(files, (m_folder / ("job-" + std::to_string(row))).string());
@@ -383,7 +383,7 @@ TEST_F(PromptsAndChoosersWindowTest, DataDialogsHelpAndRfidRefusalAnswerUnderThe
 
         const auto pressHelp = [&](wxDialog& dialog, const std::string& name) {
             test::SaveArtefact(test::GrabWhole(&dialog), "prompts_" + name + "_" + std::to_string(row));
-            MessageAnswer answer(-5);
+            MessageAnswer answer(GTK_RESPONSE_OK);
             test::Press(dialog, wxID_HELP);
             EXPECT_TRUE(answer.answered) << name << ": Help answers";
             EXPECT_EQ(answer.text, noHelp) << name;
@@ -408,7 +408,7 @@ TEST_F(PromptsAndChoosersWindowTest, DataDialogsHelpAndRfidRefusalAnswerUnderThe
             ASSERT_NE(password, nullptr);
             password->SetValue("1234");
             test::Settle(3);
-            MessageAnswer refusal(-5);
+            MessageAnswer refusal(GTK_RESPONSE_OK);
             test::Press(window, wxID_OK);
             EXPECT_TRUE(refusal.answered) << "a short password is refused";
             EXPECT_EQ(refusal.caption, "Glyphmill");
@@ -438,15 +438,9 @@ TEST_F(PromptsAndChoosersWindowTest, ThePictureFolderChooserOpensOnTheFieldsFold
 
     // The folder the GTK chooser shows, once it shows one.
     const auto shownFolder = [](wxDirDialog& chooser) {
-        using CurrentFn = char* (*)(void*);
-        using FreeFn = void (*)(void*);
-        const auto current = test::gtk::Find<CurrentFn>("gtk_file_chooser_get_current_folder");
-        const auto release = test::gtk::Find<FreeFn>("g_free");
-        if (!current || !release)
-            return std::string();
-        char* folder = current(chooser.GetHandle());
+        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser.GetHandle()));
         const std::string shown = folder ? folder : "";
-        release(folder);
+        g_free(folder);
         return shown;
     };
 
@@ -475,7 +469,7 @@ TEST_F(PromptsAndChoosersWindowTest, ThePictureFolderChooserOpensOnTheFieldsFold
                 test::Settle(5);
                 test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), shot);
                 seen.emplace_back(WindowTitle(folders), shownFolder(folders));
-                test::RespondToChooser(folders, -6);
+                test::RespondToChooser(folders, GTK_RESPONSE_CANCEL);
             });
             test::Press(settings, IDC_PIC_FOLDER_BROWSE);
             test::WaitFor([&] { return chooser.Done(); });
@@ -527,28 +521,19 @@ struct ShownField {
 
 ShownField ShowingOf(wxTextCtrl& field)
 {
-    struct Rectangle {
-        int x, y, width, height;
-    };
-    const auto layoutOf = test::gtk::Find<void* (*)(void*)>("gtk_entry_get_layout");
-    const auto pixelSize = test::gtk::Find<void (*)(void*, int*, int*)>("pango_layout_get_pixel_size");
-    const auto textArea = test::gtk::Find<void (*)(void*, Rectangle*)>("gtk_entry_get_text_area");
-    const auto get = test::gtk::Find<void (*)(void*, const char*, ...)>("g_object_get");
-    const auto tipOf = test::gtk::Find<char* (*)(void*)>("gtk_widget_get_tooltip_text");
-    const auto release = test::gtk::Find<void (*)(void*)>("g_free");
     ShownField shown;
-    void* entry = field.GetHandle();
-    if (!entry || !layoutOf || !pixelSize || !textArea || !get || !tipOf || !release)
+    if (!GTK_IS_ENTRY(field.GetHandle()))
         return shown;
+    GtkEntry* entry = GTK_ENTRY(field.GetHandle());
     int height = 0;
-    pixelSize(layoutOf(entry), &shown.textWidth, &height);
-    Rectangle area{};
-    textArea(entry, &area);
+    pango_layout_get_pixel_size(gtk_entry_get_layout(entry), &shown.textWidth, &height);
+    GdkRectangle area{};
+    gtk_entry_get_text_area(entry, &area);
     shown.areaWidth = area.width;
-    get(entry, "scroll-offset", &shown.scrolled, nullptr);
-    if (char* tip = tipOf(entry)) {
+    g_object_get(entry, "scroll-offset", &shown.scrolled, nullptr);
+    if (gchar* tip = gtk_widget_get_tooltip_text(field.GetHandle())) {
         shown.tip = tip;
-        release(tip);
+        g_free(tip);
     }
     return shown;
 }

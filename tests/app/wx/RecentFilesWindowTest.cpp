@@ -212,7 +212,7 @@ void RecentFilesWindowTest::ChooseAGoneFile()
         wxUIActionSimulator().Char(WXK_RETURN);
         test::Settle(10);
         if (!running.empty() && running.back() == box)
-            test::RespondToChooser(*box, -5); // Return did not reach it: OK as a click gives it
+            test::RespondToChooser(*box, GTK_RESPONSE_OK); // Return did not reach it: OK as a click gives it
     });
     watch.Start(50);
     Choose(ID_FILE_MRU_FILE1 + 1);

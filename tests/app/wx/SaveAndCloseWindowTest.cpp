@@ -27,12 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::App;
 
-// GTK's answers of a message box, as a click on its button gives them.
-constexpr int kGtkOk = -5;
-constexpr int kGtkCancel = -6;
-constexpr int kGtkYes = -8;
-constexpr int kGtkNo = -9;
-
 // The name an answered dialog is given.
 constexpr const char* kAnswered = "answered by the test";
 
@@ -53,7 +47,7 @@ public:
                 test::Settle(5);
                 messages.push_back(box->GetMessage().utf8_string() + "\n" + box->GetExtendedMessage().utf8_string());
                 const std::size_t i = messages.size() - 1;
-                test::RespondToChooser(*box, i < m_answers.size() ? m_answers[i] : kGtkCancel);
+                test::RespondToChooser(*box, i < m_answers.size() ? m_answers[i] : GTK_RESPONSE_CANCEL);
                 return;
             }
         });
@@ -85,9 +79,9 @@ public:
                 if (proposals.size() == 1) {
                     files->SetPath(wxString::FromUTF8(m_typed));
                     test::WaitFor([&] { return files->GetPath().utf8_string() == m_typed; });
-                    test::RespondToChooser(*files, -3); // accept
+                    test::RespondToChooser(*files, GTK_RESPONSE_ACCEPT);
                 } else {
-                    test::RespondToChooser(*files, kGtkCancel);
+                    test::RespondToChooser(*files, GTK_RESPONSE_CANCEL);
                 }
                 return;
             }
@@ -155,7 +149,7 @@ TEST_F(SaveAndCloseWindowTest, CancelInTheQuestionKeepsTheChangesAndNoLeavesTheF
     CGMDocument* doc = OpenChanged();
     ASSERT_NE(doc, nullptr);
     {
-        BoxAnswers answers({kGtkCancel});
+        BoxAnswers answers({GTK_RESPONSE_CANCEL});
         EXPECT_FALSE(App().GetDocManager()->CloseDocument(doc));
         ASSERT_EQ(answers.messages.size(), 1u) << "the question was asked";
         EXPECT_NE(answers.messages[0].find("shelf"), std::string::npos) << answers.messages[0];
@@ -164,7 +158,7 @@ TEST_F(SaveAndCloseWindowTest, CancelInTheQuestionKeepsTheChangesAndNoLeavesTheF
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->Doc().GetObjectList().size(), 2u);
     {
-        BoxAnswers answers({kGtkNo});
+        BoxAnswers answers({GTK_RESPONSE_NO});
         EXPECT_TRUE(App().GetDocManager()->CloseDocument(doc));
         test::Settle();
         EXPECT_EQ(answers.messages.size(), 1u);
@@ -182,7 +176,7 @@ TEST_F(SaveAndCloseWindowTest, AFailingSaveFromTheQuestionKeepsTheWindow)
     ASSERT_NE(doc, nullptr);
     fs::rename(m_folder / "labels", m_folder / "away");
     {
-        BoxAnswers answers({kGtkYes, kGtkOk});
+        BoxAnswers answers({GTK_RESPONSE_YES, GTK_RESPONSE_OK});
         EXPECT_FALSE(App().GetDocManager()->CloseDocument(doc));
         test::Settle();
         ASSERT_EQ(answers.messages.size(), 2u) << "the question, then the failure";
@@ -194,7 +188,7 @@ TEST_F(SaveAndCloseWindowTest, AFailingSaveFromTheQuestionKeepsTheWindow)
 
     fs::rename(m_folder / "away", m_folder / "labels");
     {
-        BoxAnswers answers({kGtkYes});
+        BoxAnswers answers({GTK_RESPONSE_YES});
         EXPECT_TRUE(App().GetDocManager()->CloseDocument(doc));
         test::Settle();
         EXPECT_EQ(answers.messages.size(), 1u);
@@ -209,7 +203,7 @@ TEST_F(SaveAndCloseWindowTest, CancelWhenQuittingKeepsTheProgramAndTheChanges)
     CGMDocument* doc = OpenChanged();
     ASSERT_NE(doc, nullptr);
     {
-        BoxAnswers answers({kGtkCancel});
+        BoxAnswers answers({GTK_RESPONSE_CANCEL});
         EXPECT_FALSE(test::Frame().Close(false));
         test::Settle();
         EXPECT_EQ(answers.messages.size(), 1u);
@@ -250,7 +244,7 @@ TEST_F(SaveAndCloseWindowTest, SaveAsNeverReplacesAFileTheExtensionNamesWithoutA
     const std::string typed = (m_folder / "labels" / "other").string();
     {
         ChooserAnswers chooser(typed);
-        BoxAnswers answers({kGtkNo});
+        BoxAnswers answers({GTK_RESPONSE_NO});
         test::RunCommand(doc, ID_FILE_SAVE_AS);
         test::Settle();
         ASSERT_EQ(answers.messages.size(), 1u) << "the program asked before replacing other.gmd";
@@ -263,7 +257,7 @@ TEST_F(SaveAndCloseWindowTest, SaveAsNeverReplacesAFileTheExtensionNamesWithoutA
     EXPECT_TRUE(doc->IsModified());
     {
         ChooserAnswers chooser(typed);
-        BoxAnswers answers({kGtkYes});
+        BoxAnswers answers({GTK_RESPONSE_YES});
         test::RunCommand(doc, ID_FILE_SAVE_AS);
         test::Settle();
         EXPECT_EQ(answers.messages.size(), 1u);

@@ -31,6 +31,8 @@
 #include <wx/bookctrl.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -165,12 +167,9 @@ TEST_P(SheetPagesWindowTest, TheScriptListSpeaksTheWindowsLanguage)
                 }
                 // The list dropped down by a click on the box, on the screen; Escape
                 // closes it.
-                using GetFn = void (*)(void*, const char*, ...);
-                const auto get = test::gtk::Find<GetFn>("g_object_get");
-                ASSERT_NE(get, nullptr);
                 const auto dropped = [&] {
-                    int shown = 0;
-                    get(box->GetHandle(), "popup-shown", &shown, nullptr);
+                    gboolean shown = FALSE;
+                    g_object_get(box->GetHandle(), "popup-shown", &shown, nullptr);
                     return shown != 0;
                 };
                 wxUIActionSimulator mouse;

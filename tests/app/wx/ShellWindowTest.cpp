@@ -67,8 +67,6 @@ using test::App;
 using test::Frame;
 using test::RunAndWait;
 
-constexpr int kGtkOk = -5;
-
 // Answers every message box with OK while it lives, keeping what each said.
 class MessageBoxes {
 public:
@@ -83,7 +81,7 @@ public:
                     m_texts.push_back(box->GetMessage().utf8_string());
                     if (m_texts.size() == 1)
                         test::SaveArtefact(test::GrabWhole(box), artefact);
-                    test::RespondToChooser(*box, kGtkOk);
+                    test::RespondToChooser(*box, GTK_RESPONSE_OK);
                     m_timer.Start(50);
                     return;
                 }

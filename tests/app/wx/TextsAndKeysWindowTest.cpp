@@ -37,6 +37,7 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 
@@ -93,18 +94,12 @@ struct LabelRoom {
 };
 LabelRoom RoomOf(wxMenuItem& item)
 {
-    using WidgetFn = void* (*)(void*);
-    using WidthFn = int (*)(void*);
-    using PreferredFn = void (*)(void*, int*, int*);
-    const auto child = test::gtk::Find<WidgetFn>("gtk_bin_get_child");
-    const auto allocated = test::gtk::Find<WidthFn>("gtk_widget_get_allocated_width");
-    const auto preferred = test::gtk::Find<PreferredFn>("gtk_widget_get_preferred_width");
     LabelRoom room;
-    void* label = child && item.GetMenuItem() ? child(item.GetMenuItem()) : nullptr;
-    if (label && allocated && preferred) {
+    GtkWidget* label = item.GetMenuItem() ? gtk_bin_get_child(GTK_BIN(item.GetMenuItem())) : nullptr;
+    if (label) {
         int least = 0;
-        preferred(label, &least, &room.natural);
-        room.allocated = allocated(label);
+        gtk_widget_get_preferred_width(label, &least, &room.natural);
+        room.allocated = gtk_widget_get_allocated_width(label);
     }
     return room;
 }

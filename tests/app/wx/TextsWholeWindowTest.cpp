@@ -124,7 +124,7 @@ TEST_P(TextsWholeWindowTest, PicturePagesChooserIsTitledInTheLanguageInUse)
         test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
             test::WaitUntilMapped(&files);
             title = test::WindowTitle(files);
-            test::RespondToChooser(files, -6);
+            test::RespondToChooser(files, GTK_RESPONSE_CANCEL);
         });
         wxWindow* browse = window.FindWindow(IDC_PIC_BROWSE);
         ASSERT_NE(browse, nullptr);

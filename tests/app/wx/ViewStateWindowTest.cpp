@@ -184,7 +184,7 @@ TEST_F(ViewStateWindowTest, SaveAsRenamesTheDocumentsTab)
     test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
         files.SetPath(path.string());
         test::WaitFor([&] { return files.GetPath().utf8_string() == path.string(); });
-        test::RespondToChooser(files, -3); // accept
+        test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
         // The save chooser checks the name before it answers.
         test::WaitFor([&] { return !files.IsModal(); });
     });

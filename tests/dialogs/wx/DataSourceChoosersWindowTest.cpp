@@ -24,7 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,10 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "s3cret!pw";
-// GtkResponseType values of the file chooser's buttons.
-constexpr int kGtkAccept = -3;
-constexpr int kGtkCancel = -6;
-constexpr int kGtkOk = -5;
 
 void Press(wxWindow& root, int id)
 {
@@ -101,21 +97,13 @@ void Shot(wxWindow& window, const std::string& name)
 // come from GDK.
 void ShotOfChooser(wxFileDialog& files, const std::string& name)
 {
-    using WindowFn = void* (*)(void*);
-    using OriginFn = int (*)(void*, int*, int*);
-    using SizeFn = int (*)(void*);
-    const auto window = reinterpret_cast<WindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto origin = reinterpret_cast<OriginFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-    const auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
-    const auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    ASSERT_TRUE(window && origin && width && height);
     test::Settle(20);
-    void* shown = window(files.GetHandle());
+    GdkWindow* shown = test::gtk::GdkWindowOf(&files);
     ASSERT_NE(shown, nullptr);
     int x = 0;
     int y = 0;
-    origin(shown, &x, &y);
-    ExpectDrawn(test::GrabScreen({x, y}, {width(shown), height(shown)}), name);
+    gdk_window_get_origin(shown, &x, &y);
+    ExpectDrawn(test::GrabScreen({x, y}, {gdk_window_get_width(shown), gdk_window_get_height(shown)}), name);
 }
 
 // Selects the file in the chooser and waits until the chooser has it.
@@ -251,7 +239,7 @@ TEST_F(DataSourceChoosers, OdbcChoiceThatCannotBeUsedIsRefusedWithAMessage)
             message = box->GetMessage();
             test::Settle(10);
             test::SaveArtefact(test::GrabScreen(wxPoint(0, 0), wxGetDisplaySize()), "odbc_value_refused");
-            test::RespondToChooser(*box, kGtkOk);
+            test::RespondToChooser(*box, GTK_RESPONSE_OK);
         });
         watch.Start(50);
         Press(setup, IDC_DS_BROWSE);
@@ -289,7 +277,7 @@ TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsTheP
             EXPECT_NE(files.GetWildcard().Find("*.txt"), wxNOT_FOUND) << files.GetWildcard();
             EXPECT_TRUE(files.HasFlag(wxFD_OPEN) && files.HasFlag(wxFD_FILE_MUST_EXIST));
             ShotOfChooser(files, "data_source_file_chooser");
-            test::RespondToChooser(files, kGtkCancel);
+            test::RespondToChooser(files, GTK_RESPONSE_CANCEL);
         });
         Press(setup, IDC_DS_BROWSE);
         EXPECT_TRUE(cancel.Done()) << "Browse opens the file chooser";
@@ -298,7 +286,7 @@ TEST_F(DataSourceChoosers, FileChooserOpensAtTheCurrentFileAndItsChoiceFillsTheP
 
         test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
             EXPECT_TRUE(Select(files, second));
-            test::RespondToChooser(files, kGtkAccept);
+            test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
         });
         Press(setup, IDC_DS_BROWSE);
         EXPECT_TRUE(choose.Done());

@@ -16,7 +16,7 @@
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 #include <functional>
 #include <string>
@@ -64,21 +64,16 @@ inline void Tick(wxWindow& root, int id, bool on)
 // A top-level window's title as GTK shows it (the desktop's dialogs too).
 inline std::string WindowTitle(wxWindow& window)
 {
-    using TitleFn = const char* (*)(void*);
-    const auto title = reinterpret_cast<TitleFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
-    const char* text = title ? title(window.GetHandle()) : nullptr;
+    const char* text = window.GetHandle() ? gtk_window_get_title(GTK_WINDOW(window.GetHandle())) : nullptr;
     return text ? text : "";
 }
 
-// A response of the desktop's file chooser (a GTK response id: -3 accept, -6
-// cancel), through GTK as a click on its button gives: the response reaches wx's
-// handler, which ends the dialog.
+// A response of the desktop's file chooser (a GTK response id), through GTK as a
+// click on its button gives: the response reaches wx's handler, which ends the dialog.
 inline void RespondToChooser(wxDialog& files, int response)
 {
-    using ResponseFn = void (*)(void*, int);
-    const auto respond = reinterpret_cast<ResponseFn>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(files.GetHandle(), response);
+    ASSERT_TRUE(GTK_IS_DIALOG(files.GetHandle()));
+    gtk_dialog_response(GTK_DIALOG(files.GetHandle()), response);
     Settle(3);
 }
 

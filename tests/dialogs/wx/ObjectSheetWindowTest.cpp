@@ -37,8 +37,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
-#include <dlfcn.h>
 #include <filesystem>
 
 namespace glyph {
@@ -280,26 +281,19 @@ TEST_F(SheetWindowTest, ShapeTextPictureAndRfidEditsAreApplied)
 // as GTK itself judges it for the chooser's list.
 bool ChooserShows(wxFileDialog& files, const std::filesystem::path& file)
 {
-    struct FilterInfo { // GtkFileFilterInfo
-        int contains;
-        const char* filename;
-        const char* uri;
-        const char* displayName;
-        const char* mimeType;
-    };
-    using GetFilterFn = void* (*)(void*);
-    using FilterFn = int (*)(void*, const FilterInfo*);
-    const auto getFilter = reinterpret_cast<GetFilterFn>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
-    const auto filter = reinterpret_cast<FilterFn>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
-    EXPECT_TRUE(getFilter && filter);
-    void* shown = getFilter && filter ? getFilter(files.GetHandle()) : nullptr;
+    GtkFileFilter* shown = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(files.GetHandle()));
     if (shown == nullptr)
         return false;
     const std::string path = file.string();
     const std::string uri = "file://" + path;
     const std::string name = file.filename().string();
-    const FilterInfo info{1 | 2 | 4, path.c_str(), uri.c_str(), name.c_str(), nullptr}; // file name, URI, display name
-    return filter(shown, &info) != 0;
+    GtkFileFilterInfo info{};
+    info.contains =
+        static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_URI | GTK_FILE_FILTER_DISPLAY_NAME);
+    info.filename = path.c_str();
+    info.uri = uri.c_str();
+    info.display_name = name.c_str();
+    return gtk_file_filter_filter(shown, &info) != 0;
 }
 
 // Browse on the picture page opens the desktop's chooser on its first filter, all
@@ -322,7 +316,7 @@ TEST_F(SheetWindowTest, AJpeg2000AndAPgxAreChosenThroughTheFirstPictureFilter)
             files.SetPath(file.string());
             test::WaitFor([&] { return files.GetPath().utf8_string() == file.string(); });
             EXPECT_EQ(files.GetPath().utf8_string(), file.string());
-            test::RespondToChooser(files, -3); // GTK_RESPONSE_ACCEPT: Open
+            test::RespondToChooser(files, GTK_RESPONSE_ACCEPT); // Open
         });
         Press(IDC_PIC_BROWSE);
         EXPECT_TRUE(choose.Done()) << "Browse opens the chooser";

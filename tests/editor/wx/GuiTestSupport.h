@@ -18,7 +18,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,54 +46,40 @@ inline constexpr std::chrono::seconds kFrameWaitLimit{5};
 
 namespace gtk {
 
-// A function of GDK, GTK or GLib, which the running program has loaded with wx.
-template <class Fn> Fn Find(const char* name) { return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name)); }
-
 // Waits until the X server has done everything asked of it so far, drawing included;
 // the events it sent meanwhile are queued for the main loop.
 inline void SyncDisplay()
 {
-    const auto display = Find<void* (*)()>("gdk_display_get_default");
-    const auto sync = Find<void (*)(void*)>("gdk_display_sync");
-    if (display && sync && display())
-        sync(display());
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_sync(display);
 }
 
 // The GDK window of a wx window once it has one.
-inline void* GdkWindowOf(wxWindow* window)
+inline GdkWindow* GdkWindowOf(wxWindow* window)
 {
-    const auto widgetWindow = Find<void* (*)(void*)>("gtk_widget_get_window");
-    return widgetWindow && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
+    return window->GetHandle() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
 }
 
 inline bool Viewable(wxWindow* window)
 {
-    const auto viewable = Find<int (*)(void*)>("gdk_window_is_viewable");
-    void* gdkWindow = GdkWindowOf(window);
-    return gdkWindow && viewable && viewable(gdkWindow);
+    GdkWindow* gdkWindow = GdkWindowOf(window);
+    return gdkWindow && gdk_window_is_viewable(gdkWindow);
 }
 
 // Runs one turn of the main loop, waiting for its next event or timer at most `cap`:
 // the caller's own state check runs again at least that often.
 inline void Turn(std::chrono::milliseconds cap)
 {
-    using SourceFn = int (*)(void*);
-    const auto addTimeout = Find<unsigned (*)(unsigned, SourceFn, void*)>("g_timeout_add");
-    const auto removeSource = Find<int (*)(unsigned)>("g_source_remove");
-    if (!addTimeout || !removeSource) {
-        wxTheApp->Dispatch();
-        return;
-    }
     bool fired = false;
-    const unsigned id = addTimeout(static_cast<unsigned>(cap.count()),
-                                   [](void* flag) {
+    const guint id = g_timeout_add(static_cast<guint>(cap.count()),
+                                   [](gpointer flag) -> gboolean {
                                        *static_cast<bool*>(flag) = true;
-                                       return 0; // once
+                                       return G_SOURCE_REMOVE;
                                    },
                                    &fired);
     wxTheApp->Dispatch();
     if (!fired)
-        removeSource(id);
+        g_source_remove(id);
 }
 
 } // namespace gtk
@@ -117,47 +104,29 @@ inline bool RunReady()
 // clock stands still (one held by a modal loop, a frozen one) is not waited for longer.
 inline bool WaitForFrames()
 {
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    using Callback = void (*)(void*, void*);
-    constexpr int kPaintPhase = 1 << 4; // GDK_FRAME_CLOCK_PHASE_PAINT
-    const auto toplevels = gtk::Find<List* (*)()>("gtk_window_list_toplevels");
-    const auto freeList = gtk::Find<void (*)(List*)>("g_list_free");
-    const auto widgetWindow = gtk::Find<void* (*)(void*)>("gtk_widget_get_window");
-    const auto viewable = gtk::Find<int (*)(void*)>("gdk_window_is_viewable");
-    const auto frameClock = gtk::Find<void* (*)(void*)>("gtk_widget_get_frame_clock");
-    const auto requestPhase = gtk::Find<void (*)(void*, int)>("gdk_frame_clock_request_phase");
-    const auto connect = gtk::Find<unsigned long (*)(void*, const char*, Callback, void*, void*, int)>("g_signal_connect_data");
-    const auto disconnect = gtk::Find<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
-    if (!toplevels || !freeList || !widgetWindow || !viewable || !frameClock || !requestPhase || !connect || !disconnect)
-        return true;
     struct Watch {
-        void* clock = nullptr;
-        unsigned long handler = 0;
+        GdkFrameClock* clock = nullptr;
+        gulong handler = 0;
         int painted = 0;
     };
     std::vector<Watch> watches;
-    List* windows = toplevels();
-    std::size_t count = 0;
-    for (List* item = windows; item; item = item->next)
-        ++count;
-    watches.reserve(count); // the handlers hold pointers into it
-    for (List* item = windows; item; item = item->next) {
-        void* gdkWindow = widgetWindow(item->data);
-        void* clock = gdkWindow && viewable(gdkWindow) ? frameClock(item->data) : nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    watches.reserve(g_list_length(windows)); // the handlers hold pointers into it
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        GdkWindow* gdkWindow = gtk_widget_get_window(window);
+        GdkFrameClock* clock =
+            gdkWindow && gdk_window_is_viewable(gdkWindow) ? gtk_widget_get_frame_clock(window) : nullptr;
         if (!clock)
             continue;
         Watch& watch = watches.emplace_back();
         watch.clock = clock;
-        watch.handler = connect(clock, "after-paint",
-                                [](void*, void* painted) { ++*static_cast<int*>(painted); }, &watch.painted,
-                                nullptr, 0);
-        requestPhase(clock, kPaintPhase);
+        watch.handler = g_signal_connect(
+            clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer painted) { ++*static_cast<int*>(painted); }),
+            &watch.painted);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     }
-    freeList(windows);
+    g_list_free(windows);
     const auto deadline = std::chrono::steady_clock::now() + kFrameWaitLimit;
     const auto allPainted = [&watches] {
         for (const Watch& watch : watches)
@@ -170,7 +139,7 @@ inline bool WaitForFrames()
             gtk::Turn(std::chrono::milliseconds(50));
     const bool painted = allPainted();
     for (const Watch& watch : watches)
-        disconnect(watch.clock, watch.handler);
+        g_signal_handler_disconnect(watch.clock, watch.handler);
     gtk::SyncDisplay();
     return painted;
 }
@@ -213,28 +182,23 @@ class DoubleClickTime {
 public:
     explicit DoubleClickTime(std::chrono::milliseconds limit)
     {
-        const auto settings = gtk::Find<void* (*)()>("gtk_settings_get_default");
-        m_get = gtk::Find<void (*)(void*, const char*, ...)>("g_object_get");
-        m_set = gtk::Find<void (*)(void*, const char*, ...)>("g_object_set");
-        m_settings = settings && m_get && m_set ? settings() : nullptr;
+        m_settings = gtk_settings_get_default();
         if (!m_settings)
             return;
-        m_get(m_settings, "gtk-double-click-time", &m_before, nullptr);
-        m_set(m_settings, "gtk-double-click-time", static_cast<int>(limit.count()), nullptr);
+        g_object_get(m_settings, "gtk-double-click-time", &m_before, nullptr);
+        g_object_set(m_settings, "gtk-double-click-time", static_cast<gint>(limit.count()), nullptr);
     }
     ~DoubleClickTime()
     {
         if (m_settings)
-            m_set(m_settings, "gtk-double-click-time", m_before, nullptr);
+            g_object_set(m_settings, "gtk-double-click-time", m_before, nullptr);
     }
     DoubleClickTime(const DoubleClickTime&) = delete;
     DoubleClickTime& operator=(const DoubleClickTime&) = delete;
 
 private:
-    void (*m_get)(void*, const char*, ...) = nullptr;
-    void (*m_set)(void*, const char*, ...) = nullptr;
-    void* m_settings = nullptr;
-    int m_before = 0;
+    GtkSettings* m_settings = nullptr;
+    gint m_before = 0;
 };
 
 // Counts the presses (a double click's second one included) and releases of the left
@@ -287,15 +251,12 @@ inline void DoubleClick()
 // two grabs of one settled window differ.
 inline void StillAnimations()
 {
-    const auto settings = gtk::Find<void* (*)()>("gtk_settings_get_default");
-    const auto set = gtk::Find<void (*)(void*, const char*, ...)>("g_object_set");
-    if (settings && set && settings())
-        set(settings(), "gtk-enable-animations", 0, nullptr);
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
 }
 
 // The window's client area as it stands on the screen. GTK 3 cannot copy from a
-// window's wx context, so the pixels come from the X root window through GDK, whose
-// functions the running program has loaded with wx.
+// window's wx context, so the pixels come from the X root window through GDK.
 inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size);
 inline void WaitUntilMapped(wxWindow* window);
 
@@ -366,75 +327,51 @@ inline void WaitUntilMapped(wxWindow* window)
 // not in the book or GTK draws no tab for it (it does not for a hidden page).
 inline std::optional<wxRect> TabOnScreen(wxBookCtrlBase& book, wxWindow& page)
 {
-    using TabFn = void* (*)(void*, void*);
-    using WidgetFn = int (*)(void*);
-    using TranslateFn = int (*)(void*, void*, int, int, int*, int*);
-    const auto tabLabel = gtk::Find<TabFn>("gtk_notebook_get_tab_label");
-    const auto mapped = gtk::Find<WidgetFn>("gtk_widget_get_mapped");
-    const auto width = gtk::Find<WidgetFn>("gtk_widget_get_allocated_width");
-    const auto height = gtk::Find<WidgetFn>("gtk_widget_get_allocated_height");
-    const auto translate = gtk::Find<TranslateFn>("gtk_widget_translate_coordinates");
-    if (!tabLabel || !mapped || !width || !height || !translate || book.FindPage(&page) == wxNOT_FOUND)
+    if (!GTK_IS_NOTEBOOK(book.GetHandle()) || book.FindPage(&page) == wxNOT_FOUND)
         return std::nullopt;
-    void* label = tabLabel(book.GetHandle(), page.GetHandle());
+    GtkWidget* label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(book.GetHandle()), page.GetHandle());
     int x = 0;
     int y = 0;
-    if (!label || !mapped(label) || !translate(label, book.GetHandle(), 0, 0, &x, &y))
+    if (!label || !gtk_widget_get_mapped(label) ||
+        !gtk_widget_translate_coordinates(label, book.GetHandle(), 0, 0, &x, &y))
         return std::nullopt;
-    return wxRect(book.ClientToScreen(wxPoint(x, y)), wxSize(width(label), height(label)));
+    return wxRect(book.ClientToScreen(wxPoint(x, y)),
+                  wxSize(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label)));
 }
 
 // The pixels of a rectangle of a GDK window (the screen's root window, or a window's
-// own drawable), read through GDK, whose functions the running program has loaded
-// with wx.
-inline wxImage GrabGdkWindow(void* gdkWindow, const wxPoint& origin, const wxSize& size)
+// own drawable), read through GDK.
+inline wxImage GrabGdkWindow(GdkWindow* gdkWindow, const wxPoint& origin, const wxSize& size)
 {
-    using FromWindowFn = void* (*)(void*, int, int, int, int);
-    using PixelsFn = unsigned char* (*)(const void*);
-    using IntFn = int (*)(const void*);
-    using UnrefFn = void (*)(void*);
-    const auto fromWindow = reinterpret_cast<FromWindowFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    const auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-    const auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-    const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     wxImage image(size.x, size.y);
-    if (!gdkWindow || !fromWindow || !pixels || !stride || !channels || !unref)
-        return image;
-    void* pixbuf = fromWindow(gdkWindow, origin.x, origin.y, size.x, size.y);
+    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, origin.x, origin.y, size.x, size.y) : nullptr;
     if (!pixbuf)
         return image;
-    const unsigned char* data = pixels(pixbuf);
-    const int rowBytes = stride(pixbuf);
-    const int n = channels(pixbuf);
+    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    const int rowBytes = gdk_pixbuf_get_rowstride(pixbuf);
+    const int n = gdk_pixbuf_get_n_channels(pixbuf);
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
-            const unsigned char* p = data + y * rowBytes + x * n;
+            const guchar* p = data + y * rowBytes + x * n;
             image.SetRGB(x, y, p[0], p[1], p[2]);
         }
-    unref(pixbuf);
+    g_object_unref(pixbuf);
     return image;
 }
 
 // The pixels of a rectangle of the screen.
 inline wxImage GrabScreen(const wxPoint& origin, const wxSize& size)
 {
-    using RootFn = void* (*)();
-    const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-    return GrabGdkWindow(root ? root() : nullptr, origin, size);
+    return GrabGdkWindow(gdk_get_default_root_window(), origin, size);
 }
 
 inline wxImage GrabTopLevel(wxWindow* window)
 {
-    using WidgetWindowFn = void* (*)(void*);
-    using SizeFn = int (*)(void*);
-    const auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    const auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
-    const auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    void* gdkWindow = widgetWindow && window->GetHandle() ? widgetWindow(window->GetHandle()) : nullptr;
-    if (!gdkWindow || !width || !height)
+    GdkWindow* gdkWindow = gtk::GdkWindowOf(window);
+    if (!gdkWindow)
         return GrabScreen(window->GetScreenPosition(), window->GetSize());
-    return GrabGdkWindow(gdkWindow, wxPoint(0, 0), wxSize(width(gdkWindow), height(gdkWindow)));
+    return GrabGdkWindow(gdkWindow, wxPoint(0, 0),
+                         wxSize(gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow)));
 }
 
 inline void SaveArtefact(const wxImage& image, const std::string& name)
