@@ -64,6 +64,10 @@ public:
             return Fail("the program did not start");
         if (!test::WaitFor([&] { return test::MainWindowMaximised(m_pid); }))
             return Fail("its main window did not show");
+        // The start's splash window takes the first key that comes while it shows (and
+        // eats it): the keys go once the main window is the process's only window.
+        if (!test::WaitFor([&] { return test::ProcessWindows(m_pid).size() == 1; }))
+            return Fail("the start's splash window stayed");
         // Its window takes the keys, as after a click on its task bar button.
         if (!test::ActivateProcessWindow(m_pid, "") ||
             !test::WaitFor([&] { return test::ProcessWindowActive(m_pid); }))
