@@ -13,7 +13,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +47,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "a file that is not replaced";
     if (cause == CFileException::nameTaken)
         return "another file took the name while the new one was written, and is left as it is";
+    if (cause == CFileException::sharedFile)
+        return "a file that others may change, or one with more than one name";
     return std::strerror(osError);
 }
 
@@ -1047,14 +1052,16 @@ std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxByte
     const FileDescriptor fd = OpenThroughOwnLinkIn(folder.Get(), SplitPath(whole).second, whole, throughLink);
     std::uint64_t size = 0;
     CheckOpenedForReading(fd, throughLink, maxBytes, size, whole);
-    if (owner == FileOwner::userOrRoot) {
-        // The owner of the file opened (never through another's link), not of
-        // whatever the path names by the time it is looked at again.
+    if (owner == FileOwner::userOrRootAlone) {
+        // The file opened (never through another's link), not whatever the path
+        // names by the time it is looked at again.
         struct stat st {};
         if (::fstat(fd.Get(), &st) != 0)
             ThrowErrno(errno, whole);
         if (st.st_uid != ::geteuid() && st.st_uid != 0)
             throw CFileException(CFileException::foreignFile, 0, whole);
+        if (st.st_nlink != 1 || !NoOneElseMayWrite(st))
+            throw CFileException(CFileException::sharedFile, 0, whole);
     }
     return ReadWholeOpened<std::vector<std::uint8_t>>(fd, size, whole, maxBytes);
 }
@@ -1103,6 +1110,144 @@ bool RemoveOwnFile(const OwnPath& path)
     if (errno == ENOENT)
         return false;
     ThrowErrno(errno, whole);
+}
+
+namespace {
+
+constexpr std::size_t kAccountBufferBytes = 16 * 1024;
+constexpr std::size_t kMaxAccountBufferBytes = 1024 * 1024;
+
+// The user id of a user name; nothing when the system does not know the name.
+std::optional<uid_t> UserIdOf(const char* name)
+{
+    for (std::size_t size = kAccountBufferBytes; size <= kMaxAccountBufferBytes; size *= 2) {
+        std::vector<char> buffer(size);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE)
+            continue;
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        return found->pw_uid;
+    }
+    return std::nullopt;
+}
+
+// The user ids of the group's listed members; nothing when the group is unknown or a
+// listed name is no user.
+std::optional<std::vector<uid_t>> ListedMembers(gid_t group)
+{
+    for (std::size_t size = kAccountBufferBytes; size <= kMaxAccountBufferBytes; size *= 2) {
+        std::vector<char> buffer(size);
+        struct group entry {};
+        struct group* found = nullptr;
+        const int error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE)
+            continue;
+        if (error != 0 || found == nullptr)
+            return std::nullopt;
+        std::vector<uid_t> members;
+        for (char** name = found->gr_mem; name != nullptr && *name != nullptr; ++name) {
+            const std::optional<uid_t> id = UserIdOf(*name);
+            if (!id)
+                return std::nullopt;
+            members.push_back(*id);
+        }
+        return members;
+    }
+    return std::nullopt;
+}
+
+// The user ids whose primary group is `group`; nothing when the user database cannot
+// be read through. The walk through the database has one position for the whole
+// process: one walk at a time.
+std::optional<std::vector<uid_t>> PrimaryMembers(gid_t group)
+{
+    static std::mutex walking;
+    const std::lock_guard lock(walking);
+    std::vector<uid_t> members;
+    std::vector<char> buffer(kAccountBufferBytes);
+    bool complete = false;
+    ::setpwent();
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < kMaxAccountBufferBytes) {
+            buffer.resize(buffer.size() * 2); // the same entry is given again
+            continue;
+        }
+        if (error == ENOENT || (error == 0 && found == nullptr)) {
+            complete = true;
+            break;
+        }
+        if (error != 0)
+            break;
+        if (found->pw_gid == group)
+            members.push_back(found->pw_uid);
+    }
+    ::endpwent();
+    if (!complete)
+        return std::nullopt;
+    return members;
+}
+
+} // namespace
+
+bool IsSoleGroupMember(gid_t group, uid_t user)
+{
+    const std::optional<std::vector<uid_t>> listed = ListedMembers(group);
+    if (!listed)
+        return false;
+    const std::optional<std::vector<uid_t>> primary = PrimaryMembers(group);
+    if (!primary)
+        return false;
+    const auto onlyUser = [user](const std::vector<uid_t>& ids) {
+        return std::all_of(ids.begin(), ids.end(), [user](uid_t id) { return id == user; });
+    };
+    return onlyUser(*listed) && onlyUser(*primary) && (!listed->empty() || !primary->empty());
+}
+
+bool NoOneElseMayWrite(const struct stat& st, const SoleGroupMemberCheck& soleMember)
+{
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return false;
+    if ((st.st_mode & S_IWOTH) != 0)
+        return false;
+    if ((st.st_mode & S_IWGRP) != 0)
+        return soleMember && soleMember(st.st_gid, st.st_uid);
+    return true;
+}
+
+std::string FolderOthersMayChange(const std::string& top, const std::string& below,
+                                  const SoleGroupMemberCheck& soleMember)
+{
+    if (top.empty() || top.front() != '/')
+        return top;
+    std::string shown = top.size() > 1 && top.back() == '/' ? top.substr(0, top.size() - 1) : top;
+    FileDescriptor folder(::open(top.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.IsOpen())
+        return errno == ENOENT ? std::string() : shown;
+    const auto refused = [&soleMember](const FileDescriptor& node) {
+        struct stat st {};
+        return ::fstat(node.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || !NoOneElseMayWrite(st, soleMember);
+    };
+    if (refused(folder))
+        return shown;
+    for (const std::string& name : PathNames(below)) {
+        shown = ShownPath(shown, name);
+        if (name == "..")
+            return shown;
+        // O_PATH with O_NOFOLLOW opens a link itself, which fstat shows as no folder.
+        FileDescriptor node(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.IsOpen())
+            return errno == ENOENT ? std::string() : shown;
+        if (refused(node))
+            return shown;
+        folder = std::move(node);
+    }
+    return {};
 }
 
 } // namespace glyph

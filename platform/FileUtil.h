@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
         climbingPath,    // a path with a ".." part where only a path without one is taken
         notReplaceable,  // a file of this user that the writer does not take for its own output
         nameTaken,       // another file put at the name between its check and the write taking it
+        sharedFile,      // a file that someone besides its owner may change, or one with more than one name
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -188,8 +190,11 @@ struct OwnPath {
     std::string Whole() const;
 };
 // Whose file a read takes: anyone's, or only one that the effective user or root
-// owns (foreignFile otherwise), judged on the file as it was opened.
-enum class FileOwner { anyone, userOrRoot };
+// owns (foreignFile otherwise) and that no one else may change: no one else may write
+// it (NoOneElseMayWrite) and it has one name, since a hard link another user made
+// to a file that user may write would lend it the owner of the file (sharedFile
+// otherwise). Judged on the file as it was opened.
+enum class FileOwner { anyone, userOrRootAlone };
 // The whole content of the file, as ReadWholeFile under LinkRule::followToOwnFile.
 std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxBytes,
                                         FileOwner owner = FileOwner::anyone);
@@ -207,5 +212,30 @@ void WriteOwnFileAtomically(const OwnPath& path, std::span<const std::uint8_t> b
 // Removes the file (a link there is removed itself), its folders taken in the same
 // manner; false when there is none. Raises CFileException.
 bool RemoveOwnFile(const OwnPath& path);
+
+// True when `user` is the one member of the group: the group lists no other user
+// (by name, looked up to a user id), no other user has it as primary group, and
+// `user` is one of the two. A group with no members, or a group or user the system
+// does not know, gives false.
+bool IsSoleGroupMember(gid_t group, uid_t user);
+using SoleGroupMemberCheck = std::function<bool(gid_t group, uid_t user)>;
+
+// Whether a file or folder, as stat gives it, is one that only the effective user or
+// root may change: it belongs to one of them, no other user may write it, and its
+// group may write it only when its owner is the group's one member (a user's private
+// group under umask 002), as an ssh server judges the files of a login. Links and
+// hard links are the caller's to judge.
+bool NoOneElseMayWrite(const struct stat& st, const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
+
+// The first folder on the way from `top` down through the names of `below` ("a/b/c"),
+// `top` itself included, that someone besides the effective user and root could
+// change or swap: a symbolic link, no folder, or a folder that NoOneElseMayWrite
+// refuses. Each name is opened in the folder above it without following a link, so
+// the folders judged are the ones the path leads through. The walk ends at the first
+// name that does not exist: what is made from there on is the effective user's. A
+// name that cannot be looked up, a relative `top` and a ".." part refuse the path at
+// that point. Empty when no folder is refused; else the refused folder's path.
+std::string FolderOthersMayChange(const std::string& top, const std::string& below,
+                                  const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
 
 } // namespace glyph

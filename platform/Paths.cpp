@@ -76,10 +76,11 @@ std::string UserDir(const std::string& key)
     try {
         // The configuration folder is taken as the settings' is: through a link only
         // to a folder of this user. The file itself counts only when this user or
-        // root owns it: another user's file (root with that user's HOME) must not
-        // steer where this process writes.
-        const std::vector<std::uint8_t> bytes =
-            ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile}, kMaxUserDirsBytes, FileOwner::userOrRoot);
+        // root owns it, no one else may write it and it has one name: a file another
+        // user may change (root with that user's HOME, where that user made a hard
+        // link to a writable file of root's) must not steer where this process writes.
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile},
+                                                              kMaxUserDirsBytes, FileOwner::userOrRootAlone);
         text.assign(bytes.begin(), bytes.end());
     } catch (const CFileException&) {
         return {};

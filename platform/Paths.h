@@ -47,7 +47,8 @@ std::string GetUserTemplateFolder();
 OwnPath UserTemplateFolderPath();
 // The user's documents and desktop folders as user-dirs.dirs in the config folder
 // names them (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR), else ~/Documents and ~/Desktop.
-// The folders may not exist.
+// The file counts only when this user or root owns it, no one else may write it and
+// it has one name (FileOwner::userOrRootAlone). The folders may not exist.
 std::string GetDocumentsFolder();
 std::string GetDesktopFolder();
 // The documents folder as a walk from the home folder (the folder below it; the

@@ -438,33 +438,55 @@ TEST(CommandLinePrint, TheFallbackPictureFolderIsReachedOnlyThroughLinksOfTheUse
 }
 
 // Root with another user's HOME, whose user-dirs.dirs names a folder of root's (mode
-// 0700): the picture printer standing in for a missing printer takes no folder from
-// that user's file. The pictures go to Documents under HOME, which stderr names, and
-// root's folder stays empty. A user-dirs.dirs of root's own is still honoured.
+// 0700): the picture printer standing in for a missing printer takes no folder from a
+// file that user may change: that user's own, a hard link that user made to a file
+// of root's that anyone may write (the kernel lets a user link a file the user may
+// write), or root's file left open to everyone there. The pictures go to Documents
+// under HOME, which stderr names, and root's folder stays empty. A user-dirs.dirs of
+// root's own that no one else may write is still honoured.
 TEST(CommandLinePrint, AnotherUsersUserDirsNeverMovesTheFallbackFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a home and a file of another user need root";
     constexpr uid_t kNobody = 65534;
-    for (const uid_t fileOwner : {kNobody, uid_t{0}}) {
-        SCOPED_TRACE(fileOwner == 0 ? "root's user-dirs.dirs" : "another user's user-dirs.dirs");
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool hardLink; // the file is a second name of one elsewhere
+        bool honoured;
+    };
+    const Case cases[] = {
+        {"another user's user-dirs.dirs", kNobody, 0644, false, false},
+        {"root's user-dirs.dirs", 0, 0644, false, true},
+        {"root's user-dirs.dirs open to everyone", 0, 0666, false, false},
+        {"their hard link to root's file open to everyone", 0, 0666, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::TempFolder home; // the other user's
         test::TempFolder rootFolder;
+        test::TempFolder rootFiles;
         WriteOptions(home.Path(), {{"LanguageID", 0}});
         const std::string userDirs = home / "config/user-dirs.dirs";
-        std::ofstream(userDirs) << "XDG_DOCUMENTS_DIR=\"" << rootFolder.Path() << "\"\n";
-        ASSERT_EQ(::chown(userDirs.c_str(), fileOwner, fileOwner), 0);
+        const std::string written = c.hardLink ? rootFiles / "shared.dirs" : userDirs;
+        std::ofstream(written) << "XDG_DOCUMENTS_DIR=\"" << rootFolder.Path() << "\"\n";
+        ASSERT_EQ(::chown(written.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(written.c_str(), c.mode), 0);
+        if (c.hardLink) {
+            ASSERT_EQ(::link(written.c_str(), userDirs.c_str()), 0);
+        }
         ASSERT_EQ(::chown(home.Path().c_str(), kNobody, kNobody), 0);
         const std::string path = home / "received.gmd";
         ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400"));
         const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
         EXPECT_EQ(run.status, 0) << run.errorText;
-        const std::string documents = fileOwner == 0 ? rootFolder.Path() : home / "Documents";
+        const std::string documents = c.honoured ? rootFolder.Path() : home / "Documents";
         const std::string notice =
             LoadMessageText(IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), documents + "/Glyphmill/"});
         EXPECT_NE(run.errorText.find(notice), std::string::npos) << "the folder used is told: " << run.errorText;
         EXPECT_EQ(test::FolderNames(documents + "/Glyphmill"), std::vector<std::string>{"00001.bmp"});
-        if (fileOwner != 0) {
+        if (!c.honoured) {
             EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "root's folder stays as it was";
         }
     }
@@ -659,7 +681,10 @@ TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
     cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
     ASSERT_TRUE(cups.Start()) << cups.ErrorText();
 
-    test::TempFolder home;
+    // A home that only this user and root may change, as an ordinary home is: in the
+    // system's temporary folder (open to all) the windowed start would add a line
+    // that the toolkit's settings stay in memory.
+    test::TempFolder home("print", GLYPH_BUILD_DIR);
     WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
     const std::string path = home / "shelf.gmd";
     ASSERT_TRUE(test::SaveZplBoxLabel(path, "label", 1));

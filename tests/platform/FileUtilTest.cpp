@@ -16,8 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <pwd.h>
+#include <set>
 #include <span>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -858,6 +862,216 @@ TEST(FileUtil, ArchiveReadFromTheFileAsItGoes)
     }
     EXPECT_THROW(CArchive::OpenFile(dir / "missing.gmd"), CFileException);
     EXPECT_THROW(CArchive::OpenFile(path, 3), CFileException);
+}
+
+} // namespace
+} // namespace glyph
+
+namespace glyph {
+namespace {
+
+// What a read of `name` in the folder, under the rule for files that no one else may
+// change, ends with: generic when it reads.
+CFileException::Cause AloneReadCause(const std::string& folder, const std::string& name)
+{
+    try {
+        ReadWholeFile(OwnPath{folder, name}, 100, FileOwner::userOrRootAlone);
+        return CFileException::generic;
+    } catch (const CFileException& e) {
+        return e.GetCause();
+    }
+}
+
+// A file read under that rule must belong to the effective user or root, be writable
+// by no one else (by its group only when its owner is the group's one member) and
+// have one name: a hard link another user made to a writable file of root's, or a
+// file root left open to everyone, is refused like another user's file.
+TEST(FileUtil, AFileReadAloneIsOneNoOneElseMayChange)
+{
+    constexpr uid_t kNobody = 65534;
+    TempFolder dir;
+    TempFolder elsewhere;
+    const bool root = ::geteuid() == 0;
+    struct passwd* nobody = ::getpwuid(kNobody);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        CFileException::Cause cause;
+        bool needsRoot;
+    };
+    const auto withMode = [](mode_t mode) {
+        return [mode](const std::string& path) {
+            Spit(path, "x");
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        };
+    };
+    const auto owned = [](uid_t user, gid_t group, mode_t mode) {
+        return [=](const std::string& path) {
+            Spit(path, "x");
+            ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        };
+    };
+    const Case cases[] = {
+        {"the user's own", withMode(0644), CFileException::generic, false},
+        {"open to everyone", withMode(0666), CFileException::sharedFile, false},
+        {"writable by others only", withMode(0602), CFileException::sharedFile, false},
+        {"a second name", [&](const std::string& path) {
+             Spit(elsewhere / "second", "x");
+             ::chmod((elsewhere / "second").c_str(), 0644);
+             ASSERT_EQ(::link((elsewhere / "second").c_str(), path.c_str()), 0);
+         }, CFileException::sharedFile, false},
+        {"a link of the user's own to a file of the user's", [&](const std::string& path) {
+             Spit(elsewhere / "target", "x");
+             ::chmod((elsewhere / "target").c_str(), 0644);
+             fs::create_symlink(elsewhere / "target", path);
+         }, CFileException::generic, false},
+        {"another user's", owned(kNobody, kNobody, 0644), CFileException::foreignFile, true},
+        {"root's, its group of one member root", owned(0, 0, 0664), CFileException::generic, true},
+        {"root's, its group another user's too",
+         owned(0, nobody != nullptr ? nobody->pw_gid : kNobody, 0664), CFileException::sharedFile, true},
+        {"a hard link to root's file open to everyone", [&](const std::string& path) {
+             Spit(elsewhere / "roots", "x");
+             ASSERT_EQ(::chmod((elsewhere / "roots").c_str(), 0666), 0);
+             ASSERT_EQ(::link((elsewhere / "roots").c_str(), path.c_str()), 0);
+         }, CFileException::sharedFile, true},
+        {"another user's link to root's file", [&](const std::string& path) {
+             Spit(elsewhere / "rootfile", "x");
+             ::chmod((elsewhere / "rootfile").c_str(), 0644);
+             fs::create_symlink(elsewhere / "rootfile", path);
+             ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
+         }, CFileException::linkRefused, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root)
+            continue; // only root hands a file to another user or group
+        const std::string path = dir / "user-dirs.dirs";
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        c.make(path);
+        EXPECT_EQ(AloneReadCause(dir.Path(), "user-dirs.dirs"), c.cause) << c.what;
+        for (const auto& entry : fs::directory_iterator(elsewhere.Path()))
+            fs::remove(entry.path(), ignored);
+    }
+    if (!root)
+        GTEST_SKIP() << "the cases of other users' files need root";
+}
+
+// The account files as text, one entry a line split at ':'.
+std::vector<std::vector<std::string>> AccountEntries(const std::string& path)
+{
+    std::vector<std::vector<std::string>> entries;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t colon; (colon = line.find(':', start)) != std::string::npos; start = colon + 1)
+            fields.push_back(line.substr(start, colon - start));
+        fields.push_back(line.substr(start));
+        entries.push_back(std::move(fields));
+    }
+    return entries;
+}
+
+// Whether a user is the one member of a group, against the system's own account
+// files read as text: every group of /etc/group, with root and each user that has it
+// as primary group or is listed in it.
+TEST(FileUtil, TheOneMemberOfAGroupAsTheAccountFilesShowIt)
+{
+    const auto users = AccountEntries("/etc/passwd");
+    const auto groups = AccountEntries("/etc/group");
+    ASSERT_FALSE(users.empty());
+    ASSERT_FALSE(groups.empty());
+    std::map<std::string, uid_t> idOf;
+    for (const auto& user : users)
+        if (user.size() >= 4)
+            idOf.emplace(user[0], static_cast<uid_t>(std::stoul(user[2])));
+    int judged = 0;
+    for (const auto& group : groups) {
+        if (group.size() < 4)
+            continue;
+        const auto gid = static_cast<gid_t>(std::stoul(group[2]));
+        std::set<uid_t> members;
+        for (const auto& user : users)
+            if (user.size() >= 4 && static_cast<gid_t>(std::stoul(user[3])) == gid)
+                members.insert(idOf[user[0]]);
+        std::stringstream listed(group[3]);
+        for (std::string name; std::getline(listed, name, ',');)
+            if (!name.empty())
+                members.insert(idOf.count(name) ? idOf[name] : static_cast<uid_t>(-1));
+        std::set<uid_t> candidates = members;
+        candidates.insert(0);
+        candidates.erase(static_cast<uid_t>(-1)); // a listed name that is no user
+        for (const uid_t user : candidates) {
+            const bool sole = members.size() == 1 && *members.begin() == user;
+            EXPECT_EQ(IsSoleGroupMember(gid, user), sole) << "group " << group[0] << ", user " << user;
+            ++judged;
+        }
+    }
+    EXPECT_GT(judged, 0);
+}
+
+// The walk from a folder down a path stops at the first folder that someone besides
+// the effective user and root could change: open to others (sticky or not), writable
+// by a group the owner shares, another user's, a link, no folder. A group of the
+// owner alone, and a missing part (made later by this user), pass.
+TEST(FileUtil, TheFirstFolderOthersMayChangeIsFoundFromTheTop)
+{
+    TempFolder top;
+    // Each folder on the way made 0755 whatever the umask, the last with the mode.
+    const auto folder = [&](const std::string& below, mode_t mode) {
+        std::string path = top.Path();
+        for (const auto& name : fs::path(below)) {
+            path += "/" + name.string();
+            fs::create_directory(path);
+            ::chmod(path.c_str(), 0755);
+        }
+        ::chmod(path.c_str(), mode);
+    };
+    folder("ok/a/b", 0755);
+    folder("open/a", 0755);
+    ::chmod((top / "open").c_str(), 0777);
+    folder("sticky/a", 0755);
+    ::chmod((top / "sticky").c_str(), 01777);
+    folder("group/a", 0755);
+    ::chmod((top / "group").c_str(), 0775);
+    fs::create_symlink(top / "ok", top / "link");
+    Spit(top / "file", "x");
+    const SoleGroupMemberCheck alone = [](gid_t, uid_t) { return true; };
+    const SoleGroupMemberCheck shared = [](gid_t, uid_t) { return false; };
+    struct Case {
+        std::string below;
+        const SoleGroupMemberCheck* soleMember;
+        std::string refused; // below the top; "-" for none
+    };
+    const Case cases[] = {
+        {"ok/a/b", &shared, "-"},
+        {"ok/a/b/glib-2.0/settings", &shared, "-"},
+        {"ok/missing/settings", &shared, "-"},
+        {"open/a", &alone, "open"},
+        {"sticky/a", &alone, "sticky"},
+        {"group/a", &alone, "-"},
+        {"group/a", &shared, "group"},
+        {"link/a", &alone, "link"},
+        {"file/a", &alone, "file"},
+        {"ok/../open", &alone, "ok/.."},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.refused == "-" ? std::string() : top / c.refused;
+        EXPECT_EQ(FolderOthersMayChange(top.Path(), c.below, *c.soleMember), expected) << c.below;
+    }
+    EXPECT_EQ(FolderOthersMayChange("relative", "a"), "relative");
+    ::chmod(top.Path().c_str(), 0777);
+    EXPECT_EQ(FolderOthersMayChange(top.Path(), "ok", alone), top.Path()) << "the top itself is judged";
+    ::chmod(top.Path().c_str(), 0700);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root";
+    ASSERT_EQ(::chown((top / "ok/a").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(FolderOthersMayChange(top.Path(), "ok/a/b", alone), top / "ok/a");
+    ASSERT_EQ(::chown((top / "ok/a").c_str(), 0, 0), 0);
+    EXPECT_EQ(FolderOthersMayChange(top.Path(), "ok/a/b", shared), "") << "root's folder passes";
 }
 
 } // namespace
