@@ -3,6 +3,8 @@
 #include "document/UserInteraction.h"
 #include "platform/ControlCharacters.h"
 #include "platform/Settings.h"
+#include "services/MessageText.h"
+#include "services/Resources.h"
 
 namespace glyph {
 
@@ -36,5 +38,12 @@ CSettingsTroubleNotice::CSettingsTroubleNotice(CSettingsStore& store) : m_store(
 }
 
 CSettingsTroubleNotice::~CSettingsTroubleNotice() { m_store.SetTroubleReporter(nullptr); }
+
+void TellToolkitSettingsRefused(const std::string& folder, std::FILE* console)
+{
+    std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(),
+                 LoadMessageText(IDS_TOOLKIT_SETTINGS_REFUSED, {MarkedName(folder)}, MessageMedium::terminal).c_str());
+    std::fflush(console);
+}
 
 } // namespace glyph

@@ -1,5 +1,8 @@
 #include "platform/SessionBus.h"
 
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,10 @@
 namespace glyph {
 
 namespace {
+
+constexpr const char* kKeyfileBackend = "keyfile";
+constexpr const char* kMemoryBackend = "memory";
+constexpr const char* kKeyfileFolderBelowConfig = "glib-2.0/settings";
 
 // A value of a D-Bus address with its "%XX" escapes undone; nullopt when an escape
 // is broken.
@@ -109,19 +116,30 @@ bool SessionBusReachable(const SessionBusEnvironment& environment, const SocketA
     return !runtime.empty() && runtime.front() == '/' && answers && answers(runtime + "/bus", false);
 }
 
+std::string ToolkitKeyfileFolder() { return GetConfigFolder() + "/" + kKeyfileFolderBelowConfig; }
+
 std::string ToolkitSettingsBackend(const SessionBusEnvironment& environment, const SocketAnswers& answers)
 {
     if (environment.settingsBackend && !environment.settingsBackend->empty())
         return {};
-    return SessionBusReachable(environment, answers) ? std::string() : std::string("keyfile");
+    return SessionBusReachable(environment, answers) ? std::string() : std::string(kKeyfileBackend);
 }
 
-void ChooseToolkitSettingsBackend()
+ToolkitSettingsChoice ChooseToolkitSettingsBackend()
 {
     const SessionBusEnvironment environment{Variable("DBUS_SESSION_BUS_ADDRESS"), Variable("XDG_RUNTIME_DIR"),
                                             Variable("GSETTINGS_BACKEND")};
-    if (const std::string backend = ToolkitSettingsBackend(environment, SocketAccepts); !backend.empty())
-        ::setenv("GSETTINGS_BACKEND", backend.c_str(), 1);
+    ToolkitSettingsChoice choice;
+    choice.backend = ToolkitSettingsBackend(environment, SocketAccepts);
+    // The folders are judged only where the keyfile would be used.
+    if (choice.backend == kKeyfileBackend) {
+        choice.refusedFolder = FolderOthersMayChange("/", ToolkitKeyfileFolder());
+        if (!choice.refusedFolder.empty())
+            choice.backend = kMemoryBackend;
+    }
+    if (!choice.backend.empty())
+        ::setenv("GSETTINGS_BACKEND", choice.backend.c_str(), 1);
+    return choice;
 }
 
 } // namespace glyph

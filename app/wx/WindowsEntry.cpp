@@ -1,5 +1,6 @@
 // The entry of the program's window library (app/WindowsLibrary.h): the program
 // opens the library for a start with windows and calls this with its command line.
+#include "app/SettingsTroubleNotice.h"
 #include "app/WindowsLibrary.h"
 #include "app/wx/AssertionHandler.h"
 #include "app/wx/GlyphmillApp.h"
@@ -45,8 +46,12 @@ extern "C" __attribute__((visibility("default"))) int GlyphmillRunWindows(const 
     // A toolkit assertion is written to the standard error, never shown to the user.
     glyph::InstallAssertionHandler();
     // The toolkit's own settings (the file chooser's) go to a file where no session
-    // bus is there to keep them: chosen before the toolkit reads its settings.
-    glyph::ChooseToolkitSettingsBackend();
+    // bus is there to keep them: chosen before the toolkit reads its settings. Where
+    // another user could change the way to that file they stay in memory, and the
+    // folder is told.
+    if (const glyph::ToolkitSettingsChoice choice = glyph::ChooseToolkitSettingsBackend();
+        !choice.refusedFolder.empty())
+        glyph::TellToolkitSettingsRefused(choice.refusedFolder, stderr);
     std::vector<char*> arguments = ToolkitArguments(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
     return wxEntry(count, arguments.data());

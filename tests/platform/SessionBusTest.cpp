@@ -1,12 +1,16 @@
 #include "platform/SessionBus.h"
 
+#include "platform/FileUtil.h"
+
 #include "platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -84,6 +88,9 @@ private:
 TEST(SessionBus, TheProcessEnvironmentIsSetOnlyWithoutABus)
 {
     test::TempFolder runtime;
+    // The keyfile's folders in a place that only this user and root may change.
+    test::TempFolder config("config", GLYPH_BUILD_DIR);
+    test::ScopedEnv configFolder("XDG_CONFIG_HOME", config.Path());
     const auto chosen = [&](std::optional<std::string> address) {
         test::ScopedEnv backend("GSETTINGS_BACKEND", nullopt);
         test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::move(address));
@@ -105,6 +112,64 @@ TEST(SessionBus, TheProcessEnvironmentIsSetOnlyWithoutABus)
     ASSERT_TRUE(bus.listening);
     EXPECT_EQ(chosen("unix:abstract=" + abstract), "(unset)");
     EXPECT_EQ(chosen("unix:abstract=" + abstract + "-gone"), "keyfile");
+}
+
+// Without a bus the keyfile store is taken only where no one besides this user and
+// root could change the way to its folder, from the root down: GLib writes the file
+// by its path at every change. A configuration folder open to others, or a link on
+// the way (another user's home, where root runs with that HOME, holds that user's),
+// gives the memory store and names the first such folder.
+TEST(SessionBus, TheKeyfileStoreOnlyWhereNoOneElseCanChangeItsWay)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(FolderOthersMayChange("/", GLYPH_BUILD_DIR), "")
+        << GLYPH_BUILD_DIR << " must be a folder that only this user and root may change";
+    test::TempFolder home("toolkit", GLYPH_BUILD_DIR);
+    test::TempFolder elsewhere;
+    test::ScopedEnv backend("GSETTINGS_BACKEND", nullopt);
+    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullopt);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", nullopt);
+    const std::string config = home / "config";
+    test::ScopedEnv configFolder("XDG_CONFIG_HOME", config);
+    const auto choose = [] {
+        const ToolkitSettingsChoice choice = ChooseToolkitSettingsBackend();
+        const char* set = std::getenv("GSETTINGS_BACKEND");
+        EXPECT_EQ(choice.backend, set ? set : "(unset)");
+        ::unsetenv("GSETTINGS_BACKEND");
+        return choice;
+    };
+    EXPECT_EQ(ToolkitKeyfileFolder(), config + "/glib-2.0/settings");
+
+    ToolkitSettingsChoice choice = choose();
+    EXPECT_EQ(choice.backend, "keyfile") << "folders still to be made are this user's";
+    EXPECT_EQ(choice.refusedFolder, "");
+
+    fs::create_directory(config);
+    ::chmod(config.c_str(), 0700);
+    fs::create_directory(elsewhere / "settings");
+    fs::create_symlink(elsewhere.Path(), config + "/glib-2.0");
+    choice = choose();
+    EXPECT_EQ(choice.backend, "memory") << "a link on the way";
+    EXPECT_EQ(choice.refusedFolder, config + "/glib-2.0");
+
+    fs::remove(config + "/glib-2.0");
+    fs::create_directories(config + "/glib-2.0/settings");
+    ::chmod((config + "/glib-2.0").c_str(), 0700);
+    ::chmod((config + "/glib-2.0/settings").c_str(), 0700);
+    EXPECT_EQ(choose().backend, "keyfile");
+
+    ::chmod(config.c_str(), 01777);
+    choice = choose();
+    EXPECT_EQ(choice.backend, "memory") << "a folder open to others, sticky or not";
+    EXPECT_EQ(choice.refusedFolder, config);
+    ::chmod(config.c_str(), 0700);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a home of another user needs root";
+    ASSERT_EQ(::chown(home.Path().c_str(), 65534, 65534), 0);
+    choice = choose();
+    EXPECT_EQ(choice.backend, "memory") << "root with another user's home";
+    EXPECT_EQ(choice.refusedFolder, home.Path());
 }
 
 } // namespace

@@ -15,8 +15,14 @@ class TempFolder {
 public:
     // The folder's name starts with what it is for ("glyphmill-<purpose>-").
     explicit TempFolder(const std::string& purpose = "test")
+        : TempFolder(purpose, std::filesystem::temp_directory_path().string())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("glyphmill-" + purpose + "-XXXXXX")).string();
+    }
+    // The same in the given folder (one that only this user and root may change, such
+    // as the build folder, where the temporary folder of the system would not do).
+    TempFolder(const std::string& purpose, const std::string& parent)
+    {
+        std::string pattern = (std::filesystem::path(parent) / ("glyphmill-" + purpose + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder");
         m_path = pattern;

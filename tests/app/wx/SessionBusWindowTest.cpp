@@ -2,16 +2,23 @@
 // display) and on one with a bus: the program is started as a user starts it, File >
 // Open's chooser opened with Ctrl+O and closed with Escape. Without a bus the
 // toolkit's settings go to GSettings' keyfile and nothing of dconf's reaches the
-// standard error; with a private bus (dbus-daemon --session in the user's runtime
-// folder) they go to dconf as before.
+// standard error, but only where no one else can change the way to that file: root
+// with another user's home keeps them in memory and says so. With a private bus
+// (dbus-daemon --session in the user's runtime folder) they go to dconf as before.
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/ProgramWindows.h"
 #include "support/EndChild.h"
+#include "support/FolderNames.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramChild.h"
 
+#include "app/SettingsTroubleNotice.h"
+#include "platform/ControlCharacters.h"
+#include "platform/FileUtil.h"
+#include "platform/Settings.h"
 #include "platform/TestEnvironment.h"
+#include "services/MessageText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -108,11 +117,22 @@ private:
     pid_t m_pid = -1;
 };
 
+// A home in the build folder: the keyfile store is taken only where no one besides
+// this user and root could change the way to it, which the system's temporary folder
+// (open to all) is not.
+std::string SafeParent()
+{
+    const std::string parent = GLYPH_BUILD_DIR;
+    EXPECT_EQ(FolderOthersMayChange("/", parent), "")
+        << parent << " must be a folder that only this user and root may change";
+    return parent;
+}
+
 // No session bus: no address and nothing listening in the runtime folder.
 TEST(SessionBus, WithoutABusTheChooserWritesNothingOnStderrAndKeepsItsSettingsInAFile)
 {
     ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
-    test::TempFolder home("nobus");
+    test::TempFolder home("nobus", SafeParent());
     const std::string runtime = home / "run";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
@@ -130,6 +150,46 @@ TEST(SessionBus, WithoutABusTheChooserWritesNothingOnStderrAndKeepsItsSettingsIn
     EXPECT_EQ(errors.find("dconf"), std::string::npos) << errors;
     EXPECT_TRUE(test::ToolkitLines(errors).empty()) << errors;
     EXPECT_FALSE(fs::exists(home / "config/dconf/user"));
+}
+
+// Root with another user's home and no session bus, whose glib-2.0 in the
+// configuration folder is that user's link to a folder of root's: the keyfile store
+// would write its file through the link at every change. The chooser's settings stay
+// in memory instead, the first folder another user could change (that user's home)
+// is told on stderr, root's folder stays empty and the link stays.
+TEST(SessionBus, AnotherUsersHomeKeepsTheChoosersSettingsInMemory)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a home and a link of another user need root";
+    ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    constexpr uid_t kNobody = 65534;
+    test::TempFolder home("otherhome", SafeParent()); // the other user's
+    test::TempFolder rootFolder("rootonly");           // 0700
+    const std::string runtime = home / "run";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string config = home / "config";
+    fs::create_directory(config);
+    {
+        CSettingsStore store(config + "/Glyphmill/Glyphmill.ini");
+        store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0); // the built-in English texts
+    }
+    const std::string link = config + "/glib-2.0";
+    fs::create_symlink(rootFolder.Path(), link);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    for (const std::string& theirs : {config, home.Path()})
+        ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+
+    ChooserRun run(runtime);
+    const bool ran = run.Run(home, "chooser-in-another-users-home");
+    const std::string errors = run.End();
+    ASSERT_TRUE(ran) << run.failure;
+    const std::string told = LoadMessageText(IDS_TOOLKIT_SETTINGS_REFUSED, {MarkedName(home.Path())});
+    EXPECT_NE(errors.find(told), std::string::npos) << "the memory store is told: " << errors;
+    EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "nothing is written in root's folder";
+    EXPECT_TRUE(fs::is_symlink(link)) << "their link stays";
+    EXPECT_EQ(errors.find("dconf"), std::string::npos) << errors;
+    EXPECT_TRUE(test::ToolkitLines(errors).empty()) << errors;
 }
 
 // A session bus in the runtime folder, as a desktop session's: the environment is

@@ -29,8 +29,9 @@ int main(int argc, char** argv)
     // would make two grabs of one picture differ.
     setenv("GTK_OVERLAY_SCROLLING", "0", 1);
     // The toolkit's settings (the choosers' own) go to a folder of this run, in the
-    // store the program's windowed start chooses: without a session bus a file, so
-    // that no settings daemon is started and nothing is written on stderr.
+    // store the program's windowed start chooses: without a session bus a file, or
+    // memory where others could change the way to it (as in /tmp), so that no
+    // settings daemon is started and nothing is written on stderr.
     char pattern[] = "/tmp/glyph-editorgui-XXXXXX";
     if (!::mkdtemp(pattern))
         return 1;
