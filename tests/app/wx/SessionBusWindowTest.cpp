@@ -172,7 +172,7 @@ TEST(SessionBus, AnotherUsersHomeKeepsTheChoosersSettingsInMemory)
     fs::create_directory(config);
     {
         CSettingsStore store(config + "/Glyphmill/Glyphmill.ini");
-        store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0); // the built-in English texts
+        store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0); // the language of this test
     }
     const std::string link = config + "/glib-2.0";
     fs::create_symlink(rootFolder.Path(), link);
