@@ -1,6 +1,7 @@
 // The program itself printing from its command line without a display, through a
 // private CUPS scheduler: "/p doc -q3" sends three labels and leaves the document
 // as it was; a bad path is told on stderr and ends with status 1.
+#include "app/SettingsTroubleNotice.h"
 #include "app/Startup.h"
 #include "app/WindowsLibrary.h"
 #include "DriverTestDocument.h"
@@ -703,6 +704,47 @@ TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
         EXPECT_FALSE(printedLines[display].empty()) << "the job's status is on stderr";
     }
     EXPECT_EQ(printedLines[Display::xvfb], printedLines[Display::none]);
+}
+
+// Root with another user's HOME and no session bus prints with a display: that
+// user's glib-2.0 in the configuration folder is a link to a folder of root's. The
+// start with windows keeps the toolkit's settings in memory and says so once, naming
+// the first folder on the way that another user could change (that user's home);
+// nothing is written in root's folder and the print goes out.
+TEST(CommandLinePrint, WithADisplayAnotherUsersHomeKeepsTheToolkitSettingsInMemory)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a home and a link of another user need root";
+    constexpr uid_t kNobody = 65534;
+    test::CupsScheduler cups;
+    test::RawJobListener printer;
+    cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+
+    test::TempFolder home("otherhome", GLYPH_BUILD_DIR); // the other user's
+    test::TempFolder rootFolder;
+    WriteOptions(home.Path(), {{"LanguageID", 0}});
+    const std::string path = home / "shelf.gmd";
+    ASSERT_TRUE(test::SaveZplBoxLabel(path, "label", 1));
+    const std::string runtime = home / "run"; // no bus listens there
+    std::filesystem::create_directory(runtime);
+    const std::string link = home / "config/glib-2.0";
+    std::filesystem::create_symlink(rootFolder.Path(), link);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    for (const std::string& theirs : {home / "config", home.Path()})
+        ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+
+    const RunResult printed =
+        RunProgram({"/p", path}, home.Path(),
+                   {"DBUS_SESSION_BUS_ADDRESS=", "GSETTINGS_BACKEND=", "XDG_RUNTIME_DIR=" + runtime}, Display::xvfb);
+    EXPECT_EQ(printed.status, 0) << printed.errorText;
+    EXPECT_TRUE(printer.WaitForJob().has_value()) << printed.errorText;
+    const std::vector<std::string> lines = ProgramLines(printed.errorText);
+    const std::string told =
+        "Glyphmill: " + LoadMessageText(IDS_TOOLKIT_SETTINGS_REFUSED, {MarkedName(home.Path())});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << told << "\n" << printed.errorText;
+    EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "nothing is written in root's folder";
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "their link stays";
 }
 
 // Printing without a display, --version, --help and registration load no window
