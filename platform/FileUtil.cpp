@@ -19,6 +19,7 @@
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace glyph {
@@ -1060,7 +1061,7 @@ std::vector<std::uint8_t> ReadWholeFile(const OwnPath& path, std::size_t maxByte
             ThrowErrno(errno, whole);
         if (st.st_uid != ::geteuid() && st.st_uid != 0)
             throw CFileException(CFileException::foreignFile, 0, whole);
-        if (st.st_nlink != 1 || !NoOneElseMayWrite(st))
+        if (st.st_nlink != 1 || !NoOneElseMayWrite(fd.Get(), st))
             throw CFileException(CFileException::sharedFile, 0, whole);
     }
     return ReadWholeOpened<std::vector<std::uint8_t>>(fd, size, whole, maxBytes);
@@ -1193,6 +1194,17 @@ std::optional<std::vector<uid_t>> PrimaryMembers(gid_t group)
     return members;
 }
 
+// Whether the file or folder held open may carry an access ACL: true when it has one
+// or when that cannot be told. The descriptor may be one for the path alone, which
+// the xattr calls take only through its name in /proc.
+bool MayHaveAccessAcl(int fd)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0)
+        return true;
+    return errno != ENODATA && errno != ENOTSUP;
+}
+
 } // namespace
 
 bool IsSoleGroupMember(gid_t group, uid_t user)
@@ -1209,15 +1221,15 @@ bool IsSoleGroupMember(gid_t group, uid_t user)
     return onlyUser(*listed) && onlyUser(*primary) && (!listed->empty() || !primary->empty());
 }
 
-bool NoOneElseMayWrite(const struct stat& st, const SoleGroupMemberCheck& soleMember)
+bool NoOneElseMayWrite(int fd, const struct stat& st, const SoleGroupMemberCheck& soleMember)
 {
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         return false;
     if ((st.st_mode & S_IWOTH) != 0)
         return false;
-    if ((st.st_mode & S_IWGRP) != 0)
-        return soleMember && soleMember(st.st_gid, st.st_uid);
-    return true;
+    if ((st.st_mode & S_IWGRP) == 0)
+        return true; // the group bits bound every ACL entry but the owner's
+    return !MayHaveAccessAcl(fd) && soleMember && soleMember(st.st_gid, st.st_uid);
 }
 
 std::string FolderOthersMayChange(const std::string& top, const std::string& below,
@@ -1231,7 +1243,8 @@ std::string FolderOthersMayChange(const std::string& top, const std::string& bel
         return errno == ENOENT ? std::string() : shown;
     const auto refused = [&soleMember](const FileDescriptor& node) {
         struct stat st {};
-        return ::fstat(node.Get(), &st) != 0 || !S_ISDIR(st.st_mode) || !NoOneElseMayWrite(st, soleMember);
+        return ::fstat(node.Get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+               !NoOneElseMayWrite(node.Get(), st, soleMember);
     };
     if (refused(folder))
         return shown;

@@ -220,12 +220,14 @@ bool RemoveOwnFile(const OwnPath& path);
 bool IsSoleGroupMember(gid_t group, uid_t user);
 using SoleGroupMemberCheck = std::function<bool(gid_t group, uid_t user)>;
 
-// Whether a file or folder, as stat gives it, is one that only the effective user or
-// root may change: it belongs to one of them, no other user may write it, and its
-// group may write it only when its owner is the group's one member (a user's private
-// group under umask 002), as an ssh server judges the files of a login. Links and
-// hard links are the caller's to judge.
-bool NoOneElseMayWrite(const struct stat& st, const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
+// Whether the file or folder held open (`fd`, O_PATH will do; `st` its fstat) is one
+// that only the effective user or root may change: it belongs to one of them, no
+// other user may write it, and its group may write it only when its owner is the
+// group's one member (a user's private group under umask 002), as an ssh server judges
+// the files of a login, and it has no access ACL (whose named users and groups the
+// group bits then only bound; one that cannot be looked for counts as there). Links
+// and hard links are the caller's to judge.
+bool NoOneElseMayWrite(int fd, const struct stat& st, const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
 
 // The first folder on the way from `top` down through the names of `below` ("a/b/c"),
 // `top` itself included, that someone besides the effective user and root could

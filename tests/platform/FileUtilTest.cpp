@@ -22,8 +22,12 @@
 #include <set>
 #include <span>
 #include <sstream>
+#include <cstring>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <mutex>
 #include <thread>
@@ -870,6 +874,28 @@ TEST(FileUtil, ArchiveReadFromTheFileAsItGoes)
 namespace glyph {
 namespace {
 
+// Gives the file or folder an access ACL by which another user may write it, as
+// setfacl -m u:<other>:rwx does: the mode's group bits become the ACL's mask.
+void GrantWriteByAcl(const std::string& path, uid_t other)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&bytes](const auto& part) {
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&part);
+        bytes.insert(bytes.end(), raw, raw + sizeof part);
+    };
+    append(posix_acl_xattr_header{POSIX_ACL_XATTR_VERSION});
+    constexpr auto kAll = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    constexpr auto kUndefined = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
+    for (const posix_acl_xattr_entry entry : {posix_acl_xattr_entry{ACL_USER_OBJ, kAll, kUndefined},
+                                              posix_acl_xattr_entry{ACL_USER, kAll, other},
+                                              posix_acl_xattr_entry{ACL_GROUP_OBJ, ACL_READ, kUndefined},
+                                              posix_acl_xattr_entry{ACL_MASK, kAll, kUndefined},
+                                              posix_acl_xattr_entry{ACL_OTHER, ACL_READ, kUndefined}})
+        append(entry);
+    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+        << path << ": " << std::strerror(errno);
+}
+
 // What a read of `name` in the folder, under the rule for files that no one else may
 // change, ends with: generic when it reads.
 CFileException::Cause AloneReadCause(const std::string& folder, const std::string& name)
@@ -928,6 +954,10 @@ TEST(FileUtil, AFileReadAloneIsOneNoOneElseMayChange)
          }, CFileException::generic, false},
         {"another user's", owned(kNobody, kNobody, 0644), CFileException::foreignFile, true},
         {"root's, its group of one member root", owned(0, 0, 0664), CFileException::generic, true},
+        {"root's, its group of one member root, and an ACL lets another user write", [&](const std::string& path) {
+             owned(0, 0, 0644)(path);
+             GrantWriteByAcl(path, kNobody);
+         }, CFileException::sharedFile, true},
         {"root's, its group another user's too",
          owned(0, nobody != nullptr ? nobody->pw_gid : kNobody, 0664), CFileException::sharedFile, true},
         {"a hard link to root's file open to everyone", [&](const std::string& path) {
@@ -1015,8 +1045,9 @@ TEST(FileUtil, TheOneMemberOfAGroupAsTheAccountFilesShowIt)
 
 // The walk from a folder down a path stops at the first folder that someone besides
 // the effective user and root could change: open to others (sticky or not), writable
-// by a group the owner shares, another user's, a link, no folder. A group of the
-// owner alone, and a missing part (made later by this user), pass.
+// by a group the owner shares or by an ACL's named user, another user's, a link, no
+// folder. A group of the owner alone, and a missing part (made later by this user),
+// pass.
 TEST(FileUtil, TheFirstFolderOthersMayChangeIsFoundFromTheTop)
 {
     TempFolder top;
@@ -1037,6 +1068,8 @@ TEST(FileUtil, TheFirstFolderOthersMayChangeIsFoundFromTheTop)
     ::chmod((top / "sticky").c_str(), 01777);
     folder("group/a", 0755);
     ::chmod((top / "group").c_str(), 0775);
+    folder("acl/a", 0755);
+    GrantWriteByAcl(top / "acl", 65534);
     fs::create_symlink(top / "ok", top / "link");
     Spit(top / "file", "x");
     const SoleGroupMemberCheck alone = [](gid_t, uid_t) { return true; };
@@ -1054,6 +1087,7 @@ TEST(FileUtil, TheFirstFolderOthersMayChangeIsFoundFromTheTop)
         {"sticky/a", &alone, "sticky"},
         {"group/a", &alone, "-"},
         {"group/a", &shared, "group"},
+        {"acl/a", &alone, "acl"},
         {"link/a", &alone, "link"},
         {"file/a", &alone, "file"},
         {"ok/../open", &alone, "ok/.."},
