@@ -1,6 +1,7 @@
 #include "dialogs/wx/DataAdvancedSheetWnd.h"
 
 #include "dialogs/DataAdvancedSheet.h"
+#include "dialogs/wx/BookKeys.h"
 #include "dialogs/wx/PagePanel.h"
 #include "dialogs/wx/StockButtons.h"
 
@@ -33,6 +34,7 @@ CDataAdvancedSheetWnd::CDataAdvancedSheetWnd(wxWindow* parent, CDataAdvancedShee
     });
     ReserveSheetRoom(*book);
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CDataAdvancedSheetWnd::OnPageChanged, this);
+    TurnPagesByKeys(*this, *book);
     Bind(wxEVT_BUTTON, &CDataAdvancedSheetWnd::OnOK, this, wxID_OK);
     LayoutDialog();
 }

@@ -49,6 +49,12 @@ CFontNameBox::CFontNameBox(wxWindow* parent, wxWindowID id, const wxSize& size)
 {
 }
 
+int CFontNameBox::GTKIMFilterKeypress(GdkEventKey* event) const
+{
+    // Without a text field the key goes to the window's own input method, if any.
+    return GetEntry() != nullptr ? wxBitmapComboBox::GTKIMFilterKeypress(event) : wxWindow::GTKIMFilterKeypress(event);
+}
+
 void CFontNameBox::FillFonts(const CFontsEnum* fonts, int filter)
 {
     std::vector<std::string> faces;

@@ -24,6 +24,10 @@ public:
     void SetFaces(const std::vector<std::string>& faces, const std::vector<int>& types);
     // The font type of an item; -1 outside the list.
     int GetFontType(int index) const;
+
+    // A key pressed in the box: the box is read-only and has no text field, whose input
+    // method wx would hand the key all the same (a toolkit critical for each key).
+    int GTKIMFilterKeypress(GdkEventKey* event) const override;
 };
 
 // The icon of a font type (the strip of the data folder's font-type bitmap).

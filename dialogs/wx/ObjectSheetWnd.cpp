@@ -1,6 +1,7 @@
 #include "dialogs/wx/ObjectSheetWnd.h"
 
 #include "dialogs/DataSourcePage.h"
+#include "dialogs/wx/BookKeys.h"
 #include "dialogs/wx/DataSourcePanel.h"
 #include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/HelpButton.h"
@@ -50,6 +51,7 @@ CObjectSheetWnd::CObjectSheetWnd(wxWindow* parent, const std::string& caption) :
     PlainStockButtons(*this);
     ReserveSheetRoom(*GetBookCtrl());
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CObjectSheetWnd::OnPageChanged, this);
+    TurnPagesByKeys(*this, *GetBookCtrl());
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CObjectSheetWnd::OnHelp, this, wxID_HELP);
     // GTK gives some controls their final size only once the sheet is on the screen:

@@ -1,5 +1,6 @@
 #include "dialogs/wx/PageDialogs.h"
 
+#include "dialogs/wx/BookKeys.h"
 #include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PagePanel.h"
@@ -39,6 +40,7 @@ CPageSheetWnd::CPageSheetWnd(wxWindow* parent, const std::string& caption, std::
         book->AddPage(panel, ToWx(page->GetTitle()));
     }
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPageSheetWnd::OnPageChanged, this);
+    TurnPagesByKeys(*this, *book);
     Bind(wxEVT_BUTTON, &CPageSheetWnd::OnOK, this, wxID_OK);
     Bind(wxEVT_CHILD_FOCUS, &CPageSheetWnd::OnChildFocus, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowNoHelpBook(this); }, wxID_HELP);

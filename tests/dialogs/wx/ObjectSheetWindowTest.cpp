@@ -349,6 +349,29 @@ TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 3u);
 }
 
+// Keys pressed while the font page's face list has the keyboard (it is read-only, with
+// no text field) reach it without a toolkit line, and leave the chosen face as it was.
+TEST_F(SheetWindowTest, TheFaceListTakesKeysWithoutAToolkitLine)
+{
+    auto& text = sd.Add(std::make_unique<CDrawText>(CRect(1000, 1000, 3000, 1500)));
+    CObjectSheetWnd& sheet = OpenWindow(text);
+    ShowTab(sheet.Sheet().FontPage());
+    auto* faces = Control<wxWindow>(sheet.Sheet().FontPage(), IDC_FONT_NAME);
+    ASSERT_NE(faces, nullptr);
+    const wxString face = faces->GetLabel();
+    ASSERT_TRUE(test::WaitFor([&] { return sheet.IsActive(); })) << "the sheet has the keyboard";
+    faces->SetFocus();
+    ASSERT_TRUE(test::WaitFor([&] { return wxWindow::FindFocus() == faces; }));
+    wxUIActionSimulator keys;
+    for (const int key : {WXK_CONTROL, WXK_SHIFT}) {
+        keys.KeyDown(key);
+        keys.KeyUp(key);
+    }
+    keys.Char('a');
+    test::Settle(3);
+    EXPECT_EQ(faces->GetLabel(), face);
+}
+
 // A change of symbology that takes the font tab away (EAN-13 draws its own digits,
 // QR Code has no text line) rebuilds the tabs in place: the barcode page stays in
 // front with its controls. Code 128 with its line below brings the font tab back
