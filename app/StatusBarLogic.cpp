@@ -181,11 +181,12 @@ int CStatusBarLogic::TypedZoom(const std::string& fieldText) { return AtoI(field
 
 void CStatusBarLogic::Refresh(const std::optional<STATUSBARNOTIFY>& answer)
 {
-    // Panes 4 and 5 stay as the view's mouse handling set them; without a view every
-    // pane empties.
+    // Without a view every pane empties.
     if (!answer) {
         for (Pane& pane : m_panes)
             pane.text.clear();
+        m_pointer.reset();
+        m_selection.reset();
         m_zoomText.clear();
         m_zoomEnabled = false;
         return;
@@ -208,12 +209,51 @@ void CStatusBarLogic::Refresh(const std::optional<STATUSBARNOTIFY>& answer)
         m_panes[2].iconOffset = kDataIconNoSource;
     m_zoomText = std::to_string(answer->zoom) + " %";
     m_zoomEnabled = true;
+    // The read-outs, made again: a language switch or a new unit shows in them at once.
+    ShowReadouts();
+}
+
+void CStatusBarLogic::ShowPointer(CPoint point)
+{
+    m_pointer = point;
+    ShowReadouts();
+}
+
+bool CStatusBarLogic::ShowSelection(const std::optional<CRect>& bounds)
+{
+    // The text of the bounds shown is kept in the language and unit in force.
+    if (bounds && bounds == m_selection)
+        return false;
+    const std::string before = GetPane(kSelectionPane).text;
+    m_selection = bounds;
+    if (!bounds)
+        ShowText(kSelectionPane, {});
+    ShowReadouts();
+    return GetPane(kSelectionPane).text != before;
+}
+
+void CStatusBarLogic::ShowReadouts()
+{
+    const int unit = AppOptions().m_nUnit;
+    if (m_pointer)
+        ShowText(kPointerPane, CursorPaneText(*m_pointer, unit));
+    if (m_selection)
+        ShowText(kSelectionPane, BoundsPaneText(*m_selection, unit));
 }
 
 void CStatusBarLogic::SetPaneText(int pane, std::string text)
 {
     if (pane < 1 || pane > kStatusViewPanes)
         return;
+    if (pane == kPointerPane)
+        m_pointer.reset();
+    if (pane == kSelectionPane)
+        m_selection.reset();
+    ShowText(pane, std::move(text));
+}
+
+void CStatusBarLogic::ShowText(int pane, std::string text)
+{
     Pane& target = m_panes[static_cast<std::size_t>(pane - 1)];
     target.text = std::move(text);
     target.name.clear();

@@ -3,6 +3,8 @@
 // bar shows from an answer. The wx status bar only shows this state.
 #pragma once
 
+#include "platform/Geometry.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -85,16 +87,26 @@ public:
         std::string name;           // the part of the text that may give way; empty none
     };
 
+    // The view's read-outs: the pointer's place and the selection's bounds.
+    static constexpr int kPointerPane = 4;
+    static constexpr int kSelectionPane = 5;
     // The pane icons' x offsets in the strip, in pane order (panes 1-5).
     static constexpr std::array<int, kStatusViewPanes> kIconOffsets{0, 15, 45, 30, 75};
     static constexpr int kDataIconNoSource = 60;
 
     explicit CStatusBarLogic(int guiCharWidth) : m_charWidth(guiCharWidth) {}
 
-    // Shows an answer of the view in panes 1-3 and the zoom field, or empty panes and a
-    // disabled zoom field without one.
+    // Shows an answer of the view in panes 1-3 and the zoom field, and makes the
+    // pointer's and the selection's panes again from what they measure, each text in
+    // the language and unit in force; without an answer (no view) every pane empties
+    // and the zoom field is disabled.
     void Refresh(const std::optional<STATUSBARNOTIFY>& answer);
-    // Sets a pane's text (4 and 5 are the view's pointer and selection read-outs).
+    // Pane 4 shows the pointer at that place of the label (0.01 mm).
+    void ShowPointer(CPoint point);
+    // Pane 5 shows the selection's bounds (0.01 mm); empty without a selection. True
+    // when its text changed.
+    bool ShowSelection(const std::optional<CRect>& bounds);
+    // Sets a pane's text as given; a language switch does not make it again.
     void SetPaneText(int pane, std::string text);
 
     const Pane& GetPane(int pane) const { return m_panes.at(static_cast<std::size_t>(pane - 1)); }
@@ -118,8 +130,14 @@ public:
     StatusBarLayout Layout(const StatusBarRoom& room, const StatusTextWidth& textWidth) const;
 
 private:
+    // Makes the texts of the pointer's and the selection's panes from what they measure.
+    void ShowReadouts();
+    void ShowText(int pane, std::string text);
+
     int m_charWidth;
     std::array<Pane, kStatusViewPanes> m_panes{};
+    std::optional<CPoint> m_pointer;  // what pane 4 measures; none when set as a text
+    std::optional<CRect> m_selection; // what pane 5 measures; none when set as a text or nothing is selected
     std::string m_zoomText;
     bool m_zoomEnabled = false;
 };

@@ -160,16 +160,27 @@ std::string CursorPaneText(CPoint point, int unit)
                       {FormatLength(point.x, 2, unit), FormatLength(point.y, 2, unit), GetUnitName(unit)});
 }
 
-std::string SelectionPaneText(const std::vector<CDrawObj*>& selection, int unit)
+std::optional<CRect> SelectionBounds(const std::vector<CDrawObj*>& selection)
 {
     if (selection.empty())
-        return {};
+        return std::nullopt;
     CRect bounds = selection.front()->GetRect().Normalized();
     for (const CDrawObj* object : selection) {
         const CRect r = object->GetRect().Normalized();
         bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
                   std::max(bounds.bottom, r.bottom)};
     }
+    return bounds;
+}
+
+std::string SelectionPaneText(const std::vector<CDrawObj*>& selection, int unit)
+{
+    const std::optional<CRect> bounds = SelectionBounds(selection);
+    return bounds ? BoundsPaneText(*bounds, unit) : std::string();
+}
+
+std::string BoundsPaneText(const CRect& bounds, int unit)
+{
     return FormatArgs(LoadEditorString(IDS_PANE_SELECTION),
                       {FormatLength(bounds.left, 2, unit), FormatLength(bounds.top, 2, unit),
                        FormatLength(bounds.Width(), 2, unit), FormatLength(bounds.Height(), 2, unit),

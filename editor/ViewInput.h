@@ -8,6 +8,7 @@
 #include "editor/MenuData.h"
 #include "platform/Geometry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ bool ViewKeyDown(IDocumentView& view, const ViewModes& modes, int key);
 // (empty without a selection). Lengths in the user's unit with two decimals.
 std::string CursorPaneText(CPoint point, int unit);
 std::string SelectionPaneText(const std::vector<CDrawObj*>& selection, int unit);
+// The bounds of the selection's rectangles; none without a selection.
+std::optional<CRect> SelectionBounds(const std::vector<CDrawObj*>& selection);
+// Pane 5 for the selection's bounds.
+std::string BoundsPaneText(const CRect& bounds, int unit);
 // A pane's width for its text: the text's code-page bytes and two, times the
 // average character width, plus 18 pixels.
 int PaneWidth(std::string_view text, int averageCharWidth);

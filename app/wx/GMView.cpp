@@ -18,24 +18,14 @@
 #include "editor/wx/ViewCanvas.h"
 #include "editor/wx/ViewCommands.h"
 #include "editor/wx/ViewDropTarget.h"
-#include "services/AppOptions.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/statusbr.h>
 
 #include <memory>
 
 namespace glyph {
-
-namespace {
-
-// Status panes of the pointer and the selection read-outs.
-constexpr int kCursorPane = 4;
-constexpr int kSelectionPane = 5;
-
-} // namespace
 
 CGMView::CGMView()
 {
@@ -190,9 +180,8 @@ void CGMView::ShowPointer(CPoint client)
     auto* main = dynamic_cast<CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!main)
         return;
-    const int unit = AppOptions().m_nUnit;
-    main->SetViewPaneText(kCursorPane, CursorPaneText(ClientToDoc(client), unit));
-    main->SetViewPaneText(kSelectionPane, SelectionPaneText(GetSelection(), unit));
+    main->ShowPointerPane(ClientToDoc(client));
+    main->ShowSelectionPane(SelectionBounds(GetSelection()));
 }
 
 void CGMView::ShowSelection()
@@ -201,9 +190,7 @@ void CGMView::ShowSelection()
     wxDocManager* manager = GetDocumentManager();
     if (!main || !manager || manager->GetCurrentView() != this || !GetDocument())
         return;
-    std::string text = SelectionPaneText(GetSelection(), AppOptions().m_nUnit);
-    if (const wxStatusBar* bar = main->GetStatusBar(); bar && bar->GetStatusText(kSelectionPane).utf8_string() != text)
-        main->SetViewPaneText(kSelectionPane, std::move(text));
+    main->ShowSelectionPane(SelectionBounds(GetSelection()));
 }
 
 void CGMView::ShowContextMenu(wxPoint client)

@@ -693,6 +693,18 @@ void CMainFrame::SetViewPaneText(int pane, std::string text)
     ApplyStatusLogic();
 }
 
+void CMainFrame::ShowPointerPane(CPoint point)
+{
+    m_statusLogic.ShowPointer(point);
+    ApplyStatusLogic();
+}
+
+void CMainFrame::ShowSelectionPane(const std::optional<CRect>& bounds)
+{
+    if (m_statusLogic.ShowSelection(bounds))
+        ApplyStatusLogic();
+}
+
 void CMainFrame::ApplyStatusLogic()
 {
     auto* bar = dynamic_cast<CGMStatusBar*>(GetStatusBar());
@@ -841,7 +853,9 @@ bool CMainFrame::SwitchUiLanguage(int row)
     m_aui.Update();
     // Messages and texts follow the language; numbers keep the point.
     ApplyWindowLanguage(row);
+    // Every pane in the new language at once, the pointer's and the selection's too.
     SetStatusText(Text(IDS_READY), kStatusPanes - 1);
+    RefreshStatusBar();
     GetStatusBar()->Refresh();
     UpdateTitle();
     return true;

@@ -42,8 +42,8 @@ public:
     // A menu item's or bar button's prompt on the message line, which widens to show
     // it whole while it shows.
     void DoGiveHelp(const wxString& text, bool show) override;
-    // Switches the user interface to a language row: menus, document strings, the
-    // status bar's idle text, the label-stock groups and the title follow; bars stay.
+    // Switches the user interface to a language row: menus, document strings, every
+    // pane of the status bar, the label-stock groups and the title follow; bars stay.
     // False (and nothing changes) for the row in use or a pack that cannot be loaded.
     bool SwitchUiLanguage(int row);
     // Calls the help system with filtered help data; message 61703 when it cannot start.
@@ -52,6 +52,10 @@ public:
     void RefreshStatusBar();
     // Panes 4 (pointer) and 5 (selection), written by the active view's mouse handling.
     void SetViewPaneText(int pane, std::string text);
+    // Pane 4 shows the pointer at that place of the label, pane 5 the selection's
+    // bounds (none: no selection), each in the language and unit in force.
+    void ShowPointerPane(CPoint point);
+    void ShowSelectionPane(const std::optional<CRect>& bounds);
     // The Window menu of the document bar lists the open documents.
     void RefreshWindowMenu();
     // Shows the documents' place while it holds a document, hides it when it holds none.

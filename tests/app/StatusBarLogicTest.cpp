@@ -6,6 +6,7 @@
 #include "editor/DrawTool.h"
 #include "editor/EditorView.h"
 #include "services/AppOptions.h"
+#include "services/ResourcePack.h"
 #include "services/Resources.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +119,64 @@ TEST_F(StatusBarQuery, TypedZoomIsClampedAndNoViewAnswersNothing)
     TestView detached;
     EXPECT_FALSE(RouteStatusBarNotify(&detached, SBN_QUERY, &record));
     EXPECT_FALSE(RouteStatusBarNotify(&view, 4097, &record)) << "the format bar's codes are not the status bar's";
+}
+
+// A switch of the interface language, or of the unit, shows in every pane at the
+// bar's next refresh, the pointer's and the selection's too, though the pointer has
+// not moved; both ways between Chinese and English.
+TEST_F(StatusBarQuery, EveryPaneFollowsALanguageSwitchWithoutThePointerMoving)
+{
+    std::string error;
+    const std::optional<CResourcePack> english =
+        CResourcePack::FromSourceFolder(std::string(GLYPH_SOURCE_DATA_DIR) + "/en", kPackVersion, error);
+    ASSERT_TRUE(english) << error;
+    CStatusBarLogic bar(6);
+    bar.Refresh(Query());
+    bar.ShowPointer({1250, 300});
+    EXPECT_TRUE(bar.ShowSelection(CRect(500, 500, 4539, 1910)));
+    const struct {
+        const char* language;
+        const IResourceSource* strings;
+        int unit;
+        const char* label;
+        const char* data;
+        const char* pointer;
+        const char* selection;
+    } steps[] = {
+        {"Chinese", nullptr, 0, "Box  50.00 * 30.00 毫米", "未使用数据库", "12.50，3.00 毫米", "X：5.00  Y：5.00  宽：40.39  高：14.10  毫米"},
+        {"English", &*english, 0, "Box  50.00 * 30.00 mm", "No database", "12.50, 3.00 mm", "X: 5.00  Y: 5.00  W: 40.39  H: 14.10  mm"},
+        {"Chinese again", nullptr, 0, "Box  50.00 * 30.00 毫米", "未使用数据库", "12.50，3.00 毫米", "X：5.00  Y：5.00  宽：40.39  高：14.10  毫米"},
+        {"inches", nullptr, 1, "Box  1.97 * 1.18 英寸", "未使用数据库", "0.49，0.12 英寸", "X：0.20  Y：0.20  宽：1.59  高：0.56  英寸"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.language);
+        SetResourceSource(step.strings);
+        AppOptions().m_nUnit = step.unit;
+        bar.Refresh(Query());
+        EXPECT_EQ(bar.GetPane(1).text, "ZM400 (203 dpi)");
+        EXPECT_EQ(bar.GetPane(2).text, step.label);
+        EXPECT_EQ(bar.GetPane(3).text, step.data);
+        EXPECT_EQ(bar.GetPane(4).text, step.pointer);
+        EXPECT_EQ(bar.GetPane(5).text, step.selection);
+        EXPECT_EQ(bar.GetPane(4).width, bar.PaneWidth(step.pointer));
+    }
+    SetResourceSource(nullptr);
+    AppOptions().m_nUnit = 0;
+    // The same bounds again change nothing; other bounds, or none, do.
+    EXPECT_FALSE(bar.ShowSelection(CRect(500, 500, 4539, 1910)));
+    EXPECT_TRUE(bar.ShowSelection(CRect(0, 0, 1000, 1000)));
+    EXPECT_TRUE(bar.ShowSelection(std::nullopt));
+    EXPECT_TRUE(bar.GetPane(5).text.empty());
+    EXPECT_FALSE(bar.ShowSelection(std::nullopt));
+    // Without a view the read-outs go, and a view that answers again does not bring
+    // back where the pointer was.
+    bar.Refresh(std::nullopt);
+    bar.Refresh(Query());
+    EXPECT_TRUE(bar.GetPane(4).text.empty());
+    // A pane given as a text keeps it.
+    bar.SetPaneText(4, "12.00, 3.00");
+    bar.Refresh(Query());
+    EXPECT_EQ(bar.GetPane(4).text, "12.00, 3.00");
 }
 
 TEST(StatusBarLogic, PanesFromTheAnswerOrEmpty)
