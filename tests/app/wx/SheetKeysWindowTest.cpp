@@ -1,8 +1,9 @@
 // Ctrl+PageDown and Ctrl+PageUp pressed through the X server, as a person presses
 // them, walk every page of the program's sheets both ways, in Chinese and in
-// English: Label Setup on the picture printer's label in command mode, whose Blocks page
-// has no control enabled, and the property sheet of each kind of object. Each press
-// is judged by the page the notebook shows once it has taken the key.
+// English: Label Setup on the picture printer's label in command mode, whose Blocks
+// page has no control enabled, and the property sheet of each kind of object, whose
+// data-source page starts with a list that would keep the keys. Each press is judged
+// by the page the notebook shows once it has taken the key.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
