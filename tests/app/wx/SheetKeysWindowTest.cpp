@@ -30,6 +30,8 @@
 #include <wx/propdlg.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -47,9 +49,7 @@ constexpr int kBlocksPage = 3;
 // The page GTK's notebook shows, asked of GTK itself.
 int ShownPage(wxBookCtrlBase& book)
 {
-    using CurrentFn = int (*)(void*);
-    const auto current = test::gtk::Find<CurrentFn>("gtk_notebook_get_current_page");
-    return current ? current(book.GetHandle()) : -1;
+    return gtk_notebook_get_current_page(GTK_NOTEBOOK(book.GetHandle()));
 }
 
 class SheetKeysWindowTest : public test::LanguageWindowTest {
