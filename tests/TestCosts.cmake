@@ -13,6 +13,7 @@ set(glyph_test_costs
   "ShellWindowTest.APlantedLinkInTheTempFolderLeavesTheProgramWithoutSocketAndSaysSo$" 35
   "WindowedStart.TheMainWindowAndALabelShowWithoutAToolkitCritical$" 34
   "DialogPlacementWindowTest.EveryDialogOpensCentredOnItsWindowEachTime/" 25
+  "SheetKeysWindowTest.CtrlPageKeysWalkEveryPageOfEachObjectSheet/" 22
   "CommandLineScheduler.ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage$" 24
   "CommandLineScheduler.ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThePrinter$" 24
   "CommandLineScheduler.AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook$" 60
