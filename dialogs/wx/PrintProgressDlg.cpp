@@ -3,6 +3,7 @@
 #include "dialogs/ObjectPage.h"
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/PrintHooks.h"
+#include "platform/ControlCharacters.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 
@@ -30,6 +31,13 @@ constexpr int IDC_BUFFER_GAUGE = 3251;
 constexpr int kMinTextWidth = 280;
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+// A status text, which names the document, the printer and the port: shown on one
+// line with its control characters replaced, and an "&" as itself.
+wxString StatusText(const std::string& text)
+{
+    return wxControl::EscapeMnemonics(Text(ReplaceControlCharacters(text, TextLayout::escape)));
+}
 
 wxString ResourceText(int id, const char* fallback)
 {
@@ -62,7 +70,7 @@ void CPrintProgressWindows::BeginJob(const PrintStatusTexts& texts)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const std::string* values[] = {&texts.document, &texts.printer, &texts.port, &texts.page};
     for (int i = 0; i < 4; ++i) {
-        m_texts[i] = new wxStaticText(m_status, kStatusControls[i], Text(*values[i]), wxDefaultPosition,
+        m_texts[i] = new wxStaticText(m_status, kStatusControls[i], StatusText(*values[i]), wxDefaultPosition,
                                       wxSize(kMinTextWidth, -1), wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
         sizer->Add(m_texts[i], 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     }
@@ -87,7 +95,7 @@ void CPrintProgressWindows::BeginJob(const PrintStatusTexts& texts)
 void CPrintProgressWindows::SetPageText(const std::string& text)
 {
     if (m_status && m_texts[3])
-        m_texts[3]->SetLabel(Text(text));
+        m_texts[3]->SetLabel(StatusText(text));
 }
 
 bool CPrintProgressWindows::Pump()

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <wx/button.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 namespace glyph {
@@ -60,6 +61,27 @@ protected:
     NoServices services;
     test::RecordingInteraction interaction;
 };
+
+// The status dialog's texts name the document, the printer and the port, which come
+// from outside: each stays one line that reads as written, "&" included.
+TEST_F(PrintWindowTest, TheStatusShowsNamesWithTheirControlCharactersReplaced)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    CPrintProgressWindows progress(nullptr);
+    progress.BeginJob({"Shelf & Co\nGlyphmill: FORGED\xE2\x80\xA8LINE \xE2\x80\xAEgpj.exe",
+                       "PRN\xE2\x80\xA9TWO\x1B[2J", "on\tlp0", "Page 1"});
+    ASSERT_NE(progress.StatusDialog(), nullptr);
+    const auto shown = [&](int id) {
+        auto* text = dynamic_cast<wxStaticText*>(progress.StatusDialog()->FindWindow(id));
+        return text ? text->GetLabelText().utf8_string() : std::string("(no text)");
+    };
+    EXPECT_EQ(shown(201), "Shelf & Co" + bad + "Glyphmill: FORGED" + bad + "LINE " + bad + "gpj.exe");
+    EXPECT_EQ(shown(202), "PRN" + bad + "TWO" + bad + "[2J");
+    EXPECT_EQ(shown(203), "on" + bad + "lp0");
+    progress.SetPageText("Page 2 & 3\xE2\x80\xAE");
+    EXPECT_EQ(shown(204), "Page 2 & 3" + bad);
+    progress.EndJob();
+}
 
 TEST_F(PrintWindowTest, BothLayoutsOpenAndAClickPicksTheStartLabel)
 {
