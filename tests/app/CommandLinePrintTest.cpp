@@ -40,6 +40,7 @@
 #include "support/Sanitizers.h"
 #include "support/ZXingDecode.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -685,7 +686,7 @@ TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
     // A home that only this user and root may change, as an ordinary home is: in the
     // system's temporary folder (open to all) the windowed start would add a line
     // that the toolkit's settings stay in memory.
-    test::TempFolder home("print", GLYPH_BUILD_DIR);
+    test::TempFolder home("print", test::PrivateParent());
     WriteOptions(home.Path(), {{"LanguageID", 0}}); // the built-in texts, as in this test
     const std::string path = home / "shelf.gmd";
     ASSERT_TRUE(test::SaveZplBoxLabel(path, "label", 1));
@@ -721,7 +722,7 @@ TEST(CommandLinePrint, WithADisplayAnotherUsersHomeKeepsTheToolkitSettingsInMemo
     cups.AddQueue(test::SocketQueue("label", printer, "Zebra ZM400 (203 dpi)"));
     ASSERT_TRUE(cups.Start()) << cups.ErrorText();
 
-    test::TempFolder home("otherhome", GLYPH_BUILD_DIR); // the other user's
+    test::TempFolder home("otherhome", test::PrivateParent()); // the other user's
     test::TempFolder rootFolder;
     WriteOptions(home.Path(), {{"LanguageID", 0}});
     const std::string path = home / "shelf.gmd";

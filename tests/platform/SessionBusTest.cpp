@@ -2,6 +2,7 @@
 
 #include "platform/FileUtil.h"
 
+#include "platform/PrivateFolder.h"
 #include "platform/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST(SessionBus, TheProcessEnvironmentIsSetOnlyWithoutABus)
 {
     test::TempFolder runtime;
     // The keyfile's folders in a place that only this user and root may change.
-    test::TempFolder config("config", GLYPH_BUILD_DIR);
+    test::TempFolder config("config", test::PrivateParent());
     test::ScopedEnv configFolder("XDG_CONFIG_HOME", config.Path());
     const auto chosen = [&](std::optional<std::string> address) {
         test::ScopedEnv backend("GSETTINGS_BACKEND", nullopt);
@@ -122,9 +123,7 @@ TEST(SessionBus, TheProcessEnvironmentIsSetOnlyWithoutABus)
 TEST(SessionBus, TheKeyfileStoreOnlyWhereNoOneElseCanChangeItsWay)
 {
     namespace fs = std::filesystem;
-    ASSERT_EQ(FolderOthersMayChange("/", GLYPH_BUILD_DIR), "")
-        << GLYPH_BUILD_DIR << " must be a folder that only this user and root may change";
-    test::TempFolder home("toolkit", GLYPH_BUILD_DIR);
+    test::TempFolder home("toolkit", test::PrivateParent());
     test::TempFolder elsewhere;
     test::ScopedEnv backend("GSETTINGS_BACKEND", nullopt);
     test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullopt);

@@ -17,6 +17,7 @@
 #include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 #include "platform/Settings.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TestEnvironment.h"
 #include "services/MessageText.h"
 
@@ -120,13 +121,7 @@ private:
 // A home in the build folder: the keyfile store is taken only where no one besides
 // this user and root could change the way to it, which the system's temporary folder
 // (open to all) is not.
-std::string SafeParent()
-{
-    const std::string parent = GLYPH_BUILD_DIR;
-    EXPECT_EQ(FolderOthersMayChange("/", parent), "")
-        << parent << " must be a folder that only this user and root may change";
-    return parent;
-}
+std::string SafeParent() { return test::PrivateParent(); }
 
 // No session bus: no address and nothing listening in the runtime folder.
 TEST(SessionBus, WithoutABusTheChooserWritesNothingOnStderrAndKeepsItsSettingsInAFile)
