@@ -596,10 +596,8 @@ TEST(CommandLineScheduler, AConnectionClosedInsteadOfTheEndsAnswerIsToldAsWhatTh
         // Part of it, all or nothing may have reached the printer: the backend may
         // have sent some, all or none of it when it was stopped. The scheduler ends
         // the job as cancelled once its backend has stopped.
-        const auto giveUp = std::chrono::steady_clock::now() + kProgramEnds;
-        while (SchedulerJobs("label").front().state == IPP_JSTATE_PROCESSING && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(SchedulerJobs("label").front().state, IPP_JSTATE_CANCELED);
+        EXPECT_EQ(cups.WaitForJobState(jobs[0].id, [](int state) { return state != IPP_JSTATE_PROCESSING; }),
+                  IPP_JSTATE_CANCELED);
         break;
     }
     default:

@@ -202,19 +202,6 @@ struct DirectConnection {
     http_t* http;
 };
 
-// The job's state at the scheduler; 0 when it does not say.
-int JobState(int port, int jobId)
-{
-    DirectConnection direct(port);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                 ("ipp://localhost/jobs/" + std::to_string(jobId)).c_str());
-    ipp_t* response = cupsDoRequest(direct.http, request, "/");
-    ipp_attribute_t* state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-    const int value = state ? ippGetInteger(state, 0) : 0;
-    ippDelete(response);
-    return value;
-}
 
 // One request about queue `queue` of the scheduler, answered with success.
 bool AskOfQueue(int port, ipp_op_t operation, const std::string& queue)
@@ -312,10 +299,8 @@ TEST(JobEndFailure, AConnectionClosedInsteadOfTheEndsAnswerIsToldAsThePrinterGot
             [&](int id) {
                 if (printed) {
                     received = queue.printer.WaitForJob();
-                    const auto giveUp = std::chrono::steady_clock::now() + 60s;
-                    while (received && JobState(queue.cups.Port(), id) != IPP_JSTATE_COMPLETED
-                           && std::chrono::steady_clock::now() < giveUp)
-                        std::this_thread::sleep_for(20ms);
+                    if (received)
+                        queue.cups.WaitForJobState(id, [](int state) { return state == IPP_JSTATE_COMPLETED; });
                 }
                 relay.Release();
             },
@@ -331,10 +316,10 @@ TEST(JobEndFailure, AConnectionClosedInsteadOfTheEndsAnswerIsToldAsThePrinterGot
             ASSERT_TRUE(received.has_value()) << queue.cups.ErrorLog();
             EXPECT_TRUE(*received == JobBytes()) << "the printer got " << received->size() << " bytes";
             EXPECT_EQ(failure.jobFate, JobFate::printedWhole) << text;
-            EXPECT_EQ(JobState(queue.cups.Port(), jobId), IPP_JSTATE_COMPLETED);
+            EXPECT_EQ(queue.cups.JobState(jobId), IPP_JSTATE_COMPLETED);
         } else {
             EXPECT_EQ(failure.jobFate, JobFate::nothingPrinted) << text;
-            EXPECT_EQ(JobState(queue.cups.Port(), jobId), IPP_JSTATE_CANCELED);
+            EXPECT_EQ(queue.cups.JobState(jobId), IPP_JSTATE_CANCELED);
             ExpectNothingPrinted(queue);
         }
         EXPECT_NE(text.find(LoadMessageText(IDS_SCHEDULER_CLOSED_AT_JOB_END, {relay.Server()})), std::string::npos)
@@ -378,8 +363,7 @@ TEST(JobEndFailure, AnEndAnsweredOtherwiseIsToldWithWhatTheSchedulerSaid)
         int jobId = 0;
         const OutputFailure failure = PrintFailingJob(
             [&](int id) {
-                while (!relay.Triggered())
-                    std::this_thread::sleep_for(10ms);
+                EXPECT_TRUE(relay.WaitTriggered()) << "the job is smaller than the bytes passed";
                 if (c.meanwhile == Meanwhile::deleteQueue) {
                     EXPECT_TRUE(AskOfQueue(queue.cups.Port(), IPP_OP_CUPS_DELETE_PRINTER, "label"));
                 }
@@ -410,7 +394,7 @@ TEST(JobEndFailure, AnEndAnsweredOtherwiseIsToldWithWhatTheSchedulerSaid)
             break;
         default:
             EXPECT_EQ(failure.status.code, "7");
-            EXPECT_EQ(JobState(queue.cups.Port(), jobId), IPP_JSTATE_CANCELED);
+            EXPECT_EQ(queue.cups.JobState(jobId), IPP_JSTATE_CANCELED);
             break;
         }
         if (c.fate == JobFate::nothingPrinted)

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,49 @@ std::string CupsScheduler::ErrorLog() const
     return text;
 }
 
+int CupsScheduler::JobState(int jobId) const
+{
+    http_t* http = httpConnect2("127.0.0.1", m_port, nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+    if (http == nullptr)
+        return 0;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 ("ipp://localhost/jobs/" + std::to_string(jobId)).c_str());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_attribute_t* state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    ippDelete(response);
+    httpClose(http);
+    return value;
+}
+
+int CupsScheduler::WaitForJobState(int jobId, const std::function<bool(int state)>& reached,
+                                   std::chrono::seconds limit) const
+{
+    // The log is watched before the state is first asked, so that no change between
+    // the two goes unseen. The scheduler logs each job's changes at LogLevel info.
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0)
+        inotify_add_watch(watch, (m_folder / "error_log").c_str(), IN_MODIFY);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int state = JobState(jobId);
+    while (!reached(state)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (watch < 0 || left.count() <= 0)
+            break;
+        pollfd written{watch, POLLIN, 0};
+        if (::poll(&written, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+        state = JobState(jobId);
+    }
+    if (watch >= 0)
+        ::close(watch);
+    return state;
+}
+
 bool CupsScheduler::WriteConfiguration()
 {
     const std::string root = m_folder.string();
@@ -166,7 +210,7 @@ bool CupsScheduler::WriteConfiguration()
     std::ostringstream conf;
     conf << "Listen 127.0.0.1:" << m_port << "\n"
          << "Browsing No\nBrowseLocalProtocols none\nDefaultAuthType None\n"
-         << "LogLevel warn\nWebInterface No\nJobRetryInterval 1\n"
+         << "LogLevel info\nWebInterface No\nJobRetryInterval 1\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
 
@@ -518,6 +562,12 @@ SchedulerRelay::~SchedulerRelay()
         close(m_socket);
 }
 
+bool SchedulerRelay::WaitTriggered(std::chrono::seconds limit)
+{
+    std::unique_lock lock(m_triggerMutex);
+    return m_triggerSeen.wait_for(lock, limit, [this] { return m_triggered.load(); });
+}
+
 std::string SchedulerRelay::Server() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 void SchedulerRelay::FromClient(Pipe& pipe, const char* bytes, std::size_t count)
@@ -536,7 +586,11 @@ void SchedulerRelay::FromClient(Pipe& pipe, const char* bytes, std::size_t count
         if (pipe.passed < m_rules.passBytes)
             return;
         pipe.job = true;
-        m_triggered = true;
+        {
+            const std::lock_guard lock(m_triggerMutex);
+            m_triggered = true;
+        }
+        m_triggerSeen.notify_all();
     }
     switch (m_rules.rest) {
     case Rest::swallow:

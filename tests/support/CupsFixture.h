@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -85,6 +86,14 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
     const std::string& ErrorText() const { return m_error; }
     std::string ErrorLog() const;
+    // The state of its job `jobId` (an ipp_jstate_t); 0 when it does not say.
+    int JobState(int jobId) const;
+    // Waits until its job `jobId` is in a state `reached` takes: the state is asked
+    // again each time the scheduler writes its log, where it notes every change of a
+    // job's state. `limit` only guards against a scheduler that never gets there. The
+    // last state asked (0 when it did not say).
+    int WaitForJobState(int jobId, const std::function<bool(int state)>& reached,
+                        std::chrono::seconds limit = std::chrono::seconds(120)) const;
 
 private:
     bool WriteConfiguration();
@@ -203,6 +212,8 @@ public:
     void Release() { m_released = true; }
     // A connection has passed `passBytes` towards the scheduler.
     bool Triggered() const { return m_triggered; }
+    // Waits until one has; false when none did within `limit` (a guard, not a measure).
+    bool WaitTriggered(std::chrono::seconds limit = std::chrono::seconds(120));
 
 private:
     struct Pipe;
@@ -216,6 +227,8 @@ private:
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_released = false;
     std::atomic<bool> m_triggered = false;
+    std::mutex m_triggerMutex;
+    std::condition_variable m_triggerSeen;
     std::thread m_thread;
 };
 
