@@ -122,8 +122,7 @@ struct ChooserAnswer {
                     test::RespondToChooser(*files, GTK_RESPONSE_CANCEL);
                     return;
                 }
-                files->SetPath(wxString::FromUTF8(m_typed));
-                test::WaitFor([&] { return files->GetPath().utf8_string() == m_typed; });
+                test::ChoosePath(*files, m_typed);
                 test::RespondToChooser(*files, GTK_RESPONSE_ACCEPT);
                 return;
             }

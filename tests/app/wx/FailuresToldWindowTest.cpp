@@ -225,8 +225,7 @@ TEST_P(FailuresToldWindowTest, ViewFileIsOfferedOnceAFileIsChosenAndSaysWhyNothi
         test::SaveArtefact(test::GrabWhole(&dialog), Name("view_file_without_file"));
 
         test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
-            files.SetPath(data);
-            test::WaitFor([&] { return files.GetPath().utf8_string() == data; });
+            test::ChoosePath(files, data);
             test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
         });
         test::ClickOn(*dialog.FindWindow(IDC_DS_BROWSE));
@@ -546,8 +545,7 @@ TEST_P(FailuresToldWindowTest, BrowseOfARefusedPictureKeepsThePictureAndSaysWhy)
         for (const auto& file : refused) {
             SCOPED_TRACE(file.step);
             test::OnModal<wxFileDialog> choose([&](wxFileDialog& files) {
-                files.SetPath(file.file);
-                test::WaitFor([&] { return files.GetPath().utf8_string() == file.file; });
+                test::ChoosePath(files, file.file);
                 test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
             });
             MessageBoxAnswer answer;

@@ -183,8 +183,7 @@ TEST_P(LabelNameWindowTest, ANewLabelHasOneNameFromItsFirstShowingAndFollowsSave
     const std::string path = (m_folder / "crates.gmd").string();
     test::OnModal<wxFileDialog> files([&](wxFileDialog& dialog) {
         test::Settle(5);
-        dialog.SetPath(wxString::FromUTF8(path));
-        test::WaitFor([&] { return dialog.GetPath().utf8_string() == path; });
+        test::ChoosePath(dialog, path);
         test::RespondToChooser(dialog, GTK_RESPONSE_ACCEPT); // as a click on Save does
         // The chooser checks the name before it ends.
         test::WaitFor([&] { return !dialog.IsModal(); });

@@ -133,8 +133,7 @@ private:
 // before it answers.
 void Accept(wxFileDialog& files, const std::string& path)
 {
-    files.SetPath(wxString::FromUTF8(path));
-    test::WaitFor([&] { return files.GetPath().utf8_string() == path; });
+    test::ChoosePath(files, path);
     test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
     test::WaitFor([&] { return !files.IsModal(); });
 }

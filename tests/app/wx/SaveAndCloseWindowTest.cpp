@@ -77,8 +77,7 @@ public:
                 test::Settle(5);
                 proposals.push_back(files->GetFilename().utf8_string());
                 if (proposals.size() == 1) {
-                    files->SetPath(wxString::FromUTF8(m_typed));
-                    test::WaitFor([&] { return files->GetPath().utf8_string() == m_typed; });
+                    test::ChoosePath(*files, m_typed);
                     test::RespondToChooser(*files, GTK_RESPONSE_ACCEPT);
                 } else {
                     test::RespondToChooser(*files, GTK_RESPONSE_CANCEL);

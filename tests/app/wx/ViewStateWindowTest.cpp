@@ -182,8 +182,7 @@ TEST_F(ViewStateWindowTest, SaveAsRenamesTheDocumentsTab)
     const fs::path path = folder / "shelf.gmd";
 
     test::OnModal<wxFileDialog> chooser([&](wxFileDialog& files) {
-        files.SetPath(path.string());
-        test::WaitFor([&] { return files.GetPath().utf8_string() == path.string(); });
+        test::ChoosePath(files, path.string());
         test::RespondToChooser(files, GTK_RESPONSE_ACCEPT);
         // The save chooser checks the name before it answers.
         test::WaitFor([&] { return !files.IsModal(); });

@@ -109,9 +109,7 @@ void ShotOfChooser(wxFileDialog& files, const std::string& name)
 // Selects the file in the chooser and waits until the chooser has it.
 bool Select(wxFileDialog& files, const fs::path& path)
 {
-    files.SetPath(path.string());
-    test::WaitFor([&] { return files.GetPath().utf8_string() == path.string(); });
-    return files.GetPath().utf8_string() == path.string();
+    return test::ChoosePath(files, path.string());
 }
 
 std::string TextOf(wxWindow& root, int id)

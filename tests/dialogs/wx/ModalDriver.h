@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyph::test {
@@ -75,6 +77,87 @@ inline void RespondToChooser(wxDialog& files, int response)
     ASSERT_TRUE(GTK_IS_DIALOG(files.GetHandle()));
     gtk_dialog_response(GTK_DIALOG(files.GetHandle()), response);
     Settle(3);
+}
+
+// GTK's file chooser fills its path bar from queries that run in the background,
+// and the bar's home and desktop buttons ask for their icons the same way. When the
+// folder changes again before such an icon came, GTK drops the button but not its
+// query, and once the icon arrives it fails an assertion of its own and aborts the
+// program (gtkpathbar.c, set_button_image_get_info_cb). A person can't change folders
+// that fast; a test can, the more so on a busy machine. So a test changes a chooser's
+// folder only while its path bar is whole: the bar shows the chooser's folder and
+// every icon it asked for has come.
+namespace chooser_detail {
+
+inline void Descendants(GtkWidget* root, std::vector<GtkWidget*>& found)
+{
+    found.push_back(root);
+    if (GTK_IS_CONTAINER(root))
+        gtk_container_forall(
+            GTK_CONTAINER(root),
+            +[](GtkWidget* child, gpointer list) { Descendants(child, *static_cast<std::vector<GtkWidget*>*>(list)); },
+            &found);
+}
+
+inline std::vector<GtkWidget*> Descendants(GtkWidget* root)
+{
+    std::vector<GtkWidget*> found;
+    Descendants(root, found);
+    return found;
+}
+
+inline std::string CurrentFolder(GtkWidget* chooser)
+{
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+    std::string path = folder ? folder : "";
+    g_free(folder);
+    return path;
+}
+
+} // namespace chooser_detail
+
+inline bool PathBarWhole(wxFileDialog& files)
+{
+    using namespace chooser_detail;
+    GtkWidget* chooser = files.GetHandle();
+    if (chooser == nullptr || !GTK_IS_FILE_CHOOSER(chooser))
+        return false;
+    const std::string folder = CurrentFolder(chooser);
+    if (folder.empty())
+        return false;
+    gchar* shownName = g_filename_display_basename(folder.c_str());
+    const std::string folderName = folder == "/" ? "" : shownName;
+    g_free(shownName);
+
+    GtkWidget* bar = nullptr;
+    for (GtkWidget* widget : Descendants(chooser))
+        if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkPathBar")
+            bar = widget;
+    if (bar == nullptr)
+        return false;
+    bool folderShown = false;
+    for (GtkWidget* widget : Descendants(bar)) {
+        if (GTK_IS_IMAGE(widget) && gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_EMPTY)
+            return false; // an icon still to come
+        if (!GTK_IS_TOGGLE_BUTTON(widget) || !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)))
+            continue;
+        std::string label;
+        for (GtkWidget* part : Descendants(widget))
+            if (GTK_IS_LABEL(part))
+                label = gtk_label_get_text(GTK_LABEL(part));
+        folderShown = folderShown || label == folderName;
+    }
+    return folderShown;
+}
+
+// The path typed into the chooser, once its path bar is whole, and then the wait
+// until the chooser has it and its bar is whole again. True when the chooser took it.
+inline bool ChoosePath(wxFileDialog& files, const std::string& path)
+{
+    EXPECT_TRUE(WaitFor([&] { return PathBarWhole(files); })) << "the chooser's path bar stays unfinished";
+    files.SetPath(wxString::FromUTF8(path));
+    const bool taken = WaitFor([&] { return files.GetPath().utf8_string() == path && PathBarWhole(files); });
+    return taken || files.GetPath().utf8_string() == path;
 }
 
 // The modal dialogs running now, innermost last, as wx enters and leaves them (the

@@ -313,9 +313,7 @@ TEST_F(SheetWindowTest, AJpeg2000AndAPgxAreChosenThroughTheFirstPictureFilter)
             EXPECT_EQ(files.GetFilterIndex(), 0);
             EXPECT_TRUE(ChooserShows(files, file)) << "the first filter lists it";
             EXPECT_FALSE(ChooserShows(files, fixtures / "grey8.txt")) << "and no other file";
-            files.SetPath(file.string());
-            test::WaitFor([&] { return files.GetPath().utf8_string() == file.string(); });
-            EXPECT_EQ(files.GetPath().utf8_string(), file.string());
+            EXPECT_TRUE(test::ChoosePath(files, file.string()));
             test::RespondToChooser(files, GTK_RESPONSE_ACCEPT); // Open
         });
         Press(IDC_PIC_BROWSE);
