@@ -138,6 +138,20 @@ TEST_F(PagesTest, RoundedRectanglesShowTheirCornerRadius)
 
 // ---- picture ----
 
+// The texts of the messages the program gives while it lives, as they would show.
+struct ToldTexts : IUserInteraction {
+    ToldTexts() { SetUserInteraction(this); }
+    ~ToldTexts() override { SetUserInteraction(nullptr); }
+    ToldTexts(const ToldTexts&) = delete;
+    ToldTexts& operator=(const ToldTexts&) = delete;
+    MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
+    {
+        texts.push_back(LoadMessageText(id, args));
+        return MessageAnswer::ok;
+    }
+    std::vector<std::string> texts;
+};
+
 class PicturePageTest : public PagesTest {
 protected:
     // A picture of natural size 20 x 10 mm shown at 40 x 20 mm.
@@ -255,16 +269,7 @@ TEST_F(PicturePageTest, AFileThatCannotBeLoadedLeavesThePageAndIsToldWhy)
         if (reason.empty())
             (void)CImageObject::LoadFile(c.file, &reason);
         ASSERT_FALSE(reason.empty());
-        struct Told : IUserInteraction {
-            Told() { SetUserInteraction(this); }
-            ~Told() override { SetUserInteraction(nullptr); }
-            MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
-            {
-                texts.push_back(LoadMessageText(id, args));
-                return MessageAnswer::ok;
-            }
-            std::vector<std::string> texts;
-        } told;
+        ToldTexts told;
         choosers.file = c.file;
         page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
         EXPECT_FALSE(page.IsModified());
@@ -290,16 +295,7 @@ TEST_F(PicturePageTest, ACutFileOfAnyTypeLeavesThePageAndIsToldAsDamage)
     for (const test::CutPicture& cut : test::WriteCutPictures(folder.Path())) {
         SCOPED_TRACE(cut.kind);
         CPicturePage& page = OpenPicture();
-        struct Told : IUserInteraction {
-            Told() { SetUserInteraction(this); }
-            ~Told() override { SetUserInteraction(nullptr); }
-            MessageAnswer ShowMessage(int id, const std::vector<MessageArg>& args, MessageButtons, MessageIcon) override
-            {
-                texts.push_back(LoadMessageText(id, args));
-                return MessageAnswer::ok;
-            }
-            std::vector<std::string> texts;
-        } told;
+        ToldTexts told;
         choosers.file = cut.path;
         page.Handle(IDC_PIC_BROWSE, PageEvent::Clicked);
         EXPECT_FALSE(page.IsModified());
