@@ -36,9 +36,9 @@ wxString WxFilter(const std::vector<FileFilter>& filters)
 
 CExportBarcodeWnd::CExportBarcodeWnd(wxWindow* parent, CExportBarcodeDlg& dialog)
     : CPageDialogWnd(parent, dialog.GetTitle(), dialog,
-                     {{IDC_EXPORT_EXPORT, DialogText(IDC_EXPORT_EXPORT)},
-                      {wxID_CANCEL, DialogText(2)},
-                      {wxID_HELP, DialogText(9)}},
+                     {{IDC_EXPORT_EXPORT, DialogText(IDC_EXPORT_EXPORT), ButtonPlace::affirmative},
+                      {wxID_CANCEL, DialogText(2), ButtonPlace::cancel},
+                      {wxID_HELP, DialogText(9), ButtonPlace::help}},
                      [this](int id) {
                          if (id == IDC_EXPORT_EXPORT)
                              m_dialog.OnExport();

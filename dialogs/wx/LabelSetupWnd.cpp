@@ -115,7 +115,8 @@ std::optional<std::string> CLabelFormatSheetWnd::AskLabelName(const std::string&
     CInputLabelNameDlg input;
     input.m_strName = name;
     CPageDialogWnd dialog(m_window, input.GetCaption(), input,
-                          {{wxID_OK, ButtonText(IDS_OK_BUTTON)}, {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}},
+                          {{wxID_OK, ButtonText(IDS_OK_BUTTON), ButtonPlace::affirmative},
+                           {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL), ButtonPlace::cancel}},
                           [&input](int id) { return id != wxID_OK || input.OnOK(); });
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
@@ -157,10 +158,10 @@ int RunLabelStockChooser(wxWindow* parent, CLabelFormat& chosen, bool driverMode
     CLabelPreviewPanel* preview = nullptr;
     CPageDialogWnd dialog(
         parent, chooser.GetTitle(), chooser,
-        {{wxID_OK, ButtonText(IDS_OK_BUTTON)},
-         {CHOOSER_NEW, ButtonText(ControlTextId(IDD_SELECT_LABEL, CHOOSER_NEW))},
-         {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)},
-         {wxID_HELP, ButtonText(ControlTextId(IDD_SELECT_LABEL, kChooserHelp))}},
+        {{wxID_OK, ButtonText(IDS_OK_BUTTON), ButtonPlace::affirmative},
+         {CHOOSER_NEW, ButtonText(ControlTextId(IDD_SELECT_LABEL, CHOOSER_NEW)), ButtonPlace::alternative},
+         {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL), ButtonPlace::cancel},
+         {wxID_HELP, ButtonText(ControlTextId(IDD_SELECT_LABEL, kChooserHelp)), ButtonPlace::help}},
         [&dialog](int id) {
             // Help answers as every dialog's Help does and leaves the chooser open.
             if (id == wxID_HELP)

@@ -3,6 +3,7 @@
 #include "dialogs/LabelStockChooser.h"
 #include "dialogs/Language.h"
 #include "dialogs/OptionPages.h"
+#include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PageDialogs.h"
@@ -95,7 +96,8 @@ std::optional<std::string> RunRemarkDialog(wxWindow* parent, const std::string& 
 {
     CDocRemarkDlg remarkPage;
     remarkPage.m_strRemark = remark;
-    CPageDialogWnd dialog(parent, remarkPage.GetTitle(), remarkPage, {{wxID_OK, OkText()}, {wxID_CANCEL, CancelText()}},
+    CPageDialogWnd dialog(parent, remarkPage.GetTitle(), remarkPage,
+                          {{wxID_OK, OkText(), ButtonPlace::affirmative}, {wxID_CANCEL, CancelText(), ButtonPlace::cancel}},
                           [&remarkPage](int id) {
                               if (id == wxID_OK)
                                   remarkPage.OnOK();
@@ -134,14 +136,11 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_list->InsertItem(static_cast<long>(i), ToWx(m_entries[i]), i == 0 ? 0 : 1);
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
     auto* ok = new wxButton(this, wxID_OK, ToWx(OkText()));
-    ok->SetDefault();
-    row->Add(ok, 0, wxLEFT, 6);
-    row->Add(new wxButton(this, wxID_CANCEL, ToWx(CancelText())), 0, wxLEFT, 6);
-    row->Add(new wxButton(this, wxID_HELP, ToWx(PlainStockButtonText(wxID_HELP))), 0, wxLEFT, 6);
-    sizer->Add(row, 0, wxEXPAND | wxALL, 10);
+    auto* cancel = new wxButton(this, wxID_CANCEL, ToWx(CancelText()));
+    auto* help = new wxButton(this, wxID_HELP, ToWx(PlainStockButtonText(wxID_HELP)));
+    sizer->Add(MakeButtonRow({{ok, ButtonPlace::affirmative}, {cancel, ButtonPlace::cancel}, {help, ButtonPlace::help}}),
+               0, wxEXPAND | wxALL, 10);
     PlainStockButtons(*this);
     SetSizerAndFit(sizer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);

@@ -131,7 +131,7 @@ void CPageSheetWnd::OnOK(wxCommandEvent&)
 }
 
 CPageDialogWnd::CPageDialogWnd(wxWindow* parent, const std::string& caption, CControlPage& page,
-                               const std::vector<std::pair<int, std::string>>& buttons,
+                               const std::vector<PageDialogButton>& buttons,
                                std::function<bool(int id)> pressed, std::function<void()> changed)
     : wxDialog(parent, wxID_ANY, ToWx(caption)), m_page(page)
 {
@@ -146,20 +146,17 @@ CPageDialogWnd::CPageDialogWnd(wxWindow* parent, const std::string& caption, CCo
     m_panel->Build();
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_sizer->Add(m_panel, 1, wxEXPAND);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new wxButton(this, buttons[i].first, ToWx(buttons[i].second));
+    std::vector<PlacedButton> placed;
+    for (const PageDialogButton& given : buttons) {
+        auto* button = new wxButton(this, given.id, ToWx(given.text));
         ShowTextAsGiven(*button);
-        if (i == 0)
-            button->SetDefault();
-        row->Add(button, 0, wxLEFT, 6);
-        button->Bind(wxEVT_BUTTON, [this, pressed, id = buttons[i].first](wxCommandEvent&) {
+        placed.push_back({button, given.place});
+        button->Bind(wxEVT_BUTTON, [this, pressed, id = given.id](wxCommandEvent&) {
             if (pressed(id))
                 EndModal(id);
         });
     }
-    m_sizer->Add(row, 0, wxEXPAND | wxALL, 10);
+    m_sizer->Add(MakeButtonRow(placed), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(m_sizer);
     SetEscapeId(wxID_CANCEL);
     Centre();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DialogButtons.h"
 
 #include <wx/dialog.h>
 #include <wx/propdlg.h>
@@ -56,12 +57,19 @@ private:
     int m_nFocusId = 0;
 };
 
+// A button at the foot of a one-page dialog: its id, its text and its place in the row.
+struct PageDialogButton {
+    int id = 0;
+    std::string text;
+    ButtonPlace place = ButtonPlace::inside;
+};
+
 class CPageDialogWnd : public wxDialog {
 public:
-    // `buttons` are (id, text) pairs of the buttons at the bottom, the first the
+    // `buttons` are laid at the bottom in the desktop's order, the affirmative one the
     // default; `pressed` answers whether the dialog ends with that button's id.
     CPageDialogWnd(wxWindow* parent, const std::string& caption, CControlPage& page,
-                   const std::vector<std::pair<int, std::string>>& buttons, std::function<bool(int id)> pressed,
+                   const std::vector<PageDialogButton>& buttons, std::function<bool(int id)> pressed,
                    std::function<void()> changed = {});
 
     // Puts a window above the page.

@@ -1,5 +1,6 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
+#include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PrintHooks.h"
@@ -121,14 +122,15 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     columns->Add(left, 1, wxEXPAND | wxALL, gap);
     columns->Add(right, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, gap);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    for (int id : {IDC_PRINT_PREVIEW, IDC_PRINT_OK, IDC_PRINT_CANCEL, IDC_PRINT_HELP})
-        buttons->Add(MakeControl(id), 0, wxLEFT, gap);
+    const auto button = [this](int id) { return static_cast<wxButton*>(MakeControl(id)); };
+    wxSizer* buttons = MakeButtonRow({{button(IDC_PRINT_PREVIEW), ButtonPlace::alternative},
+                                      {button(IDC_PRINT_OK), ButtonPlace::affirmative},
+                                      {button(IDC_PRINT_CANCEL), ButtonPlace::cancel},
+                                      {button(IDC_PRINT_HELP), ButtonPlace::help}});
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(columns, 1, wxEXPAND);
-    top->Add(buttons, 0, wxEXPAND | wxALL, gap);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
     // The command layout has no right-hand column.
     columns->Show(right, m_dlg.IsDriverLayout());
     SetSizer(top);

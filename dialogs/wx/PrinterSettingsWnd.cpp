@@ -40,9 +40,10 @@ bool RunPortPrinterSheet(wxWindow* parent, CLabelFormat& format, const CGMPrn& p
     return RunPrinterSettingsSheet(parent, {&driver, &port});
 }
 
-std::vector<std::pair<int, std::string>> OkCancel()
+std::vector<PageDialogButton> OkCancel()
 {
-    return {{wxID_OK, PlainStockButtonText(wxID_OK)}, {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL)}};
+    return {{wxID_OK, PlainStockButtonText(wxID_OK), ButtonPlace::affirmative},
+            {wxID_CANCEL, PlainStockButtonText(wxID_CANCEL), ButtonPlace::cancel}};
 }
 
 // A queue that has gone before the dialog opens or before OK changes nothing. A

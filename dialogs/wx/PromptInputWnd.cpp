@@ -1,6 +1,7 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
@@ -47,13 +48,10 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
     m_ok = new wxButton(this, wxID_OK);
     auto* cancel = new wxButton(this, wxID_CANCEL);
     PlainStockButtons(*this);
-    m_ok->SetDefault();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(m_prev);
-    buttons->Add(m_next, 0, wxLEFT, 6);
-    buttons->AddStretchSpacer();
-    buttons->Add(m_ok);
-    buttons->Add(cancel, 0, wxLEFT, 6);
+    wxSizer* buttons = MakeButtonRow({{m_prev, ButtonPlace::inside},
+                                      {m_next, ButtonPlace::inside},
+                                      {m_ok, ButtonPlace::affirmative},
+                                      {cancel, ButtonPlace::cancel}});
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(rows, 1, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -1,11 +1,13 @@
 #include "dialogs/wx/SPrintDlgWnd.h"
 
+#include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/PrintHooks.h"
 #include "services/Resources.h"
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -94,16 +96,16 @@ CSPrintDlgWnd::CSPrintDlgWnd(wxWindow* parent, CGMDoc& doc, ISPrintDlgServices& 
                 FromDIP(20));
     counts->Add(MakeNumberRow(IDC_SPRINT_COPIES_LABEL, IDC_SPRINT_COPIES, IDC_SPRINT_COPIES_SPIN));
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    for (int id : {IDC_SPRINT_OK, IDC_SPRINT_CANCEL, IDC_SPRINT_HELP})
-        buttons->Add(Make(id), 0, wxLEFT, gap);
+    const auto button = [this](int id) { return static_cast<wxButton*>(Make(id)); };
+    wxSizer* buttons = MakeButtonRow({{button(IDC_SPRINT_OK), ButtonPlace::affirmative},
+                                      {button(IDC_SPRINT_CANCEL), ButtonPlace::cancel},
+                                      {button(IDC_SPRINT_HELP), ButtonPlace::help}});
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(printer, 0, wxEXPAND | wxALL, gap);
     top->Add(input, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
     top->Add(counts, 0, wxALL, gap);
-    top->Add(buttons, 0, wxEXPAND | wxALL, gap);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, gap);
     SetSizer(top);
 
     static_cast<wxButton*>(Control(IDC_SPRINT_OK))->SetDefault();
