@@ -2,7 +2,7 @@
 // the buttons stand left to right in the desktop's order (Help at the left end with
 // the buttons that turn a list's pages, then the alternative, Cancel and the
 // affirmative button at the right end), on one line; the affirmative button is the
-// default one GTK gives Enter to; Tab goes through the buttons in the row's order.
+// window's default button for GTK; Tab goes through the buttons in the row's order.
 // Screenshots go to the build's test-artefacts folder.
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -15,6 +15,7 @@
 #include "dialogs/PrintSetupDlg.h"
 #include "dialogs/RecordSearchDlg.h"
 #include "dialogs/SPrintDlg.h"
+#include "dialogs/PrinterSettingsTestSupport.h"
 #include "dialogs/SheetTestSupport.h"
 #include "dialogs/SystemOptions.h"
 #include "dialogs/wx/DataChangeWnd.h"
@@ -39,6 +40,7 @@
 #include "printing/CupsQueues.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
+#include "support/CupsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +134,9 @@ void ExpectRow(wxDialog& dialog, const ButtonRowCase& c)
     ASSERT_NE(affirmative, nullptr);
     EXPECT_EQ(row.back(), affirmative) << "the affirmative button at the right end:" << shown;
     EXPECT_EQ(dialog.GetDefaultItem(), affirmative);
-    EXPECT_TRUE(gtk_widget_has_default(affirmative->GetHandle())) << "GTK gives Enter to it";
+    // GTK's own default widget of the window, the one an entry's Enter activates (a
+    // focused button or drop list takes Enter itself meanwhile).
+    EXPECT_EQ(gtk_window_get_default_widget(GTK_WINDOW(dialog.GetHandle())), affirmative->GetHandle());
 }
 
 class DialogButtonsWindow : public ::testing::Test {
@@ -183,7 +187,19 @@ protected:
 
 TEST_F(DialogButtonsWindow, EveryDialogLaysItsButtonsInTheDesktopsOrder)
 {
+    // A scheduler's queue whose printer language has no settings form of its own: its
+    // Settings open the ordinary queue dialog.
+    test::CupsScheduler cups;
+    cups.AddQueue({.name = "zpl", .ppd = test::QueuePpd("Zebra ZPL Label Printer"),
+                   .makeAndModel = "Zebra ZPL Label Printer"});
+    ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+    CPrinterEnum queues;
+    queues.AddQueues(ReadCupsQueues());
+    const CGMPrn* queue = queues.FindPrinter("zpl");
+    ASSERT_NE(queue, nullptr);
     CLabelFormat format;
+    CLabelFormat onQueue;
+    onQueue.m_strPrinterName = "zpl";
     const ButtonRowCase cases[] = {
         {"remark", {wxID_CANCEL, wxID_OK}, wxID_OK, [] { RunRemarkDialog(nullptr, ""); }},
         {"label_name", {wxID_CANCEL, wxID_OK}, wxID_OK,
@@ -202,6 +218,8 @@ TEST_F(DialogButtonsWindow, EveryDialogLaysItsButtonsInTheDesktopsOrder)
          [&] { CExportBarcodeWnd(nullptr, exportDlg).ShowModal(); }},
         {"picture_settings", {wxID_CANCEL, wxID_OK}, wxID_OK,
          [&] { OpenPrinterSettings(nullptr, format, pictures); }},
+        {"queue_settings", {wxID_CANCEL, wxID_OK}, wxID_OK,
+         [&] { OpenPrinterSettings(nullptr, onQueue, *queue); }},
         {"templates", {wxID_HELP, wxID_CANCEL, wxID_OK}, wxID_OK,
          [] { CSelTemplateDlg(nullptr, "address\n").ShowModal(); }},
         {"print", {IDC_PRINT_HELP, IDC_PRINT_PREVIEW, IDC_PRINT_CANCEL, IDC_PRINT_OK}, IDC_PRINT_OK,
