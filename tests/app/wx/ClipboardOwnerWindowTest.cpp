@@ -7,7 +7,9 @@
 // paints and takes the keys as any other does. An owner that sends too much (chunks
 // without end, one huge property) leaves the program alive, its memory bounded and
 // Paste saying why nothing came; one that lists thousands of atoms naming nothing
-// puts no line on standard error. The owner is a small X client
+// puts no line on standard error; one that takes the clipboard back each time it has
+// answered costs the program little CPU time; junk in the objects' format is told as
+// the clipboard's. The owner is a small X client
 // (tests/support/ClipboardOwner.c) that answers when the test tells it.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -383,6 +385,30 @@ TEST_P(ClipboardOwnerWindowTest, PasteFollowsALateOwnersAnswerAndPastesItsObject
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("pasted"));
 }
 
+TEST_P(ClipboardOwnerWindowTest, JunkInTheObjectsFormatIsToldAsTheClipboardsAndPastesNothing)
+{
+    CGMDocument* doc = OpenBox("junk");
+    ASSERT_NE(doc, nullptr);
+    const std::string junk = (m_folder / "junk.bin").string();
+    std::ofstream(junk, std::ios::binary) << "These bytes are no label's objects.\n";
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), junk);
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+
+    test::MessageBoxAnswer told;
+    told.shot = Name("paste_junk");
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    test::WaitFor([&] { return told.answered; });
+    ASSERT_TRUE(told.answered) << "Paste said nothing of the junk";
+    EXPECT_EQ(told.text, LoadMessageText(MSG_CLIPBOARD_UNREADABLE, {}, MessageMedium::window));
+    EXPECT_EQ(owner.Reported("request " + std::string(kObjectClipboardFormat)), 1);
+    test::Settle(3);
+    EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
+}
+
 TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakesEscapeWhileTheOwnerIsSilent)
 {
     CGMDocument* doc = OpenBox("chooser");
@@ -583,6 +609,36 @@ TEST_P(ClipboardSenderWindowTest, ThousandsOfAtomsNamingNothingSayNothingAndTheF
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
     ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 2; })) << "nothing was pasted";
     EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 3600, 2600));
+}
+
+TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswerIsAskedAFewTimesASecond)
+{
+    CGMDocument* doc = OpenBox("retake");
+    ASSERT_NE(doc, nullptr);
+    const std::string objects = WriteBoxes(1);
+    // The owner answers and takes the clipboard back for this long on its own clock,
+    // then ends.
+    constexpr int kSeconds = 10;
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--retake", std::to_string(kSeconds)});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    const double cpuAtStart = test::CpuSeconds();
+    ASSERT_GE(cpuAtStart, 0) << "/proc/self/stat cannot be read";
+    EXPECT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.ReportedNumber("stopped") >= 0; })) << "the owner did not stop";
+    const double spent = test::CpuSeconds() - cpuAtStart;
+    const long asked = owner.ReportedNumber("stopped");
+    // A few questions a second (loosely: a busy machine may run the program's timers
+    // late, never early), and a few percent of a core, with room for a busy machine
+    // and the test's own polling.
+    EXPECT_GE(asked, 2) << "the owner's changes were not followed";
+    EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
+    EXPECT_LT(spent, kSeconds * 0.1) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+
+    // The owner has gone and left the clipboard empty: Paste follows without a key or
+    // a click, and the program asks nothing more.
+    EXPECT_TRUE(test::WaitFor([] { return !PasteButtonEnabled(); })) << "Paste stayed enabled";
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("paste_after_retaking_owner"));
+    EXPECT_FALSE(WxClipboard().AskingForFormats());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
