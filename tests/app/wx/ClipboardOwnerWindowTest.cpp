@@ -628,11 +628,12 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswe
     const double spent = test::CpuSeconds() - cpuAtStart;
     const long asked = owner.ReportedNumber("stopped");
     // A few questions a second (loosely: a busy machine may run the program's timers
-    // late, never early), and a few percent of a core, with room for a busy machine
-    // and the test's own polling.
+    // late, never early). The CPU time is bounded loosely too: the windows and the
+    // test's own polling take some 5% of a core with any owner; an owner asked without
+    // pause took more than half.
     EXPECT_GE(asked, 2) << "the owner's changes were not followed";
     EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
-    EXPECT_LT(spent, kSeconds * 0.1) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+    EXPECT_LT(spent, kSeconds * 0.15) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
 
     // The owner has gone and left the clipboard empty: Paste follows without a key or
     // a click, and the program asks nothing more.
