@@ -59,7 +59,7 @@ public:
     // no longer out and the answer kept stands.
     void TransferEnded(int question, CClipboardTransfer::Ending ending, std::vector<std::string> listed,
                        Clock::time_point now);
-    // The clipboard changed hands, or may have: the next update asks again, even
+    // The clipboard changed hands, or may have: a question is due again (DueAt), even
     // with an older question still out. The answer kept shows until the new one comes.
     void OwnerChanged();
     // The program put data on the clipboard itself: that is the answer now, and no
