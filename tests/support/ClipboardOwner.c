@@ -23,9 +23,9 @@
  *   --retake SECONDS
  *                  answers from the start, and takes the clipboard again each time it
  *                  has answered TARGETS, as a clipboard manager that keeps grabbing it
- *                  does. After SECONDS on its own clock it writes "stopped COUNT" (the
- *                  TARGETS requests it answered) and ends, which leaves the clipboard
- *                  without an owner. */
+ *                  does. After SECONDS on its own clock it takes the clipboard once
+ *                  more, writes "stopped COUNT" (the TARGETS requests answered so far)
+ *                  and from then on only answers, as a plain owner told "answer". */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -291,8 +291,13 @@ int main(int argc, char** argv)
             clock_gettime(CLOCK_MONOTONIC, &now);
             const long elapsed = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
             if (elapsed >= modeCount * 1000) {
+                /* A change of hands right after the last answer: the requestor asks
+                 * about it once its own pace allows, with nothing else going on. */
+                XSetSelectionOwner(display, clipboard, window, CurrentTime);
+                XFlush(display);
+                mode = plain;
                 Report("stopped", targetsAnswered);
-                return 0;
+                continue;
             }
             timeout = (int)(modeCount * 1000 - elapsed);
         }

@@ -22,11 +22,12 @@ inline long StatusKb(std::string_view key)
     return 0;
 }
 
-// The CPU time the process has used so far, user and system, in seconds; a counter the
-// kernel keeps, not the wall clock. -1 when /proc/self/stat cannot be read.
-inline double CpuSeconds()
+// The CPU time a process (this one by default) has used so far, user and system, in
+// seconds; a counter the kernel keeps, not the wall clock. -1 when its /proc/PID/stat
+// cannot be read.
+inline double CpuSeconds(pid_t pid = 0)
 {
-    std::ifstream stat("/proc/self/stat");
+    std::ifstream stat(pid > 0 ? "/proc/" + std::to_string(pid) + "/stat" : std::string("/proc/self/stat"));
     std::string line;
     std::getline(stat, line);
     // The fields after the program's name, which may hold spaces: the state (3rd)

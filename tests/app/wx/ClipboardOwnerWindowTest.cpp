@@ -15,6 +15,8 @@
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/MainFrame.h"
+#include "app/wx/ProgramWindows.h"
+#include "document/DocumentFile.h"
 #include "dialogs/Language.h"
 #include "editor/ClipboardArchive.h"
 #include "editor/ClipboardRequests.h"
@@ -24,6 +26,8 @@
 #include "editor/wx/WxClipboard.h"
 #include "objects/DrawRect.h"
 #include "services/MessageText.h"
+#include "platform/TestEnvironment.h"
+#include "support/EndChild.h"
 #include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +145,8 @@ public:
     }
     // From now on it answers every request, those held back first.
     void Answer() { Tell("answer"); }
+    // It ends, and the clipboard has no owner.
+    void Quit() { Tell("quit"); }
 
 private:
     void Tell(const std::string& line)
@@ -617,7 +623,7 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswe
     ASSERT_NE(doc, nullptr);
     const std::string objects = WriteBoxes(1);
     // The owner answers and takes the clipboard back for this long on its own clock,
-    // then ends.
+    // then takes it once more and only answers.
     constexpr int kSeconds = 10;
     ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--retake", std::to_string(kSeconds)});
     ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
@@ -635,11 +641,72 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswe
     EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
     EXPECT_LT(spent, kSeconds * 0.15) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
 
+    // Its last change is asked about too, once the program's pace allows.
+    EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
+        << "the owner's last change was not asked about";
+    EXPECT_TRUE(PasteButtonEnabled());
+
     // The owner has gone and left the clipboard empty: Paste follows without a key or
     // a click, and the program asks nothing more.
+    owner.Quit();
     EXPECT_TRUE(test::WaitFor([] { return !PasteButtonEnabled(); })) << "Paste stayed enabled";
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("paste_after_retaking_owner"));
     EXPECT_FALSE(WxClipboard().AskingForFormats());
+}
+
+// The program as a user starts it, alone on the display with a label open and nothing
+// else going on: the owner that takes the clipboard back after each answer is asked
+// a few times a second all along, the last change too, at a few percent of a core.
+TEST(ClipboardRetakingOwner, TheProgramStartedAsAUserStartsItAsksAFewTimesASecondAtLittleCost)
+{
+    ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "the test runs on a display";
+    test::TempFolder home;
+    const std::string runtime = home / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string label = home / "retake.gmd";
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, label));
+    }
+    const std::string objects = home / "objects.bin";
+    {
+        CGMDoc source;
+        const std::vector<CDrawObj*> copied{source.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)))};
+        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
+        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string errorPath = home / "stderr.txt";
+    pid_t pid = test::StartProgram(
+        {GLYPH_BUILD_DIR "/glyphmill", "/dde", label},
+        test::ChildEnvironment(home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime}),
+        errorPath);
+    ASSERT_GT(pid, 0);
+    struct Ended {
+        pid_t& pid;
+        ~Ended() { test::EndChild(pid); }
+    } ended{pid};
+    ASSERT_TRUE(test::WaitFor([pid] { return test::MainWindowMaximised(pid); })) << "the program showed no window";
+
+    constexpr int kSeconds = 10;
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--retake", std::to_string(kSeconds)});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    const double cpuAtStart = test::CpuSeconds(pid);
+    ASSERT_GE(cpuAtStart, 0) << "/proc/PID/stat cannot be read";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.ReportedNumber("stopped") >= 0; })) << "the owner did not stop";
+    const double spent = test::CpuSeconds(pid) - cpuAtStart;
+    const long asked = owner.ReportedNumber("stopped");
+    // Loose bounds, for a busy machine: about four questions a second are due; asked
+    // without pause, it was thousands a second at more than half a core.
+    EXPECT_GE(asked, kSeconds) << "the program stopped following the owner's changes";
+    EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
+    EXPECT_LT(spent, kSeconds * 0.1) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+    EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
+        << "the owner's last change was not asked about";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
