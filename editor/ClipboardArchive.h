@@ -23,8 +23,8 @@ class CDrawObj;
 class CGMDoc;
 class CVariable;
 
-// The message shown for clipboard data that cannot be read.
-inline constexpr int MSG_UNEXPECTED_FORMAT = 61725;
+// The message shown for clipboard data in the objects' format that cannot be read.
+inline constexpr int MSG_CLIPBOARD_UNREADABLE = 21102;
 // Larger data is refused unread.
 inline constexpr std::size_t kMaxObjectArchiveBytes = std::size_t{64} << 20;
 

@@ -6,9 +6,15 @@ bool CClipboardOffers::Offers(std::string_view format) const { return m_answer &
 
 bool CClipboardOffers::Asking() const { return m_newestOpen && m_newestAsked >= m_firstCurrent; }
 
+bool CClipboardOffers::TooSoon(Clock::time_point now) const
+{
+    // A clock that went back is no proof the last question is recent.
+    return m_askedAt && now >= *m_askedAt && now - *m_askedAt < kGap;
+}
+
 bool CClipboardOffers::ShouldAsk(Clock::time_point now) const
 {
-    if (Asking())
+    if (Asking() || TooSoon(now))
         return false;
     if (m_answerQuestion == 0 || m_answerQuestion < m_firstCurrent)
         return true;
@@ -16,11 +22,24 @@ bool CClipboardOffers::ShouldAsk(Clock::time_point now) const
     return now < m_answeredAt || now - m_answeredAt >= kKeep;
 }
 
-int CClipboardOffers::Asked(Clock::time_point)
+std::optional<CClipboardOffers::Clock::time_point> CClipboardOffers::DueAt(Clock::time_point now) const
+{
+    if (Asking() || (m_answerQuestion != 0 && m_answerQuestion >= m_firstCurrent))
+        return std::nullopt;
+    return TooSoon(now) ? *m_askedAt + kGap : now;
+}
+
+int CClipboardOffers::NewQuestion()
 {
     m_newestAsked = m_nextQuestion++;
     m_newestOpen = true;
     return m_newestAsked;
+}
+
+int CClipboardOffers::Asked(Clock::time_point now)
+{
+    m_askedAt = now;
+    return NewQuestion();
 }
 
 void CClipboardOffers::Answered(int question, std::optional<std::vector<std::string>> formats, Clock::time_point now)
@@ -59,8 +78,9 @@ void CClipboardOffers::OwnerChanged() { m_firstCurrent = m_nextQuestion; }
 
 void CClipboardOffers::Took(std::vector<std::string> formats, Clock::time_point now)
 {
-    // As the answer to a question asked now and answered at once.
-    const int question = Asked(now);
+    // As the answer to a question answered at once; none went out to the display, so
+    // the next one may go out at once.
+    const int question = NewQuestion();
     Answered(question, std::move(formats), now);
 }
 

@@ -10,6 +10,12 @@
 // last change is still out, so that an owner that does not answer gets one question,
 // not one at every update. Questions are numbered: an answer to an older question than
 // the answer kept is dropped.
+//
+// Questions go out at most once per kGap: a change of hands soon after the last
+// question is asked once kGap has passed since it, all changes meanwhile at once. An
+// owner that takes the clipboard back each time it has answered (and so changes hands
+// as often as it is asked) is then asked a few times a second, not without pause, and
+// the newest owner's answer still shows within about half a second.
 #pragma once
 
 #include "editor/ClipboardTransfer.h"
@@ -28,11 +34,18 @@ public:
     using Clock = std::chrono::steady_clock;
     // How long an answer stands before it is asked again.
     static constexpr std::chrono::milliseconds kKeep{500};
+    // The least time from one question to the next.
+    static constexpr std::chrono::milliseconds kGap{250};
 
     // True when the answer kept lists the format; false before any answer.
     bool Offers(std::string_view format) const;
     // True when a question should go out now.
     bool ShouldAsk(Clock::time_point now) const;
+    // When the question for a change of hands (or for no answer at all) is due: `now`
+    // or later, once kGap has passed since the last question; nullopt when no such
+    // question waits (the answer kept is current, or a question since the change is
+    // out). An answer merely older than kKeep is asked at the next update instead.
+    std::optional<Clock::time_point> DueAt(Clock::time_point now) const;
     // A question goes out at `now`: its number, which its answer names.
     int Asked(Clock::time_point now);
     // The answer to a question: the formats the owner listed, or nullopt when it
@@ -46,15 +59,21 @@ public:
     // no longer out and the answer kept stands.
     void TransferEnded(int question, CClipboardTransfer::Ending ending, std::vector<std::string> listed,
                        Clock::time_point now);
-    // The clipboard changed hands, or may have: the next update asks again, even
+    // The clipboard changed hands, or may have: a question is due again (DueAt), even
     // with an older question still out. The answer kept shows until the new one comes.
     void OwnerChanged();
-    // The program put data on the clipboard itself: that is the answer now.
+    // The program put data on the clipboard itself: that is the answer now, and no
+    // question went out for it.
     void Took(std::vector<std::string> formats, Clock::time_point now);
     // True while a question asked since the last change is unanswered.
     bool Asking() const;
 
 private:
+    // True when the last question went out less than kGap before `now`.
+    bool TooSoon(Clock::time_point now) const;
+    // A new question's number, open until answered.
+    int NewQuestion();
+
     int m_nextQuestion = 1;
     int m_newestAsked = 0;      // 0: none
     bool m_newestOpen = false;  // the newest question is unanswered
@@ -62,6 +81,7 @@ private:
     int m_answerQuestion = 0;   // the question of the answer kept; 0: none
     std::optional<std::set<std::string, std::less<>>> m_answer;
     Clock::time_point m_answeredAt{};
+    std::optional<Clock::time_point> m_askedAt; // when the last question went out
 };
 
 } // namespace glyph

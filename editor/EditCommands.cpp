@@ -163,7 +163,7 @@ bool CPasteCommand::Paste(bool first)
         pasted = PasteObjects(*doc, view, *m_data);
     } catch (const CArchiveException&) {
         if (first)
-            UserInteraction().ShowMessage(MSG_UNEXPECTED_FORMAT, {}, MessageButtons::ok, MessageIcon::warning);
+            UserInteraction().ShowMessage(MSG_CLIPBOARD_UNREADABLE, {}, MessageButtons::ok, MessageIcon::warning);
         return false;
     }
     // The pasted objects, not the selection: an object the view does not select

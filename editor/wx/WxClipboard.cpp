@@ -81,12 +81,25 @@ gboolean OnLimit(gpointer)
     return G_SOURCE_REMOVE;
 }
 
+gboolean OnAskDue(gpointer)
+{
+    WxClipboard().AskDue();
+    return G_SOURCE_REMOVE;
+}
+
+void RemoveSource(unsigned& source)
+{
+    if (source != 0)
+        g_source_remove(source);
+    source = 0;
+}
+
 } // namespace
 
 CWxClipboard::~CWxClipboard()
 {
-    if (m_limitTimer != 0)
-        g_source_remove(m_limitTimer);
+    RemoveSource(m_limitTimer);
+    RemoveSource(m_askTimer);
 }
 
 bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>& bytes)
@@ -157,6 +170,7 @@ void CWxClipboard::FormatsAnswered(int question, std::optional<std::vector<std::
     m_offers.Answered(question, std::move(formats), Clock::now());
     // The menus and bars show the answer at their next update.
     wxWakeUpIdle();
+    AskWhenDue();
 }
 
 void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
@@ -176,8 +190,28 @@ void CWxClipboard::BytesAnswered(int request, ClipboardReply reply)
 void CWxClipboard::OwnerChanged()
 {
     m_offers.OwnerChanged();
-    if (m_offers.ShouldAsk(Clock::now()))
+    AskWhenDue();
+}
+
+void CWxClipboard::AskDue()
+{
+    m_askTimer = 0;
+    AskWhenDue();
+}
+
+void CWxClipboard::AskWhenDue()
+{
+    const Clock::time_point now = Clock::now();
+    const std::optional<Clock::time_point> due = m_offers.DueAt(now);
+    RemoveSource(m_askTimer);
+    if (!due)
+        return;
+    if (*due <= now) {
         AskForFormats();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+    m_askTimer = g_timeout_add(static_cast<guint>(wait.count()), OnAskDue, nullptr);
 }
 
 void CWxClipboard::LimitReached()
@@ -207,6 +241,7 @@ void CWxClipboard::Watch()
 
 void CWxClipboard::AskForFormats()
 {
+    RemoveSource(m_askTimer);
     const Clock::time_point now = Clock::now();
     const int question = m_offers.Asked(now);
     // Only the newest question's answer counts.
@@ -222,8 +257,7 @@ void CWxClipboard::AskForFormats()
                     listed.emplace_back(kObjectClipboardFormat);
                 m_offers.TransferEnded(question, ending, std::move(listed), Clock::now());
                 wxWakeUpIdle();
-                if (m_offers.ShouldAsk(Clock::now()))
-                    AskForFormats();
+                AskWhenDue();
             });
         if (m_questionTransfer != 0) {
             FollowRequests();
@@ -246,10 +280,7 @@ void CWxClipboard::FollowRequests()
     std::optional<Clock::time_point> limit = m_transfers.NextLimit();
     if (!limit || (waiting && *waiting < *limit))
         limit = waiting;
-    if (m_limitTimer != 0) {
-        g_source_remove(m_limitTimer);
-        m_limitTimer = 0;
-    }
+    RemoveSource(m_limitTimer);
     if (limit) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now());
         m_limitTimer = g_timeout_add(static_cast<guint>(std::max<long long>(wait.count(), 0)), OnLimit, nullptr);

@@ -49,11 +49,15 @@ public:
     void BytesAnswered(int request, ClipboardReply reply);
     void OwnerChanged();
     void LimitReached();
+    void AskDue();
 
 private:
     // Follows the clipboard's changes of hands from the first use on.
     void Watch();
     void AskForFormats();
+    // Asks now when a question for a change of hands is due, or sets the timer for
+    // when it will be: the owner's changes that come sooner go in one question.
+    void AskWhenDue();
     // The reply of an ended request, handed over from the event queue.
     void Hand(int request, ClipboardReply reply);
     // The timer of the next limit follows the requests waiting and the transfers
@@ -67,6 +71,7 @@ private:
     int m_questionTransfer = 0;            // the transfer of the newest question; 0: none
     bool m_watching = false;
     unsigned m_limitTimer = 0; // a GLib source; 0: none
+    unsigned m_askTimer = 0;   // a GLib source for the next question; 0: none
     bool m_busy = false;
 };
 

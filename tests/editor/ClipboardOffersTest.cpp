@@ -33,7 +33,7 @@ TEST(ClipboardOffersTest, AQuestionGoesOutOnceAndItsAnswerStandsUntilItIsOld)
     EXPECT_FALSE(offers.ShouldAsk(start + 2s + CClipboardOffers::kKeep - 1ms));
     EXPECT_TRUE(offers.ShouldAsk(start + 2s + CClipboardOffers::kKeep));
     // A clock that went back is no proof the answer is young.
-    EXPECT_TRUE(offers.ShouldAsk(start));
+    EXPECT_TRUE(offers.ShouldAsk(start + 1s));
 
     // No list (no owner, a refusal, the toolkit gave up): nothing is offered.
     const int next = offers.Asked(start + 3s);
@@ -49,8 +49,8 @@ TEST(ClipboardOffersTest, ANewOwnerIsAskedAtOnceAndTheOldOwnersLateAnswerCannotO
     offers.Answered(first, std::vector<std::string>{kObjects}, start);
     // A silent owner takes the clipboard over: asked once, it never answers.
     offers.OwnerChanged();
-    EXPECT_TRUE(offers.ShouldAsk(start + 1ms));
-    const int silent = offers.Asked(start + 1ms);
+    EXPECT_TRUE(offers.ShouldAsk(start + 1s));
+    const int silent = offers.Asked(start + 1s);
     EXPECT_FALSE(offers.ShouldAsk(start + 1min));
     // Meanwhile the last answer shows.
     EXPECT_TRUE(offers.Offers(kObjects));
@@ -74,15 +74,16 @@ TEST(ClipboardOffersTest, AnAnswerToAQuestionAskedBeforeTheChangeShowsButIsAsked
     const Clock::time_point start{};
     const int before = offers.Asked(start);
     offers.OwnerChanged();
-    const int after = offers.Asked(start);
+    const int after = offers.Asked(start + CClipboardOffers::kGap);
     offers.Answered(before, std::vector<std::string>{kObjects}, start);
     EXPECT_TRUE(offers.Offers(kObjects));
     // The question asked after the change is still out: nothing more goes out yet.
     EXPECT_TRUE(offers.Asking());
-    EXPECT_FALSE(offers.ShouldAsk(start));
-    offers.Answered(after, std::vector<std::string>{}, start);
+    EXPECT_FALSE(offers.ShouldAsk(start + 1s));
+    EXPECT_EQ(offers.DueAt(start + 1s), std::nullopt);
+    offers.Answered(after, std::vector<std::string>{}, start + 1s);
     EXPECT_FALSE(offers.Offers(kObjects));
-    EXPECT_FALSE(offers.ShouldAsk(start));
+    EXPECT_FALSE(offers.ShouldAsk(start + 1s));
 }
 
 TEST(ClipboardOffersTest, WhatTheProgramPutsIsTheAnswerAtOnceAndAQuestionOutIsOverridden)
@@ -96,9 +97,69 @@ TEST(ClipboardOffersTest, WhatTheProgramPutsIsTheAnswerAtOnceAndAQuestionOutIsOv
     EXPECT_FALSE(offers.ShouldAsk(start + 2ms));
     offers.Answered(out, std::vector<std::string>{"UTF8_STRING"}, start + 3ms);
     EXPECT_TRUE(offers.Offers(kObjects));
-    // Taking the clipboard over is a change of hands the display reports too.
+    // Taking the clipboard over is a change of hands the display reports too: asked
+    // once the gap since the last question has passed.
     offers.OwnerChanged();
-    EXPECT_TRUE(offers.ShouldAsk(start + 4ms));
+    EXPECT_TRUE(offers.Offers(kObjects));
+    EXPECT_EQ(offers.DueAt(start + 4ms), start + CClipboardOffers::kGap);
+    EXPECT_TRUE(offers.ShouldAsk(start + CClipboardOffers::kGap));
+
+    // Put with no question before: the change it makes is asked at once.
+    CClipboardOffers fresh;
+    fresh.Took({kObjects}, start);
+    EXPECT_TRUE(fresh.Offers(kObjects));
+    fresh.OwnerChanged();
+    EXPECT_EQ(fresh.DueAt(start + 1ms), start + 1ms);
+    EXPECT_TRUE(fresh.ShouldAsk(start + 1ms));
+}
+
+TEST(ClipboardOffersTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswerIsAskedOncePerGap)
+{
+    // An owner that answers at once, then takes the clipboard again, for a second of
+    // updates every millisecond: each question goes out as soon as it is due.
+    CClipboardOffers offers;
+    const Clock::time_point start{};
+    int asked = 0;
+    Clock::time_point lastAsked{};
+    for (Clock::time_point now = start; now < start + 1s; now += 1ms) {
+        const bool should = offers.ShouldAsk(now);
+        // The time the change is due is the time the updates ask.
+        const std::optional<Clock::time_point> due = offers.DueAt(now);
+        EXPECT_EQ(should, due && *due <= now);
+        if (due && *due > now) {
+            EXPECT_EQ(*due, lastAsked + CClipboardOffers::kGap);
+        }
+        if (!should)
+            continue;
+        ++asked;
+        lastAsked = now;
+        const int question = offers.Asked(now);
+        offers.Answered(question, std::vector<std::string>{kObjects}, now);
+        offers.OwnerChanged();
+    }
+    // At 0, kGap, 2 kGap ... within the second.
+    EXPECT_EQ(asked, 1s / CClipboardOffers::kGap);
+    EXPECT_TRUE(offers.Offers(kObjects));
+
+    // Several changes within the gap go in one question, which tells the newest owner's
+    // answer.
+    const Clock::time_point later = start + 1min;
+    const int question = offers.Asked(later);
+    offers.Answered(question, std::vector<std::string>{kObjects}, later);
+    for (const auto at : {10ms, 100ms, 200ms}) {
+        offers.OwnerChanged();
+        EXPECT_FALSE(offers.ShouldAsk(later + at));
+        EXPECT_EQ(offers.DueAt(later + at), later + CClipboardOffers::kGap);
+    }
+    EXPECT_TRUE(offers.ShouldAsk(later + CClipboardOffers::kGap));
+    const int newest = offers.Asked(later + CClipboardOffers::kGap);
+    EXPECT_EQ(offers.DueAt(later + CClipboardOffers::kGap), std::nullopt);
+    offers.Answered(newest, std::vector<std::string>{"UTF8_STRING"}, later + CClipboardOffers::kGap);
+    EXPECT_FALSE(offers.Offers(kObjects));
+    EXPECT_EQ(offers.DueAt(later + 1s), std::nullopt);
+    // A clock that went back is no proof the last question is recent.
+    offers.OwnerChanged();
+    EXPECT_TRUE(offers.ShouldAsk(later));
 }
 
 // A request's reply function that notes the replies it got.

@@ -285,7 +285,7 @@ TEST_F(EditCommands, UnreadableClipboardDataChangesNothingAndIsReported)
         clipboard.Put(kObjectClipboardFormat, bytes);
         messages.shown.clear();
         RunCommand(view, ID_EDIT_PASTE);
-        EXPECT_EQ(messages.shown, std::vector<int>{MSG_UNEXPECTED_FORMAT});
+        EXPECT_EQ(messages.shown, std::vector<int>{MSG_CLIPBOARD_UNREADABLE});
         EXPECT_EQ(History().GetCount(), 0);
         EXPECT_EQ(view.GetSelection(), std::vector<CDrawObj*>{target});
         EXPECT_EQ(doc.GetVariableList().back()->GetBoundObjects(), std::vector<CDrawObj*>{target});

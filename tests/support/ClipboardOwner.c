@@ -2,7 +2,7 @@
  * selection and answers no request for it, as a frozen program or one at the end of
  * a slow link does, until it is told to.
  *
- *   clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]
+ *   clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT | --retake SECONDS] FORMAT [FILE]
  *
  * Once it owns the selection it writes "owner" on its standard output. Each request
  * it receives is written as "request TARGET". A line "answer" on its standard input
@@ -19,7 +19,13 @@
  *   --incr SIZE    FORMAT incrementally, FILE's bytes in chunks of SIZE bytes and an
  *                  empty one after them ("done BYTES" once that one is up).
  *   --huge BYTES   FORMAT in one property of BYTES bytes ("put BYTES" once it is up).
- *   --atoms COUNT  TARGETS with TARGETS, COUNT atoms that name nothing, then FORMAT. */
+ *   --atoms COUNT  TARGETS with TARGETS, COUNT atoms that name nothing, then FORMAT.
+ *   --retake SECONDS
+ *                  answers from the start, and takes the clipboard again each time it
+ *                  has answered TARGETS, as a clipboard manager that keeps grabbing it
+ *                  does. After SECONDS on its own clock it takes the clipboard once
+ *                  more, writes "stopped COUNT" (the TARGETS requests answered so far)
+ *                  and from then on only answers, as a plain owner told "answer". */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -27,6 +33,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #define MAX_HELD 256
@@ -39,9 +46,10 @@ static Atom targetsAtom, formatAtom, incrAtom;
 static unsigned char* bytes;
 static long byteCount;
 
-enum Mode { plain, endless, incr, huge, atoms };
+enum Mode { plain, endless, incr, huge, atoms, retake };
 static enum Mode mode = plain;
-static long modeCount; /* the chunk size of --incr, the bytes of --huge, the atoms of --atoms */
+static long modeCount; /* the chunk size of --incr, the bytes of --huge, the atoms of --atoms, the
+                        * seconds of --retake */
 static long chunkSize;
 static unsigned char* chunk; /* chunkSize bytes sent as one piece */
 
@@ -203,13 +211,14 @@ int main(int argc, char** argv)
         mode = endless;
         first = 2;
     } else if (argc > 2 && (strcmp(argv[1], "--incr") == 0 || strcmp(argv[1], "--huge") == 0 ||
-                            strcmp(argv[1], "--atoms") == 0)) {
-        mode = argv[1][2] == 'i' ? incr : argv[1][2] == 'h' ? huge : atoms;
+                            strcmp(argv[1], "--atoms") == 0 || strcmp(argv[1], "--retake") == 0)) {
+        mode = argv[1][2] == 'i' ? incr : argv[1][2] == 'h' ? huge : argv[1][2] == 'a' ? atoms : retake;
         modeCount = atol(argv[2]);
         first = 3;
     }
     if (argc - first < 1) {
-        fprintf(stderr, "usage: clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT] FORMAT [FILE]\n");
+        fprintf(stderr, "usage: clipboard_owner [--endless | --incr SIZE | --huge BYTES | --atoms COUNT | --retake "
+                        "SECONDS] FORMAT [FILE]\n");
         return 2;
     }
     if (argc - first > 1)
@@ -244,7 +253,10 @@ int main(int argc, char** argv)
 
     XSelectionRequestEvent held[MAX_HELD];
     int heldCount = 0;
-    int answering = 0;
+    int answering = mode == retake;
+    long targetsAnswered = 0;
+    struct timespec started;
+    clock_gettime(CLOCK_MONOTONIC, &started);
     char line[64];
     size_t lineLength = 0;
     for (;;) {
@@ -263,13 +275,34 @@ int main(int argc, char** argv)
             printf("request %s\n", name ? name : "?");
             fflush(stdout);
             XFree(name);
-            if (answering)
+            if (answering) {
                 Answer(&event.xselectionrequest);
-            else if (heldCount < MAX_HELD)
+                if (mode == retake && event.xselectionrequest.target == targetsAtom) {
+                    ++targetsAnswered;
+                    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+                    XFlush(display);
+                }
+            } else if (heldCount < MAX_HELD)
                 held[heldCount++] = event.xselectionrequest;
         }
+        int timeout = -1;
+        if (mode == retake) {
+            struct timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const long elapsed = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+            if (elapsed >= modeCount * 1000) {
+                /* A change of hands right after the last answer: the requestor asks
+                 * about it once its own pace allows, with nothing else going on. */
+                XSetSelectionOwner(display, clipboard, window, CurrentTime);
+                XFlush(display);
+                mode = plain;
+                Report("stopped", targetsAnswered);
+                continue;
+            }
+            timeout = (int)(modeCount * 1000 - elapsed);
+        }
         struct pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0)
+        if (poll(watched, 2, timeout) < 0)
             continue;
         if (watched[1].revents != 0) {
             char c;

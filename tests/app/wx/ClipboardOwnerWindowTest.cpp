@@ -7,12 +7,16 @@
 // paints and takes the keys as any other does. An owner that sends too much (chunks
 // without end, one huge property) leaves the program alive, its memory bounded and
 // Paste saying why nothing came; one that lists thousands of atoms naming nothing
-// puts no line on standard error. The owner is a small X client
+// puts no line on standard error; one that takes the clipboard back each time it has
+// answered costs the program little CPU time; junk in the objects' format is told as
+// the clipboard's. The owner is a small X client
 // (tests/support/ClipboardOwner.c) that answers when the test tells it.
 #include "app/wx/AppWindowSupport.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "app/wx/MainFrame.h"
+#include "app/wx/ProgramWindows.h"
+#include "document/DocumentFile.h"
 #include "dialogs/Language.h"
 #include "editor/ClipboardArchive.h"
 #include "editor/ClipboardRequests.h"
@@ -22,6 +26,8 @@
 #include "editor/wx/WxClipboard.h"
 #include "objects/DrawRect.h"
 #include "services/MessageText.h"
+#include "platform/TestEnvironment.h"
+#include "support/EndChild.h"
 #include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +145,8 @@ public:
     }
     // From now on it answers every request, those held back first.
     void Answer() { Tell("answer"); }
+    // It ends, and the clipboard has no owner.
+    void Quit() { Tell("quit"); }
 
 private:
     void Tell(const std::string& line)
@@ -383,6 +391,30 @@ TEST_P(ClipboardOwnerWindowTest, PasteFollowsALateOwnersAnswerAndPastesItsObject
     test::SaveArtefact(test::GrabWhole(&Frame()), Name("pasted"));
 }
 
+TEST_P(ClipboardOwnerWindowTest, JunkInTheObjectsFormatIsToldAsTheClipboardsAndPastesNothing)
+{
+    CGMDocument* doc = OpenBox("junk");
+    ASSERT_NE(doc, nullptr);
+    const std::string junk = (m_folder / "junk.bin").string();
+    std::ofstream(junk, std::ios::binary) << "These bytes are no label's objects.\n";
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), junk);
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    owner.Answer();
+    ASSERT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+
+    test::MessageBoxAnswer told;
+    told.shot = Name("paste_junk");
+    test::CanvasOf(doc)->SetFocus();
+    test::Settle(3);
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    test::WaitFor([&] { return told.answered; });
+    ASSERT_TRUE(told.answered) << "Paste said nothing of the junk";
+    EXPECT_EQ(told.text, LoadMessageText(MSG_CLIPBOARD_UNREADABLE, {}, MessageMedium::window));
+    EXPECT_EQ(owner.Reported("request " + std::string(kObjectClipboardFormat)), 1);
+    test::Settle(3);
+    EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
+}
+
 TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakesEscapeWhileTheOwnerIsSilent)
 {
     CGMDocument* doc = OpenBox("chooser");
@@ -583,6 +615,98 @@ TEST_P(ClipboardSenderWindowTest, ThousandsOfAtomsNamingNothingSayNothingAndTheF
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
     ASSERT_TRUE(test::WaitFor([&] { return doc->Doc().GetObjectList().size() == 2; })) << "nothing was pasted";
     EXPECT_EQ(doc->Doc().GetObjectList()[1]->m_rect, CRect(3100, 2100, 3600, 2600));
+}
+
+TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswerIsAskedAFewTimesASecond)
+{
+    CGMDocument* doc = OpenBox("retake");
+    ASSERT_NE(doc, nullptr);
+    const std::string objects = WriteBoxes(1);
+    // The owner answers and takes the clipboard back for this long on its own clock,
+    // then takes it once more and only answers.
+    constexpr int kSeconds = 10;
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--retake", std::to_string(kSeconds)});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    const double cpuAtStart = test::CpuSeconds();
+    ASSERT_GE(cpuAtStart, 0) << "/proc/self/stat cannot be read";
+    EXPECT_TRUE(test::WaitFor(PasteButtonEnabled)) << "Paste did not follow the owner's answer";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.ReportedNumber("stopped") >= 0; })) << "the owner did not stop";
+    const double spent = test::CpuSeconds() - cpuAtStart;
+    const long asked = owner.ReportedNumber("stopped");
+    // A few questions a second (loosely: a busy machine may run the program's timers
+    // late, never early). The CPU time is bounded loosely too: the windows and the
+    // test's own polling take some 5% of a core with any owner; an owner asked without
+    // pause took more than half.
+    EXPECT_GE(asked, 2) << "the owner's changes were not followed";
+    EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
+    EXPECT_LT(spent, kSeconds * 0.15) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+
+    // Its last change is asked about too, once the program's pace allows.
+    EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
+        << "the owner's last change was not asked about";
+    EXPECT_TRUE(PasteButtonEnabled());
+
+    // The owner has gone and left the clipboard empty: Paste follows without a key or
+    // a click, and the program asks nothing more.
+    owner.Quit();
+    EXPECT_TRUE(test::WaitFor([] { return !PasteButtonEnabled(); })) << "Paste stayed enabled";
+    test::SaveArtefact(test::GrabWhole(&Frame()), Name("paste_after_retaking_owner"));
+    EXPECT_FALSE(WxClipboard().AskingForFormats());
+}
+
+// The program as a user starts it, alone on the display with a label open and nothing
+// else going on: the owner that takes the clipboard back after each answer is asked
+// a few times a second all along, the last change too, at a few percent of a core.
+TEST(ClipboardRetakingOwner, TheProgramStartedAsAUserStartsItAsksAFewTimesASecondAtLittleCost)
+{
+    ASSERT_FALSE(test::CommandOutput("command -v xprop").empty()) << "xprop (package x11-utils) is needed";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "the test runs on a display";
+    test::TempFolder home;
+    const std::string runtime = home / "run";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string label = home / "retake.gmd";
+    {
+        CGMDoc doc;
+        doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+        ASSERT_TRUE(OnSaveDocument(doc, label));
+    }
+    const std::string objects = home / "objects.bin";
+    {
+        CGMDoc source;
+        const std::vector<CDrawObj*> copied{source.AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)))};
+        const std::vector<std::uint8_t> bytes = WriteClipboardArchive(&source, copied);
+        std::ofstream(objects, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string errorPath = home / "stderr.txt";
+    pid_t pid = test::StartProgram(
+        {GLYPH_BUILD_DIR "/glyphmill", "/dde", label},
+        test::ChildEnvironment(home.Path(), {std::string("DISPLAY=") + display, "XDG_RUNTIME_DIR=" + runtime}),
+        errorPath);
+    ASSERT_GT(pid, 0);
+    struct Ended {
+        pid_t& pid;
+        ~Ended() { test::EndChild(pid); }
+    } ended{pid};
+    ASSERT_TRUE(test::WaitFor([pid] { return test::MainWindowMaximised(pid); })) << "the program showed no window";
+
+    constexpr int kSeconds = 10;
+    ClipboardOwner owner(std::string(kObjectClipboardFormat), objects, {"--retake", std::to_string(kSeconds)});
+    ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
+    const double cpuAtStart = test::CpuSeconds(pid);
+    ASSERT_GE(cpuAtStart, 0) << "/proc/PID/stat cannot be read";
+    ASSERT_TRUE(test::WaitFor([&] { return owner.ReportedNumber("stopped") >= 0; })) << "the owner did not stop";
+    const double spent = test::CpuSeconds(pid) - cpuAtStart;
+    const long asked = owner.ReportedNumber("stopped");
+    // Loose bounds, for a busy machine: about four questions a second are due; asked
+    // without pause, it was thousands a second at more than half a core.
+    EXPECT_GE(asked, kSeconds) << "the program stopped following the owner's changes";
+    EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
+    EXPECT_LT(spent, kSeconds * 0.1) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+    EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
+        << "the owner's last change was not asked about";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardOwnerWindowTest,
