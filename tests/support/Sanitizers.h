@@ -18,4 +18,8 @@ inline constexpr bool kUnderAddressSanitizer = false;
 inline constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// How many times the CPU time of the same work grows under the sanitizers (their
+// checks of every access and their allocator), for tests that bound a CPU time.
+inline constexpr double kSanitizerCpuFactor = kUnderAddressSanitizer ? 4.0 : 1.0;
+
 } // namespace glyph::test

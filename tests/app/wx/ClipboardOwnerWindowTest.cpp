@@ -28,6 +28,7 @@
 #include "services/MessageText.h"
 #include "platform/TestEnvironment.h"
 #include "support/EndChild.h"
+#include "support/Sanitizers.h"
 #include "support/ProcessStatus.h"
 
 #include <gtest/gtest.h>
@@ -639,7 +640,7 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatTakesTheClipboardBackAfterEachAnswe
     // pause took more than half.
     EXPECT_GE(asked, 2) << "the owner's changes were not followed";
     EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
-    EXPECT_LT(spent, kSeconds * 0.15) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+    EXPECT_LT(spent, kSeconds * 0.15 * test::kSanitizerCpuFactor) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
 
     // Its last change is asked about too, once the program's pace allows.
     EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
@@ -704,7 +705,7 @@ TEST(ClipboardRetakingOwner, TheProgramStartedAsAUserStartsItAsksAFewTimesASecon
     // without pause, it was thousands a second at more than half a core.
     EXPECT_GE(asked, kSeconds) << "the program stopped following the owner's changes";
     EXPECT_LE(asked, kSeconds * 8L) << "the program asked the owner " << asked << " times";
-    EXPECT_LT(spent, kSeconds * 0.1) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
+    EXPECT_LT(spent, kSeconds * 0.1 * test::kSanitizerCpuFactor) << "the program spent " << spent << " CPU seconds in " << kSeconds << " s";
     EXPECT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > asked; }))
         << "the owner's last change was not asked about";
 }
