@@ -594,7 +594,9 @@ bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPr
             if (format.m_nPrinterLanguage != PL_WINDOWS)
                 UserInteraction().ShowMessage(MSG_PRINTER_NOT_FOUND, {MarkedName(format.m_strPrinterName)}, MessageButtons::ok,
                                               MessageIcon::warning);
-            printer = printers->GetDefaultPrinter();
+            // The default queue when there is one, else the picture printer: never
+            // a queue no one chose.
+            printer = printers->GetStandInPrinter();
             if (missingPrinter != nullptr && printer != nullptr)
                 *missingPrinter = format.m_strPrinterName;
             // The picture printer standing in writes to the user's own folder: the

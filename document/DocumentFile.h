@@ -138,8 +138,9 @@ bool OnNewDocument(CGMDoc& doc);
 // and language, the display rotation, the data records, the objects' sizes, the
 // printer's settings block when the stored one does not match, and the lock of a
 // password. Failures are reported (ReportSaveLoadException); the answer is false.
-// When the printer the file names is missing and another takes its place, that name
-// goes to `missingPrinter` (else it is cleared).
+// When the printer the file names is missing, the default queue takes its place, or
+// the picture printer when there is no default queue; the missing name goes to
+// `missingPrinter` (else it is cleared).
 bool OnOpenDocument(CGMDoc& doc, const std::string& path, std::string* missingPrinter = nullptr);
 // True when an opened document's remark asks to be shown (it starts with 'Y'). The
 // shell shows it once the window is up, on its own thread, and hands an edited text

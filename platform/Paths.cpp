@@ -1,9 +1,12 @@
 #include "platform/Paths.h"
 
 #include "platform/BuildId.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FileUtil.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +29,7 @@ constexpr const char* kInstalledDataBelowProgram = "../share/glyphmill";
 constexpr const char* kPrivateFolderName = "glyphmill";
 constexpr const char* kUserTemplateFolder = "Glyphmill/Template";
 constexpr const char* kUserDirsFile = "user-dirs.dirs";
+constexpr const char* kProgramName = "Glyphmill";
 constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 constexpr mode_t kPrivateMode = 0700;
 constexpr int kMoveAsideAttempts = 10;
@@ -68,6 +72,21 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome)
     return Below(GetHomeFolder(), fallbackBelowHome);
 }
 
+// Says on stderr, once a run, that user-dirs.dirs was not taken and why: the
+// documents and the desktop folder then fall back to the home's own, and the user
+// should know the file was passed over rather than wonder why it does not count.
+// The file's name is marked as any name from outside is.
+void TellUserDirsRefused(const CFileException& e)
+{
+    static std::atomic<bool> told = false;
+    if (told.exchange(true))
+        return;
+    const std::string line = std::string(kProgramName) + ": " + kUserDirsFile + " is not used: " +
+                             EscapeControlCharacters(MarkedName(e.GetFileName())) + ": " + e.GetReason() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 // The value of `key` in user-dirs.dirs: lines KEY="$HOME/sub" or KEY="/abs", with
 // backslash escapes inside the quotes. Empty when absent or malformed.
 std::string UserDir(const std::string& key)
@@ -82,7 +101,9 @@ std::string UserDir(const std::string& key)
         const std::vector<std::uint8_t> bytes = ReadWholeFile(OwnPath{GetConfigFolder(), kUserDirsFile},
                                                               kMaxUserDirsBytes, FileOwner::userOrRootAlone);
         text.assign(bytes.begin(), bytes.end());
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        if (e.GetCause() != CFileException::fileNotFound)
+            TellUserDirsRefused(e);
         return {};
     }
     std::string found;

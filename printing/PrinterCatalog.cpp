@@ -75,6 +75,24 @@ CGMPrn* CPrinterEnum::GetDefaultPrinter(std::string_view defaultName)
     return &m_printers.front();
 }
 
+CGMPrn* CPrinterEnum::GetStandInPrinter()
+{
+    // Without queues there is no default to ask the scheduler for.
+    return GetStandInPrinter(m_queueCount > 0 ? DefaultCupsQueue() : std::string());
+}
+
+CGMPrn* CPrinterEnum::GetStandInPrinter(std::string_view defaultName)
+{
+    if (!defaultName.empty())
+        for (auto& printer : m_printers)
+            if (!printer.IsBuiltInPrinter() && printer.GetName() == defaultName)
+                return &printer;
+    for (auto& printer : m_printers)
+        if (printer.IsPictureOutput())
+            return &printer;
+    return m_printers.empty() ? nullptr : &m_printers.front();
+}
+
 CGMPrn* CPrinterEnum::FindPrinter(std::string_view name)
 {
     for (auto& printer : m_printers)

@@ -39,6 +39,14 @@ public:
     // nothing when the catalogue is empty.
     CGMPrn* GetDefaultPrinter();
     CGMPrn* GetDefaultPrinter(std::string_view defaultName);
+    // The printer that takes a document whose own printer is missing: the queue of
+    // the default destination (the user's lpoptions or LPDEST choice counts) when the
+    // catalogue lists it, else the built-in picture printer. Unlike GetDefaultPrinter
+    // it never falls back to the first queue: a queue no one chose, perhaps for
+    // another printer language, would only waste labels. The first entry only when
+    // the catalogue has no picture printer.
+    CGMPrn* GetStandInPrinter();
+    CGMPrn* GetStandInPrinter(std::string_view defaultName);
     // The entry of that queue name (case-sensitive). When no queue has the name, the
     // one queue whose description equals it, so that a document naming its printer
     // by the description still finds it; nothing when none or several do.

@@ -43,6 +43,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/TestEnvironment.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,14 @@ int OrderedLabels(const std::string& stream)
     for (auto at = stream.find("^PQ"); at != std::string::npos; at = stream.find("^PQ", at + 3))
         labels += std::atoi(stream.c_str() + at + 3);
     return labels;
+}
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 std::string ReadBytes(const std::string& path)
@@ -319,6 +328,69 @@ TEST(CommandLinePrint, APictureFallbackIsToldWithItsFolder)
     EXPECT_EQ(pictures, std::vector<std::string>{"00001.bmp"}) << "the label is in the folder told";
 }
 
+// A label whose printer is missing, on a scheduler with queues: with no default
+// destination, or one the scheduler does not list, the picture printer stands in
+// (stderr names its folder) and no queue gets a job, not even the first; a default
+// of the scheduler's, or the user's own (LPDEST, lpoptions), gets the labels.
+TEST(CommandLinePrint, AMissingPrintersLabelsGoToTheDefaultQueueOrElseToPictures)
+{
+    struct Case {
+        const char* what;
+        const char* schedulerDefault;
+        std::vector<std::string> environment;
+        const char* lpoptions;
+        bool toQueue; // else to pictures
+    };
+    const Case cases[] = {
+        {"no default", "", {}, nullptr, false},
+        {"the user's default that is not listed", "", {"LPDEST=gone"}, nullptr, false},
+        {"the scheduler's default", "zpl", {}, nullptr, true},
+        {"the user's LPDEST", "", {"LPDEST=zpl"}, nullptr, true},
+        {"the user's lpoptions", "", {}, "Default zpl\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CupsScheduler cups;
+        test::RawJobListener first; // a printer of another language, listed first
+        test::RawJobListener zpl;
+        cups.AddQueue(test::SocketQueue("bpla", first, "BPLA label printer"));
+        cups.AddQueue(test::SocketQueue("zpl", zpl, "Zebra ZM400 (203 dpi)"));
+        if (*c.schedulerDefault)
+            cups.SetDefault(c.schedulerDefault);
+        ASSERT_TRUE(cups.Start()) << cups.ErrorText();
+        test::TempFolder home;
+        WriteOptions(home.Path(), {{"LanguageID", 0}});
+        if (c.lpoptions != nullptr) {
+            std::filesystem::create_directories(home / ".cups");
+            std::ofstream(home / ".cups/lpoptions") << c.lpoptions;
+        }
+        const std::string path = home / "moved.gmd";
+        ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400", 1));
+        const RunResult run = RunProgram({"/p", path}, home.Path(), c.environment);
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        const std::string fallback = LoadMessageText(
+            IDS_PICTURE_FALLBACK, {std::string("warehouse-zm400"), home / "Documents/Glyphmill/"});
+        if (c.toQueue) {
+            const auto job = zpl.WaitForJob();
+            ASSERT_TRUE(job.has_value()) << "the default queue gets the labels: " << run.errorText;
+            EXPECT_EQ(OrderedLabels(*job), 1);
+            EXPECT_EQ(run.errorText.find(fallback), std::string::npos) << run.errorText;
+            EXPECT_FALSE(std::filesystem::exists(home / "Documents/Glyphmill"));
+        } else {
+            EXPECT_NE(run.errorText.find(fallback), std::string::npos) << "the folder is told: " << run.errorText;
+            EXPECT_EQ(test::FolderNames(home / "Documents/Glyphmill"), std::vector<std::string>{"00001.bmp"});
+        }
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+        int toFirst = 0;
+        for (int i = 0; i < count; ++i)
+            toFirst += std::string_view(jobs[i].dest) == "bpla";
+        cupsFreeJobs(count, jobs);
+        EXPECT_EQ(count, c.toQueue ? 1 : 0) << "jobs the scheduler got";
+        EXPECT_EQ(toFirst, 0) << "the first queue, which no one chose, gets nothing";
+    }
+}
+
 // Pictures go where the user chose, never where a received document says: as root,
 // a document naming a folder of another user that holds that user's link (to a file
 // only root reads) is refused with the file and the reason, status 1, and the file
@@ -456,13 +528,19 @@ TEST(CommandLinePrint, AnotherUsersUserDirsNeverMovesTheFallbackFolder)
         uid_t owner;
         mode_t mode;
         bool hardLink; // the file is a second name of one elsewhere
+        bool symLink;  // the file is that user's symbolic link to one elsewhere
         bool honoured;
+        const char* reason; // why stderr says it was refused
     };
     const Case cases[] = {
-        {"another user's user-dirs.dirs", kNobody, 0644, false, false},
-        {"root's user-dirs.dirs", 0, 0644, false, true},
-        {"root's user-dirs.dirs open to everyone", 0, 0666, false, false},
-        {"their hard link to root's file open to everyone", 0, 0666, true, false},
+        {"another user's user-dirs.dirs", kNobody, 0644, false, false, false, "a file of another user"},
+        {"root's user-dirs.dirs", 0, 0644, false, false, true, nullptr},
+        {"root's user-dirs.dirs open to everyone", 0, 0666, false, false, false,
+         "a file that others may change, or one with more than one name"},
+        {"their hard link to root's file open to everyone", 0, 0666, true, false, false,
+         "a file that others may change, or one with more than one name"},
+        {"their link to root's file", 0, 0644, false, true, false,
+         "a link of another user or to a file of another user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -471,12 +549,16 @@ TEST(CommandLinePrint, AnotherUsersUserDirsNeverMovesTheFallbackFolder)
         test::TempFolder rootFiles;
         WriteOptions(home.Path(), {{"LanguageID", 0}});
         const std::string userDirs = home / "config/user-dirs.dirs";
-        const std::string written = c.hardLink ? rootFiles / "shared.dirs" : userDirs;
+        const std::string written = c.hardLink || c.symLink ? rootFiles / "shared.dirs" : userDirs;
         std::ofstream(written) << "XDG_DOCUMENTS_DIR=\"" << rootFolder.Path() << "\"\n";
         ASSERT_EQ(::chown(written.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(written.c_str(), c.mode), 0);
         if (c.hardLink) {
             ASSERT_EQ(::link(written.c_str(), userDirs.c_str()), 0);
+        }
+        if (c.symLink) {
+            ASSERT_EQ(::symlink(written.c_str(), userDirs.c_str()), 0);
+            ASSERT_EQ(::lchown(userDirs.c_str(), kNobody, kNobody), 0);
         }
         ASSERT_EQ(::chown(home.Path().c_str(), kNobody, kNobody), 0);
         const std::string path = home / "received.gmd";
@@ -491,6 +573,42 @@ TEST(CommandLinePrint, AnotherUsersUserDirsNeverMovesTheFallbackFolder)
         if (!c.honoured) {
             EXPECT_TRUE(test::FolderNames(rootFolder.Path()).empty()) << "root's folder stays as it was";
         }
+        // The file passed over is told once, with why: the folder told is no surprise.
+        const std::string refused = "Glyphmill: user-dirs.dirs is not used: " + userDirs + ": " +
+                                    (c.reason != nullptr ? c.reason : "");
+        EXPECT_EQ(Occurrences(run.errorText, "user-dirs.dirs is not used"), c.reason != nullptr ? 1 : 0)
+            << run.errorText;
+        if (c.reason != nullptr) {
+            EXPECT_NE(run.errorText.find(refused + "\n"), std::string::npos) << run.errorText;
+        }
+    }
+}
+
+// The refused user-dirs.dirs is named as any outside name is: a line feed in its
+// folder's name starts no line of its own. A missing file is no news and says nothing.
+TEST(CommandLinePrint, ARefusedUserDirsIsNamedWithItsControlCharactersMarked)
+{
+    test::TempFolder outer;
+    const std::string home = outer / "a\nb";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "open to everyone" : "missing");
+        std::filesystem::create_directories(home + "/config");
+        WriteOptions(home, {{"LanguageID", 0}});
+        const std::string userDirs = home + "/config/user-dirs.dirs";
+        if (present) {
+            std::ofstream(userDirs) << "XDG_DOCUMENTS_DIR=\"$HOME/elsewhere\"\n";
+            ASSERT_EQ(::chmod(userDirs.c_str(), 0666), 0);
+        }
+        const std::string path = home + "/received.gmd";
+        ASSERT_TRUE(test::SaveZplBoxLabel(path, "warehouse-zm400", 1));
+        const RunResult run = RunProgram({"/p", path}, home, {"CUPS_SERVER=127.0.0.1:1"});
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        const std::string marked = outer.Path() + "/a\\x0Ab/config/user-dirs.dirs";
+        EXPECT_EQ(Occurrences(run.errorText, "user-dirs.dirs is not used: " + marked + ": "), present ? 1 : 0)
+            << run.errorText;
+        EXPECT_EQ(Occurrences(run.errorText, "user-dirs.dirs is not used"), present ? 1 : 0) << run.errorText;
+        EXPECT_EQ(test::FolderNames(home + "/Documents/Glyphmill"), std::vector<std::string>{"00001.bmp"});
+        std::filesystem::remove_all(home);
     }
 }
 

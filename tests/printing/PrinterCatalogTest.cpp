@@ -481,6 +481,31 @@ TEST(PrinterCatalog, ForwardingQueuesAreKnownByTheirDescriptionElseByThePrinterT
     }
 }
 
+// A document whose printer is missing takes the default queue when the catalogue
+// lists it, else the picture printer, never the first queue; the default printer of
+// a new label keeps falling back to the first entry.
+TEST(PrinterCatalog, AMissingPrintersStandInIsTheDefaultQueueElseThePicturePrinter)
+{
+    CPrinterEnum catalog;
+    std::vector<CupsQueueInfo> queues(2);
+    queues[0].name = "bpla";
+    queues[1].name = "zpl";
+    catalog.AddQueues(queues);
+    catalog.AddBuiltInPrinters();
+    const struct {
+        const char* defaultName;
+        const char* standIn;
+    } cases[] = {
+        {"zpl", "zpl"}, {"", kPictures}, {"gone", kPictures}, {kPictures, kPictures},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defaultName);
+        ASSERT_NE(catalog.GetStandInPrinter(c.defaultName), nullptr);
+        EXPECT_EQ(catalog.GetStandInPrinter(c.defaultName)->GetName(), c.standIn);
+    }
+    EXPECT_EQ(catalog.GetDefaultPrinter("")->GetName(), "bpla");
+}
+
 TEST(PrinterCatalog, EmptyCatalogueAndUnknownDefault)
 {
     CPrinterEnum catalog;
