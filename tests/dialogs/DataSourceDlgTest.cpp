@@ -113,6 +113,25 @@ TEST(DataTable, TextFileFieldsAndPreviewFollowTheOptions)
     }
 }
 
+// A text file's path and field names show on one line and in their order in the
+// dialog's label and lists; the settings keep them as they are.
+TEST(DataTable, NamesFromTheFileShowOnOneLineInTheirOrder)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string field = "Qty\xE2\x80\xAE" "dlo";
+    const std::string path = Files::Get().Write("rev\xE2\x80\xAEvsc.txt", field + ",b\xE2\x80\xA8x\n1,2\n");
+    CDataTable dialog(TextSettings(path, "0\n0\n0\n,\n"));
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetLayout().sourceText, Files::Get().Path("rev") + bad + "vsc.txt");
+    const CDataTable::Entries entries = dialog.GetEntries();
+    EXPECT_EQ(entries.fields, (std::vector<std::string>{"Qty" + bad + "dlo", "b" + bad + "x"}));
+    EXPECT_EQ(entries.previewColumns, entries.fields);
+    ASSERT_FALSE(dialog.m_fieldNames.empty());
+    EXPECT_EQ(dialog.m_fieldNames[0], field);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetSettings().m_strDataFile, path);
+}
+
 TEST(DataTable, TextOptionsChangeThePreviewAndOkWritesTheDescription)
 {
     CDataTable dialog(TextSettings(Files::Get().Write("opt.txt", "a,b,c\n1,2,3\n"), ""));
