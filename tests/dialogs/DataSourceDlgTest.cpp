@@ -3,6 +3,7 @@
 // ODBC source (the SQLite ODBC driver under unixODBC, registered only in this test's
 // own odbcinst.ini and odbc.ini).
 #include "dialogs/DataSourceDlg.h"
+#include "dialogs/DialogText.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 #include "support/SqliteOdbc.h"
@@ -113,8 +114,9 @@ TEST(DataTable, TextFileFieldsAndPreviewFollowTheOptions)
     }
 }
 
-// A text file's path and field names show on one line and in their order in the
-// dialog's label and lists; the settings keep them as they are.
+// A text file's path and field names, and an ODBC source's name, type and file,
+// show on one line and in their order in the dialog's labels and lists; the
+// settings keep them as they are.
 TEST(DataTable, NamesFromTheFileShowOnOneLineInTheirOrder)
 {
     const std::string bad = "\xEF\xBF\xBD";
@@ -130,6 +132,17 @@ TEST(DataTable, NamesFromTheFileShowOnOneLineInTheirOrder)
     EXPECT_EQ(dialog.m_fieldNames[0], field);
     dialog.OnOK();
     EXPECT_EQ(dialog.GetSettings().m_strDataFile, path);
+
+    // An ODBC source's name, database type and file, from its connection text.
+    DATASOURCESETTINGS odbc;
+    odbc.m_nKind = DATASOURCE_ODBC;
+    odbc.m_strConnection = "DSN=Shop\xE2\x80\xAE" "db;FIL=MS\nAccess;DBQ=/data/la\xE2\x80\xA8" "bels.mdb;";
+    CDataTable source(odbc);
+    source.m_nKind = DATASOURCE_ODBC;
+    const CDataTable::Layout layout = source.GetLayout();
+    EXPECT_EQ(layout.sourceText, FormatResource(13006, {"Shop" + bad + "db"}));
+    EXPECT_EQ(layout.typeText, FormatResource(13007, {"MS" + bad + "Access"}));
+    EXPECT_EQ(layout.fileText, FormatResource(13008, {"la" + bad + "bels.mdb"}));
 }
 
 TEST(DataTable, TextOptionsChangeThePreviewAndOkWritesTheDescription)
