@@ -7,19 +7,22 @@
 //
 // Escape on an open list closes the list alone: in the same sheets, with a field
 // edited first, every drop list of every page is opened (Alt+Down, and the
-// data-source page's kind box by a click too) and closed by Escape; the sheet stays
-// with the edit and the list's choice kept, and a second Escape cancels the sheet.
+// data-source page's kind box by a click too) and closed by Escape, and so is the
+// context menu of the data-source page's sub-string list; the sheet stays with the
+// edit and the list's choice kept, and a second Escape cancels the sheet.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "dialogs/LabelSetupSheet.h"
 #include "dialogs/ObjectSheet.h"
+#include "dialogs/DataSourcePage.h"
 #include "dialogs/wx/ObjectSheetWnd.h"
 #include "dialogs/wx/PageDialogs.h"
 #include "dialogs/wx/PagePanel.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
+#include "document/Variable.h"
 #include "editor/DocumentCommands.h"
 #include "editor/ViewCommandTable.h"
 #include "objects/DrawBarcode.h"
@@ -37,6 +40,7 @@
 #include <wx/combobox.h>
 #include <wx/propdlg.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <gtk/gtk.h>
@@ -97,6 +101,20 @@ bool HasKeyboard(wxWindow& dialog, wxWindow& list)
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog.GetHandle()));
     GtkWidget* widget = list.GetHandle();
     return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
+// Whether GTK shows a menu of its own (a context menu) on the screen.
+bool MenuShown()
+{
+    bool shown = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        GtkWidget* child = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+        shown = shown || (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(window));
+    }
+    g_list_free(windows);
+    return shown;
 }
 
 std::string ChoiceOf(wxWindow& list)
@@ -238,6 +256,34 @@ protected:
             }
         }
         EXPECT_GT(lists, 0);
+
+        // The sub-string list's context menu: GTK runs it until it closes, so Escape
+        // is pressed from a timer once the menu is on the screen.
+        for (std::size_t page = 0; page < book.GetPageCount(); ++page) {
+            wxWindow* strings = book.GetPage(page)->FindWindow(IDC_SUB_LIST);
+            if (strings == nullptr)
+                continue;
+            SCOPED_TRACE("the sub-string list's context menu");
+            show(page);
+            bool escaped = false;
+            wxTimer escape;
+            escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (!MenuShown())
+                    return;
+                escape.Stop();
+                escaped = true;
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            });
+            escape.Start(20);
+            keys.MouseMove(strings->GetScreenRect().GetPosition() + strings->GetSize() / 2);
+            test::Settle(2);
+            keys.MouseClick(wxMOUSE_BTN_RIGHT);
+            EXPECT_TRUE(test::WaitFor([&] { return escaped && !MenuShown(); })) << "Escape closed the menu";
+            escape.Stop();
+            test::Settle(3);
+            ASSERT_TRUE(sheet.IsModal()) << "Escape on the open menu cancelled the sheet";
+            EXPECT_EQ(field->GetValue(), edited) << "the edit stays";
+        }
         test::SaveArtefact(test::GrabWhole(&sheet), Name(what + "_lists_closed"));
         // With nothing open, Escape cancels the sheet.
         keys.Char(WXK_ESCAPE);
@@ -339,6 +385,10 @@ TEST_P(SheetKeysWindowTest, EscapeOnAnOpenListClosesTheListAloneInEveryPageOfEve
     CGMDoc label;
     for (Row& row : rows)
         label.AddObject(std::move(row.object));
+    // A shared variable: the data-source page's name list offers it.
+    CVariable* shared = label.AddVariable(std::make_unique<CVariable>(std::string_view("42")));
+    shared->m_strName = "shared";
+    label.GetObjectList()[1]->AddVariable(shared);
     CGMDocument* doc = Open(label, "object_lists");
     ASSERT_NE(doc, nullptr);
     const std::vector<CDrawObj*> objects = doc->Doc().GetObjectList();
