@@ -14,6 +14,7 @@ set(glyph_test_costs
   "WindowedStart.TheMainWindowAndALabelShowWithoutAToolkitCritical$" 34
   "DialogPlacementWindowTest.EveryDialogOpensCentredOnItsWindowEachTime/" 25
   "SheetKeysWindowTest.CtrlPageKeysWalkEveryPageOfEachObjectSheet/" 22
+  "SheetKeysWindowTest.EscapeOnAnOpenListClosesTheListAloneInEveryPageOfEverySheet/" 35
   "CommandLineScheduler.ASchedulerThatDoesNotAnswerEndsThePrintWithItsMessage$" 24
   "CommandLineScheduler.ASchedulerThatGoesAwayMidJobIsNamedWithWhatReachedThePrinter$" 24
   "CommandLineScheduler.AJobWhoseEndIsNotAnsweredFailsAndSaysWhereToLook$" 60

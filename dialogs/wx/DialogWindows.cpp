@@ -3,6 +3,7 @@
 #include "dialogs/ExportBarcodeDlg.h"
 #include "dialogs/wx/DialogCentring.h"
 #include "dialogs/wx/ExportBarcodeWnd.h"
+#include "dialogs/wx/ListKeys.h"
 #include "dialogs/wx/LabelSetupWnd.h"
 #include "dialogs/wx/OptionsWnd.h"
 #include "dialogs/wx/PrintDlgWnd.h"
@@ -25,6 +26,7 @@ namespace glyph {
 void InstallDialogWindows(PrintWindowHooks& print, ShellHooks& shell)
 {
     InstallDialogCentring();
+    InstallListKeys();
     print.runPrintDialog = [](wxWindow* parent, CGMDoc& doc, bool& printToFile) {
         CHookedPrintServices<> services(parent);
         return RunPrintDialog(parent, doc, services, printToFile);

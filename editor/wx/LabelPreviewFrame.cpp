@@ -181,6 +181,12 @@ wxFrame* OpenLabelPreview(wxWindow* parent, CGMDoc& doc, int pages, std::functio
     }
     frame->Centre();
     frame->Show();
+    // The preview takes the keyboard as it opens, as every window the program opens
+    // does: a key pressed at once (Escape, which closes it) is the preview's, not the
+    // label view's that had it.
+    frame->Raise();
+    if (wxPreviewCanvas* canvas = preview->GetCanvas())
+        canvas->SetFocus();
     return frame;
 }
 

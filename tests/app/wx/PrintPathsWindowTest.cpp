@@ -3,8 +3,8 @@
 // Return on a driver-mode (PDF) queue and on a ZPL queue; the standard bar's Print
 // button clicked with the mouse; the quick-print dialog;
 // Print Preview from the File menu and from the Print dialog, with the preview's
-// picture read back from the screen and its Print button; File > Print Setup; Esc in
-// both print dialogs; a queue that refuses the job; a label no roll of a driverless
+// picture read back from the screen and its Print button, and Escape at once closing
+// it; File > Print Setup; Esc in both print dialogs; a queue that refuses the job; a label no roll of a driverless
 // queue holds. Each path runs in the program's own language and in English.
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -543,6 +543,31 @@ TEST_P(PrintPathsWindowTest, PreviewButtonOfThePrintDialogOpensThePreview)
     EXPECT_FALSE(s_queues->sheet.WaitForJob(500ms)) << "a preview prints nothing";
     frame->Close(true);
     test::Settle();
+}
+
+// Escape pressed as soon as the preview is on the screen closes it: the preview takes
+// the keyboard as it opens, from the label's view that had it.
+TEST_P(PrintPathsWindowTest, EscapeRightAfterThePreviewOpensClosesIt)
+{
+    CGMDoc* doc = OpenLabel("sheet", false);
+    ASSERT_NE(doc, nullptr);
+    wxWindow* canvas = nullptr;
+    for (wxWindow* child : ChildFrame(doc)->GetChildren())
+        if (dynamic_cast<CViewCanvas*>(child))
+            canvas = child;
+    ASSERT_NE(canvas, nullptr);
+    PointAt(canvas);
+    canvas->SetFocus();
+    test::Settle(3);
+    Choose(doc, ID_FILE_PRINT_PREVIEW);
+    wxPreviewFrame* frame = PreviewFrame();
+    ASSERT_NE(frame, nullptr) << "File > Print Preview opens the preview";
+    test::WaitUntilMapped(frame);
+    Shot(frame, Name("preview_keys"));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(test::WaitFor([] { return PreviewFrame() == nullptr; })) << "Escape closed the preview";
+    test::Settle(3);
+    EXPECT_TRUE(ChildFrame(doc)->IsShown()) << "the label's window stays";
 }
 
 TEST_P(PrintPathsWindowTest, PrintSetupChoosesTheQueueAndItsPaper)
