@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace glyph {
@@ -20,7 +21,9 @@ struct WmfWalk {
         notMetafile, // no metafile header: the library's reader judges the bytes
         whole,       // the records run to the end record
         endsEarly,   // the bytes end inside the header, inside a record or between records
-        badRecord,   // a record shorter than its own size and function
+        badRecord,   // a record shorter than its own size and function, or longer than
+                     // the header's largest record
+        badHeader,   // the header's largest record is longer than the records' bytes
     };
     Verdict verdict = Verdict::notMetafile;
     std::size_t at = 0; // where the bad record starts, from the file's first byte
@@ -48,22 +51,35 @@ inline WmfWalk WalkWmf(std::span<const std::uint8_t> bytes)
         return {Verdict::notMetafile};
     if (size - at < headerWords * 2)
         return {Verdict::endsEarly};
+    // The largest record's words (after the header's size in words and its objects).
+    const std::uint64_t largest = dword(at + 12);
     at += headerWords * 2;
+    const std::size_t records = at;
+    // The metafile library stops at a record shorter than its own head, or longer than
+    // the header's largest record, and at a largest record that the bytes after the
+    // header cannot hold, each time with a complaint on the program's stderr and
+    // stdout and no reason given: such files are refused here.
+    std::optional<std::size_t> tooLong;
     for (;;) {
         if (size - at < kRecordHead)
             return {Verdict::endsEarly};
         const std::uint64_t words = dword(at);
         const std::uint32_t function = word(at + 4);
-        // The metafile library stops at such a record with a complaint on the
-        // program's stderr and stdout, and gives no reason.
         if (words < kMinRecordWords)
             return {Verdict::badRecord, at};
+        if (words - kMinRecordWords > largest && !tooLong)
+            tooLong = at;
         if (function == 0)
-            return {Verdict::whole};
+            break; // the end record
         if (size - at < words * 2)
             return {Verdict::endsEarly};
         at += static_cast<std::size_t>(words * 2);
     }
+    if (largest * 2 > size - records)
+        return {Verdict::badHeader};
+    if (tooLong)
+        return {Verdict::badRecord, *tooLong};
+    return {Verdict::whole};
 }
 
 // True when the bytes hold a metafile header and end before the end record.

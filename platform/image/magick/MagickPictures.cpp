@@ -365,6 +365,10 @@ public:
                 failure = {"the WMF file has a damaged record at byte " + std::to_string(walk.at), true};
                 return nullptr;
             }
+            if (walk.verdict == WmfWalk::Verdict::badHeader) {
+                failure = {"the WMF file's header is damaged", true};
+                return nullptr;
+            }
         }
         Magick::Image image;
         std::string warning;
