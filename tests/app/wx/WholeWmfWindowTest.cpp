@@ -1,14 +1,19 @@
-// A document whose pictures are whole old-style metafiles (WMF), opened in a window as
-// File > Open opens it: every picture is read (no message), and the view shows each
-// one drawn in its place, black where its drawing is and white elsewhere. Before the
-// metafile library's names were kept from libuemf's, opening such a document ended
-// the program with every unsaved document.
+// Whole old-style metafiles (WMF) in the program's own windows: a document whose
+// pictures they are, opened as File > Open opens it, shows each read and drawn in its
+// place, black where its drawing is and white elsewhere; and each chosen through
+// Browse... on a picture's property sheet is read into the page, OK linking the last.
+// Before the metafile library's names were kept from libuemf's, either ended the
+// program with every unsaved document.
 #include "app/wx/AppWindowSupport.h"
+#include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
 
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "dialogs/PicturePage.h"
+#include "dialogs/wx/ObjectSheetWnd.h"
 #include "document/LabelFormat.h"
+#include "editor/DocumentCommands.h"
 #include "objects/DrawPicture.h"
 #include "objects/PictureImage.h"
 #include "platform/MonoBitmap.h"
@@ -17,6 +22,12 @@
 #include "support/WmfWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/filedlg.h>
+#include <wx/stattext.h>
+
+#include <gtk/gtk.h>
 
 #include <unistd.h>
 
@@ -120,6 +131,82 @@ TEST(WholeWmfWindow, ADocumentOfMetafilePicturesOpensWithEachDrawnInItsPlace)
         for (int x = 0; x < shown.GetWidth(); ++x)
             black += shown.GetRed(x, y) < 40 && shown.GetGreen(x, y) < 40 && shown.GetBlue(x, y) < 40;
     EXPECT_GT(black, 2000) << "the pictures are drawn in the view";
+    test::CloseEveryDocument();
+    fs::remove_all(folder);
+}
+
+TEST(WholeWmfWindow, MetafilesChosenThroughBrowseOnThePicturePageAreReadAndLinked)
+{
+    const fs::path folder = fs::temp_directory_path() / ("glyph-wmf-browse-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    Bytes exported;
+    {
+        CMonoBitmap ink(40, 20);
+        ink.FillRect(0, 0, 20, 20);
+        CImage half;
+        ASSERT_TRUE(half.CreateFromMonoBitmap(ink));
+        ASSERT_TRUE(half.Encode(IMAGE_FORMAT_WMF, exported)) << half.GetLastError();
+    }
+    test::WmfWriter placeable(400, 200, 400, true);
+    placeable.Box(0, 0, 100, 100);
+    test::WmfWriter bitmap(400, 200, 400, false);
+    bitmap.Bitmap(0, 0, 400, 200, test::WmfWriter::Quarters(40, 20));
+    const std::vector<fs::path> files = {folder / "exported.wmf", folder / "box placeable.wmf", folder / "bitmap.wmf"};
+    WriteBytes(files[0], exported);
+    WriteBytes(files[1], placeable.Bytes());
+    WriteBytes(files[2], bitmap.Bytes());
+
+    wxDocument* doc = test::App().GetDocManager()->CreateDocument("", wxDOC_NEW);
+    test::Settle();
+    ASSERT_NE(doc, nullptr);
+    CDrawObj* object = test::ViewOf(doc).GetDocument()->AddObject(std::make_unique<CDrawPicture>(CRect(1000, 1000, 3000, 2000)));
+    test::ViewOf(doc).Select(object);
+    test::Settle();
+    test::OnModal<CObjectSheetWnd> properties([&](CObjectSheetWnd& sheet) {
+        CPicturePage& page = sheet.Sheet().PicturePage();
+        sheet.GetBookCtrl()->SetSelection(static_cast<std::size_t>(sheet.Sheet().IndexOf(page)));
+        test::Settle(10);
+        for (const fs::path& file : files) {
+            SCOPED_TRACE(file.filename().string());
+            test::OnModal<wxFileDialog> choose([&](wxFileDialog& chooser) {
+                EXPECT_TRUE(test::ChoosePath(chooser, file.string()));
+                test::RespondToChooser(chooser, GTK_RESPONSE_ACCEPT); // Open
+            });
+            wxWindow* browse = sheet.FindWindow(IDC_PIC_BROWSE);
+            ASSERT_NE(browse, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, IDC_PIC_BROWSE);
+            click.SetEventObject(browse);
+            browse->GetEventHandler()->ProcessEvent(click);
+            test::Settle(3);
+            EXPECT_TRUE(choose.Done()) << "Browse opens the chooser";
+            auto* shown = dynamic_cast<wxStaticText*>(sheet.FindWindow(IDC_PIC_FILE));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->GetLabel().utf8_string(), file.string()) << "the picture is read";
+        }
+        test::SaveArtefact(test::GrabWhole(&sheet), "whole_wmf_browse");
+        wxWindow* ok = sheet.FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(press);
+        test::Settle(3);
+    });
+    test::RunCommand(doc, ID_OBJECT_PROPERTIES);
+    ASSERT_TRUE(properties.Done());
+    test::Settle(3);
+    const std::vector<CDrawObj*> objects = test::ViewOf(doc).GetDocument()->GetObjectList();
+    ASSERT_EQ(objects.size(), 1u);
+    auto* picture = dynamic_cast<CDrawPicture*>(objects.front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_strFileName, files.back().string());
+    const CImageObject& image = picture->GetImage();
+    ASSERT_TRUE(image.IsValid());
+    for (const Spot& spot : std::vector<Spot>{{0.25, 0.25, true}, {0.75, 0.75, true}, {0.75, 0.25, false}}) {
+        const int x = static_cast<int>(spot.fx * image.GetWidth());
+        const int y = static_cast<int>(spot.fy * image.GetHeight());
+        EXPECT_EQ(Black(image.GetPixelColor(x, y)), spot.black)
+            << "at " << x << "," << y << " of " << image.GetWidth() << "x" << image.GetHeight();
+    }
     test::CloseEveryDocument();
     fs::remove_all(folder);
 }

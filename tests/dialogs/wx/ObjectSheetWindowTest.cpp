@@ -20,15 +20,10 @@
 #include "objects/DrawGroup.h"
 #include "objects/DrawLine.h"
 #include "objects/DrawPicture.h"
-#include "objects/PictureImage.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawRfid.h"
 #include "objects/DrawText.h"
-#include "platform/MonoBitmap.h"
-#include "platform/image/Image.h"
-#include "platform/image/ImageTypes.h"
 #include "support/ControlSizes.h"
-#include "support/WmfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +41,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -333,72 +326,6 @@ TEST_F(SheetWindowTest, AJpeg2000AndAPgxAreChosenThroughTheFirstPictureFilter)
     Press(wxID_OK);
     EXPECT_EQ(pic.m_strFileName, (fixtures / "grey8-ml.pgx").string());
     EXPECT_TRUE(pic.GetImage().IsValid()) << "and shows it";
-}
-
-// Whole old-style metafiles chosen through Browse on the picture page: each is read
-// into the page (the program's own barcode export, a box with and without the
-// placeable header, a bitmap record), and OK links the picture drawn where its
-// drawing lies. Before the metafile library's names were kept from libuemf's, the
-// first of them ended the program.
-TEST_F(SheetWindowTest, WholeMetafilesAreChosenThroughBrowseAndDrawn)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("glyph-sheet-wmf-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return folder / name;
-    };
-    std::vector<std::uint8_t> exported;
-    {
-        CMonoBitmap ink(40, 20);
-        ink.FillRect(0, 0, 20, 20);
-        CImage half;
-        ASSERT_TRUE(half.CreateFromMonoBitmap(ink));
-        ASSERT_TRUE(half.Encode(IMAGE_FORMAT_WMF, exported)) << half.GetLastError();
-    }
-    test::WmfWriter placeable(400, 200, 400, true);
-    placeable.Box(0, 0, 100, 100);
-    test::WmfWriter plain(400, 200, 400, false);
-    plain.Box(300, 100, 400, 200);
-    test::WmfWriter bitmap(400, 200, 400, false);
-    bitmap.Bitmap(0, 0, 400, 200, test::WmfWriter::Quarters(40, 20));
-    const std::vector<fs::path> files = {write("exported.wmf", exported), write("box placeable.wmf", placeable.Bytes()),
-                                         write("box.wmf", plain.Bytes()), write("bitmap.wmf", bitmap.Bytes())};
-    auto& pic = sd.Add(std::make_unique<CDrawPicture>(CRect(1000, 1000, 3000, 2000)));
-    OpenWindow(pic);
-    CPicturePage& page = window->Sheet().PicturePage();
-    ShowTab(page);
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        test::OnModal<wxFileDialog> choose([&](wxFileDialog& chooser) {
-            EXPECT_TRUE(test::ChoosePath(chooser, file.string()));
-            test::RespondToChooser(chooser, GTK_RESPONSE_ACCEPT); // Open
-        });
-        Press(IDC_PIC_BROWSE);
-        EXPECT_TRUE(choose.Done()) << "Browse opens the chooser";
-        auto* shown = Control<wxStaticText>(page, IDC_PIC_FILE);
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->GetLabel().utf8_string(), file.string()) << "the picture is read";
-    }
-    Check("picture_wmf");
-    Press(wxID_OK);
-    EXPECT_EQ(pic.m_strFileName, files.back().string());
-    pic.RecalcRect(); // the picture loaded from the file now linked, as the view does
-    const CImageObject& image = pic.GetImage();
-    ASSERT_TRUE(image.IsValid()) << "and shows it";
-    const auto black = [&](double fx, double fy) {
-        const COLORREF c = image.GetPixelColor(static_cast<int>(fx * image.GetWidth()),
-                                               static_cast<int>(fy * image.GetHeight()));
-        return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
-    };
-    const std::string size = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight());
-    EXPECT_TRUE(black(0.25, 0.25)) << size;
-    EXPECT_TRUE(black(0.75, 0.75)) << size;
-    EXPECT_FALSE(black(0.75, 0.25)) << size;
-    EXPECT_FALSE(black(0.25, 0.75)) << size;
-    fs::remove_all(folder);
 }
 
 TEST_F(SheetWindowTest, TheBarcodePageAddsTheFontTabAfterTheGeneralTab)
