@@ -201,11 +201,13 @@ TEST(LibraryBindings, NoLibraryOfTheProgramCallsItsOwnFunctionsInAnotherLibrary)
         const std::string records = home / "loader";
         fs::remove_all(records);
         fs::create_directories(records);
+        // The loader records the program alone (through env), not the X server that
+        // xvfb-run starts for it.
         const test::ChildResult run =
-            test::RunChild(kProgram, {"/p", label}, home.Path(),
-                           {"CUPS_SERVER=127.0.0.1:1", "LD_DEBUG=bindings", "LD_BIND_NOW=1",
-                            "LD_DEBUG_OUTPUT=" + records + "/ld"},
-                           display);
+            test::RunChild("/usr/bin/env",
+                           {"LD_DEBUG=bindings", "LD_BIND_NOW=1", "LD_DEBUG_OUTPUT=" + records + "/ld", kProgram, "/p",
+                            label},
+                           home.Path(), {"CUPS_SERVER=127.0.0.1:1"}, display);
         EXPECT_EQ(run.status, 0) << run.errorText.substr(0, 4000);
         EXPECT_EQ(run.errorText.find(".wmf"), std::string::npos) << "the WMF is read: " << run.errorText;
         EXPECT_EQ(run.errorText.find(".emf"), std::string::npos) << "the EMF is read: " << run.errorText;

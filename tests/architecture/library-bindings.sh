@@ -39,11 +39,11 @@ if [ ! -s "$work/bindings" ]; then
 fi
 
 # caller <tab> symbol <tab> nm's type, for every function or object each caller
-# defines and exports.
-cut -f1 "$work/bindings" | sort -u | while IFS= read -r library; do
-  nm -D --defined-only "$library" 2>/dev/null |
-    awk -v library="$library" 'NF >= 3 { name = $3; sub(/@.*/, "", name); print library "\t" name "\t" $2 }'
-done > "$work/defined"
+# defines and exports (nm run once over all of them: its own start costs more than
+# reading a library's symbols).
+cut -f1 "$work/bindings" | sort -u | tr '\n' '\0' | xargs -0 nm -D --defined-only -A 2>/dev/null |
+  awk 'NF >= 3 { file = $1; sub(/:[0-9a-fA-F]+$/, "", file); name = $3; sub(/@.*/, "", name); print file "\t" name "\t" $2 }' \
+  > "$work/defined"
 
 awk -F'\t' -v accepted="$accepted" '
   function base(path) { sub(/.*\//, "", path); return path }
