@@ -29,6 +29,7 @@ set(glyph_test_costs
   "PrintPathsWindowTest.QuickPrintDialogPrintsAtReturnAndStaysOpenUntilEscape/" 12
   "PrintPathsWindowTest.PrintDialogSendsTheTypedQuantityToEitherQueue/" 12
   "SheetWindowTest.EveryKindOpensAndShowsEachOfItsPages$" 12
+  "LibraryBindings.NoLibraryOfTheProgramCallsItsOwnFunctionsInAnotherLibrary$" 12
   "CommandLinePrint.TheUsersOptionsReachTheJob$" 12)
 
 get_cmake_property(glyph_variables VARIABLES)

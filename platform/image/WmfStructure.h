@@ -1,24 +1,38 @@
-// Whether an old-style (16-bit) Windows metafile's records run out before its end
+// Whether an old-style (16-bit) Windows metafile's records run whole to its end
 // record. The metafile library that reads WMF files for the picture library writes
-// its complaint about such a file to the program's stderr and gives up with no word
-// of why, so a cut file is told before it is handed over. Header-only: the picture
+// its complaint about a cut file, or a record shorter than its own head, to the
+// program's stderr and stdout and gives up with no word of why, so such a file is
+// told before it is handed over. Header-only: the picture
 // module shares it without linking the program's libraries.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace glyph {
 
-// True when the bytes hold a metafile header (after a placeable header or without
-// one) and end before the end record (function 0): inside the header, inside a
-// record, or between records. A record is its size in 16-bit words (four bytes), its
-// function (two bytes) and its parameters. Not a metafile, or a record shorter than
-// its own size and function: false, the library's reader judges those. Whatever
-// follows the end record is not read.
-inline bool WmfEndsEarly(std::span<const std::uint8_t> bytes)
+// How an old-style metafile's records run, walked from its header to its end record.
+// A record is its size in 16-bit words (four bytes), its function (two bytes) and its
+// parameters. Whatever follows the end record (function 0) is not read.
+struct WmfWalk {
+    enum class Verdict {
+        notMetafile, // no metafile header: the library's reader judges the bytes
+        whole,       // the records run to the end record
+        endsEarly,   // the bytes end inside the header, inside a record or between records
+        badRecord,   // a record shorter than its own size and function, or longer than
+                     // the header's largest record
+        badHeader,   // the header's largest record is longer than the records' bytes
+    };
+    Verdict verdict = Verdict::notMetafile;
+    std::size_t at = 0; // where the bad record starts, from the file's first byte
+};
+
+// The walk of the bytes: after a placeable header or without one.
+inline WmfWalk WalkWmf(std::span<const std::uint8_t> bytes)
 {
+    using Verdict = WmfWalk::Verdict;
     constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
     constexpr std::size_t kPlaceableSize = 22, kMinHeaderWords = 9, kRecordHead = 6, kMinRecordWords = 3;
     const std::size_t size = bytes.size();
@@ -31,26 +45,47 @@ inline bool WmfEndsEarly(std::span<const std::uint8_t> bytes)
     // The metafile header: its type (1 in memory, 2 on disk), its size in words (9)
     // and its version (0x0100 or 0x0300).
     if (size < at + 6)
-        return at != 0;
+        return {at != 0 ? Verdict::endsEarly : Verdict::notMetafile};
     const std::uint32_t type = word(at), headerWords = word(at + 2), version = word(at + 4);
     if ((type != 1 && type != 2) || headerWords < kMinHeaderWords || (version != 0x0100 && version != 0x0300))
-        return false;
+        return {Verdict::notMetafile};
     if (size - at < headerWords * 2)
-        return true;
+        return {Verdict::endsEarly};
+    // The largest record's words (after the header's size in words and its objects).
+    const std::uint64_t largest = dword(at + 12);
     at += headerWords * 2;
+    const std::size_t records = at;
+    // The metafile library stops at a record shorter than its own head, or longer than
+    // the header's largest record, and at a largest record that the bytes after the
+    // header cannot hold, each time with a complaint on the program's stderr and
+    // stdout and no reason given: such files are refused here.
+    std::optional<std::size_t> tooLong;
     for (;;) {
         if (size - at < kRecordHead)
-            return true;
+            return {Verdict::endsEarly};
         const std::uint64_t words = dword(at);
         const std::uint32_t function = word(at + 4);
         if (words < kMinRecordWords)
-            return false;
+            return {Verdict::badRecord, at};
+        if (words - kMinRecordWords > largest && !tooLong)
+            tooLong = at;
         if (function == 0)
-            return false; // the end record
+            break; // the end record
         if (size - at < words * 2)
-            return true;
+            return {Verdict::endsEarly};
         at += static_cast<std::size_t>(words * 2);
     }
+    if (largest * 2 > size - records)
+        return {Verdict::badHeader};
+    if (tooLong)
+        return {Verdict::badRecord, *tooLong};
+    return {Verdict::whole};
+}
+
+// True when the bytes hold a metafile header and end before the end record.
+inline bool WmfEndsEarly(std::span<const std::uint8_t> bytes)
+{
+    return WalkWmf(bytes).verdict == WmfWalk::Verdict::endsEarly;
 }
 
 } // namespace glyph

@@ -1,7 +1,8 @@
 // The program opens its picture module only for a picture: a ZPL job printed from the
 // command line, --version and --help never load it, GraphicsMagick, OpenJPEG, libemf2svg
 // or librsvg, while a job
-// that ends as picture files does. The dynamic loader's own list of what it loads
+// that ends as picture files does (the EMF reader, libemf2svg and librsvg only for
+// an EMF picture). The dynamic loader's own list of what it loads
 // (LD_DEBUG=libs) is the judge.
 #include "DriverTestDocument.h"
 #include "platform/image/PictureLibrary.h"
@@ -61,8 +62,10 @@ TEST(PictureModuleStart, OnlyAJobThatWritesPicturesLoadsThePictureLibrary)
     EXPECT_NE(pictures.errorText.find(kPictureLibraryName), std::string::npos);
     EXPECT_NE(pictures.errorText.find("libGraphicsMagick"), std::string::npos);
     EXPECT_NE(pictures.errorText.find("libopenjp2"), std::string::npos);
-    EXPECT_NE(pictures.errorText.find("libemf2svg"), std::string::npos);
-    EXPECT_NE(pictures.errorText.find("librsvg"), std::string::npos);
+    // EMF reading is a module of its own, opened only for an EMF picture.
+    EXPECT_EQ(pictures.errorText.find("libglyphmill-emf"), std::string::npos);
+    EXPECT_EQ(pictures.errorText.find("libemf2svg"), std::string::npos);
+    EXPECT_EQ(pictures.errorText.find("librsvg"), std::string::npos);
 }
 
 } // namespace

@@ -60,5 +60,26 @@ TEST(WmfStructure, AMetafileEndsEarlyWhereverItIsCutBeforeItsEndRecord)
         EXPECT_TRUE(WmfEndsEarly(Cut(placeable, size))) << size << " of " << placeable.size() << " bytes";
 }
 
+// A record shorter than its own size and function (0, 1 or 2 words) is a damaged
+// record at its first byte, after a placeable header or without one; the records
+// before it are walked as usual.
+TEST(WmfStructure, ARecordShorterThanItsHeadIsDamagedAtItsByte)
+{
+    const Bytes placeable = WholeMetafile();
+    const Bytes plain(placeable.begin() + 22, placeable.end());
+    for (const bool withPlaceable : {false, true})
+        for (const std::uint8_t words : {0, 1, 2}) {
+            Bytes bytes = withPlaceable ? placeable : plain;
+            const std::size_t at = (withPlaceable ? 22 : 0) + 18; // the first record
+            bytes[at] = words;
+            bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+            const WmfWalk walk = WalkWmf(bytes);
+            EXPECT_EQ(walk.verdict, WmfWalk::Verdict::badRecord) << int{words} << " words";
+            EXPECT_EQ(walk.at, at) << int{words} << " words";
+        }
+    EXPECT_EQ(WalkWmf(placeable).verdict, WmfWalk::Verdict::whole);
+    EXPECT_EQ(WalkWmf(plain).verdict, WmfWalk::Verdict::whole);
+}
+
 } // namespace
 } // namespace glyph

@@ -206,3 +206,10 @@ std::optional<EmfPixels> DecodeEmf(std::span<const std::uint8_t> bytes, std::str
 }
 
 } // namespace glyph
+
+// The module's one exported name (everything else in it is hidden).
+extern "C" __attribute__((visibility("default"))) const glyph::EmfDecoder* GlyphmillEmfDecoder(int version)
+{
+    static constexpr glyph::EmfDecoder decoder{&glyph::DecodeEmf};
+    return version == glyph::kEmfModuleVersion ? &decoder : nullptr;
+}

@@ -1,14 +1,14 @@
 // The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
 // libglyphmill-pictures.so, the only part of the program that links the library (and
-// OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h; libemf2svg and
-// librsvg, which read EMF here: EmfCodec.h).
+// OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h). EMF files are
+// read by a module of its own that this one opens (EmfModule.h).
 #include "platform/image/EmfSignature.h"
 #include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/JpegStructure.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
 #include "platform/image/WmfStructure.h"
-#include "platform/image/magick/EmfCodec.h"
+#include "platform/image/magick/EmfModule.h"
 #include "platform/image/magick/OpenJpegCodec.h"
 
 #include <Magick++.h>
@@ -346,7 +346,7 @@ public:
         if (coder == kEmfCoder) {
             // The picture keeps the resolution it was drawn at, so that it takes the
             // EMF's own size on the label.
-            const std::optional<EmfPixels> emf = DecodeEmf(bytes, error);
+            const std::optional<EmfPixels> emf = ReadEmf(bytes, error);
             std::optional<Magick::Image> image =
                 emf ? PixelsImage(emf->width, emf->height, "RGB", emf->rgb, error) : std::nullopt;
             if (!image)
@@ -355,9 +355,20 @@ public:
             image->density(Magick::Geometry(static_cast<unsigned>(emf->dpi), static_cast<unsigned>(emf->dpi)));
             return std::make_unique<CMagickPicture>(std::move(*image));
         }
-        if (coder == "WMF" && WmfEndsEarly(bytes)) {
-            error = "the WMF file is cut short";
-            return nullptr;
+        if (coder == "WMF") {
+            const WmfWalk walk = WalkWmf(bytes);
+            if (walk.verdict == WmfWalk::Verdict::endsEarly) {
+                error = "the WMF file is cut short";
+                return nullptr;
+            }
+            if (walk.verdict == WmfWalk::Verdict::badRecord) {
+                failure = {"the WMF file has a damaged record at byte " + std::to_string(walk.at), true};
+                return nullptr;
+            }
+            if (walk.verdict == WmfWalk::Verdict::badHeader) {
+                failure = {"the WMF file's header is damaged", true};
+                return nullptr;
+            }
         }
         Magick::Image image;
         std::string warning;
