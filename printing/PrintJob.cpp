@@ -127,6 +127,14 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         sink->Cancel();
         status.reset();
         m_jobResult.labels = deliveredLabels;
+        // The user's Cancel ended the creation of a later document of the job (a
+        // restarted one): the documents finished before print, as after a Cancel
+        // between batches, and no printer fault is told.
+        if (!broken && PrintProgress().IsAborted() && LastSchedulerTrouble().fault == SchedulerFault::stopped
+            && !SchedulerStopRequested()) {
+            m_jobResult.outcome = PrintOutcome::cancelled;
+            return false;
+        }
         ReportPrinterFailure(sink->GetFailure(), deliveredLabels);
         return false;
     }
