@@ -119,12 +119,22 @@ std::optional<std::vector<char>> ReadBack(const TemporaryPdf& pdf, OutputFailure
     return bytes;
 }
 
+// The status of a driver-mode job: the document, the printer and its port.
+PrintStatusTexts DriverStatusTexts(CGMDoc& doc)
+{
+    const CLabelFormat& format = doc.GetLabelFormat();
+    PrintStatusTexts texts;
+    texts.document = doc.GetTitle();
+    texts.printer = format.m_strPrinterName;
+    texts.port = Fill(LoadResourceString(IDS_PRINT_ON_PORT), "%1", GetPrinterPort(format.m_strPrinterName, format));
+    return texts;
+}
+
 // Draws the pages of the started job on the PDF context.
 bool DrawPdfPages(CGMDoc& doc, CPrnProcessor& driver, CDC& dc, const std::string& path, bool& cancelled,
                   OutputFailure* failure)
 {
     cancelled = false;
-    CLabelFormat& format = doc.GetLabelFormat();
     const auto closed = [&](bool ok) {
         if (!ok && failure != nullptr && dc.GetWriteError() != 0)
             *failure = OutputFailure::OfFile(path, dc.GetWriteError());
@@ -134,16 +144,8 @@ bool DrawPdfPages(CGMDoc& doc, CPrnProcessor& driver, CDC& dc, const std::string
         return closed(false);
 
     IPrintProgress& progress = PrintProgress();
-    PrintStatusTexts texts;
-    texts.document = doc.GetTitle();
-    texts.printer = format.m_strPrinterName;
-    texts.port = Fill(LoadResourceString(IDS_PRINT_ON_PORT), "%1", GetPrinterPort(format.m_strPrinterName, format));
     const std::string pageFormat = LoadResourceString(IDS_PRINT_PAGE);
-    progress.BeginJob(texts);
-    struct EndJobGuard {
-        IPrintProgress& progress;
-        ~EndJobGuard() { progress.EndJob(); }
-    } guard{progress};
+    const PrintStatusScope status(DriverStatusTexts(doc));
 
     CPageDrawer drawer(doc, driver);
     const int pages = drawer.GetPageCount();
@@ -303,6 +305,9 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
         result.outcome = PrintOutcome::failed;
         return result;
     }
+    // The status stays up from the first page until the queue took the job's end:
+    // its window and Cancel are there while the print system is awaited.
+    std::optional<PrintStatusScope> status(std::in_place, DriverStatusTexts(doc));
     OutputFailure failure;
     const TemporaryPdf pdf = MakeTemporaryPdf(failure);
     bool cancelled = false;
@@ -317,6 +322,7 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
     if (written)
         bytes = ReadBack(pdf, failure);
     if (!bytes) {
+        status.reset();
         result.outcome = cancelled ? PrintOutcome::cancelled : PrintOutcome::failed;
         if (!cancelled)
             ReportPrinterFailure(failure);
@@ -326,9 +332,16 @@ PrintJobResult PrintDriverModeJob(CGMDoc& doc, CPrnProcessor& driver, int* jobId
     CSpoolPrinter queue(format.m_strPrinterName, doc.GetTitle());
     queue.SetDocumentFormat(kPdfFormat);
     queue.SetJobOptions(DriverJobOptions(format));
-    if (bytes->empty() || queue.Open() != SINKOPEN_DONE || !queue.Write(bytes->data(), bytes->size())
-        || !queue.Close()) {
+    const bool opened = !bytes->empty() && queue.Open() == SINKOPEN_DONE;
+    // A Cancel while the job was asked for: nothing goes, and nothing is told.
+    if (PrintProgress().IsAborted()) {
         queue.Cancel();
+        result.outcome = PrintOutcome::cancelled;
+        return result;
+    }
+    if (!opened || !queue.Write(bytes->data(), bytes->size()) || !queue.Close()) {
+        queue.Cancel();
+        status.reset();
         ReportPrinterFailure(queue.GetFailure());
         return result;
     }

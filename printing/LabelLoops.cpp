@@ -89,20 +89,11 @@ bool CPrnProcessor::PrintLabelRun(CPrinter& printer)
     if (m_nLayoutMode < LAYOUT_FIXED || m_nLayoutMode > LAYOUT_MIXED_RECORDS)
         return true;
 
-    IPrintProgress& progress = PrintProgress();
-    PrintStatusTexts texts;
-    texts.document = m_pDoc->GetTitle();
-    texts.printer = m_pLabelFormat->m_strPrinterName;
-    texts.port = FillPlaceholder(LoadResourceString(IDS_PRINT_ON_PORT), "%1",
-                                 GetPrinterPort(m_pLabelFormat->m_strPrinterName, *m_pLabelFormat));
     m_strPageFormat = LoadResourceString(IDS_PRINT_PAGE);
     m_nPage = 0;
-    progress.BeginJob(texts);
-    // Every way out, an exception included, gives the main window back.
-    struct EndJobGuard {
-        IPrintProgress& progress;
-        ~EndJobGuard() { progress.EndJob(); }
-    } guard{progress};
+    // Every way out, an exception included, gives the main window back (unless the
+    // job's own scope around the loop keeps its status up).
+    const PrintStatusScope status(JobStatusTexts());
 
     DownloadFixedGraphics(printer);
     switch (m_nLayoutMode) {
@@ -117,6 +108,16 @@ bool CPrnProcessor::PrintLabelRun(CPrinter& printer)
     default:
         return PrintMixedRun(printer);
     }
+}
+
+PrintStatusTexts CPrnProcessor::JobStatusTexts() const
+{
+    PrintStatusTexts texts;
+    texts.document = m_pDoc->GetTitle();
+    texts.printer = m_pLabelFormat->m_strPrinterName;
+    texts.port = FillPlaceholder(LoadResourceString(IDS_PRINT_ON_PORT), "%1",
+                                 GetPrinterPort(m_pLabelFormat->m_strPrinterName, *m_pLabelFormat));
+    return texts;
 }
 
 void CPrnProcessor::ShowPage(int page)

@@ -9,6 +9,9 @@
 // thrown away, but the labels of the spooler documents that a restart already
 // finished when a later document of the job failed. A print system that went away
 // while it took the job is named in the message, with what reached the printer.
+// A job of the print system shows its status while the print system is awaited too:
+// a Cancel before the job was created ends it with nothing sent and nothing told;
+// once its data go, the labels written go out, as after a Cancel between batches.
 #include "printing/PrnProcessor.h"
 
 #include "document/Document.h"
@@ -19,6 +22,7 @@
 #include "printing/OutputFailure.h"
 #include "printing/PortSettings.h"
 #include "printing/PortTransfer.h"
+#include "printing/PrintProgress.h"
 #include "printing/Printer.h"
 #include "printing/PrinterCatalog.h"
 #include "printing/SpoolPrinter.h"
@@ -57,6 +61,13 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         sink = std::make_unique<CSpoolPrinter>(printerName, m_pDoc->GetTitle());
     }
 
+    // A job of the print system shows its status from before the job is asked for
+    // until its end was taken: the window and its Cancel are there while the print
+    // system is awaited. A job to a file or a port shows it for its label loop.
+    std::optional<PrintStatusScope> status;
+    if (dynamic_cast<CSpoolPrinter*>(sink.get()) != nullptr)
+        status.emplace(JobStatusTexts());
+
     switch (sink->Open()) {
     case SINKOPEN_DONE:
         break;
@@ -64,12 +75,20 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         m_jobResult.outcome = PrintOutcome::cancelled;
         return false;
     default:
-        // A stop (Ctrl+C) while the scheduler was asked for the job is no printer fault.
-        if (SchedulerStopRequested()) {
+        // A stop (Ctrl+C) or the user's Cancel while the scheduler was asked for the
+        // job is no printer fault.
+        if (SchedulerStopRequested() || PrintProgress().IsAborted()) {
             m_jobResult.outcome = PrintOutcome::cancelled;
             return false;
         }
+        status.reset();
         ReportPrinterFailure(sink->GetFailure());
+        return false;
+    }
+    // A Cancel that came while the job was being opened: the job goes unwritten.
+    if (status && PrintProgress().IsAborted()) {
+        sink->Cancel();
+        m_jobResult.outcome = PrintOutcome::cancelled;
         return false;
     }
 
@@ -106,11 +125,21 @@ bool CPrnProcessor::Print(const std::string& printerName, bool toFile)
         // The output is thrown away: only the labels of finished documents reached
         // the printer.
         sink->Cancel();
+        status.reset();
         m_jobResult.labels = deliveredLabels;
+        // The user's Cancel ended the creation of a later document of the job (a
+        // restarted one): the documents finished before print, as after a Cancel
+        // between batches, and no printer fault is told.
+        if (!broken && PrintProgress().IsAborted() && LastSchedulerTrouble().fault == SchedulerFault::stopped
+            && !SchedulerStopRequested()) {
+            m_jobResult.outcome = PrintOutcome::cancelled;
+            return false;
+        }
         ReportPrinterFailure(sink->GetFailure(), deliveredLabels);
         return false;
     }
     sink.reset();
+    status.reset();
     // A stopped job to a port sends nothing: the buffer is thrown away.
     if (toPort && !completed)
         m_jobResult.labels = 0;

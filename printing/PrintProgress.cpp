@@ -22,6 +22,8 @@ public:
 
 CSilentProgress g_silent;
 std::atomic<IPrintProgress*> g_progress = nullptr;
+// Status scopes open on the user-interface thread.
+int g_statusScopes = 0;
 
 } // namespace
 
@@ -34,5 +36,17 @@ IPrintProgress& PrintProgress()
 void SetPrintProgress(IPrintProgress* progress) { g_progress.store(progress); }
 
 bool HasPrintProgress() { return g_progress.load() != nullptr; }
+
+PrintStatusScope::PrintStatusScope(const PrintStatusTexts& texts) : m_progress(PrintProgress())
+{
+    if (g_statusScopes++ == 0)
+        m_progress.BeginJob(texts);
+}
+
+PrintStatusScope::~PrintStatusScope()
+{
+    if (--g_statusScopes == 0)
+        m_progress.EndJob();
+}
 
 } // namespace glyph

@@ -65,6 +65,23 @@ void SetPrintProgress(IPrintProgress* progress);
 // True while a progress is installed.
 bool HasPrintProgress();
 
+// The status of a job, shown while the outermost of these scopes lives: BeginJob at
+// its start, EndJob at its end. A job that waits for the print system before and
+// after its label loop (the creation of the job, the end of its document) opens one
+// around all of it, and the loop's own scope inside shows in the same window, so
+// that the window and its Cancel are there for every wait. An inner scope leaves the
+// texts and the abort flag as they are.
+class PrintStatusScope {
+public:
+    explicit PrintStatusScope(const PrintStatusTexts& texts);
+    ~PrintStatusScope();
+    PrintStatusScope(const PrintStatusScope&) = delete;
+    PrintStatusScope& operator=(const PrintStatusScope&) = delete;
+
+private:
+    IPrintProgress& m_progress;
+};
+
 // String ids of the status texts.
 inline constexpr int IDS_PRINT_ON_PORT = 61504;   // "%1": the port
 inline constexpr int IDS_PRINT_PAGE = 61507;      // "%u": the page counter

@@ -44,6 +44,7 @@ class CGMDoc;
 class CLabelFormat;
 class CPrinter;
 class CVariable;
+struct PrintStatusTexts;
 class IScriptEngine;
 
 // LAYOUTMODE: how the labels of a job vary.
@@ -295,6 +296,8 @@ private:
     // Graphics that stay the same for the whole job.
     void DownloadFixedGraphics(CPrinter& printer);
     bool RunLoop(CPrinter& printer);
+    // The status of the job: the document, the printer and its port.
+    PrintStatusTexts JobStatusTexts() const;
     void ShowPage(int page);
     // Emits a graphic unless the object had no bitmap for that name.
     void PlaceGraphic(CPrinter& printer, CDrawObj& object, CPoint point, const std::string& name);

@@ -90,10 +90,10 @@ SchedulerAnswer TakeAnswer(const SchedulerConnection& connection, ipp_t* respons
 // answer is awaited within the connection's bound.
 SchedulerAnswer CancelJobAtScheduler(const std::string& printerName, int jobId)
 {
-    SchedulerConnection connection;
+    // The user's Cancel, which may have ended the job, does not end its cancel.
+    SchedulerConnection connection{SchedulerConnection::FinishingJob{}};
     if (connection.Http() == nullptr)
         return {.fault = connection.Fault()};
-    connection.SetFinishing(true);
     connection.BeginRequest();
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
@@ -319,8 +319,7 @@ bool CSpoolPrinter::FinishJob()
         // finished it, and then refuses the cancel): once it answered the cancel, it
         // is asked over a connection of its own how far the job had got.
         if (sent && cancel.Heard()) {
-            SchedulerConnection connection;
-            connection.SetFinishing(true);
+            SchedulerConnection connection{SchedulerConnection::FinishingJob{}};
             progress = AskJobProgress(connection, m_nJobId);
         }
     }

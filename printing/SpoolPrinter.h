@@ -9,8 +9,10 @@
 // Each job talks to the scheduler over a connection of its own with bounds
 // (SchedulerConnection): the creation of the job, each block and the end of the
 // document each get their answer within the bound or the sink fails. Once the
-// document has started, a stop (Ctrl+C) no longer ends the waits: the job is then
-// finished, so that the labels already written print. A scheduler that closes the
+// document has started, a stop (Ctrl+C) or the user's Cancel in the job's window
+// no longer ends the waits: the job is then finished, so that the labels already
+// written print; before, either ends the opening, and a job already created is
+// cancelled at the scheduler. A scheduler that closes the
 // connection or falls silent while it takes the document is named in the sink's
 // failure (GetFailure).
 //

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 
 namespace glyph {
@@ -21,6 +23,25 @@ volatile std::sig_atomic_t g_stop = 0;
 
 SchedulerTime (*g_clock)() = nullptr;
 SchedulerBounds g_bounds;
+
+SchedulerWaitHook g_waitHook;
+std::thread::id g_waitHookThread;
+bool g_inWaitHook = false;
+
+bool HasWaitHookHere() { return g_waitHook && std::this_thread::get_id() == g_waitHookThread; }
+
+// The hook once, on its own thread and not from inside itself: true when the user
+// asked to stop.
+bool RunWaitHook()
+{
+    if (!HasWaitHookHere() || g_inWaitHook)
+        return false;
+    g_inWaitHook = true;
+    struct Leave {
+        ~Leave() { g_inWaitHook = false; }
+    } leave;
+    return g_waitHook();
+}
 
 std::mutex g_troubleMutex;
 SchedulerTrouble g_trouble;
@@ -69,16 +90,19 @@ std::string ServerName(const std::string& host, int port)
 // after one that failed) to any address of the connection's list, and a stop takes
 // away only the address it connected to: a name with several addresses ("localhost":
 // ::1 and 127.0.0.1) would connect again to another. The addresses are tried one
-// after the other, each within its share of what is left of `connectMs`.
-http_t* ConnectToOneAddress(const std::string& host, int port, http_encryption_t encryption, int connectMs)
+// after the other, each within its share of what is left of `connectMs`. libcups
+// gives a connection up once `*cancel` is not 0.
+http_t* ConnectToOneAddress(const std::string& host, int port, http_encryption_t encryption, int connectMs,
+                            int* cancel)
 {
+    const auto cancelled = [cancel] { return g_stop != 0 || *static_cast<volatile int*>(cancel) != 0; };
     std::unique_ptr<http_addrlist_t, void (*)(http_addrlist_t*)> addresses(
         httpAddrGetList(host.c_str(), AF_UNSPEC, std::to_string(port).c_str()), &httpAddrFreeList);
     int left = 0;
     for (const http_addrlist_t* address = addresses.get(); address; address = address->next)
         ++left;
     const auto begun = std::chrono::steady_clock::now();
-    for (const http_addrlist_t* address = addresses.get(); address && g_stop == 0; address = address->next, --left) {
+    for (const http_addrlist_t* address = addresses.get(); address && !cancelled(); address = address->next, --left) {
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
         const int remaining = connectMs - static_cast<int>(spent.count());
         if (remaining <= 0)
@@ -86,10 +110,31 @@ http_t* ConnectToOneAddress(const std::string& host, int port, http_encryption_t
         http_addrlist_t one = *address;
         one.next = nullptr;
         if (http_t* http = httpConnect2(host.c_str(), port, &one, AF_UNSPEC, encryption, 1,
-                                        std::max(1, remaining / left), const_cast<int*>(&g_stop)))
+                                        std::max(1, remaining / left), cancel))
             return http;
     }
     return nullptr;
+}
+
+// The connection made as ConnectToOneAddress makes it. With a wait hook on this
+// thread, it is made in a thread of its own while this one runs the hook once a tick:
+// a stop, or the user's Cancel of a connection that is not finishing a job, sets the
+// flag libcups looks at (`userStopped` tells the Cancel).
+http_t* Connect(const std::string& host, int port, http_encryption_t encryption, int connectMs, bool finishing,
+                bool& userStopped)
+{
+    userStopped = false;
+    if (!HasWaitHookHere())
+        return ConnectToOneAddress(host, port, encryption, connectMs, const_cast<int*>(&g_stop));
+    int cancel = 0;
+    auto connected = std::async(std::launch::async,
+                                [&] { return ConnectToOneAddress(host, port, encryption, connectMs, &cancel); });
+    while (connected.wait_for(g_bounds.tick) != std::future_status::ready) {
+        userStopped = userStopped || (RunWaitHook() && !finishing);
+        if (userStopped || SchedulerStopRequested())
+            *static_cast<volatile int*>(&cancel) = 1;
+    }
+    return connected.get();
 }
 
 double Seconds(std::chrono::milliseconds span) { return std::chrono::duration<double>(span).count(); }
@@ -99,6 +144,12 @@ double Seconds(std::chrono::milliseconds span) { return std::chrono::duration<do
 void SetSchedulerClock(SchedulerTime (*clock)()) { g_clock = clock; }
 
 void SetSchedulerBounds(const SchedulerBounds& bounds) { g_bounds = bounds; }
+
+void SetSchedulerWaitHook(SchedulerWaitHook hook)
+{
+    g_waitHook = std::move(hook);
+    g_waitHookThread = std::this_thread::get_id();
+}
 
 const SchedulerBounds& GetSchedulerBounds() { return g_bounds; }
 
@@ -129,8 +180,15 @@ void ClearSchedulerTrouble()
 
 SchedulerConnection::SchedulerConnection() : SchedulerConnection(cupsServer(), ippPort(), false) {}
 
+SchedulerConnection::SchedulerConnection(FinishingJob) : SchedulerConnection(cupsServer(), ippPort(), false, true) {}
+
 SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool encrypted)
-    : m_server(ServerName(host, port))
+    : SchedulerConnection(host, port, encrypted, false)
+{
+}
+
+SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool encrypted, bool finishing)
+    : m_server(ServerName(host, port)), m_finishing(finishing)
 {
     if (SchedulerStopRequested()) {
         Record(SchedulerFault::stopped);
@@ -139,9 +197,10 @@ SchedulerConnection::SchedulerConnection(const std::string& host, int port, bool
     const SchedulerTime start = Now();
     const int connectMs = static_cast<int>(g_bounds.connect.count());
     const http_encryption_t encryption = encrypted ? HTTP_ENCRYPTION_ALWAYS : cupsEncryption();
-    m_http = ConnectToOneAddress(host, port, encryption, connectMs);
+    bool userStopped = false;
+    m_http = Connect(host, port, encryption, connectMs, finishing, userStopped);
     if (m_http == nullptr) {
-        if (SchedulerStopRequested())
+        if (SchedulerStopRequested() || userStopped)
             Record(SchedulerFault::stopped);
         else
             Record(Now() - start >= g_bounds.connect ? SchedulerFault::silent : SchedulerFault::unreachable);
@@ -237,7 +296,11 @@ int SchedulerConnection::OnTick(http_t* http, void* self)
 {
     auto& connection = *static_cast<SchedulerConnection*>(self);
     SchedulerFault fault = SchedulerFault::none;
-    if (KeepWaiting(connection.m_requestStart, Now(), SchedulerStopRequested(), connection.m_finishing, fault))
+    // The windows paint and take input while the scheduler is awaited; the user's
+    // Cancel ends the wait as a stop does.
+    const bool userStop = RunWaitHook();
+    if (KeepWaiting(connection.m_requestStart, Now(), SchedulerStopRequested() || userStop, connection.m_finishing,
+                    fault))
         return 1;
     // A stop that found no slot of this connection (all taken, or taken while it
     // was handed over): no later request of the call connects again either.

@@ -14,9 +14,16 @@
 // already written print. After a stop the connection makes no new connection for
 // the rest of a libcups call in progress: its later requests fail at once (a
 // connection keeps only the one address it reached, and the stop takes it away).
+//
+// While a wait lasts, the wait hook (set by the windows) runs once a tick: the
+// windows paint and take their input, and the user's Cancel ends the wait as a stop
+// does, for connections that are not finishing a job. The connection is made in a
+// thread of its own while a hook is set, so that the hook runs while it is made too
+// (libcups looks only at its cancel flag then).
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 typedef struct _http_s http_t;
@@ -49,6 +56,12 @@ void RequestSchedulerStop();
 void ClearSchedulerStop();
 bool SchedulerStopRequested();
 
+// Runs once a tick of every wait for the scheduler on the calling thread, and
+// answers true when the user asked to stop the job that waits. It is not run again
+// from inside itself. An empty hook removes it.
+using SchedulerWaitHook = std::function<bool()>;
+void SetSchedulerWaitHook(SchedulerWaitHook hook);
+
 // The last fault of any connection in this process and the server it concerned
 // ("host:port", or the path of a local socket); none after ClearSchedulerTrouble.
 struct SchedulerTrouble {
@@ -65,6 +78,11 @@ public:
     SchedulerConnection();
     // To another server; `encrypted` for ipps and https.
     SchedulerConnection(const std::string& host, int port, bool encrypted = false);
+    // To the scheduler libcups is pointed at, finishing a job from the start (the
+    // cancel of a job, the question how far it got): the user's Cancel does not end
+    // it, nor its connecting.
+    struct FinishingJob {};
+    explicit SchedulerConnection(FinishingJob);
     ~SchedulerConnection();
     SchedulerConnection(const SchedulerConnection&) = delete;
     SchedulerConnection& operator=(const SchedulerConnection&) = delete;
@@ -92,6 +110,7 @@ public:
                             SchedulerFault& fault);
 
 private:
+    SchedulerConnection(const std::string& host, int port, bool encrypted, bool finishing);
     static int OnTick(http_t* http, void* self);
     // Hands the socket and peer a stop ends to the connection's stop slot (none
     // while finishing a job).

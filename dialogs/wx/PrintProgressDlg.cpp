@@ -6,7 +6,11 @@
 #include "platform/ControlCharacters.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
+#include "services/SchedulerConnection.h"
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <poll.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -17,7 +21,9 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace glyph {
 
@@ -29,6 +35,11 @@ constexpr int IDC_BUFFER_PORT = 3253;
 constexpr int IDC_BUFFER_PERCENT = 3252;
 constexpr int IDC_BUFFER_GAUGE = 3251;
 constexpr int kMinTextWidth = 280;
+// How long a shown window is waited for to be mapped and painted: only a display
+// that never maps it takes that long.
+constexpr std::chrono::seconds kShowLimit{5};
+// How long one wait for the display's next event lasts at most.
+constexpr int kDisplayWaitMs = 20;
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -43,6 +54,54 @@ wxString ResourceText(int id, const char* fallback)
 {
     const std::string text = LoadResourceString(id);
     return Text(text.empty() ? std::string(fallback) : text);
+}
+
+// Waits until the display has something for the program, at most kDisplayWaitMs.
+void WaitForDisplay(GdkDisplay* display)
+{
+    if (GDK_IS_X11_DISPLAY(display)) {
+        pollfd ready{ConnectionNumber(gdk_x11_display_get_xdisplay(display)), POLLIN, 0};
+        ::poll(&ready, 1, kDisplayWaitMs);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayWaitMs));
+}
+
+// Shows the window, then lets only input and painting run until the window manager
+// has put it on the screen and GTK has painted it there: the job that follows lets
+// no event run for a while, and the window must not stand on the screen meanwhile
+// with what lay under it.
+void ShowDrawn(wxDialog& dialog)
+{
+    dialog.Show();
+    GtkWidget* widget = dialog.GetHandle();
+    GdkFrameClock* clock = widget ? gtk_widget_get_frame_clock(widget) : nullptr;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (clock == nullptr || loop == nullptr)
+        return;
+    struct Watch {
+        GtkWidget* widget;
+        bool painted = false;
+    } watch{widget};
+    // A frame painted before the window was viewable went nowhere.
+    const gulong handler = g_signal_connect(clock, "after-paint",
+                                            G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                                auto& seen = *static_cast<Watch*>(data);
+                                                GdkWindow* window = gtk_widget_get_window(seen.widget);
+                                                if (window && gdk_window_is_viewable(window))
+                                                    seen.painted = true;
+                                            }),
+                                            &watch);
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    const auto limit = std::chrono::steady_clock::now() + kShowLimit;
+    while (!watch.painted && dialog.IsShown() && std::chrono::steady_clock::now() < limit) {
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+        if (!watch.painted)
+            WaitForDisplay(display);
+    }
+    g_signal_handler_disconnect(clock, handler);
+    // The X server has drawn what GTK painted.
+    gdk_display_sync(display);
 }
 
 } // namespace
@@ -88,8 +147,11 @@ void CPrintProgressWindows::BeginJob(const PrintStatusTexts& texts)
     m_status->CentreOnParent();
     if (m_mainWindow)
         m_mainWindow->Disable();
-    m_status->Show();
-    m_status->Update();
+    ShowDrawn(*m_status);
+    // While the job waits for the print system, the window paints and its Cancel
+    // answers; a Cancel ends the waits that may still end (until the job's data go).
+    SetSchedulerWaitHook([this] { return !Pump() || m_bAborted; });
+    m_waitHookSet = true;
 }
 
 void CPrintProgressWindows::SetPageText(const std::string& text)
@@ -110,6 +172,10 @@ bool CPrintProgressWindows::Pump()
 
 void CPrintProgressWindows::EndJob()
 {
+    if (m_waitHookSet) {
+        SetSchedulerWaitHook(nullptr);
+        m_waitHookSet = false;
+    }
     if (!m_status)
         return;
     if (m_mainWindow)

@@ -2,7 +2,9 @@
 // status dialog of a label loop (document, printer, port, page, Cancel) and the
 // buffer dialog of a port transfer (port, percentage, progress bar, Cancel). Both
 // are modeless; the main window is disabled while they are up, and their buttons act
-// while the job lets events run (Pump).
+// while the job lets events run (Pump): between batches, and once a tick of every
+// wait for the print system while the status is up. The status is on the screen and
+// drawn before the job goes on.
 #pragma once
 
 #include "printing/PrintProgress.h"
@@ -50,6 +52,7 @@ private:
     wxGauge* m_gauge = nullptr;
     int m_cancelHandle = -1;
     bool m_bAborted = false;
+    bool m_waitHookSet = false; // the scheduler's waits run Pump while the status is up
 };
 
 } // namespace glyph

@@ -1,6 +1,8 @@
 // The bounds of a connection to the scheduler, against a server that accepts and
 // never answers: the wait ends when the scheduler clock (driven by the test) passes
-// the bound, or at a stop, but a job that is finishing waits out a stop.
+// the bound, or at a stop, but a job that is finishing waits out a stop. The wait
+// hook runs once a tick while a request or the connecting waits, and the user's
+// Cancel it reports ends the wait as a stop does.
 #include "services/SchedulerConnection.h"
 
 #include "support/CupsFixture.h"
@@ -15,6 +17,8 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
+#include <utility>
 
 namespace glyph {
 namespace {
@@ -162,6 +166,112 @@ TEST(SchedulerConnection, NothingListeningOrAStopBeforeConnectingGivesNoConnecti
     SchedulerConnection stopped("127.0.0.1", silent.Port());
     EXPECT_EQ(stopped.Http(), nullptr);
     EXPECT_EQ(stopped.Fault(), SchedulerFault::stopped);
+}
+
+// A loopback port whose listener's queue of connections is full: the kernel drops
+// the next connection's first packet, and a connect to it waits until it gives up.
+class FullListener {
+public:
+    FullListener()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 0);
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        // The queue takes one connection; the second waits unanswered.
+        for (int& filler : m_fillers) {
+            filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+    }
+    ~FullListener()
+    {
+        for (const int filler : m_fillers)
+            close(filler);
+        close(m_socket);
+    }
+    int port = 0;
+
+private:
+    int m_socket = -1;
+    int m_fillers[2] = {-1, -1};
+};
+
+// The hook runs on the thread that installed it, once a tick of a request's wait,
+// also after the user's Cancel of a job that is finishing, which waits on to its
+// bound; any other wait ends at the Cancel.
+TEST(SchedulerConnection, TheWaitHookRunsEveryTickAndTheUsersCancelEndsAWaitUnlessTheJobIsFinishing)
+{
+    for (const bool finishing : {false, true}) {
+        SCOPED_TRACE(finishing ? "a job that is finishing" : "a request");
+        DrivenBounds bounds;
+        test::SilentListener silent;
+        std::atomic<int> ticks = 0;
+        auto answered = std::async(std::launch::async, [&] {
+            // The user cancels at the third tick.
+            SetSchedulerWaitHook([&] { return ++ticks >= 3; });
+            SchedulerConnection connection("127.0.0.1", silent.Port());
+            connection.SetFinishing(finishing);
+            connection.BeginRequest();
+            ipp_t* response = cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
+            ippDelete(response);
+            SetSchedulerWaitHook(nullptr);
+            return std::pair(response != nullptr, connection.Fault());
+        });
+        if (finishing) {
+            while (ticks < 6 && answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            }
+            ASSERT_NE(answered.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+                << "the Cancel ended the wait of a finishing job";
+            g_clockMoved = true;
+        }
+        ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the wait did not end";
+        const auto [gotAnswer, fault] = answered.get();
+        EXPECT_FALSE(gotAnswer);
+        EXPECT_EQ(fault, finishing ? SchedulerFault::silent : SchedulerFault::stopped);
+        EXPECT_GE(ticks, finishing ? 6 : 3);
+    }
+    // A wait on another thread does not run the hook.
+    DrivenBounds bounds;
+    test::SilentListener silent;
+    std::atomic<int> ticks = 0;
+    SetSchedulerWaitHook([&] { return ++ticks > 0; });
+    auto answered = std::async(std::launch::async, [&] {
+        SchedulerConnection connection("127.0.0.1", silent.Port());
+        connection.BeginRequest();
+        ippDelete(cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/"));
+        return connection.Fault();
+    });
+    ASSERT_TRUE(silent.WaitForConnection());
+    g_clockMoved = true;
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(answered.get(), SchedulerFault::silent);
+    EXPECT_EQ(ticks, 0);
+    SetSchedulerWaitHook(nullptr);
+}
+
+// libcups looks only at its cancel flag while it connects: the connection is made
+// in a thread of its own, the hook runs meanwhile, and the user's Cancel ends a
+// connect that would otherwise wait out its bound.
+TEST(SchedulerConnection, TheUsersCancelEndsAConnectThatHangs)
+{
+    DrivenBounds bounds;
+    SchedulerBounds wide = GetSchedulerBounds();
+    wide.connect = std::chrono::seconds(60);
+    SetSchedulerBounds(wide);
+    FullListener full;
+    int ticks = 0;
+    SetSchedulerWaitHook([&] { return ++ticks >= 2; });
+    SchedulerConnection connection("127.0.0.1", full.port);
+    SetSchedulerWaitHook(nullptr);
+    EXPECT_EQ(connection.Http(), nullptr);
+    EXPECT_EQ(connection.Fault(), SchedulerFault::stopped);
+    EXPECT_GE(ticks, 2);
 }
 
 } // namespace

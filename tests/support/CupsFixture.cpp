@@ -544,6 +544,8 @@ struct SchedulerRelay::Pipe {
     bool serverEnded = false; // the scheduler closed its side: the pipe ends once its answer went
     bool answerCame = false;  // the job's connection: the scheduler answered after `passBytes`
     bool closing = false;     // the pipe ends once the bytes to the program went
+    bool counting = false;    // its bytes count towards `passBytes` (it passed `countFrom`)
+    std::string seen;         // the last bytes passed before it counted: `countFrom` may span reads
 };
 
 SchedulerRelay::SchedulerRelay(int schedulerPort, Rules rules) : m_schedulerPort(schedulerPort), m_rules(rules)
@@ -576,6 +578,22 @@ void SchedulerRelay::FromClient(Pipe& pipe, const char* bytes, std::size_t count
         if (m_rules.othersPass)
             pipe.toServer.append(bytes, count);
         return;
+    }
+    if (!pipe.job && !pipe.counting && !m_rules.countFrom.empty()) {
+        const std::string& mark = m_rules.countFrom;
+        const std::string window = pipe.seen + std::string(bytes, count);
+        const std::size_t at = window.find(mark);
+        if (at == std::string::npos) {
+            pipe.toServer.append(bytes, count);
+            pipe.seen = window.substr(window.size() - std::min(window.size(), mark.size() - 1));
+            return;
+        }
+        // The mark ends inside this read: what comes after it counts.
+        const std::size_t through = at + mark.size() - pipe.seen.size();
+        pipe.toServer.append(bytes, through);
+        bytes += through;
+        count -= through;
+        pipe.counting = true;
     }
     if (!pipe.job) {
         const std::size_t now = std::min(count, m_rules.passBytes - pipe.passed);

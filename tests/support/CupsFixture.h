@@ -180,7 +180,9 @@ private:
 // or made later, passes whole (`othersPass`) or is read and left unanswered.
 // Instead of dropping the answers of that connection, the relay may close it once
 // the scheduler's answer came and the relay was released (`answer`): plainly, or
-// after it sent `replacement` in the answer's place.
+// after it sent `replacement` in the answer's place. With `countFrom`, a connection's
+// bytes count only once it has passed that text towards the scheduler (a job's name:
+// the job's own connection), and everything before passes.
 class SchedulerRelay {
 public:
     enum class Rest {
@@ -199,6 +201,7 @@ public:
         bool othersPass = false;
         Answer answer = Answer::drop;
         std::string replacement;
+        std::string countFrom;
     };
     SchedulerRelay(int schedulerPort, Rules rules);
     ~SchedulerRelay();
