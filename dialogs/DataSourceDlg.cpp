@@ -152,9 +152,10 @@ CDataTable::Layout CDataTable::GetLayout() const
         layout.odbcLabels = true;
         layout.tableList = true;
         const std::string& connection = m_settings.m_strConnection;
-        layout.sourceText = FormatResource(IDS_DSN, {GetConnectStringItem(connection, "DSN=")});
-        layout.typeText = FormatResource(IDS_DB_TYPE, {GetConnectStringItem(connection, "FIL=")});
-        layout.fileText = FormatResource(IDS_DB_FILE, {GetFileNameFromPath(GetConnectStringItem(connection, "DBQ="))});
+        layout.sourceText = FormatResource(IDS_DSN, {ShownName(GetConnectStringItem(connection, "DSN="))});
+        layout.typeText = FormatResource(IDS_DB_TYPE, {ShownName(GetConnectStringItem(connection, "FIL="))});
+        layout.fileText =
+            FormatResource(IDS_DB_FILE, {ShownName(GetFileNameFromPath(GetConnectStringItem(connection, "DBQ=")))});
         break;
     }
     case DATASOURCE_TEXT:
@@ -163,16 +164,25 @@ CDataTable::Layout CDataTable::GetLayout() const
         layout.delimiterList = !m_bFixedLength;
         layout.ownDelimiter = !m_bFixedLength && m_nDelimiter == DELIMITER_OWN;
         layout.fieldLength = m_bFixedLength;
-        layout.sourceText = m_settings.m_strDataFile;
+        layout.sourceText = ShownName(m_settings.m_strDataFile);
         layout.viewFile = ViewFilePath().has_value();
         break;
     default:
         layout.firstRowNames = true;
         layout.tableList = true;
-        layout.sourceText = m_settings.m_strDataText1;
+        layout.sourceText = ShownName(m_settings.m_strDataText1);
         break;
     }
     return layout;
+}
+
+CDataTable::Entries CDataTable::GetEntries() const
+{
+    Entries entries;
+    entries.tables = ShownNames(m_tables);
+    entries.fields = ShownNames(m_fieldNames);
+    entries.previewColumns = ShownNames(m_previewColumns);
+    return entries;
 }
 
 std::string CDataTable::MakeConnectText(const std::string& dataSource, const std::string& user)

@@ -46,6 +46,13 @@ public:
         std::string typeText;        // 1906
         std::string fileText;        // 1907
     };
+    // The tables, fields and preview columns as the lists show them (ShownName); a
+    // table is chosen by its entry's place.
+    struct Entries {
+        std::vector<std::string> tables;
+        std::vector<std::string> fields;
+        std::vector<std::string> previewColumns;
+    };
 
     explicit CDataTable(DATASOURCESETTINGS settings);
     ~CDataTable();
@@ -63,6 +70,7 @@ public:
     // A kind chosen in the list: lays the dialog out and fills it for that kind.
     void OnSelectSource(int kind);
     Layout GetLayout() const;
+    Entries GetEntries() const;
 
     // ODBC browse: a data source picked from the driver manager's list, with an
     // optional user name and a password that serves this dialog's session only (it

@@ -1,6 +1,7 @@
 #include "dialogs/DataSourcePage.h"
 
 #include "dialogs/DataAdvancedSheet.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/FontPage.h"
 #include "dialogs/ObjectSheet.h"
 #include "dialogs/PageValues.h"
@@ -369,6 +370,7 @@ void CDataSourcePage::LayoutForKind()
 void CDataSourcePage::FillDatabaseFields()
 {
     Fill(IDC_DATA_FIELD, {});
+    m_fieldNames.clear();
     const CGMDoc* doc = Document();
     if (doc == nullptr || doc->GetRecordCount() < 0)
         return;
@@ -378,7 +380,9 @@ void CDataSourcePage::FillDatabaseFields()
         names.push_back(std::move(field.name));
         columns.push_back(field.column);
     }
-    Fill(IDC_DATA_FIELD, names, std::move(columns));
+    // The entries show the names replaced (ShownName); the field is bound by its own.
+    Fill(IDC_DATA_FIELD, ShownNames(names), std::move(columns));
+    m_fieldNames = names;
     // The field of that name (case aside); a field that only begins with it is taken
     // only when no field has the whole name, so "Price" never becomes "PriceOld".
     const std::string stored(ParseDatabaseField(m_pCurrent->m_strField).name);
@@ -454,7 +458,9 @@ void CDataSourcePage::OnSelchangeField()
     const CtlState& fields = Control(IDC_DATA_FIELD);
     switch (m_pCurrent->m_nKind) {
     case VARKIND_DATABASE:
-        m_pCurrent->m_strField = MakeDatabaseField(fields.items[static_cast<std::size_t>(selection)],
+        if (static_cast<std::size_t>(selection) >= m_fieldNames.size())
+            return;
+        m_pCurrent->m_strField = MakeDatabaseField(m_fieldNames[static_cast<std::size_t>(selection)],
                                                    fields.itemData[static_cast<std::size_t>(selection)]);
         m_pCurrent->m_strValue = m_pCurrent->GetDatabaseValue(nullptr);
         break;

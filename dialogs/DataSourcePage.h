@@ -176,6 +176,7 @@ private:
     std::vector<std::unique_ptr<CVariable>> m_copies;  // every copy the page made
     std::vector<CVariable*> m_list;                    // the entries; one copy may be there twice
     std::vector<ShareNameEntry> m_names;
+    std::vector<std::string> m_fieldNames;             // the data source's fields of the field list, by place
     std::unique_ptr<CVariable> m_clipboard;
     CVariable* m_pCurrent = nullptr;
     AdvancedRunner m_advancedRunner;

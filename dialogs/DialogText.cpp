@@ -1,5 +1,6 @@
 #include "dialogs/DialogText.h"
 
+#include "platform/ControlCharacters.h"
 #include "services/Resources.h"
 
 namespace glyph {
@@ -23,6 +24,20 @@ std::string FillPattern(std::string_view pattern, std::initializer_list<std::str
 std::string FormatResource(int id, std::initializer_list<std::string_view> arguments)
 {
     return FillPattern(LoadResourceString(id), arguments);
+}
+
+std::string ShownName(std::string_view name)
+{
+    return ReplaceControlCharacters(name, TextLayout::escape);
+}
+
+std::vector<std::string> ShownNames(const std::vector<std::string>& names)
+{
+    std::vector<std::string> shown;
+    shown.reserve(names.size());
+    for (const std::string& name : names)
+        shown.push_back(ShownName(name));
+    return shown;
 }
 
 } // namespace glyph

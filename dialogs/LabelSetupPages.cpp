@@ -1,5 +1,6 @@
 // The five pages of the label-setup sheet. Pages keep no copy of the values: they
 // read the working label format when they come forward and write it on every change.
+#include "dialogs/DialogText.h"
 #include "dialogs/LabelSetupSheet.h"
 
 #include "document/DocumentFile.h"
@@ -90,7 +91,7 @@ void CSelectPrinterPage::OnInitDialog()
     std::vector<std::string> names;
     for (int i = 0; i < printers.GetCount(); ++i)
         names.push_back(printers.GetAt(i)->GetName());
-    Fill(IDC_PRINTER_LIST, std::move(names));
+    Fill(IDC_PRINTER_LIST, ShownNames(names));
     m_strOrigPrinter = Format().m_strPrinterName;
     SaveDevMode();
     if (printers.m_bNoPrinterInstalled) {
@@ -107,9 +108,14 @@ void CSelectPrinterPage::OnInitDialog()
 
 void CSelectPrinterPage::OnSetActive()
 {
-    const std::vector<std::string>& names = Control(IDC_PRINTER_LIST).items;
-    const auto it = std::find(names.begin(), names.end(), Format().m_strPrinterName);
-    Select(IDC_PRINTER_LIST, it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+    // The entries show the queues' names replaced: the document's queue is found by
+    // its own name in the catalogue, whose order the list keeps.
+    CPrinterEnum& printers = Sheet().Printers();
+    int index = -1;
+    for (int i = 0; i < printers.GetCount() && index < 0; ++i)
+        if (printers.GetAt(i)->GetName() == Format().m_strPrinterName)
+            index = i;
+    Select(IDC_PRINTER_LIST, index);
     ChoosePrinter();
 }
 
@@ -242,7 +248,8 @@ void CPageFormatPage::OnSetActive()
         for (const CGMPaper& paper : printer->GetPapers())
             names.push_back(paper.GetName());
     }
-    Fill(IDC_PAPER_LIST, names);
+    Fill(IDC_PAPER_LIST, ShownNames(names));
+    m_paperNames = names;
     std::string wanted = printer != nullptr ? printer->GetPaperName(format.m_nPaperId) : std::string();
     if (wanted.empty())
         wanted = LoadResourceString(IDS_USER_PAPER);
@@ -282,7 +289,7 @@ void CPageFormatPage::ChoosePaper()
     const CGMPrn* printer = Sheet().Printers().FindPrinter(format.m_strPrinterName);
     const int index = Selection(IDC_PAPER_LIST);
     const CGMPaper* paper =
-        printer != nullptr && index >= 0 ? printer->FindPaper(Control(IDC_PAPER_LIST).items[index]) : nullptr;
+        printer != nullptr && index >= 0 ? printer->FindPaper(m_paperNames[static_cast<std::size_t>(index)]) : nullptr;
     if (paper == nullptr) {
         ShowPageSize();
         Sheet().UpdatePreview();
@@ -333,7 +340,7 @@ void CPageFormatPage::CalcPageSize()
     format.m_nPaperId = DMPAPER_USER;
     const CGMPrn* printer = Sheet().Printers().FindPrinter(format.m_strPrinterName);
     const std::string name = printer != nullptr ? printer->GetPaperName(DMPAPER_USER) : std::string();
-    const std::vector<std::string>& names = Control(IDC_PAPER_LIST).items;
+    const std::vector<std::string>& names = m_paperNames;
     const auto it = std::find(names.begin(), names.end(), name);
     Select(IDC_PAPER_LIST, name.empty() || it == names.end() ? -1 : static_cast<int>(it - names.begin()));
     ChoosePaper();

@@ -179,6 +179,9 @@ private:
     void ShowOrientation();
     void ShowPageSize();
     void CalcPageSize();
+
+    // The papers of the list's entries, by place, as the queue names them.
+    std::vector<std::string> m_paperNames;
 };
 
 class CLabelFormatPage : public CSetupPage {

@@ -1,5 +1,6 @@
 #include "dialogs/LabelStockChooser.h"
 
+#include "dialogs/DialogText.h"
 #include "printing/CatalogPrinter.h"
 #include "printing/PrinterCatalog.h"
 #include "services/AppOptions.h"
@@ -54,7 +55,7 @@ void CSelectLabel::OnInitDialog()
     std::vector<std::string> names;
     for (int i = 0; i < m_printers.GetCount(); ++i)
         names.push_back(m_printers.GetAt(i)->GetName());
-    Fill(IDC_CHOOSER_PRINTERS, names);
+    Fill(IDC_CHOOSER_PRINTERS, ShownNames(names));
     std::string wanted = m_labelFormat.m_strPrinterName;
     if (!wanted.empty()) {
         Enable(IDC_CHOOSER_PRINTERS, false); // the caller fixed the printer
@@ -96,7 +97,7 @@ void CSelectLabel::ChoosePrinter()
         names.push_back(group.m_strName);
         m_groupLists.push_back(&list);
     }
-    Fill(IDC_CHOOSER_GROUPS, names);
+    Fill(IDC_CHOOSER_GROUPS, ShownNames(names));
     const std::string builtIn = LoadResourceString(IDS_LABELGROUP_BUILTIN);
     const auto it = std::find(names.begin(), names.end(), builtIn);
     Select(IDC_CHOOSER_GROUPS, it != names.end() ? static_cast<int>(it - names.begin()) : 0);
@@ -111,7 +112,7 @@ void CSelectLabel::ChooseGroup()
     if (m_pLabels != nullptr)
         for (const PREDEFINELABEL& preset : *m_pLabels)
             names.push_back(preset.m_strName);
-    Fill(IDC_CHOOSER_LABELS, names);
+    Fill(IDC_CHOOSER_LABELS, ShownNames(names));
     Select(IDC_CHOOSER_LABELS, 0);
     ChooseLabel();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/PortPrinterPages.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/PageValues.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
@@ -235,8 +236,10 @@ void CLabelPrnProtSetPage::OnSelchangePort()
         m_label1 = LoadResourceString(IDS_PRINTER_LABEL);
         m_label2 = LoadResourceString(IDS_PORT_LABEL);
         m_params[0] = {};
+        // The queues' names and ports as ShownName shows them; a queue is read by its
+        // entry's value, its place in m_printers.
         for (std::size_t i = 0; i < m_printers.size(); ++i)
-            m_params[0].Add(m_printers[i], static_cast<int>(i));
+            m_params[0].Add(ShownName(m_printers[i]), static_cast<int>(i));
         const std::string chosen = m_pLabelFormat->GetProperty(LFPROP_SPOOLERPRINTER);
         const auto at = std::ranges::find(m_printers, chosen);
         m_params[0].list.selection = at != m_printers.end() ? static_cast<int>(at - m_printers.begin())
@@ -262,9 +265,9 @@ void CLabelPrnProtSetPage::OnSelchangeParam1()
     if (m_port.list.selection < 0 || m_params[0].list.selection < 0)
         return;
     if (SelectedKind() == kKindPrinter) {
-        const std::string& name = m_params[0].list.items[static_cast<std::size_t>(m_params[0].list.selection)];
+        const std::string& name = m_printers.at(static_cast<std::size_t>(m_params[0].Selected()));
         m_params[1] = {};
-        m_params[1].Add(m_portOf ? m_portOf(name) : std::string{}, 0);
+        m_params[1].Add(m_portOf ? ShownName(m_portOf(name)) : std::string{}, 0);
         m_params[1].list.selection = 0;
         m_params[1].list.enabled = false;
     }
@@ -283,8 +286,8 @@ void CLabelPrnProtSetPage::OnApply()
             m_settings.m_nStopBits = m_params[3].Selected();
             m_settings.m_nFlowControl = m_params[4].Selected();
         } else if (code / 65536 == kKindPrinter && m_params[0].list.selection >= 0) {
-            m_pLabelFormat->SetProperty(
-                LFPROP_SPOOLERPRINTER, m_params[0].list.items[static_cast<std::size_t>(m_params[0].list.selection)]);
+            m_pLabelFormat->SetProperty(LFPROP_SPOOLERPRINTER,
+                                        m_printers.at(static_cast<std::size_t>(m_params[0].Selected())));
         }
     }
     m_pLabelFormat->SetProperty(LFPROP_PORTSETTINGS, m_settings.Format());

@@ -1,5 +1,6 @@
 #include "dialogs/PrintDlg.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/PageValues.h"
 #include "document/Document.h"
 #include "document/LabelFormat.h"
@@ -163,9 +164,9 @@ void CPrintDlg::OnInitDialog()
     // 5. Border and auto start.
     Ctl(IDC_PRINT_BORDER).checked = (m_format.m_dwPrintFlags & kFlagBorder) != 0;
     Ctl(IDC_PRINT_AUTO_START).checked = m_format.GetProperty(LFPROP_AUTOSTART) == kAutoStartOn;
-    // 6. Printer and port.
-    SetText(IDC_PRINT_PRINTER, m_format.m_strPrinterName);
-    SetText(IDC_PRINT_PORT, GetPrinterPort(m_format.m_strPrinterName, m_format));
+    // 6. Printer and port, both as the print system or the document names them.
+    SetText(IDC_PRINT_PRINTER, ShownName(m_format.m_strPrinterName));
+    SetText(IDC_PRINT_PORT, ShownName(GetPrinterPort(m_format.m_strPrinterName, m_format)));
     // 7. Quantity, sets, start record.
     SetText(IDC_PRINT_QUANTITY, IntToText(m_format.m_nQuantity));
     SetText(IDC_PRINT_SETS, IntToText(m_format.m_nSets));
@@ -268,7 +269,7 @@ int CPrintDlg::OnPreview()
 void CPrintDlg::OnSettings()
 {
     if (OpenPrinterSettingsOf(m_format, m_services))
-        SetText(IDC_PRINT_PORT, GetPrinterPort(m_format.m_strPrinterName, m_format));
+        SetText(IDC_PRINT_PORT, ShownName(GetPrinterPort(m_format.m_strPrinterName, m_format)));
 }
 
 void CPrintDlg::OnAdvanced()

@@ -1,5 +1,6 @@
 #include "dialogs/PrintSetupDlg.h"
 
+#include "dialogs/DialogText.h"
 #include "printing/PrintDocumentFile.h"
 #include "printing/PrinterCatalog.h"
 #include "services/MessageText.h"
@@ -33,6 +34,16 @@ CPrintSetupDlg::CPrintSetupDlg(CPrinterEnum& printers, const PRINTSETUP& current
     if (m_printerNames.empty() &&
         (trouble.fault == SchedulerFault::unreachable || trouble.fault == SchedulerFault::silent))
         m_strNotice = LoadMessageText(IDS_SCHEDULER_SILENT, {trouble.server}, MessageMedium::window);
+}
+
+std::vector<std::string> CPrintSetupDlg::PrinterEntries() const
+{
+    return ShownNames(m_printerNames);
+}
+
+std::vector<std::string> CPrintSetupDlg::PaperEntries() const
+{
+    return ShownNames(m_paperNames);
 }
 
 void CPrintSetupDlg::SelectPrinter(int index)

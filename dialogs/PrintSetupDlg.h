@@ -29,6 +29,10 @@ public:
     const std::vector<std::string>& Printers() const { return m_printerNames; }
     // Shown names of the chosen queue's papers.
     const std::vector<std::string>& Papers() const { return m_paperNames; }
+    // The two lists' entries as the dialog shows them (ShownName): a queue or paper
+    // is chosen by its entry's place.
+    std::vector<std::string> PrinterEntries() const;
+    std::vector<std::string> PaperEntries() const;
     int GetPrinter() const { return m_nPrinter; }
     int GetPaper() const { return m_nPaper; }
     // OK needs a queue; with none installed only Cancel ends the dialog.

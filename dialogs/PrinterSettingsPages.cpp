@@ -1,5 +1,6 @@
 #include "dialogs/PrinterSettingsPages.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/PageValues.h"
 #include "document/LabelFormat.h"
 #include "printing/CatalogPrinter.h"
@@ -107,7 +108,7 @@ PrinterSettingsEditor ChoosePrinterSettingsEditor(const CGMPrn& printer)
 
 std::string PrinterSettingsTitle(const CLabelFormat& format)
 {
-    return FillName(LoadResourceString(IDS_PRINTER_SETTINGS_TITLE), format.m_strPrinterName);
+    return FillName(LoadResourceString(IDS_PRINTER_SETTINGS_TITLE), ShownName(format.m_strPrinterName));
 }
 
 PrinterRanges RangesOf(const CGMPrn& printer)

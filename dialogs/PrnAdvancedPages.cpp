@@ -1,5 +1,6 @@
 #include "dialogs/PrnAdvancedPages.h"
 
+#include "dialogs/DialogText.h"
 #include "services/LengthUnits.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
@@ -354,7 +355,9 @@ void CPrnPageDatabase::OnInitDialog()
         else if (prefix != names.end())
             selected = static_cast<int>(prefix - names.begin());
     }
-    Fill(IDC_PD_FIELD, std::move(names), std::move(columns));
+    // The entries show the names replaced (ShownName); the field is stored by its own.
+    Fill(IDC_PD_FIELD, ShownNames(names), std::move(columns));
+    m_fieldNames = std::move(names);
     Select(IDC_PD_FIELD, selected);
     SetChecked(IDC_PD_FROM_FIELD, m_info.m_bCopiesFromField != 0);
     SetChecked(IDC_PD_ASK_FIRST, m_info.m_bAskFirstCopies != 0);
@@ -382,9 +385,10 @@ void CPrnPageDatabase::OnApply()
         return;
     m_info.m_bAutoQuantity = Checked(IDC_PD_AUTO_QUANTITY) ? 1 : 0;
     const CtlState& field = Control(IDC_PD_FIELD);
-    if (m_info.m_bCopiesFromField == 0 || field.selection < 0)
+    if (m_info.m_bCopiesFromField == 0 || field.selection < 0 ||
+        static_cast<std::size_t>(field.selection) >= m_fieldNames.size())
         return;
-    m_info.m_strFieldName = field.items[static_cast<std::size_t>(field.selection)];
+    m_info.m_strFieldName = m_fieldNames[static_cast<std::size_t>(field.selection)];
     m_info.m_nFieldIndex = field.itemData[static_cast<std::size_t>(field.selection)];
     m_info.m_bAskFirstCopies = Checked(IDC_PD_ASK_FIRST) ? 1 : 0;
 }

@@ -156,6 +156,8 @@ protected:
 
 private:
     void OnCopiesFromField();
+
+    std::vector<std::string> m_fieldNames; // the fields of the list's entries, by place
 };
 
 class CPrnPageSprint : public CPrnAdvancedPage {

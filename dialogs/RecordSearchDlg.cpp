@@ -1,5 +1,6 @@
 #include "dialogs/RecordSearchDlg.h"
 
+#include "dialogs/DialogText.h"
 #include "document/DataRecords.h"
 #include "document/Document.h"
 #include "services/Resources.h"
@@ -41,6 +42,14 @@ std::vector<std::string> CSearchRecord::DirectionTexts()
     for (const int id : kDirectionIds)
         texts.push_back(LoadResourceString(id));
     return texts;
+}
+
+std::vector<std::string> CSearchRecord::FieldEntries() const
+{
+    std::vector<std::string> entries;
+    for (const Field& field : m_fields)
+        entries.push_back(ShownName(field.name));
+    return entries;
 }
 
 int CSearchRecord::GetRecordCount() const { return m_doc.GetRecordCount(); }

@@ -29,6 +29,9 @@ public:
     // The four directions' texts, in direction order.
     static std::vector<std::string> DirectionTexts();
     const std::vector<Field>& Fields() const { return m_fields; }
+    // The fields' names as the list shows them (ShownName); a field is chosen by its
+    // entry's place.
+    std::vector<std::string> FieldEntries() const;
     int GetRecordCount() const;
     // A new field: the edit shows its value in the current record.
     void OnSelChangeIndexField(int index);

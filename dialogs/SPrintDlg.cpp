@@ -1,5 +1,6 @@
 #include "dialogs/SPrintDlg.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/PageValues.h"
 #include "dialogs/RecordSearchDlg.h"
 #include "document/DataRecords.h"
@@ -78,7 +79,7 @@ std::pair<int, int> CSPrintDlg::SpinRange(int spinId) const
 
 void CSPrintDlg::OnInitDialog()
 {
-    SetText(IDC_SPRINT_PRINTER, m_format.m_strPrinterName);
+    SetText(IDC_SPRINT_PRINTER, ShownName(m_format.m_strPrinterName));
     if (m_format.m_nQuantity < 1)
         m_format.m_nQuantity = m_format.IsDriverMode() ? m_format.GetLabelsPerPage() : 1;
     ApplyOutputOptions();

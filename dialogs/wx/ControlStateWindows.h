@@ -48,7 +48,9 @@ public:
             break;
         }
         default:
-            window = new wxStaticText(parent, id, text.empty() ? wxString::FromUTF8(state.text) : text,
+            // A state's text is shown as it is: "&" marks no mnemonic there.
+            window = new wxStaticText(parent, id,
+                                      text.empty() ? wxControl::EscapeMnemonics(wxString::FromUTF8(state.text)) : text,
                                       wxDefaultPosition, wxDefaultSize, style);
             if (text.empty())
                 m_stateLabels.insert(id);

@@ -1,6 +1,7 @@
 #include "dialogs/wx/DataSourceWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/wx/DesktopOpen.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/StockButtons.h"
@@ -163,9 +164,10 @@ void CDataSourceWnd::ShowState()
     const CDataTable::Layout layout = m_dialog.GetLayout();
     m_kind->SetSelection(m_dialog.m_nKind);
     m_browse->SetLabel(ToWx(layout.browseCaption));
-    m_source->SetLabel(ToWx(layout.sourceText));
-    m_type->SetLabel(ToWx(layout.typeText));
-    m_file->SetLabel(ToWx(layout.fileText));
+    // Names from outside are shown as they are: "&" marks no mnemonic there.
+    m_source->SetLabelText(ToWx(layout.sourceText));
+    m_type->SetLabelText(ToWx(layout.typeText));
+    m_file->SetLabelText(ToWx(layout.fileText));
     m_type->Show(layout.odbcLabels);
     m_file->Show(layout.odbcLabels);
     m_fixed->Show(layout.textOptions);
@@ -182,21 +184,22 @@ void CDataSourceWnd::ShowState()
     m_firstRow->Show(layout.firstRowNames);
     m_firstRow->SetValue(m_dialog.m_bFirstRowNames);
     m_tables->Enable(layout.tableList);
+    const CDataTable::Entries entries = m_dialog.GetEntries();
     m_tables->Clear();
-    for (const std::string& table : m_dialog.m_tables)
+    for (const std::string& table : entries.tables)
         m_tables->Append(ToWx(table));
     if (m_dialog.m_nTable >= 0)
         m_tables->SetSelection(m_dialog.m_nTable);
     m_fields->Clear();
-    for (const std::string& field : m_dialog.m_fieldNames)
+    for (const std::string& field : entries.fields)
         m_fields->Append(ToWx(field));
     m_preview->ClearAll();
-    for (std::size_t c = 0; c < m_dialog.m_previewColumns.size(); ++c)
-        m_preview->AppendColumn(ToWx(m_dialog.m_previewColumns[c]), wxLIST_FORMAT_LEFT, 90);
+    for (const std::string& column : entries.previewColumns)
+        m_preview->AppendColumn(ToWx(column), wxLIST_FORMAT_LEFT, 90);
     for (std::size_t r = 0; r < m_dialog.m_previewRows.size(); ++r) {
         const std::vector<std::string>& row = m_dialog.m_previewRows[r];
         const long item = m_preview->InsertItem(static_cast<long>(r), row.empty() ? wxString() : ToWx(row[0]));
-        for (std::size_t c = 1; c < row.size() && c < m_dialog.m_previewColumns.size(); ++c)
+        for (std::size_t c = 1; c < row.size() && c < entries.previewColumns.size(); ++c)
             m_preview->SetItem(item, static_cast<int>(c), ToWx(row[c]));
     }
     Layout();
@@ -245,8 +248,11 @@ COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, Text(PageMessageTextId(kDialogId, 1)))
 {
     m_sources = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(300, 160));
-    for (const OdbcListEntry& entry : ListOdbcDataSources())
-        m_sources->Append(ToWx(entry.name));
+    // Each source is shown by ShownName and handed back by its entry's place.
+    for (const OdbcListEntry& entry : ListOdbcDataSources()) {
+        m_sourceNames.push_back(entry.name);
+        m_sources->Append(ToWx(ShownName(entry.name)));
+    }
     if (!m_sources->IsEmpty())
         m_sources->SetSelection(0);
     m_user = new wxTextCtrl(this, wxID_ANY);
@@ -267,7 +273,9 @@ COdbcSourceChooser::COdbcSourceChooser(wxWindow* parent)
 
 std::string COdbcSourceChooser::GetSource() const
 {
-    return m_sources->GetSelection() == wxNOT_FOUND ? std::string() : m_sources->GetStringSelection().utf8_string();
+    const int index = m_sources->GetSelection();
+    return index < 0 || index >= static_cast<int>(m_sourceNames.size()) ? std::string()
+                                                                        : m_sourceNames[static_cast<std::size_t>(index)];
 }
 
 std::string COdbcSourceChooser::GetUser() const { return m_user->GetValue().utf8_string(); }

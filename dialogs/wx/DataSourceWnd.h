@@ -79,6 +79,7 @@ public:
 
 private:
     wxListBox* m_sources = nullptr;
+    std::vector<std::string> m_sourceNames; // the sources of the list's entries, by place
     wxTextCtrl* m_user = nullptr;
     wxTextCtrl* m_password = nullptr;
 };

@@ -38,11 +38,12 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
     : wxDialog(parent, wxID_ANY, CaptionText()), m_dlg(printers, current)
 {
     const int gap = FromDIP(8);
-    m_printer = new wxChoice(this, IDC_PRINTSETUP_PRINTER, wxDefaultPosition, wxDefaultSize, ToArray(m_dlg.Printers()));
+    m_printer =
+        new wxChoice(this, IDC_PRINTSETUP_PRINTER, wxDefaultPosition, wxDefaultSize, ToArray(m_dlg.PrinterEntries()));
     m_printer->SetMinSize(wxSize(FromDIP(280), -1));
     if (m_dlg.GetPrinter() >= 0)
         m_printer->SetSelection(m_dlg.GetPrinter());
-    m_paper = new wxChoice(this, IDC_PRINTSETUP_PAPER, wxDefaultPosition, wxDefaultSize, ToArray(m_dlg.Papers()));
+    m_paper = new wxChoice(this, IDC_PRINTSETUP_PAPER, wxDefaultPosition, wxDefaultSize, ToArray(m_dlg.PaperEntries()));
     m_paper->SetMinSize(m_printer->GetMinSize());
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
@@ -77,7 +78,7 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
 
 void CPrintSetupWnd::ShowPapers()
 {
-    m_paper->Set(ToArray(m_dlg.Papers()));
+    m_paper->Set(ToArray(m_dlg.PaperEntries()));
     if (m_dlg.GetPaper() >= 0)
         m_paper->SetSelection(m_dlg.GetPaper());
     m_paper->Enable(!m_dlg.Papers().empty());

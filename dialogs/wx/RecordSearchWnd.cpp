@@ -44,8 +44,8 @@ CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
         m_direction->Append(ToWx(text));
     m_direction->SetSelection(m_dialog.m_nDirection);
     m_field = new wxChoice(this, IDC_SEARCH_FIELD);
-    for (const CSearchRecord::Field& field : m_dialog.Fields())
-        m_field->Append(ToWx(field.name));
+    for (const std::string& entry : m_dialog.FieldEntries())
+        m_field->Append(ToWx(entry));
     if (m_dialog.m_nField >= 0)
         m_field->SetSelection(m_dialog.m_nField);
     m_text = new wxTextCtrl(this, IDC_SEARCH_TEXT, ToWx(m_dialog.m_strFieldText));

@@ -81,6 +81,35 @@ TEST(StockChooser, ShowsThePresetsPaperAndLabelLines)
     EXPECT_NE(chooser.m_wndPreview.GetLabelPixels(), roll) << "and then the sheet preset's label";
 }
 
+// A queue's, a stock group's and a preset's names show on one line and in their
+// order (U+FFFD for the override, the separators and a line feed); each list is read
+// by the chosen entry's place, so the label takes the queue and preset themselves.
+TEST(StockChooser, ListsShowNamesOnOneLineAndTakeTheChosenEntrysOwn)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string queue = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE";
+    const std::string group = "Rolls\xE2\x80\xA9two";
+    const std::string preset = "Roll\n60\xE2\x80\xAEx40";
+    SetupCatalogue catalogue;
+    catalogue.printers.AddQueues(
+        {test::SetupQueue(queue, "Zebra ZPL Label Printer", {"custom_min_10x10mm", "custom_max_104x300mm"})});
+    catalogue.groups.push_back(LABELGROUP{group, {}, {test::Preset(preset, 1, 60.0f, 40.0f)}});
+    CSelectLabel chooser(catalogue.printers, catalogue.groups);
+    chooser.m_labelFormat.m_strPrinterName = queue;
+    chooser.Create();
+
+    const CtlState& printers = chooser.Control(IDC_CHOOSER_PRINTERS);
+    ASSERT_GE(printers.selection, 0) << "the label's queue is found by its own name";
+    EXPECT_EQ(printers.items[static_cast<std::size_t>(printers.selection)], "Z&Q" + bad + "gpj.exe" + bad + "LINE");
+    EXPECT_EQ(chooser.Control(IDC_CHOOSER_GROUPS).items,
+              (std::vector<std::string>{"Mixed", "Rolls only", "Rolls" + bad + "two"}));
+    chooser.SetSelection(IDC_CHOOSER_GROUPS, 2);
+    chooser.Handle(IDC_CHOOSER_GROUPS, PageEvent::Changed);
+    EXPECT_EQ(chooser.Control(IDC_CHOOSER_LABELS).items, std::vector<std::string>{"Roll" + bad + "60" + bad + "x40"});
+    EXPECT_EQ(chooser.m_labelFormat.m_strName, preset);
+    EXPECT_EQ(chooser.m_labelFormat.m_strPrinterName, queue);
+}
+
 TEST(StockChooser, WithoutPresetsOfTheKindKeepsItsDefaultsAndPrinter)
 {
     SetupCatalogue catalogue;

@@ -3,6 +3,7 @@
 // ODBC source (the SQLite ODBC driver under unixODBC, registered only in this test's
 // own odbcinst.ini and odbc.ini).
 #include "dialogs/DataSourceDlg.h"
+#include "dialogs/DialogText.h"
 #include "services/MessageText.h"
 #include "services/Resources.h"
 #include "support/SqliteOdbc.h"
@@ -111,6 +112,37 @@ TEST(DataTable, TextFileFieldsAndPreviewFollowTheOptions)
             EXPECT_EQ(dialog.m_previewRows[0], c.firstRow);
         }
     }
+}
+
+// A text file's path and field names, and an ODBC source's name, type and file,
+// show on one line and in their order in the dialog's labels and lists; the
+// settings keep them as they are.
+TEST(DataTable, NamesFromTheFileShowOnOneLineInTheirOrder)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string field = "Qty\xE2\x80\xAE" "dlo";
+    const std::string path = Files::Get().Write("rev\xE2\x80\xAEvsc.txt", field + ",b\xE2\x80\xA8x\n1,2\n");
+    CDataTable dialog(TextSettings(path, "0\n0\n0\n,\n"));
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetLayout().sourceText, Files::Get().Path("rev") + bad + "vsc.txt");
+    const CDataTable::Entries entries = dialog.GetEntries();
+    EXPECT_EQ(entries.fields, (std::vector<std::string>{"Qty" + bad + "dlo", "b" + bad + "x"}));
+    EXPECT_EQ(entries.previewColumns, entries.fields);
+    ASSERT_FALSE(dialog.m_fieldNames.empty());
+    EXPECT_EQ(dialog.m_fieldNames[0], field);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetSettings().m_strDataFile, path);
+
+    // An ODBC source's name, database type and file, from its connection text.
+    DATASOURCESETTINGS odbc;
+    odbc.m_nKind = DATASOURCE_ODBC;
+    odbc.m_strConnection = "DSN=Shop\xE2\x80\xAE" "db;FIL=MS\nAccess;DBQ=/data/la\xE2\x80\xA8" "bels.mdb;";
+    CDataTable source(odbc);
+    source.m_nKind = DATASOURCE_ODBC;
+    const CDataTable::Layout layout = source.GetLayout();
+    EXPECT_EQ(layout.sourceText, FormatResource(13006, {"Shop" + bad + "db"}));
+    EXPECT_EQ(layout.typeText, FormatResource(13007, {"MS" + bad + "Access"}));
+    EXPECT_EQ(layout.fileText, FormatResource(13008, {"la" + bad + "bels.mdb"}));
 }
 
 TEST(DataTable, TextOptionsChangeThePreviewAndOkWritesTheDescription)

@@ -329,6 +329,27 @@ TEST_F(DataSourcePageTest, DatabaseFieldPrefersTheWholeNameToAPrefix)
     }
 }
 
+// The data source's field names show on one line and in their order; the chosen
+// entry binds the field by its own name.
+TEST_F(DataSourcePageTest, FieldNamesShowOnOneLineAndTheFieldIsBoundByItsOwn)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string forged = "Qty\xE2\x80\xAE" "dlo\xE2\x80\xA8" "2";
+    sd.doc.GetLabelFormat().m_strFieldList = "0\rPrice\n1\r" + forged + "\n";
+    sd.doc.SetRecordCount(0);
+    CVariable* field = Var("", "", VARKIND_DATABASE);
+    field->m_strField = forged + "\n1";
+    CDataSourcePage& page = Open(Text({field}));
+    EXPECT_EQ(page.Control(IDC_DATA_FIELD).items, (std::vector<std::string>{"Price", "Qty" + bad + "dlo" + bad + "2"}));
+    EXPECT_EQ(page.Control(IDC_DATA_FIELD).selection, 1) << "the bound field is found by its own name";
+    page.SetSelection(IDC_DATA_FIELD, 0);
+    page.Handle(IDC_DATA_FIELD, PageEvent::Changed);
+    EXPECT_EQ(page.GetCurrent()->m_strField, "Price\n0");
+    page.SetSelection(IDC_DATA_FIELD, 1);
+    page.Handle(IDC_DATA_FIELD, PageEvent::Changed);
+    EXPECT_EQ(page.GetCurrent()->m_strField, forged + "\n1");
+}
+
 TEST_F(DataSourcePageTest, RenamingASharedSubStringMakesANewVariableAndValuesChangeForAll)
 {
     CVariable* shared = Var("Shared", "A");

@@ -367,6 +367,29 @@ TEST_F(LabelSetupSheet, PrinterSwitchesKeepTheDocumentsOwnDriverSettings)
     EXPECT_EQ(f.m_dwPrintFlags, 0);
 }
 
+// The printer list shows each queue's name on one line and in its order; the label's
+// queue is found, and a queue chosen, by its place in the catalogue.
+TEST_F(LabelSetupSheet, ThePrinterListShowsNamesOnOneLineAndChoosesTheQueueItself)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string forged = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE\xE2\x80\xA9TWO";
+    const std::string shown = "Z&Q" + bad + "gpj.exe" + bad + "LINE" + bad + "TWO";
+    catalogue.printers.AddQueues(
+        {test::SetupQueue(forged, "Zebra ZPL Label Printer", {"custom_min_10x10mm", "custom_max_104x300mm"})});
+    Open(forged, false);
+    auto& printer = sheet.PrinterPage();
+    const CtlState& list = printer.Control(IDC_PRINTER_LIST);
+    ASSERT_GE(list.selection, 0) << "the label's queue is found by its own name";
+    EXPECT_EQ(list.items[static_cast<std::size_t>(list.selection)], shown);
+    EXPECT_EQ(sheet.m_pPrinter, &catalogue.Printer(forged));
+
+    Choose(printer, IDC_PRINTER_LIST, "office");
+    EXPECT_EQ(sheet.m_labelFormat.m_strPrinterName, "office");
+    Choose(printer, IDC_PRINTER_LIST, shown);
+    EXPECT_EQ(sheet.m_labelFormat.m_strPrinterName, forged);
+    EXPECT_EQ(sheet.m_pPrinter, &catalogue.Printer(forged));
+}
+
 TEST_F(LabelSetupSheet, ThePreviewFollowsTheWorkingCopyAndPicksNothing)
 {
     Open("office", true);

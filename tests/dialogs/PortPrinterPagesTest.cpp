@@ -186,5 +186,26 @@ TEST(LabelPrnProtSetPage, InstalledPrinterStoresItsNameWithThePortOfTheQueue)
     EXPECT_EQ(format.GetProperty(LFPROP_SPOOLERPRINTER), "Office");
 }
 
+// The queues' names and the chosen queue's port show on one line and in their order;
+// the queue is stored by its own name.
+TEST(LabelPrnProtSetPage, InstalledPrintersShowOnOneLineAndTheQueueIsStoredByItsOwnName)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string forged = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE";
+    const std::string shown = "Z&Q" + bad + "gpj.exe" + bad + "LINE";
+    CLabelFormat format;
+    CLabelPrnProtSetPage page(format, {"Office", forged},
+                              [](std::string_view name) { return "socket://" + std::string(name) + ":9100"; });
+    page.OnInitDialog();
+    page.m_port.Select(262144);
+    page.OnSelchangePort();
+    EXPECT_EQ(page.m_params[0].list.items, (std::vector<std::string>{"Office", shown}));
+    page.m_params[0].list.selection = 1;
+    page.OnSelchangeParam1();
+    EXPECT_EQ(page.m_params[1].list.items, (std::vector<std::string>{"socket://" + shown + ":9100"}));
+    page.OnApply();
+    EXPECT_EQ(format.GetProperty(LFPROP_SPOOLERPRINTER), forged);
+}
+
 } // namespace
 } // namespace glyph

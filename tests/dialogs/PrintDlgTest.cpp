@@ -109,6 +109,34 @@ TEST_F(PrintDlgTest, TheTwoLayouts)
     EXPECT_EQ(driver.SpinRange(IDC_PRINT_COPIES_SPIN), std::pair(1, 256));
 }
 
+// A queue's name and device as the print system gives them show on one line and in
+// their order: the separators, the override, a line feed and a byte that is no UTF-8
+// each show as U+FFFD, and "&" is a plain character. Settings and Print still take
+// the queue of that very name.
+TEST_F(PrintDlgTest, TheQueuesNameAndPortShowOnOneLineInTheirOrder)
+{
+    const std::string forged = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE\xE2\x80\xA9TWO";
+    const std::string bad = "\xEF\xBF\xBD";
+    CupsQueueInfo queue;
+    queue.name = forged;
+    queue.deviceUri = "socket://printer\n\xFF\xE2\x80\xAE:9100";
+    printers = CPrinterEnum();
+    printers.AddQueues({queue});
+    Format().m_strPrinterName = forged;
+    const std::string shownName = "Z&Q" + bad + "gpj.exe" + bad + "LINE" + bad + "TWO";
+    const std::string shownPort = "socket://printer" + bad + bad + bad + ":9100";
+
+    CPrintDlg dlg(sheet.doc, services);
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.Ctl(IDC_PRINT_PRINTER).text, shownName);
+    EXPECT_EQ(dlg.Ctl(IDC_PRINT_PORT).text, shownPort);
+    dlg.OnSettings();
+    EXPECT_EQ(services.opened, std::vector<std::string>{forged}) << "the settings of the queue itself";
+    EXPECT_EQ(dlg.Ctl(IDC_PRINT_PORT).text, shownPort) << "shown again after the settings";
+    EXPECT_EQ(dlg.OnOK(), 1);
+    EXPECT_EQ(Format().m_strPrinterName, forged);
+}
+
 TEST_F(PrintDlgTest, PrintAndPreviewWriteTheRunFields)
 {
     DriverMode();

@@ -65,6 +65,23 @@ TEST_F(PrintSetupChoice, OnlyTheSystemsQueuesAreOffered)
     EXPECT_EQ(dlg.Printers(), (std::vector<std::string>{"office", "labels"}));
 }
 
+// The entries show each queue's name on one line and in its order; the choice is
+// made by the entry's place and hands back the queue's own name.
+TEST_F(PrintSetupChoice, EntriesShowNamesOnOneLineAndTheChoiceIsTheQueueItself)
+{
+    const std::string forged = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE\xE2\x80\xA9TWO";
+    const std::string bad = "\xEF\xBF\xBD";
+    printers.AddQueues({Queue(forged, {"iso_a4_210x297mm"})});
+    CPrintSetupDlg dlg(printers, {});
+    EXPECT_EQ(dlg.PrinterEntries(),
+              (std::vector<std::string>{"office", "labels", "Z&Q" + bad + "gpj.exe" + bad + "LINE" + bad + "TWO"}));
+    EXPECT_EQ(dlg.PaperEntries(), dlg.Papers()) << "plain names stay as they are";
+    dlg.SelectPrinter(2);
+    EXPECT_EQ(dlg.GetResult(), (PRINTSETUP{forged, "A4"}));
+    CPrintSetupDlg kept(printers, {forged, "A4"});
+    EXPECT_EQ(kept.GetPrinter(), 2) << "the kept choice is found by the queue's own name";
+}
+
 TEST_F(PrintSetupChoice, AnotherQueueKeepsThePaperByNameElseTakesItsFirst)
 {
     CPrintSetupDlg dlg(printers, {"office", "A4"});

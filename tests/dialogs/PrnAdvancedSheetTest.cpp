@@ -242,6 +242,23 @@ TEST_F(PrnAdvancedSheetTest, CopiesFromADataField)
     EXPECT_EQ(Format().GetProperty(LFPROP_DATACOPIES), "0,,-1,1,0") << "field off: only the record-count flag";
 }
 
+// The field list shows the names on one line and in their order; the chosen entry
+// stores the field's own name.
+TEST_F(PrnAdvancedSheetTest, CopiesFieldNamesShowOnOneLineAndTheFieldIsStoredByItsOwn)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string forged = "Qty\xE2\x80\xAE" "dlo\xE2\x80\xA9" "2";
+    sd.doc.SetRecordCount(4);
+    Format().m_strFieldList = "0\rName\n1\r" + forged;
+    Format().SetProperty(LFPROP_DATACOPIES, "1," + forged + ",1,0,0");
+    CPrnPageDatabase& page = Show(Open().DatabasePage());
+    const CtlState& field = page.Control(IDC_PD_FIELD);
+    EXPECT_EQ(field.items, (std::vector<std::string>{"Name", "Qty" + bad + "dlo" + bad + "2"}));
+    EXPECT_EQ(field.selection, 1) << "the stored field is found by its own name";
+    sheet->OnOK();
+    EXPECT_EQ(Format().GetProperty(LFPROP_DATACOPIES), "1," + forged + ",1,0,0");
+}
+
 TEST_F(PrnAdvancedSheetTest, PrintParametersKeepTheFixedOptions)
 {
     Format().SetProperty(LFPROP_OUTPUTOPTIONS, "0,1,0,1,0,1");

@@ -42,6 +42,21 @@ TEST_F(RecordSearchTest, StartsFromTheStoredSearchAndTheCurrentRecord)
     EXPECT_EQ(fallback.m_nField, 0);
 }
 
+// The field list shows the names on one line and in their order; the field is
+// chosen by the entry's place and searched by its own name.
+TEST_F(RecordSearchTest, FieldNamesShowOnOneLineAndTheFieldIsItsOwn)
+{
+    const std::string forged = "na\xE2\x80\xAEme\tx";
+    doc.GetLabelFormat().m_strFieldList = "0\rcode\n1\r" + forged + "\n";
+    CSearchRecord dialog(doc);
+    dialog.OnInitDialog();
+    const std::string bad = "\xEF\xBF\xBD";
+    EXPECT_EQ(dialog.FieldEntries(), (std::vector<std::string>{"code", "na" + bad + "me" + bad + "x"}));
+    dialog.OnSelChangeIndexField(1);
+    EXPECT_EQ(dialog.Fields()[1].name, forged);
+    EXPECT_EQ(dialog.m_strFieldText, "C") << "the field's value in the current record";
+}
+
 TEST_F(RecordSearchTest, GoesToANumberOrSearchesInTheDirection)
 {
     struct Case {

@@ -191,6 +191,20 @@ TEST_F(SPrintDlgTest, WithoutRowsEnterWalksQuantityCopiesAndPrints)
     EXPECT_EQ(services.prints, 2);
 }
 
+// The queue's name shows on one line and in its order; the label keeps the name itself.
+TEST_F(SPrintDlgTest, TheQueuesNameShowsOnOneLineInItsOrder)
+{
+    const std::string forged = "Z&Q\xE2\x80\xAEgpj.exe\xE2\x80\xA8LINE\n\tTWO";
+    const std::string bad = "\xEF\xBF\xBD";
+    CupsQueueInfo queue;
+    queue.name = forged;
+    printers.AddQueues({queue});
+    Format().m_strPrinterName = forged;
+    CSPrintDlg& dlg = Open();
+    EXPECT_EQ(dlg.Ctl(IDC_SPRINT_PRINTER).text, "Z&Q" + bad + "gpj.exe" + bad + "LINE" + bad + bad + "TWO");
+    EXPECT_EQ(Format().m_strPrinterName, forged);
+}
+
 TEST_F(SPrintDlgTest, PromptedVariablesBecomeRowsInPagesOfEight)
 {
     // A serial asked for at print time is a row; one that is not, and a constant, are not.
