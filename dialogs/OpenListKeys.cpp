@@ -4,9 +4,7 @@ namespace glyph {
 
 OpenListKeyRoute RouteOfKey(bool escape, bool listOpen)
 {
-    if (!listOpen)
-        return OpenListKeyRoute::Dialog;
-    return escape ? OpenListKeyRoute::CloseList : OpenListKeyRoute::List;
+    return escape && listOpen ? OpenListKeyRoute::CloseList : OpenListKeyRoute::AsUsual;
 }
 
 } // namespace glyph

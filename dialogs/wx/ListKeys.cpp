@@ -34,19 +34,10 @@ public:
             return Event_Skip;
         auto& key = static_cast<wxKeyEvent&>(event);
         wxComboCtrlBase* list = OpenListOf(dynamic_cast<wxWindow*>(event.GetEventObject()));
-        switch (RouteOfKey(key.GetKeyCode() == WXK_ESCAPE, list != nullptr)) {
-        case OpenListKeyRoute::Dialog:
+        if (RouteOfKey(key.GetKeyCode() == WXK_ESCAPE, list != nullptr) != OpenListKeyRoute::CloseList)
             return Event_Skip;
-        case OpenListKeyRoute::CloseList:
-            list->HidePopup(true);
-            return Event_Processed;
-        case OpenListKeyRoute::List:
-            // The key goes on to the list as a key press; only the char hooks of the
-            // windows around it are passed by.
-            key.DoAllowNextEvent();
-            return Event_Processed;
-        }
-        return Event_Skip;
+        list->HidePopup(true);
+        return Event_Processed;
     }
 };
 

@@ -13,9 +13,8 @@
 namespace glyph {
 
 // Installs the event filter once for the process; later calls do nothing. While a
-// wxComboCtrl's pop-up is open, a key on it or its pop-up goes to the list alone:
-// Escape closes the pop-up, other keys go to the list without passing the char hooks
-// of its page and dialog.
+// wxComboCtrl's pop-up is open, Escape on it or its pop-up closes the pop-up and goes
+// no further; other keys go their usual way.
 void InstallListKeys();
 
 } // namespace glyph

@@ -1,5 +1,5 @@
-// A dialog's open list has every key, Escape closing it; with nothing open the dialog
-// has them, Escape cancelling it.
+// Escape closes a dialog's open list alone; with nothing open it goes to the dialog,
+// which it cancels. Other keys go their usual way.
 #include "dialogs/OpenListKeys.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 namespace glyph {
 namespace {
 
-TEST(OpenListKeys, AnOpenListHasEveryKeyAndEscapeClosesItAlone)
+TEST(OpenListKeys, EscapeClosesAnOpenListAlone)
 {
     struct Case {
         const char* why;
@@ -17,9 +17,9 @@ TEST(OpenListKeys, AnOpenListHasEveryKeyAndEscapeClosesItAlone)
     };
     const Case cases[] = {
         {"Escape on an open list closes the list, not the dialog", true, true, OpenListKeyRoute::CloseList},
-        {"the arrows and Enter choose in the open list", false, true, OpenListKeyRoute::List},
-        {"a second Escape, nothing open, cancels the dialog", true, false, OpenListKeyRoute::Dialog},
-        {"other keys go the dialog's way", false, false, OpenListKeyRoute::Dialog},
+        {"the arrows and Enter go to the open list as usual", false, true, OpenListKeyRoute::AsUsual},
+        {"a second Escape, nothing open, goes to the dialog and cancels it", true, false, OpenListKeyRoute::AsUsual},
+        {"other keys with nothing open go to the dialog", false, false, OpenListKeyRoute::AsUsual},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RouteOfKey(c.escape, c.listOpen), c.expected) << c.why;

@@ -9,7 +9,8 @@
 // edited first, every drop list of every page is opened (Alt+Down, and the
 // data-source page's kind box by a click too) and closed by Escape, and so is the
 // context menu of the data-source page's sub-string list; the sheet stays with the
-// edit and the list's choice kept, and a second Escape cancels the sheet.
+// edit and the list's choice kept, and a second Escape cancels the sheet. In the kind
+// box, Down and Enter still choose.
 #include "app/wx/AppWindowSupport.h"
 #include "dialogs/wx/ModalDriver.h"
 #include "editor/wx/GuiTestSupport.h"
@@ -252,6 +253,25 @@ protected:
                     EXPECT_EQ(ChoiceOf(*list), choice) << "the list's choice stays";
                     EXPECT_EQ(field->GetValue(), edited) << "the edit stays";
                     ++lists;
+                }
+                if (drawn) {
+                    // The other keys still choose in wx's own open list: Down, then Enter.
+                    SCOPED_TRACE("list " + std::to_string(list->GetId()) + " chosen by keys");
+                    auto& items = dynamic_cast<wxItemContainerImmutable&>(*list);
+                    const int from = items.GetSelection();
+                    ASSERT_LT(from + 1, static_cast<int>(items.GetCount()));
+                    list->SetFocus();
+                    ASSERT_TRUE(test::WaitFor([&] { return HasKeyboard(sheet, *list); }));
+                    keys.Char(WXK_DOWN, wxMOD_ALT);
+                    ASSERT_TRUE(test::WaitFor([&] { return ListOpen(*list); })) << "the list opened";
+                    test::Settle(2);
+                    keys.Char(WXK_DOWN);
+                    test::Settle(2);
+                    keys.Char(WXK_RETURN);
+                    EXPECT_TRUE(test::WaitFor([&] { return !ListOpen(*list) || !sheet.IsModal(); }));
+                    test::Settle(3);
+                    ASSERT_TRUE(sheet.IsModal()) << "Enter in the open list ended the sheet";
+                    EXPECT_EQ(items.GetSelection(), from + 1) << "Down and Enter chose the next entry";
                 }
             }
         }
