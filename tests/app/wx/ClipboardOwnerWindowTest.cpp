@@ -499,6 +499,18 @@ long PeakMiB() { return test::StatusKb("VmHWM:") / 1024; }
 // data up to the limit, and the pieces being read.
 constexpr long kPeakAllowanceMiB = static_cast<long>(kMaxObjectArchiveBytes >> 20) * 2 + 64;
 
+// The freed blocks AddressSanitizer holds back from reuse count in the process's peak
+// as if the program held them: the bounds allow for them, and mean something only
+// while they are few (ctest runs these tests with a quarantine of 16 MB; by hand,
+// ASAN_OPTIONS=quarantine_size_mb=16). None without the sanitizer.
+long QuarantineAllowanceMiB()
+{
+    const long quarantine = test::AsanQuarantineMiB();
+    EXPECT_LE(quarantine, 16) << "AddressSanitizer's quarantine of " << quarantine
+                              << " MiB swells the peak past any bound: run with ASAN_OPTIONS=quarantine_size_mb=16";
+    return quarantine;
+}
+
 std::string UnansweredText()
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CClipboardRequests::kLimit).count();
@@ -561,7 +573,7 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerThatNeverStopsSendingIsCutOffAndPasteSa
         EXPECT_GT(sent, static_cast<long>(kMaxObjectArchiveBytes)) << "too large before the limit was passed";
     else
         EXPECT_EQ(told.text, UnansweredText());
-    EXPECT_LT(PeakMiB(), peakBefore + kPeakAllowanceMiB) << "the program kept what came";
+    EXPECT_LT(PeakMiB(), peakBefore + kPeakAllowanceMiB + QuarantineAllowanceMiB()) << "the program kept what came";
     test::Settle(3);
     EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
     EXPECT_TRUE(FileMenuOpens(doc, "menu_open_after_endless")) << "the File menu did not open after Paste";
@@ -595,7 +607,7 @@ TEST_P(ClipboardSenderWindowTest, AnOwnerWhosePropertyPassesTheLimitIsRefusedUnr
         EXPECT_EQ(told.text, UnansweredText());
     }
     // Not read: the peak did not grow by the property's size.
-    EXPECT_LT(PeakMiB(), peakBefore + static_cast<long>(kMaxObjectArchiveBytes >> 20) / 2);
+    EXPECT_LT(PeakMiB(), peakBefore + static_cast<long>(kMaxObjectArchiveBytes >> 20) / 2 + QuarantineAllowanceMiB());
     test::Settle(3);
     EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
 }
