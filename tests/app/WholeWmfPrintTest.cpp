@@ -1,6 +1,6 @@
 // Whole old-style metafiles (WMF) as a label's picture, printed by the program itself
 // from its command line ("/p") to the picture printer: each is drawn on the label
-// where its drawing lies and the program ends normally. And the libraries the program
+// where its drawing lies, its text too, and the program ends normally. And the libraries the program
 // and its picture modules load keep their own functions: the loader's record of such
 // a print (LD_DEBUG=bindings) holds no call of a library to a function it defines
 // itself that binds to another library's, beyond the pairs accepted by design
@@ -79,6 +79,12 @@ struct Spot {
     bool black;
 };
 
+// A box of a picture, as fractions of its width and height, where text is drawn:
+// part of it black (the glyphs), part white (between them).
+struct Inked {
+    double left, top, right, bottom;
+};
+
 // Each whole WMF fills the label; the printed picture is black where its drawing is
 // and white elsewhere (its spots), and the program ends with status 0 having written
 // it. Before the metafile library's names were kept from libuemf's, every one of
@@ -96,6 +102,15 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
         test::WmfWriter wmf(400, 200, 400, placeable);
         wmf.Polygon({{0, 0}, {200, 0}, {0, 200}});
         wmf.Polygon({{400, 200}, {400, 0}, {200, 200}});
+        return wmf.Bytes();
+    };
+    // Boxes in two corners and text between them, in the font the metafile names
+    // (the picture library draws it in the standard font it stands for).
+    const auto boxesText = [](bool placeable) {
+        test::WmfWriter wmf(400, 200, 400, placeable);
+        wmf.Box(0, 0, 100, 100);
+        wmf.Box(300, 100, 400, 200);
+        wmf.Text(130, 40, 100, "Ab");
         return wmf.Bytes();
     };
     const auto bitmap = [](bool placeable) {
@@ -116,6 +131,10 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
     const std::vector<Spot> boxSpots = {{0.125, 0.25, true}, {0.875, 0.75, true}, {0.875, 0.25, false}, {0.125, 0.75, false}, {0.5, 0.5, false}};
     const std::vector<Spot> triangleSpots = {{0.1, 0.1, true}, {0.9, 0.9, true}, {0.9, 0.1, false}, {0.1, 0.9, false}};
     const std::vector<Spot> bitmapSpots = {{0.25, 0.25, true}, {0.75, 0.75, true}, {0.75, 0.25, false}, {0.25, 0.75, false}};
+    // The boxes, and white above and below the text and beside it.
+    const std::vector<Spot> boxesTextSpots = {{0.125, 0.25, true}, {0.875, 0.75, true}, {0.875, 0.25, false},
+                                              {0.125, 0.75, false}, {0.45, 0.1, false}, {0.45, 0.9, false}};
+    const std::vector<Inked> textBox = {{0.35, 0.35, 0.58, 0.65}};
     const std::vector<Spot> barSpots = {{0.125, 0.5, true}, {0.375, 0.5, false}, {0.625, 0.5, false}, {0.875, 0.5, true}};
     // 24 bytes: the metafile header and the end record, which draws nothing: the
     // picture library reads no picture of it and says so.
@@ -128,6 +147,7 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
         Bytes bytes;
         std::vector<Spot> spots;
         bool read = true;
+        std::vector<Inked> inked = {};
     } cases[] = {
         {"header and end.wmf", empty, {}, false},
         {"exported barcode.wmf", exported, barSpots},
@@ -135,6 +155,8 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
         {"boxes.wmf", box(false), boxSpots},
         {"polygons placeable.wmf", triangles(true), triangleSpots},
         {"polygons.wmf", triangles(false), triangleSpots},
+        {"polygons and text placeable.wmf", boxesText(true), boxesTextSpots, true, textBox},
+        {"polygons and text.wmf", boxesText(false), boxesTextSpots, true, textBox},
         {"bitmap placeable.wmf", bitmap(true), bitmapSpots},
         {"bitmap.wmf", bitmap(false), bitmapSpots},
     };
@@ -170,6 +192,16 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
             const int x = left + static_cast<int>(spot.fx * (right - left + 1));
             const int y = top + static_cast<int>(spot.fy * (bottom - top + 1));
             EXPECT_EQ(Black(printed.GetPixelColor(x, y)), spot.black) << "at " << x << "," << y;
+        }
+        for (const Inked& box : c.inked) {
+            int black = 0, all = 0;
+            for (int y = top + static_cast<int>(box.top * (bottom - top + 1));
+                 y < top + static_cast<int>(box.bottom * (bottom - top + 1)); ++y)
+                for (int x = left + static_cast<int>(box.left * (right - left + 1));
+                     x < left + static_cast<int>(box.right * (right - left + 1)); ++x, ++all)
+                    black += Black(printed.GetPixelColor(x, y)) ? 1 : 0;
+            EXPECT_GT(black, all / 10) << "the text is drawn";
+            EXPECT_LT(black, all * 9 / 10) << "the text is drawn";
         }
     }
 }

@@ -1,7 +1,7 @@
 // Whole old-style metafiles (WMF) read into the picture object through the picture
 // module and the metafile library: the program's own barcode export, a header and
-// end record alone, polygons, a bitmap record and a thousand lines, with and without
-// the placeable header, each drawn where its drawing lies. A record too short for its
+// end record alone, polygons, polygons with text, a bitmap record and a thousand
+// lines, with and without the placeable header, each drawn where its drawing lies. A record too short for its
 // own head is told as damage before the library sees it, and nothing of the
 // library's reaches the program's stdout or stderr.
 #include "objects/PictureImage.h"
@@ -123,6 +123,24 @@ struct Spot {
     bool black;
 };
 
+// A box of a picture, as fractions of its width and height, where text is drawn:
+// part of it black (the glyphs), part white (between them).
+struct Inked {
+    double left, top, right, bottom;
+};
+
+// The share of the box's pixels that are black.
+double BlackShare(const CImageObject& image, const Inked& box)
+{
+    const int left = static_cast<int>(box.left * image.GetWidth()), right = static_cast<int>(box.right * image.GetWidth());
+    const int top = static_cast<int>(box.top * image.GetHeight()), bottom = static_cast<int>(box.bottom * image.GetHeight());
+    int black = 0, all = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x, ++all)
+            black += Black(image.GetPixelColor(x, y)) ? 1 : 0;
+    return all == 0 ? 0 : static_cast<double>(black) / all;
+}
+
 TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
 {
     CImage pattern;
@@ -151,6 +169,15 @@ TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
         wmf.Polygon({{400, 200}, {400, 0}, {200, 200}});
         return wmf.Bytes();
     };
+    // Boxes in two corners and text between them, in the font the metafile names
+    // (the picture library draws it in the standard font it stands for).
+    const auto boxesText = [](bool placeable) {
+        test::WmfWriter wmf(400, 200, 400, placeable);
+        wmf.Box(0, 0, 100, 100);
+        wmf.Box(300, 100, 400, 200);
+        wmf.Text(130, 40, 100, "Ab");
+        return wmf.Bytes();
+    };
     const auto bitmap = [](bool placeable) {
         test::WmfWriter wmf(400, 200, 400, placeable);
         wmf.Bitmap(0, 0, 400, 200, test::WmfWriter::Quarters(40, 20));
@@ -164,12 +191,17 @@ TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
     const std::vector<Spot> boxSpots = {{0.125, 0.25, true}, {0.875, 0.75, true}, {0.875, 0.25, false}, {0.125, 0.75, false}, {0.5, 0.5, false}};
     const std::vector<Spot> triangleSpots = {{0.1, 0.1, true}, {0.9, 0.9, true}, {0.9, 0.1, false}, {0.1, 0.9, false}};
     const std::vector<Spot> bitmapSpots = {{0.25, 0.25, true}, {0.75, 0.75, true}, {0.75, 0.25, false}, {0.25, 0.75, false}};
+    // The boxes, and white above and below the text and beside it.
+    const std::vector<Spot> boxesTextSpots = {{0.125, 0.25, true}, {0.875, 0.75, true}, {0.875, 0.25, false},
+                                              {0.125, 0.75, false}, {0.45, 0.1, false}, {0.45, 0.9, false}};
+    const std::vector<Inked> textBox = {{0.35, 0.35, 0.58, 0.65}};
     const Bytes minimal = test::WmfWriter(400, 200, 400, false).Bytes();
 
     const struct {
         const char* name;
         Bytes bytes;
         std::vector<Spot> spots;
+        std::vector<Inked> inked = {};
     } cases[] = {
         {"exported barcode.wmf", exported, patternSpots},
         {"header and end.wmf", Bytes(minimal.begin(), minimal.begin() + 18), {}},
@@ -177,6 +209,8 @@ TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
         {"boxes.wmf", box(false), boxSpots},
         {"polygons placeable.wmf", triangles(true), triangleSpots},
         {"polygons.wmf", triangles(false), triangleSpots},
+        {"polygons and text placeable.wmf", boxesText(true), boxesTextSpots, textBox},
+        {"polygons and text.wmf", boxesText(false), boxesTextSpots, textBox},
         {"bitmap placeable.wmf", bitmap(true), bitmapSpots},
         {"bitmap.wmf", bitmap(false), bitmapSpots},
         {"one line.wmf", lines(1), {}},
@@ -210,6 +244,11 @@ TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
             EXPECT_TRUE(spot.black ? Black(colour) : White(colour))
                 << "at " << x << "," << y << " of " << image.GetWidth() << "x" << image.GetHeight() << ": "
                 << std::hex << colour;
+        }
+        for (const Inked& box : c.inked) {
+            const double share = BlackShare(image, box);
+            EXPECT_GT(share, 0.1) << "the text is drawn";
+            EXPECT_LT(share, 0.9) << "the text is drawn";
         }
     }
 }

@@ -1,7 +1,8 @@
 // The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
 // libglyphmill-pictures.so, the only part of the program that links the library (and
 // OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h). EMF files are
-// read by a module of its own that this one opens (EmfModule.h).
+// read by a module of its own that this one opens (EmfModule.h). The library draws
+// text in the standard fonts installed (StandardFonts.h).
 #include "platform/image/EmfSignature.h"
 #include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/JpegStructure.h"
@@ -10,6 +11,7 @@
 #include "platform/image/WmfStructure.h"
 #include "platform/image/magick/EmfModule.h"
 #include "platform/image/magick/OpenJpegCodec.h"
+#include "platform/image/magick/StandardFonts.h"
 
 #include <Magick++.h>
 
@@ -474,6 +476,8 @@ extern "C" __attribute__((visibility("default"))) glyph::CPictureLibrary* Glyphm
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
+        // The fonts the library draws a WMF picture's text in, where it has them.
+        glyph::UseInstalledStandardFonts();
         using namespace glyph::picture_budget;
         MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
