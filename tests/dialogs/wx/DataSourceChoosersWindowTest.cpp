@@ -87,9 +87,11 @@ void ExpectDrawn(const wxImage& image, const std::string& name)
     EXPECT_GT(differing, 1000) << name << " looks blank";
 }
 
-// The window as it stands, once it has drawn itself (GrabWhole fails the test, saying
-// what stood still, when it never did).
-void Shot(wxWindow& window, const std::string& name) { ExpectDrawn(test::GrabWhole(&window), name); }
+void Shot(wxWindow& window, const std::string& name)
+{
+    test::Settle(5);
+    ExpectDrawn(test::GrabWhole(&window), name);
+}
 
 // The desktop's file chooser is a GTK window wx does not place: its place and size
 // come from GDK.
