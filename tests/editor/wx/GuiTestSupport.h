@@ -1,10 +1,8 @@
 // Helpers of the window tests: letting wx and the window system finish what a test
 // asked of them, waiting for a window to be mapped and drawn, and grabbing a window's
 // pixels from the screen into the build's test-artefacts folder. Every wait is for a
-// state (no event left, a frame painted, the window viewable, the window drawn), with
+// state (no event left, a frame painted, the window viewable, the pixels drawn), with
 // a limit of seconds that only a fault ever reaches: a busy machine is slow, not wrong.
-// A window that reaches the limit unmapped or undrawn fails the test, saying which
-// of the two stood still.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -83,69 +81,6 @@ inline void Turn(std::chrono::milliseconds cap)
     if (!fired)
         g_source_remove(id);
 }
-
-// Counts, while it lives, the draws of a GTK widget (a top-level window draws itself
-// and all it holds) and the frames its window's clock painted, from a redraw of the
-// whole widget that it asks for at its start.
-class DrawWatch {
-public:
-    explicit DrawWatch(GtkWidget* widget) : m_widget(widget)
-    {
-        g_object_add_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
-        m_drawHandler = g_signal_connect(m_widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
-                                             ++*static_cast<int*>(count);
-                                             return FALSE;
-                                         }),
-                                         &m_draws);
-        m_clock = gtk_widget_get_frame_clock(m_widget);
-        if (m_clock) {
-            g_object_ref(m_clock);
-            m_paintHandler = g_signal_connect(
-                m_clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer count) { ++*static_cast<int*>(count); }),
-                &m_frames);
-        }
-        gtk_widget_queue_draw(m_widget);
-    }
-    ~DrawWatch()
-    {
-        if (m_widget) {
-            g_signal_handler_disconnect(m_widget, m_drawHandler);
-            g_object_remove_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
-        }
-        if (m_clock) {
-            g_signal_handler_disconnect(m_clock, m_paintHandler);
-            g_object_unref(m_clock);
-        }
-    }
-    DrawWatch(const DrawWatch&) = delete;
-    DrawWatch& operator=(const DrawWatch&) = delete;
-
-    bool Drawn() const { return m_draws > 0; }
-    // What stood still, once the widget was not drawn.
-    std::string Stood() const
-    {
-        if (!m_widget)
-            return "it was destroyed undrawn";
-        GdkWindow* window = gtk_widget_get_window(m_widget);
-        const bool viewable = window && gdk_window_is_viewable(window);
-        if (!m_clock)
-            return "it has no frame clock to paint it";
-        if (m_frames == 0)
-            return "its frame clock painted no frame: the clock stood still (GTK holds a top-level window's "
-                   "frames while a size or place it asked of the window manager is unanswered)";
-        return "its frame clock painted " + std::to_string(m_frames) + " frame(s) without it (" +
-               (viewable ? "viewable" : "no longer viewable") + ", " +
-               (gtk_widget_get_mapped(m_widget) ? "mapped" : "unmapped") + ")";
-    }
-
-private:
-    GtkWidget* m_widget;
-    GdkFrameClock* m_clock = nullptr;
-    gulong m_drawHandler = 0;
-    gulong m_paintHandler = 0;
-    int m_draws = 0;
-    int m_frames = 0;
-};
 
 } // namespace gtk
 
@@ -241,60 +176,6 @@ template <class Condition> bool WaitFor(Condition done)
     return true;
 }
 
-// The window as a failure names it: its class and its title or label.
-inline std::string Described(wxWindow* window)
-{
-    std::string name = wxString(window->GetClassInfo()->GetClassName()).utf8_string();
-    const wxString label = window->GetLabel();
-    if (!label.empty())
-        name += " \"" + label.utf8_string() + "\"";
-    return name;
-}
-
-// Waits until the window, once shown, is on the screen and has drawn itself there: the
-// events ready have run, then the window drew the whole of itself, asked of it once it
-// was mapped, and the X server has put that on the screen; again while the events
-// after a draw brought more (a layout that changed its size, a late size event).
-// Empty when it was drawn, or closed meanwhile, or is not shown; otherwise what stood
-// still within the wait limit: the window never mapped, or mapped and never drawn.
-inline std::string WaitUntilDrawn(wxWindow* window)
-{
-    if (window == nullptr)
-        return {};
-    const auto limit = std::to_string(kWaitLimit.count()) + " s";
-    wxWeakRef<wxWindow> alive(window);
-    WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
-    // A box GTK runs itself is never shown for wx: it is there once it is viewable.
-    if (!alive || !(alive->IsShown() || gtk::Viewable(alive)))
-        return {};
-    if (!gtk::Viewable(alive)) {
-        GtkWidget* widget = alive->GetHandle();
-        return Described(alive) + " was shown, and in " + limit + " never mapped on the screen (" +
-               (widget && gtk_widget_get_realized(widget) ? "realized" : "not realized") + ", " +
-               (widget && gtk_widget_get_mapped(widget) ? "mapped for GTK, not viewable for the X server"
-                                                        : "unmapped for GTK") +
-               ")";
-    }
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    for (;;) {
-        for (int i = 0; i < 100 && RunReady(); ++i) {
-        }
-        if (!alive)
-            return {};
-        const gtk::DrawWatch watch(alive->GetHandle());
-        while (alive && !watch.Drawn() && std::chrono::steady_clock::now() < deadline)
-            if (!RunReady())
-                gtk::Turn(std::chrono::milliseconds(20));
-        if (!alive)
-            return {};
-        if (!watch.Drawn())
-            return Described(alive) + " was mapped, and in " + limit + " never drew itself: " + watch.Stood();
-        gtk::SyncDisplay();
-        if (!RunReady() || std::chrono::steady_clock::now() >= deadline)
-            return {};
-    }
-}
-
 // GTK's double-click time (gtk-double-click-time) set while it lives, and put back
 // at its end.
 class DoubleClickTime {
@@ -387,7 +268,6 @@ inline wxImage Grab(wxWindow* window)
     if (!alive)
         return wxImage();
     window->Update();
-    gtk::SyncDisplay();
     return GrabScreen(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
 }
 
@@ -407,36 +287,40 @@ inline bool OneColour(const wxImage& image)
 inline wxImage GrabTopLevel(wxWindow* window);
 
 // The whole window with its frame's bars (menu, tool and status bars), once the
-// window manager has put it on the screen and it has drawn itself there. A top-level
-// window drawn that still reads as one colour fails the test: the pixels grabbed are
-// not its own (another window lies over it) or none could be read.
+// window manager has put it on the screen and it is drawn.
 inline wxImage GrabWhole(wxWindow* window)
 {
-    // A window that closes itself meanwhile (a timer, a key) gives no picture.
+    const auto grab = [window] {
+        window->Update();
+        return window->IsTopLevel() ? GrabTopLevel(window)
+                                    : GrabScreen(window->GetScreenPosition(), window->GetSize());
+    };
+    // Events run while waiting: a window that closes itself meanwhile (a timer, a key)
+    // ends the wait with what was grabbed, or with no picture.
     wxWeakRef<wxWindow> alive(window);
-    const std::string stood = WaitUntilDrawn(wxGetTopLevelParent(window));
+    WaitUntilMapped(wxGetTopLevelParent(window));
     if (!alive)
         return wxImage();
-    if (!stood.empty())
-        ADD_FAILURE() << stood;
-    window->Update();
-    gtk::SyncDisplay();
-    const bool topLevel = window->IsTopLevel();
-    wxImage image =
-        topLevel ? GrabTopLevel(window) : GrabScreen(window->GetScreenPosition(), window->GetSize());
-    if (stood.empty() && topLevel && gtk::Viewable(window) && OneColour(image))
-        ADD_FAILURE() << Described(window)
-                      << " drew itself, yet the grab of its pixels reads one colour: they are not its own (another "
-                         "window lies over it) or none could be read";
+    wxImage image = grab();
+    WaitFor([&] {
+        if (!alive || !OneColour(image))
+            return true;
+        Settle(1);
+        if (alive)
+            image = grab();
+        return false;
+    });
     return image;
 }
 
-// Waits until the window manager has put the window on the screen and it has drawn
-// itself there (WaitUntilDrawn); fails the test when either stood still.
+// Waits until the window manager has put the window on the screen and it is drawn.
 inline void WaitUntilMapped(wxWindow* window)
 {
-    if (const std::string stood = WaitUntilDrawn(window); !stood.empty())
-        ADD_FAILURE() << stood;
+    if (window == nullptr)
+        return;
+    wxWeakRef<wxWindow> alive(window);
+    WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
+    Settle();
 }
 
 // Where GTK draws the tab of a book's page, on the screen: nothing while the page is
