@@ -92,32 +92,10 @@ struct Inked {
 TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally)
 {
     test::TempFolder home;
-    const auto box = [](bool placeable) {
-        test::WmfWriter wmf(400, 200, 400, placeable);
-        wmf.Box(0, 0, 100, 100);
-        wmf.Box(300, 100, 400, 200);
-        return wmf.Bytes();
-    };
-    const auto triangles = [](bool placeable) {
-        test::WmfWriter wmf(400, 200, 400, placeable);
-        wmf.Polygon({{0, 0}, {200, 0}, {0, 200}});
-        wmf.Polygon({{400, 200}, {400, 0}, {200, 200}});
-        return wmf.Bytes();
-    };
-    // Boxes in two corners and text between them, in the font the metafile names
-    // (the picture library draws it in the standard font it stands for).
-    const auto boxesText = [](bool placeable) {
-        test::WmfWriter wmf(400, 200, 400, placeable);
-        wmf.Box(0, 0, 100, 100);
-        wmf.Box(300, 100, 400, 200);
-        wmf.Text(130, 40, 100, "Ab");
-        return wmf.Bytes();
-    };
-    const auto bitmap = [](bool placeable) {
-        test::WmfWriter wmf(400, 200, 400, placeable);
-        wmf.Bitmap(0, 0, 400, 200, test::WmfWriter::Quarters(40, 20));
-        return wmf.Bytes();
-    };
+    const auto box = test::WmfBoxes;
+    const auto triangles = test::WmfTriangles;
+    const auto boxesText = test::WmfBoxesAndText;
+    const auto bitmap = test::WmfBitmap;
     // The program's own barcode export: a bitmap of bars, every other column black.
     Bytes exported;
     {

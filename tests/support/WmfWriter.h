@@ -209,4 +209,39 @@ private:
     std::vector<std::pair<std::uint16_t, std::vector<std::int16_t>>> m_records;
 };
 
+// The drawings the picture tables read, each a 400 x 200 metafile, with or without the
+// placeable header: boxes in two corners, two triangles, the boxes with text between
+// them (in the standard font the metafile names), and a bitmap of quarters.
+inline std::vector<std::uint8_t> WmfBoxes(bool placeable)
+{
+    WmfWriter wmf(400, 200, 400, placeable);
+    wmf.Box(0, 0, 100, 100);
+    wmf.Box(300, 100, 400, 200);
+    return wmf.Bytes();
+}
+
+inline std::vector<std::uint8_t> WmfTriangles(bool placeable)
+{
+    WmfWriter wmf(400, 200, 400, placeable);
+    wmf.Polygon({{0, 0}, {200, 0}, {0, 200}});
+    wmf.Polygon({{400, 200}, {400, 0}, {200, 200}});
+    return wmf.Bytes();
+}
+
+inline std::vector<std::uint8_t> WmfBoxesAndText(bool placeable)
+{
+    WmfWriter wmf(400, 200, 400, placeable);
+    wmf.Box(0, 0, 100, 100);
+    wmf.Box(300, 100, 400, 200);
+    wmf.Text(130, 40, 100, "Ab");
+    return wmf.Bytes();
+}
+
+inline std::vector<std::uint8_t> WmfBitmap(bool placeable)
+{
+    WmfWriter wmf(400, 200, 400, placeable);
+    wmf.Bitmap(0, 0, 400, 200, WmfWriter::Quarters(40, 20));
+    return wmf.Bytes();
+}
+
 } // namespace glyph::test
