@@ -295,4 +295,23 @@ inline std::string TabText(wxMDIChildFrame& child)
     return client ? TabText(*client, child) : std::string();
 }
 
+// Keys go where a person's would: to the window under the pointer, which is raised.
+inline void PointAt(wxWindow* window)
+{
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) {
+        WaitUntilMapped(top);
+        top->Raise();
+    }
+    const wxRect rect = window->GetScreenRect();
+    wxUIActionSimulator().MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+    Settle(5);
+}
+
+// A key typed by a person, and the program given time to answer it.
+inline void Key(int code, int modifiers = wxMOD_NONE)
+{
+    wxUIActionSimulator().Char(code, modifiers);
+    Settle(5);
+}
+
 } // namespace glyph::test

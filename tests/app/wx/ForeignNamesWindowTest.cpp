@@ -59,23 +59,9 @@ void RefreshPrinters()
     }
 }
 
-// Keys go where a person's would: to the window under the pointer, which is raised.
-void PointAt(wxWindow* window)
-{
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window))) {
-        test::WaitUntilMapped(top);
-        top->Raise();
-    }
-    const wxRect rect = window->GetScreenRect();
-    wxUIActionSimulator().MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
-    test::Settle(5);
-}
+using test::PointAt;
 
-void Key(int code, int modifiers = wxMOD_NONE)
-{
-    wxUIActionSimulator().Char(code, modifiers);
-    test::Settle(5);
-}
+using test::Key;
 
 // The first GTK label in a widget.
 GtkLabel* FirstLabel(GtkWidget* widget)
