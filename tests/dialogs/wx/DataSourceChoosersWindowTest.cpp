@@ -87,9 +87,10 @@ void ExpectDrawn(const wxImage& image, const std::string& name)
     EXPECT_GT(differing, 1000) << name << " looks blank";
 }
 
+// GrabWhole waits for the window to have drawn itself, and names what lies over it
+// when its pixels are not its own.
 void Shot(wxWindow& window, const std::string& name)
 {
-    test::Settle(5);
     ExpectDrawn(test::GrabWhole(&window), name);
 }
 

@@ -16,6 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -201,7 +202,13 @@ public:
             if (dialog == nullptr)
                 return;
             m_timer.Stop();
-            Settle(5);
+            // Acted on once the window manager has it, it drew itself and what its
+            // showing started is done: a dialog it opens is then managed after it, as
+            // one a person opens would be.
+            const wxWeakRef<wxDialog> alive(dialog);
+            WaitUntilMapped(dialog);
+            if (!alive)
+                return;
             m_done = true;
             m_act(*dialog);
             if (dialog->IsModal())

@@ -18,6 +18,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "WindowsOver.h"
+
 #include <gtk/gtk.h>
 
 #include <fcntl.h>
@@ -81,6 +83,67 @@ inline void Turn(std::chrono::milliseconds cap)
     if (!fired)
         g_source_remove(id);
 }
+
+// Counts, while it lives, the draws of a GTK widget (a top-level window draws itself
+// and all it holds) and the frames its window's clock painted, from a redraw of the
+// whole widget that it asks for at its start.
+class DrawWatch {
+public:
+    explicit DrawWatch(GtkWidget* widget) : m_widget(widget)
+    {
+        g_object_add_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
+        m_drawHandler = g_signal_connect(m_widget, "draw",
+                                         G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
+                                             ++*static_cast<int*>(count);
+                                             return FALSE;
+                                         }),
+                                         &m_draws);
+        m_clock = gtk_widget_get_frame_clock(m_widget);
+        if (m_clock) {
+            g_object_ref(m_clock);
+            m_paintHandler = g_signal_connect(
+                m_clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer count) { ++*static_cast<int*>(count); }),
+                &m_frames);
+        }
+        gtk_widget_queue_draw(m_widget);
+    }
+    ~DrawWatch()
+    {
+        if (m_widget) {
+            g_signal_handler_disconnect(m_widget, m_drawHandler);
+            g_object_remove_weak_pointer(G_OBJECT(m_widget), reinterpret_cast<gpointer*>(&m_widget));
+        }
+        if (m_clock) {
+            g_signal_handler_disconnect(m_clock, m_paintHandler);
+            g_object_unref(m_clock);
+        }
+    }
+    DrawWatch(const DrawWatch&) = delete;
+    DrawWatch& operator=(const DrawWatch&) = delete;
+
+    bool Drawn() const { return m_draws > 0; }
+    // What stood still, once the widget was not drawn.
+    std::string Stood() const
+    {
+        if (!m_widget)
+            return "it was destroyed undrawn";
+        if (!m_clock)
+            return "it has no frame clock to paint it";
+        if (m_frames == 0)
+            return "its frame clock painted no frame";
+        GdkWindow* window = gtk_widget_get_window(m_widget);
+        return "its frame clock painted " + std::to_string(m_frames) + " frame(s) without it (" +
+               (window && gdk_window_is_viewable(window) ? "viewable" : "no longer viewable") + ")";
+    }
+
+private:
+    GtkWidget* m_widget;
+    GdkFrameClock* m_clock = nullptr;
+    gulong m_drawHandler = 0;
+    gulong m_paintHandler = 0;
+    int m_draws = 0;
+    int m_frames = 0;
+};
 
 } // namespace gtk
 
@@ -176,6 +239,64 @@ template <class Condition> bool WaitFor(Condition done)
     return true;
 }
 
+// The window as a failure names it: its class and its title or label.
+inline std::string Described(wxWindow* window)
+{
+    std::string name = wxString(window->GetClassInfo()->GetClassName()).utf8_string();
+    const wxString label = window->GetLabel();
+    if (!label.empty())
+        name += " \"" + label.utf8_string() + "\"";
+    return name;
+}
+
+// Waits until the top-level window, once shown, is on the screen and has drawn itself
+// there: the events ready have run, then the window drew the whole of itself, asked
+// of it once it was mapped, and the X server has put that on the screen; drawn again
+// when the events after a draw gave it another size (a layout after showing, a late
+// size event). Empty when it was drawn, closed meanwhile, or not shown; otherwise what
+// stood still within the wait limit: the window never became viewable, or never drew.
+inline std::string WaitUntilDrawn(wxWindow* window)
+{
+    if (window == nullptr)
+        return {};
+    const auto limit = std::to_string(kWaitLimit.count()) + " s";
+    wxWeakRef<wxWindow> alive(window);
+    WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
+    // A box GTK runs itself is never shown for wx: it is there once it is viewable.
+    if (!alive || !(alive->IsShown() || gtk::Viewable(alive)))
+        return {};
+    if (!gtk::Viewable(alive)) {
+        GtkWidget* widget = alive->GetHandle();
+        return Described(alive) + " was shown, and in " + limit + " never became viewable (" +
+               (widget && gtk_widget_get_mapped(widget) ? "mapped for GTK" : "unmapped for GTK") + ")";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    const auto runReady = [] {
+        for (int i = 0; i < 100 && RunReady(); ++i) {
+        }
+    };
+    for (;;) {
+        runReady();
+        if (!alive)
+            return {};
+        const wxSize before = alive->GetSize();
+        {
+            const gtk::DrawWatch watch(alive->GetHandle());
+            while (alive && !watch.Drawn() && std::chrono::steady_clock::now() < deadline)
+                if (!RunReady())
+                    gtk::Turn(std::chrono::milliseconds(20));
+            if (!alive)
+                return {};
+            if (!watch.Drawn())
+                return Described(alive) + " is viewable, and in " + limit + " never drew itself: " + watch.Stood();
+        }
+        gtk::SyncDisplay();
+        runReady();
+        if (!alive || alive->GetSize() == before || std::chrono::steady_clock::now() >= deadline)
+            return {};
+    }
+}
+
 // GTK's double-click time (gtk-double-click-time) set while it lives, and put back
 // at its end.
 class DoubleClickTime {
@@ -268,6 +389,7 @@ inline wxImage Grab(wxWindow* window)
     if (!alive)
         return wxImage();
     window->Update();
+    gtk::SyncDisplay();
     return GrabScreen(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize());
 }
 
@@ -287,39 +409,51 @@ inline bool OneColour(const wxImage& image)
 inline wxImage GrabTopLevel(wxWindow* window);
 
 // The whole window with its frame's bars (menu, tool and status bars), once the
-// window manager has put it on the screen and it is drawn.
+// window manager has put it on the screen and it has drawn itself there. A top-level
+// window whose pixels still read one colour is grabbed again after each draw of its
+// own (a size the window manager gave it late brings one), up to the wait limit; then
+// the test fails, naming what stood still or the windows that lie over it.
 inline wxImage GrabWhole(wxWindow* window)
 {
-    const auto grab = [window] {
-        window->Update();
-        return window->IsTopLevel() ? GrabTopLevel(window)
-                                    : GrabScreen(window->GetScreenPosition(), window->GetSize());
-    };
-    // Events run while waiting: a window that closes itself meanwhile (a timer, a key)
-    // ends the wait with what was grabbed, or with no picture.
+    // A window that closes itself meanwhile (a timer, a key) gives no picture.
     wxWeakRef<wxWindow> alive(window);
-    WaitUntilMapped(wxGetTopLevelParent(window));
+    std::string stood = WaitUntilDrawn(wxGetTopLevelParent(window));
     if (!alive)
         return wxImage();
+    const bool topLevel = window->IsTopLevel();
+    const auto grab = [&] {
+        window->Update();
+        gtk::SyncDisplay();
+        return topLevel ? GrabTopLevel(window) : GrabScreen(window->GetScreenPosition(), window->GetSize());
+    };
     wxImage image = grab();
-    WaitFor([&] {
-        if (!alive || !OneColour(image))
-            return true;
-        Settle(1);
-        if (alive)
-            image = grab();
-        return false;
-    });
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (topLevel && stood.empty() && OneColour(image) && std::chrono::steady_clock::now() < deadline) {
+        const gtk::DrawWatch watch(window->GetHandle());
+        while (alive && !watch.Drawn() && std::chrono::steady_clock::now() < deadline)
+            if (!RunReady())
+                gtk::Turn(std::chrono::milliseconds(20));
+        if (!alive)
+            return wxImage();
+        if (!watch.Drawn())
+            stood = Described(window) + " drew no more: " + watch.Stood();
+        image = grab();
+    }
+    if (topLevel && OneColour(image))
+        ADD_FAILURE() << "the grab of " << Described(window) << " (" << image.GetWidth() << "x" << image.GetHeight()
+                      << ") reads one colour: "
+                      << (stood.empty() ? "it drew itself; " + x11::WindowsOver(gtk::GdkWindowOf(window)) : stood);
     return image;
 }
 
-// Waits until the window manager has put the window on the screen and it is drawn.
+// Waits until the window manager has put the window on the screen and it has drawn
+// itself there (WaitUntilDrawn), failing the test when either stood still; then lets
+// what its showing started finish (a dialog centred on its owner at its first idle
+// time, the window manager's move of it), so that a click finds it where it stays.
 inline void WaitUntilMapped(wxWindow* window)
 {
-    if (window == nullptr)
-        return;
-    wxWeakRef<wxWindow> alive(window);
-    WaitFor([&] { return !alive || !alive->IsShown() || gtk::Viewable(alive); });
+    if (const std::string stood = WaitUntilDrawn(window); !stood.empty())
+        ADD_FAILURE() << stood;
     Settle();
 }
 
