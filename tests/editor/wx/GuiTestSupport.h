@@ -412,7 +412,7 @@ inline wxImage GrabTopLevel(wxWindow* window);
 // window manager has put it on the screen and it has drawn itself there. A top-level
 // window whose pixels still read one colour is grabbed again after each draw of its
 // own (a size the window manager gave it late brings one), up to the wait limit; then
-// the test fails, naming what stood still or the windows that lie over it.
+// the test fails, naming what stood still and the windows that lie over it.
 inline wxImage GrabWhole(wxWindow* window)
 {
     // A window that closes itself meanwhile (a timer, a key) gives no picture.
@@ -442,7 +442,8 @@ inline wxImage GrabWhole(wxWindow* window)
     if (topLevel && OneColour(image))
         ADD_FAILURE() << "the grab of " << Described(window) << " (" << image.GetWidth() << "x" << image.GetHeight()
                       << ") reads one colour: "
-                      << (stood.empty() ? "it drew itself; " + x11::WindowsOver(gtk::GdkWindowOf(window)) : stood);
+                      << (stood.empty() ? "it drew itself" : stood) << "; "
+                      << x11::WindowsOver(gtk::GdkWindowOf(window));
     return image;
 }
 
