@@ -7,6 +7,7 @@
 
 #include "editor/wx/GuiTestSupport.h"
 #include "dialogs/wx/ModalDriver.h"
+#include "dialogs/wx/PrintDlgWnd.h"
 
 #include "app/wx/GMDocument.h"
 #include "app/wx/GMView.h"
@@ -312,6 +313,26 @@ inline void Key(int code, int modifiers = wxMOD_NONE)
 {
     wxUIActionSimulator().Char(code, modifiers);
     Settle(5);
+}
+
+// Ctrl+P on the document's view, then Return in the Print dialog, as a person prints;
+// true when the dialog came.
+inline bool PrintWithCtrlP(CGMDocument& doc)
+{
+    CViewCanvas* canvas = CanvasOf(&doc);
+    EXPECT_NE(canvas, nullptr);
+    if (canvas == nullptr)
+        return false;
+    OnModal<CPrintDlgWnd> dialog([](CPrintDlgWnd& window) {
+        PointAt(&window);
+        Key(WXK_RETURN);
+    });
+    PointAt(canvas);
+    canvas->SetFocus();
+    Settle(3);
+    Key('P', wxMOD_CONTROL);
+    Settle(10);
+    return dialog.Done();
 }
 
 } // namespace glyph::test

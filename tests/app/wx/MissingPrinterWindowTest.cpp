@@ -12,7 +12,6 @@
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
 #include "dialogs/Language.h"
-#include "dialogs/wx/PrintDlgWnd.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/LabelFormat.h"
@@ -63,10 +62,6 @@ void RefreshPrinters()
         CheckPrintersInstalled(*printers);
     }
 }
-
-using test::PointAt;
-
-using test::Key;
 
 int SchedulerJobs()
 {
@@ -122,23 +117,6 @@ protected:
         return Saved(doc, name);
     }
 
-    // Ctrl+P on the document's view, then Return in the Print dialog.
-    static void PrintWithCtrlP(CGMDocument& doc)
-    {
-        CViewCanvas* canvas = test::CanvasOf(&doc);
-        ASSERT_NE(canvas, nullptr);
-        test::OnModal<CPrintDlgWnd> dialog([&](CPrintDlgWnd& window) {
-            PointAt(&window);
-            Key(WXK_RETURN);
-        });
-        PointAt(canvas);
-        canvas->SetFocus();
-        test::Settle(3);
-        Key('P', wxMOD_CONTROL);
-        test::Settle(10);
-        EXPECT_TRUE(dialog.Done()) << "Ctrl+P opens the Print dialog";
-    }
-
     static Queues* s_queues;
     static bool s_started;
 };
@@ -175,7 +153,7 @@ TEST_P(MissingPrinterWindowTest, TheLabelsGoToTheDefaultQueueOrElseToPictures)
             << box.text;
         EXPECT_EQ(doc->Doc().GetLabelFormat().m_strPrinterName, c.standIn);
 
-        PrintWithCtrlP(*doc);
+        EXPECT_TRUE(test::PrintWithCtrlP(*doc)) << "Ctrl+P opens the Print dialog";
         const fs::path pictures = home / "Documents/Glyphmill";
         if (c.standIn == std::string(kPictures)) {
             EXPECT_TRUE(test::WaitFor([&] { return test::FolderNames(pictures.string()).size() == 1; }))

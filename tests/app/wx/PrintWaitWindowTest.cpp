@@ -17,7 +17,6 @@
 #include "app/StartupServices.h"
 #include "app/wx/GMDocument.h"
 #include "app/wx/MainFrame.h"
-#include "dialogs/wx/PrintDlgWnd.h"
 #include "dialogs/wx/PrintProgressDlg.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
@@ -75,10 +74,6 @@ int OrderedLabels(const std::string& stream)
         labels += std::atoi(stream.c_str() + at + 3);
     return labels;
 }
-
-using test::PointAt;
-
-using test::Key;
 
 wxImage ImageOf(const test::ScreenPixels& pixels)
 {
@@ -248,7 +243,7 @@ protected:
     // A ZPL label of the queue "label" whose job is one batch of kQuantity labels: a
     // barcode of the printer's and lines of text drawn as pictures, some kilobytes
     // of data. Saved under the job's name and opened in a window.
-    CGMDoc* OpenLabel()
+    CGMDocument* OpenLabel()
     {
         const std::string path = (m_folder / (std::string(kJobName) + ".gmd")).string();
         {
@@ -277,28 +272,7 @@ protected:
             barcode->AddVariable(doc.AddVariable(std::make_unique<CVariable>(std::string_view("GLM-7A3B"))));
             EXPECT_TRUE(OnSaveDocument(doc, path));
         }
-        CGMDocument* opened = test::OpenInWindow(path);
-        return opened ? &opened->Doc() : nullptr;
-    }
-
-    // Ctrl+P on the document's view, and Return in the Print dialog.
-    void PrintWithCtrlP(CGMDoc* doc, bool& dialogCame)
-    {
-        wxWindow* canvas = nullptr;
-        for (wxDocument* open : test::App().GetDocManager()->GetDocumentsVector())
-            if (auto* label = dynamic_cast<CGMDocument*>(open); label && &label->Doc() == doc)
-                canvas = test::CanvasOf(label);
-        ASSERT_NE(canvas, nullptr);
-        test::OnModal<CPrintDlgWnd> dialog([](CPrintDlgWnd& window) {
-            PointAt(&window);
-            Key(WXK_RETURN);
-        });
-        PointAt(canvas);
-        canvas->SetFocus();
-        test::Settle(3);
-        Key('P', wxMOD_CONTROL);
-        test::Settle(10);
-        dialogCame = dialog.Done();
+        return test::OpenInWindow(path);
     }
 
     fs::path m_folder;
@@ -334,8 +308,9 @@ TEST_F(PrintWaitWindowTest, ThePrintingWindowShowsItsTextsAndItsCancelAnswersWhi
             cupsSetServer(relay.Server().c_str());
             RefreshPrinters();
             const WideBounds bounds;
-            CGMDoc* doc = OpenLabel();
-            ASSERT_NE(doc, nullptr);
+            CGMDocument* document = OpenLabel();
+            ASSERT_NE(document, nullptr);
+            CGMDoc* doc = &document->Doc();
 
             const CLabelFormat& format = doc->GetLabelFormat();
             PrintStatusTexts texts;
@@ -351,7 +326,7 @@ TEST_F(PrintWaitWindowTest, ThePrintingWindowShowsItsTextsAndItsCancelAnswersWhi
 
             std::thread person([&] { view = WatchAndCancel(status, relay); });
             SetUserInteraction(&messages);
-            PrintWithCtrlP(doc, dialogCame);
+            dialogCame = test::PrintWithCtrlP(*document);
             SetUserInteraction(&test::Frame());
             person.join();
             test::Settle(5);
