@@ -23,16 +23,39 @@
 namespace glyph {
 namespace {
 
-// The scheduler clock of these tests stands still until the test moves it an hour on;
-// it counts how often a wait read it (once a tick).
+// The scheduler clock of these tests stands still until the test moves it; from then
+// on each reading is an hour past the one before, so a request that began after the
+// move (its thread was slow to get there) still reaches its bound at its next tick.
+// It counts how often a wait read it (once a tick).
 std::atomic<bool> g_clockMoved = false;
+std::atomic<int> g_hoursOn = 0;
 std::atomic<int> g_clockReadings = 0;
 
 SchedulerTime DrivenClock()
 {
     ++g_clockReadings;
-    return SchedulerTime{} + (g_clockMoved ? std::chrono::hours(1) : std::chrono::hours(0));
+    return SchedulerTime{} + std::chrono::hours(g_clockMoved ? ++g_hoursOn : 0);
 }
+
+// Declared after a future that waits in libcups: when the test leaves before that
+// wait ended (an assertion failed), a stop ends it, so the future's destructor does
+// not hold the test until it times out. The clock moves too, for a job that is
+// finishing, which a stop does not end.
+template <typename T>
+class StopIfStillWaiting {
+public:
+    explicit StopIfStillWaiting(std::future<T>& waiting) : m_waiting(waiting) {}
+    ~StopIfStillWaiting()
+    {
+        if (m_waiting.valid() && m_waiting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            g_clockMoved = true;
+            RequestSchedulerStop();
+        }
+    }
+
+private:
+    std::future<T>& m_waiting;
+};
 
 // Installs the driven clock and a bound that only it can reach within the test.
 class DrivenBounds {
@@ -40,6 +63,7 @@ public:
     DrivenBounds() : m_saved(GetSchedulerBounds())
     {
         g_clockMoved = false;
+        g_hoursOn = 0;
         SetSchedulerClock(&DrivenClock);
         SchedulerBounds bounds = m_saved;
         bounds.answer = std::chrono::minutes(30);
@@ -102,6 +126,7 @@ TEST(SchedulerConnection, AWaitForASilentServerEndsAtTheBoundOrAtAStop)
             ippDelete(response);
             return response != nullptr;
         });
+        StopIfStillWaiting answeredGuard(answered);
         if (c.moveClock)
             g_clockMoved = true;
         ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the wait did not end";
@@ -135,6 +160,7 @@ TEST(SchedulerConnection, AStopEndsACallOfSeveralRequestsAtOnce)
             cupsFreeDests(count, dests);
             return count;
         });
+        StopIfStillWaiting listedGuard(listed);
         // Only the wait for the answer reads the clock, once a tick.
         while (afterATick && g_clockReadings == 0
                && listed.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
@@ -213,9 +239,16 @@ TEST(SchedulerConnection, TheWaitHookRunsEveryTickAndTheUsersCancelEndsAWaitUnle
         test::SilentListener silent;
         std::atomic<int> ticks = 0;
         auto answered = std::async(std::launch::async, [&] {
-            // The user cancels at the third tick.
-            SetSchedulerWaitHook([&] { return ++ticks >= 3; });
+            // The user cancels at the third tick of the request's wait; ticks while
+            // connecting (a busy machine) are not counted, nor cancelled.
+            bool requesting = false;
+            SetSchedulerWaitHook([&] { return requesting && ++ticks >= 3; });
             SchedulerConnection connection("127.0.0.1", silent.Port());
+            if (connection.Http() == nullptr) {
+                SetSchedulerWaitHook(nullptr);
+                return std::pair(false, SchedulerFault::unreachable);
+            }
+            requesting = true;
             connection.SetFinishing(finishing);
             connection.BeginRequest();
             ipp_t* response = cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
@@ -223,6 +256,7 @@ TEST(SchedulerConnection, TheWaitHookRunsEveryTickAndTheUsersCancelEndsAWaitUnle
             SetSchedulerWaitHook(nullptr);
             return std::pair(response != nullptr, connection.Fault());
         });
+        StopIfStillWaiting answeredGuard(answered);
         if (finishing) {
             while (ticks < 6 && answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
             }
@@ -247,6 +281,7 @@ TEST(SchedulerConnection, TheWaitHookRunsEveryTickAndTheUsersCancelEndsAWaitUnle
         ippDelete(cupsDoRequest(connection.Http(), ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/"));
         return connection.Fault();
     });
+    StopIfStillWaiting answeredGuard(answered);
     ASSERT_TRUE(silent.WaitForConnection());
     g_clockMoved = true;
     ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
