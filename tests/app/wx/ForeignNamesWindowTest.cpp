@@ -59,9 +59,8 @@ void RefreshPrinters()
     }
 }
 
-using test::PointAt;
-
 using test::Key;
+using test::PointAt;
 
 // The first GTK label in a widget.
 GtkLabel* FirstLabel(GtkWidget* widget)

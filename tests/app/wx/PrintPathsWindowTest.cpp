@@ -134,9 +134,8 @@ void Pick(wxChoice* choice, int index)
     test::Settle(3);
 }
 
-using test::PointAt;
-
 using test::Key;
+using test::PointAt;
 
 void Type(const char* text)
 {

@@ -103,9 +103,8 @@ protected:
     }
 };
 
-using test::PointAt;
-
 using test::Key;
+using test::PointAt;
 
 void Type(const char* text)
 {
