@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -196,6 +197,7 @@ CDC& CDC::operator=(CDC&& other) noexcept
     m_textColor = other.m_textColor;
     m_stretchMode = other.m_stretchMode;
     m_brushOrg = other.m_brushOrg;
+    m_polyFillMode = other.m_polyFillMode;
     other.m_kind = Kind::None;
     other.m_borrowed = nullptr;
     return *this;
@@ -500,6 +502,13 @@ int CDC::SetStretchBltMode(int mode)
 
 CPoint CDC::SetBrushOrg(CPoint org) { return std::exchange(m_brushOrg, org); }
 
+int CDC::SetPolyFillMode(int mode)
+{
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return std::exchange(m_polyFillMode, mode);
+}
+
 // ---- Lines and shapes ----
 
 void CDC::StrokeCurrentPath(const CPen& pen) const
@@ -568,22 +577,52 @@ bool CDC::Polyline(std::span<const CPoint> points)
 
 bool CDC::Polygon(std::span<const CPoint> points)
 {
-    if (points.size() < 2 || !Begin())
+    if (points.size() < 2)
+        return false;
+    const int count[] = {static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX))};
+    return DrawPolygons(points.first(static_cast<std::size_t>(count[0])), count);
+}
+
+bool CDC::PolyPolygon(std::span<const CPoint> points, std::span<const int> counts)
+{
+    std::size_t total = 0;
+    for (const int n : counts) {
+        if (n < 2 || static_cast<std::size_t>(n) > points.size() - total)
+            return false;
+        total += static_cast<std::size_t>(n);
+    }
+    return !counts.empty() && DrawPolygons(points, counts);
+}
+
+bool CDC::DrawPolygons(std::span<const CPoint> points, std::span<const int> counts)
+{
+    if (!Begin())
         return false;
     cairo_t* cr = Cr();
-    if (m_brush.style != BS_NULL) {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        for (const CPoint& p : points)
-            cairo_line_to(cr, p.x, p.y);
+    // Polygon `i` as a closed sub-path; the outline runs through the pixels' centres.
+    const auto addPolygon = [&](std::size_t first, int count, double shift) {
+        cairo_new_sub_path(cr);
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(count); ++i)
+            cairo_line_to(cr, points[i].x + shift, points[i].y + shift);
         cairo_close_path(cr);
+    };
+    if (m_brush.style != BS_NULL) {
+        cairo_set_fill_rule(cr, m_polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        std::size_t first = 0;
+        for (const int n : counts) {
+            addPolygon(first, n, 0);
+            first += static_cast<std::size_t>(n);
+        }
         SetSourceColor(m_brush.color);
         cairo_fill(cr);
     }
     if (m_pen.style != PS_NULL) {
-        for (const CPoint& p : points)
-            cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
-        cairo_close_path(cr);
-        StrokeCurrentPath(m_pen);
+        std::size_t first = 0;
+        for (const int n : counts) {
+            addPolygon(first, n, 0.5);
+            first += static_cast<std::size_t>(n);
+            StrokeCurrentPath(m_pen);
+        }
     }
     End();
     return true;

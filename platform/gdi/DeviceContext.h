@@ -140,8 +140,18 @@ public:
     bool LineTo(int x, int y);
     bool LineTo(CPoint p) { return LineTo(p.x, p.y); }
     bool Polyline(std::span<const CPoint> points);
-    // Filled with the brush (alternate filling) and outlined with the pen.
+    // ALTERNATE (the default) or WINDING: how Polygon and PolyPolygon fill outlines
+    // that cross themselves or each other. Answers the previous mode; 0 (and no change)
+    // for other values.
+    int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const { return m_polyFillMode; }
+    // Filled with the brush (by the fill mode) and outlined with the pen.
     bool Polygon(std::span<const CPoint> points);
+    // counts.size() polygons whose points follow one another in `points`: filled
+    // together as one shape (a polygon inside another makes a hole in ALTERNATE mode)
+    // and each outlined with the pen. False, drawing nothing, when a count is below 2
+    // or the counts ask for more points than there are.
+    bool PolyPolygon(std::span<const CPoint> points, std::span<const int> counts);
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const CRect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
     // `corner` is the width and height of the ellipse that rounds the corners.
@@ -212,6 +222,7 @@ private:
     void StrokeCurrentPath(const CPen& pen) const;
     void StrokeSegment(CPoint from, CPoint to) const;
     bool DrawShape(const CRect& r, int shape, CPoint corner);
+    bool DrawPolygons(std::span<const CPoint> points, std::span<const int> counts);
     bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
                   DWORD rop, const COLORREF* transparent);
     bool WriteText(int x, int y, std::string_view text, std::span<const int> dx);
@@ -249,6 +260,7 @@ private:
     COLORREF m_textColor = kBlack;
     int m_stretchMode = BLACKONWHITE;
     CPoint m_brushOrg;
+    int m_polyFillMode = ALTERNATE;
 };
 
 } // namespace glyph

@@ -32,6 +32,12 @@ constexpr int BS_HOLLOW = BS_NULL;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
+// Polygon fill modes: which parts of a self-crossing outline are inside. ALTERNATE
+// fills a part that a ray from it leaves across an odd number of edges; WINDING
+// fills every part the outline winds round.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+
 // Stretch modes: how a colour picture drawn by StretchDIBits becomes one bit per
 // pixel on a monochrome context. BLACKONWHITE and COLORONCOLOR keep the plain
 // conversion; HALFTONE dithers the pixels' brightness.

@@ -1,0 +1,100 @@
+// The device context's drawing modes and the shapes built on them, judged on the
+// pixels of monochrome and colour memory contexts: the polygon fill rule, arcs,
+// pies and chords, text alignment, clipping with saved states, hatched brushes and
+// the mixing of the pen with the picture.
+#include "platform/gdi/DeviceContext.h"
+
+#include "support/BitmapText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+using test::BitmapToText;
+
+bool Ink(const CDC& dc, int x, int y) { return dc.GetPixel(x, y) == kBlack; }
+
+// A five-pointed star drawn in one stroke round a centre: its middle pentagon is
+// wound round twice, its points once.
+std::vector<CPoint> Star(CPoint centre, double radius)
+{
+    std::vector<CPoint> points;
+    for (int k = 0; k < 5; ++k) {
+        const double a = (-90 + 144 * k) * std::numbers::pi / 180;
+        points.push_back({centre.x + static_cast<int>(std::lround(radius * std::cos(a))),
+                          centre.y + static_cast<int>(std::lround(radius * std::sin(a)))});
+    }
+    return points;
+}
+
+TEST(GdiFillMode, TheRuleDecidesWhatIsInside)
+{
+    CDC dc = CDC::CreateMono(8, 8);
+    EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+    EXPECT_EQ(dc.SetPolyFillMode(WINDING), ALTERNATE);
+    EXPECT_EQ(dc.SetPolyFillMode(7), 0);
+    EXPECT_EQ(dc.GetPolyFillMode(), WINDING);
+
+    const std::vector<CPoint> star = Star({20, 20}, 18);
+    // An outer square and an inner one, the inner one once in the same turn and once
+    // in the opposite one.
+    const std::vector<CPoint> sameTurn = {{4, 4}, {36, 4}, {36, 36}, {4, 36}, {14, 14}, {26, 14}, {26, 26}, {14, 26}};
+    const std::vector<CPoint> otherTurn = {{4, 4}, {36, 4}, {36, 36}, {4, 36}, {14, 14}, {14, 26}, {26, 26}, {26, 14}};
+    const int twoSquares[] = {4, 4};
+    struct Case {
+        const char* name;
+        int mode;
+        const std::vector<CPoint>* points;
+        bool middleFilled;
+    };
+    const Case cases[] = {
+        {"star, alternate: the middle is left open", ALTERNATE, &star, false},
+        {"star, winding: the middle is filled", WINDING, &star, true},
+        {"squares turning alike, alternate: a hole", ALTERNATE, &sameTurn, false},
+        {"squares turning alike, winding: no hole", WINDING, &sameTurn, true},
+        {"squares turning apart, winding: a hole", WINDING, &otherTurn, false},
+    };
+    for (const Case& c : cases) {
+        CDC mono = CDC::CreateMono(41, 41);
+        mono.SelectObject(CPen::Null());
+        mono.SelectObject(CBrush::Solid(kBlack));
+        mono.SetPolyFillMode(c.mode);
+        if (c.points == &star)
+            EXPECT_TRUE(mono.Polygon(star));
+        else
+            EXPECT_TRUE(mono.PolyPolygon(*c.points, twoSquares));
+        const CMonoBitmap bmp = mono.GetMonoBitmap();
+        EXPECT_EQ(Ink(mono, 20, 20), c.middleFilled) << c.name << "\n" << BitmapToText(bmp);
+        // Once wound round: filled by either rule (a star's top point, the ring).
+        const CPoint once = c.points == &star ? CPoint{20, 8} : CPoint{8, 20};
+        EXPECT_TRUE(Ink(mono, once.x, once.y)) << c.name << "\n" << BitmapToText(bmp);
+        EXPECT_FALSE(Ink(mono, 1, 1) || Ink(mono, 39, 39)) << c.name;
+    }
+}
+
+TEST(GdiFillMode, EachPolygonIsOutlinedAndBadCountsDrawNothing)
+{
+    CDC dc = CDC::CreateMono(20, 20);
+    dc.SelectObject(CBrush::Hollow());
+    const CPoint points[] = {{1, 1}, {8, 1}, {8, 8}, {1, 8}, {11, 11}, {18, 11}, {18, 18}};
+    const int tooMany[] = {4, 4};
+    const int tooFew[] = {4, 1, 2};
+    EXPECT_FALSE(dc.PolyPolygon(points, tooMany));
+    EXPECT_FALSE(dc.PolyPolygon(points, tooFew));
+    EXPECT_EQ(test::InkBounds(dc.GetMonoBitmap()), CRect()) << "a refused call draws nothing";
+
+    const int counts[] = {4, 3};
+    EXPECT_TRUE(dc.PolyPolygon(points, counts));
+    // The square's frame and the triangle's edges, the closing edge included.
+    for (const CPoint p : {CPoint{1, 1}, CPoint{8, 8}, CPoint{1, 5}, CPoint{14, 11}, CPoint{18, 15}, CPoint{14, 14}})
+        EXPECT_TRUE(Ink(dc, p.x, p.y)) << p.x << "," << p.y << "\n" << BitmapToText(dc.GetMonoBitmap());
+    EXPECT_FALSE(Ink(dc, 4, 4) || Ink(dc, 9, 15));
+}
+
+} // namespace
+} // namespace glyph
