@@ -81,6 +81,34 @@ void AddShapePath(cairo_t* cr, double x, double y, double w, double h, int shape
     cairo_close_path(cr);
 }
 
+// The part of the ellipse in the box (x, y, w, h) between the rays from its centre
+// through `from` and `to`, counter-clockwise on the page (y grows downwards, so the
+// angles fall), a whole turn when the rays are one. The angles are those of the unit
+// circle the ellipse is stretched from, so that each ray meets the ellipse where it
+// meets the drawn curve. A pie runs from the centre and back; a chord closes the
+// curve; an open arc stays open.
+enum class ArcPath { Open, Pie, Chord };
+void AddArcPath(cairo_t* cr, double x, double y, double w, double h, CPoint from, CPoint to, ArcPath kind)
+{
+    const double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
+    const auto angle = [&](CPoint p) { return std::atan2((p.y - cy) / ry, (p.x - cx) / rx); };
+    const double a0 = angle(from);
+    double a1 = angle(to);
+    if (a1 >= a0)
+        a1 -= 2 * std::numbers::pi;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    if (kind == ArcPath::Pie)
+        cairo_move_to(cr, 0, 0);
+    else
+        cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+    if (kind != ArcPath::Open)
+        cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
 CRect Normalised(CRect r)
 {
     r.NormalizeRect();
@@ -628,6 +656,20 @@ bool CDC::DrawPolygons(std::span<const CPoint> points, std::span<const int> coun
     return true;
 }
 
+double CDC::PenInset() const
+{
+    // An inside-frame stroke lies along a path set in by half its width; the others
+    // run through the centres of the shape's edge pixels. On a PDF page an even width
+    // runs along the shape's edges instead, so that the stroke's edges fall on whole
+    // dots there too.
+    const int penWidth = std::max(1, m_pen.width);
+    if (m_pen.style == PS_INSIDEFRAME)
+        return penWidth / 2.0;
+    if (m_kind == Kind::Pdf && penWidth % 2 == 0)
+        return 0;
+    return 0.5;
+}
+
 bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
 {
     const CRect r = Normalised(rect);
@@ -642,16 +684,7 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
         cairo_fill(cr);
     }
     if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
-        const int penWidth = std::max(1, m_pen.width);
-        // An inside-frame stroke lies along a path set in by half its width;
-        // the others run through the centres of the shape's edge pixels. On a PDF
-        // page an even width runs along the shape's edges instead, so that the
-        // stroke's edges fall on whole dots there too.
-        double inset = 0.5;
-        if (m_pen.style == PS_INSIDEFRAME)
-            inset = penWidth / 2.0;
-        else if (m_kind == Kind::Pdf && penWidth % 2 == 0)
-            inset = 0;
+        const double inset = PenInset();
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
@@ -667,6 +700,37 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     return true;
 }
 
+bool CDC::DrawArc(const CRect& rect, CPoint start, CPoint end, ArcKind kind)
+{
+    const CRect r = Normalised(rect);
+    if (!Begin())
+        return false;
+    cairo_t* cr = Cr();
+    const double w = r.Width(), h = r.Height();
+    const ArcPath closed = kind == ArcKind::Chord ? ArcPath::Chord : ArcPath::Pie;
+    if (kind != ArcKind::Open && m_brush.style != BS_NULL && !r.IsRectEmpty()) {
+        AddArcPath(cr, r.left, r.top, w, h, start, end, closed);
+        SetSourceColor(m_brush.color);
+        cairo_fill(cr);
+    }
+    if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
+        const double inset = PenInset();
+        const double innerW = w - 2 * inset, innerH = h - 2 * inset;
+        if (innerW <= 0 || innerH <= 0) {
+            // A pen as wide as the box: the stroke covers the whole shape.
+            AddArcPath(cr, r.left, r.top, w, h, start, end, kind == ArcKind::Open ? ArcPath::Chord : closed);
+            SetSourceColor(m_pen.color);
+            cairo_fill(cr);
+        } else {
+            AddArcPath(cr, r.left + inset, r.top + inset, innerW, innerH, start, end,
+                       kind == ArcKind::Open ? ArcPath::Open : closed);
+            StrokeCurrentPath(m_pen);
+        }
+    }
+    End();
+    return true;
+}
+
 bool CDC::Rectangle(int left, int top, int right, int bottom)
 {
     return DrawShape(CRect(left, top, right, bottom), kRectangle, {});
@@ -675,6 +739,12 @@ bool CDC::Rectangle(int left, int top, int right, int bottom)
 bool CDC::RoundRect(const CRect& r, CPoint corner) { return DrawShape(r, kRoundRect, corner); }
 
 bool CDC::Ellipse(const CRect& r) { return DrawShape(r, kEllipse, {}); }
+
+bool CDC::Arc(const CRect& r, CPoint start, CPoint end) { return DrawArc(r, start, end, ArcKind::Open); }
+
+bool CDC::Pie(const CRect& r, CPoint start, CPoint end) { return DrawArc(r, start, end, ArcKind::Pie); }
+
+bool CDC::Chord(const CRect& r, CPoint start, CPoint end) { return DrawArc(r, start, end, ArcKind::Chord); }
 
 void CDC::FillRect(const CRect& r, const CBrush& brush)
 {

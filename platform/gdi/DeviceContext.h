@@ -158,6 +158,14 @@ public:
     bool RoundRect(const CRect& r, CPoint corner);
     bool Ellipse(const CRect& r);
     bool Ellipse(int left, int top, int right, int bottom) { return Ellipse(CRect(left, top, right, bottom)); }
+    // Part of the ellipse bounded by r: from where the ray from its centre through
+    // `start` meets it, counter-clockwise as seen on the page, to where the ray
+    // through `end` does; the whole ellipse when the two rays are one. Arc draws the
+    // curve with the pen; Pie closes it with both radii and Chord with the straight
+    // line between its ends, both filled with the brush and outlined with the pen.
+    bool Arc(const CRect& r, CPoint start, CPoint end);
+    bool Pie(const CRect& r, CPoint start, CPoint end);
+    bool Chord(const CRect& r, CPoint start, CPoint end);
     // [left, right) x [top, bottom) in the brush; nothing for an empty rectangle.
     void FillRect(const CRect& r, const CBrush& brush);
     void FillSolidRect(const CRect& r, COLORREF color);
@@ -222,6 +230,10 @@ private:
     void StrokeCurrentPath(const CPen& pen) const;
     void StrokeSegment(CPoint from, CPoint to) const;
     bool DrawShape(const CRect& r, int shape, CPoint corner);
+    enum class ArcKind { Open, Pie, Chord };
+    bool DrawArc(const CRect& r, CPoint start, CPoint end, ArcKind kind);
+    // Where the outline of a shape lies inside its bounds with the current pen.
+    double PenInset() const;
     bool DrawPolygons(std::span<const CPoint> points, std::span<const int> counts);
     bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
                   DWORD rop, const COLORREF* transparent);

@@ -96,5 +96,73 @@ TEST(GdiFillMode, EachPolygonIsOutlinedAndBadCountsDrawNothing)
     EXPECT_FALSE(Ink(dc, 4, 4) || Ink(dc, 9, 15));
 }
 
+// Pies and chords on a circle of radius 20 about (20, 20): the rays through the
+// right (40, 20) and the top (20, 0) points, taken in either order.
+TEST(GdiArcs, PiesAndChordsRunCounterClockwiseFromStartToEnd)
+{
+    const CPoint right{40, 20}, top{20, 0};
+    const CPoint topRight{30, 9}, topLeft{9, 9}, bottomLeft{9, 30}, bottomRight{30, 30};
+    const CPoint nearCorner{34, 6}, nearChord{25, 14};
+    enum Kind { kPie, kChord };
+    struct Case {
+        const char* name;
+        Kind kind;
+        CPoint start, end;
+        std::vector<CPoint> inside, outside;
+    };
+    const Case cases[] = {
+        {"right to top: the top right quarter", kPie, right, top, {topRight, nearChord}, {topLeft, bottomLeft, bottomRight}},
+        {"top to right: the other three quarters", kPie, top, right, {topLeft, bottomLeft, bottomRight},
+         {topRight, nearCorner}},
+        {"start equal to end: the whole disc", kPie, right, right, {topRight, topLeft, bottomLeft, bottomRight}, {}},
+        {"a point on the ray far outside counts as the ray", kPie, {80, 20}, {20, -50}, {topRight}, {topLeft}},
+        {"chord: only the part beyond the line between the ends", kChord, right, top, {nearCorner},
+         {nearChord, topLeft, bottomRight}},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateMono(41, 41);
+        dc.SelectObject(CPen::Null());
+        dc.SelectObject(CBrush::Solid(kBlack));
+        EXPECT_TRUE(c.kind == kPie ? dc.Pie(CRect(0, 0, 40, 40), c.start, c.end)
+                                   : dc.Chord(CRect(0, 0, 40, 40), c.start, c.end));
+        const std::string picture = BitmapToText(dc.GetMonoBitmap());
+        for (const CPoint p : c.inside)
+            EXPECT_TRUE(Ink(dc, p.x, p.y)) << c.name << " at " << p.x << "," << p.y << "\n" << picture;
+        for (const CPoint p : c.outside)
+            EXPECT_FALSE(Ink(dc, p.x, p.y)) << c.name << " at " << p.x << "," << p.y << "\n" << picture;
+        EXPECT_FALSE(Ink(dc, 1, 1) || Ink(dc, 39, 39)) << c.name << ": the corners lie outside the circle";
+    }
+}
+
+TEST(GdiArcs, OutlinesFollowTheCurveAndTheClosingLines)
+{
+    const CRect box(0, 0, 40, 40);
+    // An arc over the top half: ink on the curve's top, nothing below the middle.
+    CDC arc = CDC::CreateMono(41, 41);
+    EXPECT_TRUE(arc.Arc(box, {40, 20}, {0, 20}));
+    EXPECT_EQ(test::InkBounds(arc.GetMonoBitmap()).top, 0);
+    EXPECT_LE(test::InkBounds(arc.GetMonoBitmap()).bottom, 21) << BitmapToText(arc.GetMonoBitmap());
+    EXPECT_TRUE(Ink(arc, 20, 0));
+    EXPECT_FALSE(Ink(arc, 20, 10)) << "an arc is not filled";
+
+    // A hollow pie of the top right quarter: the curve and both radii, the inside open.
+    CDC pie = CDC::CreateMono(41, 41);
+    pie.SelectObject(CBrush::Hollow());
+    EXPECT_TRUE(pie.Pie(box, {40, 20}, {20, 0}));
+    const CRect bounds = test::InkBounds(pie.GetMonoBitmap());
+    EXPECT_TRUE(bounds.left >= 19 && bounds.left <= 20 && bounds.top == 0 && bounds.right == 40 && bounds.bottom <= 21)
+        << BitmapToText(pie.GetMonoBitmap());
+    EXPECT_TRUE(Ink(pie, 30, 19) || Ink(pie, 30, 20)) << "the horizontal radius";
+    EXPECT_TRUE(Ink(pie, 19, 10) || Ink(pie, 20, 10)) << "the vertical radius";
+    EXPECT_FALSE(Ink(pie, 28, 12)) << "inside stays open";
+
+    // A chord outline closes with the line between its ends.
+    CDC chord = CDC::CreateMono(41, 41);
+    chord.SelectObject(CBrush::Hollow());
+    EXPECT_TRUE(chord.Chord(box, {40, 20}, {20, 0}));
+    EXPECT_TRUE(Ink(chord, 30, 9) || Ink(chord, 30, 10) || Ink(chord, 29, 10)) << BitmapToText(chord.GetMonoBitmap());
+    EXPECT_FALSE(Ink(chord, 19, 10) || Ink(chord, 30, 19)) << "no radii";
+}
+
 } // namespace
 } // namespace glyph
