@@ -226,6 +226,7 @@ CDC& CDC::operator=(CDC&& other) noexcept
     m_stretchMode = other.m_stretchMode;
     m_brushOrg = other.m_brushOrg;
     m_polyFillMode = other.m_polyFillMode;
+    m_textAlign = other.m_textAlign;
     other.m_kind = Kind::None;
     other.m_borrowed = nullptr;
     return *this;
@@ -772,7 +773,9 @@ bool CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 
 // ---- Text ----
 
-bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx)
+unsigned CDC::SetTextAlign(unsigned flags) { return std::exchange(m_textAlign, flags); }
+
+bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx, unsigned align)
 {
     const LOGFONT lf = EffectiveFont(m_font);
     const auto font = RealizeFont(lf);
@@ -789,12 +792,37 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     const double total = pos;
     const TEXTMETRIC tm = GetRealizedMetrics(*font);
 
+    // The reference point's place on the text, in the text's own (turned) frame.
+    const double angle = lf.lfEscapement % 3600 != 0 ? lf.lfEscapement * std::numbers::pi / 1800.0 : 0.0;
+    double alongX = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        alongX = -std::trunc(total / 2);
+    else if (align & TA_RIGHT)
+        alongX = -total;
+    double acrossY = 0;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        acrossY = -tm.tmAscent;
+    else if (align & TA_BOTTOM)
+        acrossY = -tm.tmHeight;
+    if (align & TA_UPDATECP) {
+        x = m_position.x;
+        y = m_position.y;
+        // The text's advance on the page; y grows downwards.
+        const auto ax = static_cast<int>(std::lround(total * std::cos(angle)));
+        const auto ay = static_cast<int>(std::lround(-total * std::sin(angle)));
+        if ((align & TA_CENTER) != TA_CENTER) {
+            const int sign = (align & TA_RIGHT) ? -1 : 1;
+            m_position = {x + sign * ax, y + sign * ay};
+        }
+    }
+
     if (!Begin())
         return false;
     cairo_t* cr = Cr();
     cairo_translate(cr, x, y);
-    if (lf.lfEscapement % 3600 != 0)
-        cairo_rotate(cr, -lf.lfEscapement * std::numbers::pi / 1800.0);
+    if (angle != 0)
+        cairo_rotate(cr, -angle);
+    cairo_translate(cr, alongX, acrossY);
     if (m_bkMode == OPAQUE && total != 0) {
         cairo_rectangle(cr, std::min(0.0, total), 0, std::abs(total), tm.tmHeight);
         SetSourceColor(m_bkColor);
@@ -829,11 +857,11 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     return true;
 }
 
-bool CDC::TextOut(int x, int y, std::string_view text) { return WriteText(x, y, text, {}); }
+bool CDC::TextOut(int x, int y, std::string_view text) { return WriteText(x, y, text, {}, m_textAlign); }
 
 bool CDC::ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx)
 {
-    return WriteText(x, y, text, dx);
+    return WriteText(x, y, text, dx, m_textAlign);
 }
 
 int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
@@ -872,7 +900,7 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
         y = rect.bottom - ext.cy;
     if (!(format & DT_NOCLIP))
         m_clip = Normalised(rect);
-    const bool drawn = WriteText(x, y, shown, {});
+    const bool drawn = WriteText(x, y, shown, {}, TA_LEFT | TA_TOP);
     m_clip.reset();
     return drawn ? ext.cy : 0;
 }

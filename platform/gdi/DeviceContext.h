@@ -172,9 +172,19 @@ public:
     // PATCOPY (the current brush), BLACKNESS, WHITENESS or DSTINVERT.
     bool PatBlt(int x, int y, int width, int height, DWORD rop);
 
-    // Text in the selected font with the reference point at the top-left corner of
-    // its cell, turned about it by the font's escapement. With OPAQUE the cell is
-    // first filled with the background colour.
+    // Where TextOut and ExtTextOut put the reference point on the text: TA_LEFT (its
+    // start), TA_CENTER or TA_RIGHT (its end) along the line, with TA_TOP (the top of
+    // the cell), TA_BASELINE or TA_BOTTOM (the cell's bottom) across it. With
+    // TA_UPDATECP the text starts at the current position, ignoring the point given,
+    // and the current position then moves to the text's far end (TA_LEFT), its start
+    // (TA_RIGHT), or stays (TA_CENTER). Answers the previous flags.
+    unsigned SetTextAlign(unsigned flags);
+    unsigned GetTextAlign() const { return m_textAlign; }
+
+    // Text in the selected font, placed by the text alignment (by default the
+    // reference point is the top-left corner of its cell), turned about the reference
+    // point by the font's escapement. With OPAQUE the cell is first filled with the
+    // background colour.
     bool TextOut(int x, int y, std::string_view text);
     // As TextOut, character i starting dx[0] + ... + dx[i-1] after the reference
     // point (a character per code point; missing entries take natural advances).
@@ -237,7 +247,7 @@ private:
     bool DrawPolygons(std::span<const CPoint> points, std::span<const int> counts);
     bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
                   DWORD rop, const COLORREF* transparent);
-    bool WriteText(int x, int y, std::string_view text, std::span<const int> dx);
+    bool WriteText(int x, int y, std::string_view text, std::span<const int> dx, unsigned align);
 
     struct PdfFile;
     // A PDF context writing to the descriptor, which it owns; openError is the
@@ -273,6 +283,7 @@ private:
     int m_stretchMode = BLACKONWHITE;
     CPoint m_brushOrg;
     int m_polyFillMode = ALTERNATE;
+    unsigned m_textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
 };
 
 } // namespace glyph

@@ -68,6 +68,18 @@ constexpr unsigned DT_NOCLIP = 0x0100;
 constexpr unsigned DT_NOPREFIX = 0x0800;
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 
+// Text alignment: where TextOut's reference point lies on the text, one flag of each
+// group; with TA_UPDATECP the reference point is the current position, which the
+// text then moves past.
+constexpr unsigned TA_NOUPDATECP = 0;
+constexpr unsigned TA_UPDATECP = 1;
+constexpr unsigned TA_LEFT = 0;
+constexpr unsigned TA_RIGHT = 2;
+constexpr unsigned TA_CENTER = 6;
+constexpr unsigned TA_TOP = 0;
+constexpr unsigned TA_BOTTOM = 8;
+constexpr unsigned TA_BASELINE = 24;
+
 // Stock fonts.
 constexpr int SYSTEM_FONT = 13;
 constexpr int DEFAULT_GUI_FONT = 17;

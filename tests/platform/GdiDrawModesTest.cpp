@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -162,6 +163,109 @@ TEST(GdiArcs, OutlinesFollowTheCurveAndTheClosingLines)
     EXPECT_TRUE(chord.Chord(box, {40, 20}, {20, 0}));
     EXPECT_TRUE(Ink(chord, 30, 9) || Ink(chord, 30, 10) || Ink(chord, 29, 10)) << BitmapToText(chord.GetMonoBitmap());
     EXPECT_FALSE(Ink(chord, 19, 10) || Ink(chord, 30, 19)) << "no radii";
+}
+
+CFont Arial(int height, int escapement = 0)
+{
+    LOGFONT lf;
+    lf.lfFaceName = "Arial";
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    CFont font;
+    font.CreateFontIndirect(lf);
+    return font;
+}
+
+CDC TextCanvas(int escapement = 0)
+{
+    CDC dc = CDC::CreateMono(200, 160);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(Arial(-30, escapement));
+    return dc;
+}
+
+// Each alignment draws the same pixels as the default one (top left) moved by the
+// text's width or height, and puts the ink on the right side of the reference point.
+TEST(GdiTextAlign, TheReferencePointLiesWhereTheFlagsSay)
+{
+    const CPoint ref{100, 80};
+    CDC measure = TextCanvas();
+    EXPECT_EQ(measure.GetTextAlign(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const CSize ext = measure.GetTextExtent("HH");
+    TEXTMETRIC tm;
+    measure.GetTextMetrics(tm);
+    struct Case {
+        unsigned align;
+        CSize shift;   // where the default alignment would have to start instead
+        std::function<bool(const CRect&)> inkSide;
+    };
+    const Case cases[] = {
+        {TA_LEFT | TA_TOP, {0, 0}, [&](const CRect& ink) { return ink.left >= ref.x && ink.top >= ref.y; }},
+        {TA_RIGHT | TA_TOP, {-ext.cx, 0}, [&](const CRect& ink) { return ink.right <= ref.x && ink.right >= ref.x - 5; }},
+        {TA_CENTER | TA_TOP, {-ext.cx / 2, 0},
+         [&](const CRect& ink) { return std::abs(ink.CenterPoint().x - ref.x) <= 2; }},
+        {TA_LEFT | TA_BOTTOM, {0, -tm.tmHeight},
+         [&](const CRect& ink) { return ink.bottom <= ref.y && ink.bottom >= ref.y - tm.tmDescent - 1; }},
+        // "H" stands on the baseline.
+        {TA_LEFT | TA_BASELINE, {0, -tm.tmAscent}, [&](const CRect& ink) { return ink.bottom == ref.y; }},
+        {TA_RIGHT | TA_BASELINE, {-ext.cx, -tm.tmAscent},
+         [&](const CRect& ink) { return ink.bottom == ref.y && ink.right <= ref.x; }},
+    };
+    for (const Case& c : cases) {
+        CDC aligned = TextCanvas();
+        EXPECT_EQ(aligned.SetTextAlign(c.align), TA_LEFT | TA_TOP);
+        EXPECT_TRUE(aligned.TextOut(ref.x, ref.y, "HH"));
+        CDC plain = TextCanvas();
+        plain.TextOut(ref.x + c.shift.cx, ref.y + c.shift.cy, "HH");
+        const CMonoBitmap bmp = aligned.GetMonoBitmap();
+        EXPECT_EQ(BitmapToText(bmp), BitmapToText(plain.GetMonoBitmap())) << "align " << c.align;
+        EXPECT_TRUE(c.inkSide(test::InkBounds(bmp))) << "align " << c.align << "\n" << BitmapToText(bmp);
+    }
+
+    // Turned text keeps the flags in its own frame: a line running upwards that ends
+    // at the reference point lies below it.
+    CDC turned = TextCanvas(900);
+    turned.SetTextAlign(TA_RIGHT | TA_BASELINE);
+    turned.TextOut(ref.x, ref.y, "HH");
+    const CRect ink = test::InkBounds(turned.GetMonoBitmap());
+    EXPECT_TRUE(ink.top >= ref.y && ink.top <= ref.y + 5 && ink.right == ref.x) << BitmapToText(turned.GetMonoBitmap());
+}
+
+TEST(GdiTextAlign, UpdatingTheCurrentPositionWritesOnFromIt)
+{
+    // Two texts written on from the current position make the pixels of one.
+    CDC twice = TextCanvas();
+    const CSize ext = twice.GetTextExtent("HH");
+    twice.SetTextAlign(TA_UPDATECP | TA_BASELINE);
+    twice.MoveTo(20, 80);
+    EXPECT_TRUE(twice.TextOut(150, 10, "HH")) << "the point given is ignored";
+    EXPECT_EQ(twice.GetCurrentPosition(), CPoint(20 + ext.cx, 80));
+    const int dx[] = {30, 30};
+    twice.ExtTextOut(0, 0, "HH", dx);
+    EXPECT_EQ(twice.GetCurrentPosition(), CPoint(80 + ext.cx, 80));
+    CDC once = TextCanvas();
+    once.SetTextAlign(TA_BASELINE);
+    const std::vector<int> advances = once.GetCharAdvances("HH");
+    const int both[] = {advances[0], advances[1], 30, 30};
+    once.ExtTextOut(20, 80, "HHHH", both);
+    EXPECT_EQ(BitmapToText(twice.GetMonoBitmap()), BitmapToText(once.GetMonoBitmap()));
+
+    struct Case {
+        unsigned align;
+        CPoint after;
+    };
+    const Case cases[] = {
+        {TA_UPDATECP | TA_RIGHT, {150 - ext.cx, 80}},
+        {TA_UPDATECP | TA_CENTER, {150, 80}},
+        {TA_NOUPDATECP | TA_LEFT, {150, 80}},
+    };
+    for (const Case& c : cases) {
+        CDC dc = TextCanvas();
+        dc.SetTextAlign(c.align);
+        dc.MoveTo(150, 80);
+        dc.TextOut(10, 10, "HH");
+        EXPECT_EQ(dc.GetCurrentPosition(), c.after) << "align " << c.align;
+    }
 }
 
 } // namespace
