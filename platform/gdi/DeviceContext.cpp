@@ -129,6 +129,61 @@ LOGFONT EffectiveFont(const CFont& font)
 
 constexpr const char* kEllipsis = "...";
 
+// Clip regions as rectangles that do not overlap.
+
+// The plane as far as cairo's coordinates reach (24.8 fixed point) with room to spare.
+constexpr int kFar = 1 << 22;
+
+std::vector<CRect> IntersectRegion(const std::vector<CRect>& region, const CRect& r)
+{
+    std::vector<CRect> out;
+    for (const CRect& a : region) {
+        CRect both;
+        if (both.IntersectRect(a, r))
+            out.push_back(both);
+    }
+    return out;
+}
+
+std::vector<CRect> SubtractFromRegion(const std::vector<CRect>& region, const CRect& r)
+{
+    std::vector<CRect> out;
+    out.reserve(region.size() + 3);
+    for (const CRect& a : region) {
+        CRect both;
+        if (!both.IntersectRect(a, r)) {
+            out.push_back(a);
+            continue;
+        }
+        // What is left of `a`: the bands above and below the hole at full width, and
+        // beside it the parts to its left and right.
+        if (a.top < both.top)
+            out.emplace_back(a.left, a.top, a.right, both.top);
+        if (a.left < both.left)
+            out.emplace_back(a.left, both.top, both.left, both.bottom);
+        if (both.right < a.right)
+            out.emplace_back(both.right, both.top, a.right, both.bottom);
+        if (both.bottom < a.bottom)
+            out.emplace_back(a.left, both.bottom, a.right, a.bottom);
+    }
+    return out;
+}
+
+int RegionKind(const std::vector<CRect>& region)
+{
+    if (region.empty())
+        return NULLREGION;
+    // The rectangles do not overlap: they make one rectangle exactly when their areas
+    // add up to that of the box round them.
+    CRect box = region.front();
+    long long area = 0;
+    for (const CRect& r : region) {
+        box.UnionRect(box, r);
+        area += 1LL * r.Width() * r.Height();
+    }
+    return area == 1LL * box.Width() * box.Height() ? SIMPLEREGION : COMPLEXREGION;
+}
+
 // How far inside its dots a PDF image's edges lie, in dots.
 constexpr double kDotImageInset = 1.0 / 64;
 
@@ -214,19 +269,8 @@ CDC& CDC::operator=(CDC&& other) noexcept
     m_printableOffset = other.m_printableOffset;
     m_closed = other.m_closed;
     m_antialias = other.m_antialias;
-    m_viewportOrg = other.m_viewportOrg;
-    m_windowOrg = other.m_windowOrg;
-    m_position = other.m_position;
-    m_pen = other.m_pen;
-    m_brush = other.m_brush;
-    m_font = other.m_font;
-    m_bkMode = other.m_bkMode;
-    m_bkColor = other.m_bkColor;
-    m_textColor = other.m_textColor;
-    m_stretchMode = other.m_stretchMode;
-    m_brushOrg = other.m_brushOrg;
-    m_polyFillMode = other.m_polyFillMode;
-    m_textAlign = other.m_textAlign;
+    m_state = std::move(other.m_state);
+    m_saved = std::move(other.m_saved);
     other.m_kind = Kind::None;
     other.m_borrowed = nullptr;
     return *this;
@@ -348,7 +392,7 @@ bool CDC::IsVector() const { return m_kind == Kind::Pdf || m_kind == Kind::Borro
 
 cairo_t* CDC::Cr() const { return m_cr ? m_cr.get() : m_borrowed; }
 
-CPoint CDC::Offset() const { return {m_viewportOrg.x - m_windowOrg.x, m_viewportOrg.y - m_windowOrg.y}; }
+CPoint CDC::Offset() const { return {m_state.viewportOrg.x - m_state.windowOrg.x, m_state.viewportOrg.y - m_state.windowOrg.y}; }
 
 bool CDC::Begin() const
 {
@@ -356,6 +400,14 @@ bool CDC::Begin() const
     if (!cr || m_closed)
         return false;
     cairo_save(cr);
+    if (m_state.clipRegion) {
+        cairo_set_matrix(cr, &m_base);
+        cairo_new_path(cr);
+        for (const CRect& r : *m_state.clipRegion)
+            cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+    }
     cairo_matrix_t m = m_base;
     const CPoint off = Offset();
     cairo_matrix_translate(&m, off.x, off.y);
@@ -488,9 +540,9 @@ void CDC::SetPhysicalPage(CSize paper, CPoint printableOffset)
     m_printableOffset = printableOffset;
 }
 
-CPoint CDC::SetViewportOrg(CPoint org) { return std::exchange(m_viewportOrg, org); }
+CPoint CDC::SetViewportOrg(CPoint org) { return std::exchange(m_state.viewportOrg, org); }
 
-CPoint CDC::SetWindowOrg(CPoint org) { return std::exchange(m_windowOrg, org); }
+CPoint CDC::SetWindowOrg(CPoint org) { return std::exchange(m_state.windowOrg, org); }
 
 void CDC::LPtoDP(std::span<CPoint> points) const
 {
@@ -510,32 +562,80 @@ void CDC::LPtoDP(CRect& rect) const { rect.OffsetRect(Offset().x, Offset().y); }
 
 void CDC::DPtoLP(CRect& rect) const { rect.OffsetRect(-Offset().x, -Offset().y); }
 
-CPen CDC::SelectObject(const CPen& pen) { return std::exchange(m_pen, pen); }
+CRect CDC::WholeSurface() const
+{
+    if (m_width > 0 && m_height > 0)
+        return {0, 0, m_width, m_height};
+    return {-kFar, -kFar, kFar, kFar};
+}
 
-CBrush CDC::SelectObject(const CBrush& brush) { return std::exchange(m_brush, brush); }
+int CDC::SetClipRegion(std::vector<CRect> region)
+{
+    if (region.size() > kMaxClipRects)
+        return ERROR;
+    m_state.clipRegion = std::move(region);
+    return RegionKind(*m_state.clipRegion);
+}
 
-CFont CDC::SelectObject(const CFont& font) { return std::exchange(m_font, font); }
+int CDC::IntersectClipRect(const CRect& r)
+{
+    CRect device = Normalised(r);
+    LPtoDP(device);
+    return SetClipRegion(IntersectRegion(m_state.clipRegion.value_or(std::vector<CRect>{WholeSurface()}), device));
+}
 
-int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE); }
+int CDC::ExcludeClipRect(const CRect& r)
+{
+    CRect device = Normalised(r);
+    LPtoDP(device);
+    return SetClipRegion(SubtractFromRegion(m_state.clipRegion.value_or(std::vector<CRect>{WholeSurface()}), device));
+}
 
-COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color & 0xFFFFFF); }
+void CDC::ResetClip() { m_state.clipRegion.reset(); }
 
-COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color & 0xFFFFFF); }
+int CDC::SaveDC()
+{
+    m_saved.push_back(m_state);
+    return static_cast<int>(m_saved.size());
+}
+
+bool CDC::RestoreDC(int saved)
+{
+    const auto depth = static_cast<long long>(m_saved.size());
+    const long long level = saved < 0 ? depth + 1 + saved : saved;
+    if (level < 1 || level > depth)
+        return false;
+    m_state = std::move(m_saved[static_cast<std::size_t>(level - 1)]);
+    m_saved.resize(static_cast<std::size_t>(level - 1));
+    return true;
+}
+
+CPen CDC::SelectObject(const CPen& pen) { return std::exchange(m_state.pen, pen); }
+
+CBrush CDC::SelectObject(const CBrush& brush) { return std::exchange(m_state.brush, brush); }
+
+CFont CDC::SelectObject(const CFont& font) { return std::exchange(m_state.font, font); }
+
+int CDC::SetBkMode(int mode) { return std::exchange(m_state.bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE); }
+
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_state.bkColor, color & 0xFFFFFF); }
+
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_state.textColor, color & 0xFFFFFF); }
 
 int CDC::SetStretchBltMode(int mode)
 {
     if (mode != BLACKONWHITE && mode != COLORONCOLOR && mode != HALFTONE)
         return 0;
-    return std::exchange(m_stretchMode, mode);
+    return std::exchange(m_state.stretchMode, mode);
 }
 
-CPoint CDC::SetBrushOrg(CPoint org) { return std::exchange(m_brushOrg, org); }
+CPoint CDC::SetBrushOrg(CPoint org) { return std::exchange(m_state.brushOrg, org); }
 
 int CDC::SetPolyFillMode(int mode)
 {
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
-    return std::exchange(m_polyFillMode, mode);
+    return std::exchange(m_state.polyFillMode, mode);
 }
 
 // ---- Lines and shapes ----
@@ -545,9 +645,9 @@ void CDC::StrokeCurrentPath(const CPen& pen) const
     cairo_t* cr = Cr();
     cairo_set_line_width(cr, std::max(1, pen.width));
     const DashPattern* dashes = DashesFor(pen.style);
-    if (dashes && m_bkMode == OPAQUE) {
+    if (dashes && m_state.bkMode == OPAQUE) {
         // Styled lines fill their gaps with the background colour in opaque mode.
-        SetSourceColor(m_bkColor);
+        SetSourceColor(m_state.bkColor);
         cairo_stroke_preserve(cr);
     }
     if (dashes)
@@ -559,10 +659,10 @@ void CDC::StrokeCurrentPath(const CPen& pen) const
 
 void CDC::StrokeSegment(CPoint a, CPoint b) const
 {
-    if (a == b || m_pen.style == PS_NULL)
+    if (a == b || m_state.pen.style == PS_NULL)
         return;
     cairo_t* cr = Cr();
-    const int w = std::max(1, m_pen.width);
+    const int w = std::max(1, m_state.pen.width);
     // Straight lines get whole-pixel bands: [start, end) along the line and
     // w pixels across, centred on the line (the extra pixel of an even width
     // below or to the right).
@@ -578,18 +678,18 @@ void CDC::StrokeSegment(CPoint a, CPoint b) const
         cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
         cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
     }
-    StrokeCurrentPath(m_pen);
+    StrokeCurrentPath(m_state.pen);
 }
 
-CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_position, CPoint{x, y}); }
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_state.position, CPoint{x, y}); }
 
 bool CDC::LineTo(int x, int y)
 {
-    const CPoint from = m_position;
-    m_position = {x, y};
+    const CPoint from = m_state.position;
+    m_state.position = {x, y};
     if (!Begin())
         return false;
-    StrokeSegment(from, m_position);
+    StrokeSegment(from, m_state.position);
     End();
     return true;
 }
@@ -635,22 +735,22 @@ bool CDC::DrawPolygons(std::span<const CPoint> points, std::span<const int> coun
             cairo_line_to(cr, points[i].x + shift, points[i].y + shift);
         cairo_close_path(cr);
     };
-    if (m_brush.style != BS_NULL) {
-        cairo_set_fill_rule(cr, m_polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    if (m_state.brush.style != BS_NULL) {
+        cairo_set_fill_rule(cr, m_state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         std::size_t first = 0;
         for (const int n : counts) {
             addPolygon(first, n, 0);
             first += static_cast<std::size_t>(n);
         }
-        SetSourceColor(m_brush.color);
+        SetSourceColor(m_state.brush.color);
         cairo_fill(cr);
     }
-    if (m_pen.style != PS_NULL) {
+    if (m_state.pen.style != PS_NULL) {
         std::size_t first = 0;
         for (const int n : counts) {
             addPolygon(first, n, 0.5);
             first += static_cast<std::size_t>(n);
-            StrokeCurrentPath(m_pen);
+            StrokeCurrentPath(m_state.pen);
         }
     }
     End();
@@ -663,8 +763,8 @@ double CDC::PenInset() const
     // run through the centres of the shape's edge pixels. On a PDF page an even width
     // runs along the shape's edges instead, so that the stroke's edges fall on whole
     // dots there too.
-    const int penWidth = std::max(1, m_pen.width);
-    if (m_pen.style == PS_INSIDEFRAME)
+    const int penWidth = std::max(1, m_state.pen.width);
+    if (m_state.pen.style == PS_INSIDEFRAME)
         return penWidth / 2.0;
     if (m_kind == Kind::Pdf && penWidth % 2 == 0)
         return 0;
@@ -679,22 +779,22 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     cairo_t* cr = Cr();
     const double w = r.Width(), h = r.Height();
     const double rx = std::abs(corner.x) / 2.0, ry = std::abs(corner.y) / 2.0;
-    if (m_brush.style != BS_NULL && !r.IsRectEmpty()) {
+    if (m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
-        SetSourceColor(m_brush.color);
+        SetSourceColor(m_state.brush.color);
         cairo_fill(cr);
     }
-    if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
+    if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
-            SetSourceColor(m_pen.color);
+            SetSourceColor(m_state.pen.color);
             cairo_fill(cr);
         } else {
             AddShapePath(cr, r.left + inset, r.top + inset, innerW, innerH, shape, std::max(0.0, rx - inset),
                          std::max(0.0, ry - inset));
-            StrokeCurrentPath(m_pen);
+            StrokeCurrentPath(m_state.pen);
         }
     }
     End();
@@ -709,23 +809,23 @@ bool CDC::DrawArc(const CRect& rect, CPoint start, CPoint end, ArcKind kind)
     cairo_t* cr = Cr();
     const double w = r.Width(), h = r.Height();
     const ArcPath closed = kind == ArcKind::Chord ? ArcPath::Chord : ArcPath::Pie;
-    if (kind != ArcKind::Open && m_brush.style != BS_NULL && !r.IsRectEmpty()) {
+    if (kind != ArcKind::Open && m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddArcPath(cr, r.left, r.top, w, h, start, end, closed);
-        SetSourceColor(m_brush.color);
+        SetSourceColor(m_state.brush.color);
         cairo_fill(cr);
     }
-    if (m_pen.style != PS_NULL && !r.IsRectEmpty()) {
+    if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             // A pen as wide as the box: the stroke covers the whole shape.
             AddArcPath(cr, r.left, r.top, w, h, start, end, kind == ArcKind::Open ? ArcPath::Chord : closed);
-            SetSourceColor(m_pen.color);
+            SetSourceColor(m_state.pen.color);
             cairo_fill(cr);
         } else {
             AddArcPath(cr, r.left + inset, r.top + inset, innerW, innerH, start, end,
                        kind == ArcKind::Open ? ArcPath::Open : closed);
-            StrokeCurrentPath(m_pen);
+            StrokeCurrentPath(m_state.pen);
         }
     }
     End();
@@ -763,7 +863,7 @@ bool CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
     const CRect r = Normalised(CRect(x, y, x + width, y + height));
     switch (rop) {
-    case PATCOPY: FillRect(r, m_brush); return IsValid();
+    case PATCOPY: FillRect(r, m_state.brush); return IsValid();
     case BLACKNESS: FillSolidRect(r, kBlack); return IsValid();
     case WHITENESS: FillSolidRect(r, kWhite); return IsValid();
     case DSTINVERT: return Transfer(r.left, r.top, r.Width(), r.Height(), nullptr, 0, 0, 0, 0, DSTINVERT, nullptr);
@@ -773,11 +873,11 @@ bool CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 
 // ---- Text ----
 
-unsigned CDC::SetTextAlign(unsigned flags) { return std::exchange(m_textAlign, flags); }
+unsigned CDC::SetTextAlign(unsigned flags) { return std::exchange(m_state.textAlign, flags); }
 
 bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx, unsigned align)
 {
-    const LOGFONT lf = EffectiveFont(m_font);
+    const LOGFONT lf = EffectiveFont(m_state.font);
     const auto font = RealizeFont(lf);
     const auto shapedText = ShapeText(font, text);
     const ShapedText& shaped = *shapedText;
@@ -805,14 +905,14 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     else if (align & TA_BOTTOM)
         acrossY = -tm.tmHeight;
     if (align & TA_UPDATECP) {
-        x = m_position.x;
-        y = m_position.y;
+        x = m_state.position.x;
+        y = m_state.position.y;
         // The text's advance on the page; y grows downwards.
         const auto ax = static_cast<int>(std::lround(total * std::cos(angle)));
         const auto ay = static_cast<int>(std::lround(-total * std::sin(angle)));
         if ((align & TA_CENTER) != TA_CENTER) {
             const int sign = (align & TA_RIGHT) ? -1 : 1;
-            m_position = {x + sign * ax, y + sign * ay};
+            m_state.position = {x + sign * ax, y + sign * ay};
         }
     }
 
@@ -823,12 +923,12 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     if (angle != 0)
         cairo_rotate(cr, -angle);
     cairo_translate(cr, alongX, acrossY);
-    if (m_bkMode == OPAQUE && total != 0) {
+    if (m_state.bkMode == OPAQUE && total != 0) {
         cairo_rectangle(cr, std::min(0.0, total), 0, std::abs(total), tm.tmHeight);
-        SetSourceColor(m_bkColor);
+        SetSourceColor(m_state.bkColor);
         cairo_fill(cr);
     }
-    SetSourceColor(m_textColor);
+    SetSourceColor(m_state.textColor);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -857,11 +957,11 @@ bool CDC::WriteText(int x, int y, std::string_view text, std::span<const int> dx
     return true;
 }
 
-bool CDC::TextOut(int x, int y, std::string_view text) { return WriteText(x, y, text, {}, m_textAlign); }
+bool CDC::TextOut(int x, int y, std::string_view text) { return WriteText(x, y, text, {}, m_state.textAlign); }
 
 bool CDC::ExtTextOut(int x, int y, std::string_view text, std::span<const int> dx)
 {
-    return WriteText(x, y, text, dx, m_textAlign);
+    return WriteText(x, y, text, dx, m_state.textAlign);
 }
 
 int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
@@ -907,24 +1007,24 @@ int CDC::DrawText(std::string_view text, const CRect& rect, unsigned format)
 
 CSize CDC::GetTextExtent(std::string_view text) const
 {
-    const auto font = RealizeFont(EffectiveFont(m_font));
+    const auto font = RealizeFont(EffectiveFont(m_state.font));
     return {TextWidth(font, text), GetRealizedMetrics(*font).tmHeight};
 }
 
 bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
-    tm = GetRealizedMetrics(*RealizeFont(EffectiveFont(m_font)));
+    tm = GetRealizedMetrics(*RealizeFont(EffectiveFont(m_state.font)));
     return true;
 }
 
 std::vector<int> CDC::GetCharAdvances(std::string_view text) const
 {
-    return ShapeText(RealizeFont(EffectiveFont(m_font)), text)->Advances();
+    return ShapeText(RealizeFont(EffectiveFont(m_state.font)), text)->Advances();
 }
 
 int CDC::GetCharWidth(char32_t ch) const
 {
-    const auto font = RealizeFont(EffectiveFont(m_font));
+    const auto font = RealizeFont(EffectiveFont(m_state.font));
     return ShapeText(font, Utf8Of(ch))->Width();
 }
 
@@ -949,13 +1049,24 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
         target.width = m_width;
         target.height = m_height;
         target.stride = cairo_image_surface_get_stride(m_surface.get());
-        target.text = m_textColor;
-        target.background = m_bkColor;
+        target.text = m_state.textColor;
+        target.background = m_state.bkColor;
         target.halftone = target.mono && src && src->halftone && !src->source.IsMono();
-        target.patternOrg = {m_brushOrg.x, m_brushOrg.y};
+        target.patternOrg = {m_state.brushOrg.x, m_state.brushOrg.y};
         const CPoint off = Offset();
-        const bool ok = SoftwareBlit(target, {x + off.x, y + off.y, width, height}, src ? &src->source : nullptr,
-                                     {sx, sy, sw, sh}, rop, clear);
+        const BlitRect to{x + off.x, y + off.y, width, height};
+        const BlitSource* from = src ? &src->source : nullptr;
+        bool ok = true;
+        if (!m_state.clipRegion) {
+            ok = SoftwareBlit(target, to, from, {sx, sy, sw, sh}, rop, clear);
+        } else {
+            // Each rectangle of the clip region in turn: they do not overlap, so no
+            // pixel is written twice.
+            for (const CRect& r : *m_state.clipRegion) {
+                target.clip = r;
+                ok = SoftwareBlit(target, to, from, {sx, sy, sw, sh}, rop, clear) && ok;
+            }
+        }
         cairo_surface_mark_dirty(m_surface.get());
         return ok;
     }
@@ -994,7 +1105,7 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     // exactly one pixel per device dot, so that it prints dot for dot on the printer
     // whose resolution the page was drawn at.
     const bool dotImage = m_kind == Kind::Pdf;
-    CairoSurfacePtr image = SourceToArgb(src->source, {sx, sy, sw, sh}, m_textColor, m_bkColor,
+    CairoSurfacePtr image = SourceToArgb(src->source, {sx, sy, sw, sh}, m_state.textColor, m_state.bkColor,
                                          rop == NOTSRCCOPY && !transparent, clear, r.Width(), r.Height(), dotImage);
     if (!image)
         return false;
@@ -1057,12 +1168,12 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC& src, int sx
     ref.source.width = src.m_width;
     ref.source.height = src.m_height;
     ref.source.stride = cairo_image_surface_get_stride(src.m_surface.get());
-    ref.source.background = src.m_bkColor;
+    ref.source.background = src.m_state.bkColor;
     ref.offset = src.Offset();
     if (&src == this) {
         // Reading and writing one image: work from a snapshot of the source.
         CDC copy = CreateCompatibleDC(m_width, m_height);
-        copy.SetBkColor(m_bkColor);
+        copy.SetBkColor(m_state.bkColor);
         if (!copy.IsValid())
             return false;
         copy.StretchBlt(0, 0, m_width, m_height, *this, -Offset().x, -Offset().y, m_width, m_height, SRCCOPY);
@@ -1125,8 +1236,8 @@ bool CDC::StretchDIBits(int x, int y, int width, int height, int sx, int sy, int
     BlitSourceRef ref;
     if (!ImageSource(image, ref.source))
         return false;
-    ref.source.background = m_bkColor;
-    ref.halftone = m_stretchMode == HALFTONE;
+    ref.source.background = m_state.bkColor;
+    ref.halftone = m_state.stretchMode == HALFTONE;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, rop, nullptr);
 }
 
@@ -1136,8 +1247,8 @@ bool CDC::TransparentDIBits(int x, int y, int width, int height, int sx, int sy,
     BlitSourceRef ref;
     if (!ImageSource(image, ref.source))
         return false;
-    ref.source.background = m_bkColor;
-    ref.halftone = m_stretchMode == HALFTONE;
+    ref.source.background = m_state.bkColor;
+    ref.halftone = m_state.stretchMode == HALFTONE;
     const COLORREF key = transparent & 0xFFFFFF;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, SRCCOPY, &key);
 }
@@ -1154,7 +1265,7 @@ bool CDC::TransparentBlt(int x, int y, int width, int height, const CDC& src, in
     ref.source.width = src.m_width;
     ref.source.height = src.m_height;
     ref.source.stride = cairo_image_surface_get_stride(src.m_surface.get());
-    ref.source.background = src.m_bkColor;
+    ref.source.background = src.m_state.bkColor;
     ref.offset = src.Offset();
     const COLORREF key = transparent & 0xFFFFFF;
     return Transfer(x, y, width, height, &ref, sx, sy, sw, sh, SRCCOPY, &key);

@@ -17,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,44 +100,68 @@ public:
     // Logical to device: device = logical - window origin + viewport origin.
     CPoint SetViewportOrg(CPoint org);
     CPoint SetWindowOrg(CPoint org);
-    CPoint GetViewportOrg() const { return m_viewportOrg; }
-    CPoint GetWindowOrg() const { return m_windowOrg; }
+    CPoint GetViewportOrg() const { return m_state.viewportOrg; }
+    CPoint GetWindowOrg() const { return m_state.windowOrg; }
     void LPtoDP(std::span<CPoint> points) const;
     void DPtoLP(std::span<CPoint> points) const;
     void LPtoDP(CRect& rect) const;
     void DPtoLP(CRect& rect) const;
 
+    // Clipping. Every drawing call draws only inside the clip region, which is kept in
+    // device units: origins set later do not move it. A fresh context clips nothing.
+    // IntersectClipRect keeps the part of the region inside the rectangle (logical
+    // units, normalised first), ExcludeClipRect the part outside it; both answer the
+    // kind of region left (NULLREGION, SIMPLEREGION, COMPLEXREGION), or ERROR, leaving
+    // the region as it was, when it would need more than kMaxClipRects rectangles.
+    // A region begins as the page or the memory context's pixels where the context
+    // has a size, else as the whole plane.
+    static constexpr std::size_t kMaxClipRects = 1000;
+    int IntersectClipRect(const CRect& r);
+    int ExcludeClipRect(const CRect& r);
+    // Drops the clip region.
+    void SelectClipRgn(std::nullptr_t) { ResetClip(); }
+    void ResetClip();
+
+    // SaveDC keeps the drawing attributes (pen, brush, font, origins, current
+    // position, background mode and colour, text colour and alignment, stretch and
+    // fill modes, brush origin and clip region) and answers their level, 1 for the
+    // first save; RestoreDC(n) takes back the ones kept at level n and drops every
+    // later level; a negative n counts back from the last (-1: the last save).
+    // False, changing nothing, for a level that was not saved.
+    int SaveDC();
+    bool RestoreDC(int saved);
+
     CPen SelectObject(const CPen& pen);
     CBrush SelectObject(const CBrush& brush);
     CFont SelectObject(const CFont& font);
-    const CPen& GetCurrentPen() const { return m_pen; }
-    const CBrush& GetCurrentBrush() const { return m_brush; }
-    const CFont& GetCurrentFont() const { return m_font; }
+    const CPen& GetCurrentPen() const { return m_state.pen; }
+    const CBrush& GetCurrentBrush() const { return m_state.brush; }
+    const CFont& GetCurrentFont() const { return m_state.font; }
 
     int SetBkMode(int mode);
-    int GetBkMode() const { return m_bkMode; }
+    int GetBkMode() const { return m_state.bkMode; }
     COLORREF SetBkColor(COLORREF color);
-    COLORREF GetBkColor() const { return m_bkColor; }
+    COLORREF GetBkColor() const { return m_state.bkColor; }
     COLORREF SetTextColor(COLORREF color);
-    COLORREF GetTextColor() const { return m_textColor; }
+    COLORREF GetTextColor() const { return m_state.textColor; }
     // The stretch mode (BLACKONWHITE, COLORONCOLOR or HALFTONE; other values are
     // refused with 0) answering the previous one. It only matters where a colour
     // picture drawn by StretchDIBits or TransparentDIBits lands on a monochrome
     // context: in HALFTONE mode its pixels are dithered by their brightness with an
     // 8 x 8 ordered pattern, elsewhere converted as StretchDIBits says.
     int SetStretchBltMode(int mode);
-    int GetStretchBltMode() const { return m_stretchMode; }
+    int GetStretchBltMode() const { return m_state.stretchMode; }
     // The device pixel where the halftone pattern starts (0, 0 by default). A bitmap
     // made for a place on a larger page sets it to minus that place, so its pattern
     // lines up with the page's.
     CPoint SetBrushOrg(CPoint org);
-    CPoint GetBrushOrg() const { return m_brushOrg; }
+    CPoint GetBrushOrg() const { return m_state.brushOrg; }
     // Smooth edges; off for monochrome and memory contexts unless asked, on for the others.
     void SetAntialias(bool on) { m_antialias = on; }
 
     CPoint MoveTo(int x, int y);
     CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
-    CPoint GetCurrentPosition() const { return m_position; }
+    CPoint GetCurrentPosition() const { return m_state.position; }
     bool LineTo(int x, int y);
     bool LineTo(CPoint p) { return LineTo(p.x, p.y); }
     bool Polyline(std::span<const CPoint> points);
@@ -144,7 +169,7 @@ public:
     // that cross themselves or each other. Answers the previous mode; 0 (and no change)
     // for other values.
     int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const { return m_polyFillMode; }
+    int GetPolyFillMode() const { return m_state.polyFillMode; }
     // Filled with the brush (by the fill mode) and outlined with the pen.
     bool Polygon(std::span<const CPoint> points);
     // counts.size() polygons whose points follow one another in `points`: filled
@@ -179,7 +204,7 @@ public:
     // and the current position then moves to the text's far end (TA_LEFT), its start
     // (TA_RIGHT), or stays (TA_CENTER). Answers the previous flags.
     unsigned SetTextAlign(unsigned flags);
-    unsigned GetTextAlign() const { return m_textAlign; }
+    unsigned GetTextAlign() const { return m_state.textAlign; }
 
     // Text in the selected font, placed by the text alignment (by default the
     // reference point is the top-left corner of its cell), turned about the reference
@@ -237,6 +262,9 @@ private:
     void End() const;
     void SetSourceColor(COLORREF color) const;
     CPoint Offset() const;
+    // The region a clip begins from before the first clipping call.
+    CRect WholeSurface() const;
+    int SetClipRegion(std::vector<CRect> region);
     void StrokeCurrentPath(const CPen& pen) const;
     void StrokeSegment(CPoint from, CPoint to) const;
     bool DrawShape(const CRect& r, int shape, CPoint corner);
@@ -271,19 +299,27 @@ private:
     bool m_antialias = false;
     std::optional<CRect> m_clip;   // logical clip of the drawing in progress
 
-    CPoint m_viewportOrg;
-    CPoint m_windowOrg;
-    CPoint m_position;
-    CPen m_pen;
-    CBrush m_brush;
-    CFont m_font;
-    int m_bkMode = OPAQUE;
-    COLORREF m_bkColor = kWhite;
-    COLORREF m_textColor = kBlack;
-    int m_stretchMode = BLACKONWHITE;
-    CPoint m_brushOrg;
-    int m_polyFillMode = ALTERNATE;
-    unsigned m_textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    // The drawing attributes, as SaveDC keeps them.
+    struct State {
+        CPoint viewportOrg;
+        CPoint windowOrg;
+        CPoint position;
+        CPen pen;
+        CBrush brush;
+        CFont font;
+        int bkMode = OPAQUE;
+        COLORREF bkColor = kWhite;
+        COLORREF textColor = kBlack;
+        int stretchMode = BLACKONWHITE;
+        CPoint brushOrg;
+        int polyFillMode = ALTERNATE;
+        unsigned textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+        // The clip region in device units, as rectangles that do not overlap; none
+        // when nothing is clipped.
+        std::optional<std::vector<CRect>> clipRegion;
+    };
+    State m_state;
+    std::vector<State> m_saved;
 };
 
 } // namespace glyph

@@ -38,6 +38,12 @@ constexpr int OPAQUE = 2;
 constexpr int ALTERNATE = 1;
 constexpr int WINDING = 2;
 
+// Kinds of clip region, as the clipping calls answer them.
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;      // empty: nothing is drawn
+constexpr int SIMPLEREGION = 2;    // one rectangle
+constexpr int COMPLEXREGION = 3;   // more than one rectangle
+
 // Stretch modes: how a colour picture drawn by StretchDIBits becomes one bit per
 // pixel on a monochrome context. BLACKONWHITE and COLORONCOLOR keep the plain
 // conversion; HALFTONE dithers the pixels' brightness.

@@ -265,8 +265,14 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
     if (dst.w == 0 || dst.h == 0 || (withSource && (from.w == 0 || from.h == 0)))
         return true;
 
-    const int x0 = std::max(dst.x, 0), x1 = static_cast<int>(std::min<long long>(0LL + dst.x + dst.w, target.width));
-    const int y0 = std::max(dst.y, 0), y1 = static_cast<int>(std::min<long long>(0LL + dst.y + dst.h, target.height));
+    int x0 = std::max(dst.x, 0), x1 = static_cast<int>(std::min<long long>(0LL + dst.x + dst.w, target.width));
+    int y0 = std::max(dst.y, 0), y1 = static_cast<int>(std::min<long long>(0LL + dst.y + dst.h, target.height));
+    if (target.clip) {
+        x0 = std::max(x0, target.clip->left);
+        x1 = std::min(x1, target.clip->right);
+        y0 = std::max(y0, target.clip->top);
+        y1 = std::min(y1, target.clip->bottom);
+    }
     if (x0 >= x1 || y0 >= y1)
         return true;
 

@@ -50,6 +50,8 @@ struct BlitTarget {
     // background rule, the pattern's first cell at target pixel `patternOrg`.
     bool halftone = false;
     CPoint patternOrg;
+    // Pixels outside this rectangle are left as they are.
+    std::optional<CRect> clip;
 };
 
 // A rectangle whose negative width or height mirrors the transfer along that axis;

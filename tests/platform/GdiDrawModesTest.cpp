@@ -5,13 +5,19 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include "support/BitmapText.h"
+#include "support/PdfRender.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -266,6 +272,197 @@ TEST(GdiTextAlign, UpdatingTheCurrentPositionWritesOnFromIt)
         dc.TextOut(10, 10, "HH");
         EXPECT_EQ(dc.GetCurrentPosition(), c.after) << "align " << c.align;
     }
+}
+
+// The clip used below: the box (4, 4)-(16, 16) without its middle (8, 8)-(12, 12).
+bool InClip(int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16 && !(x >= 8 && x < 12 && y >= 8 && y < 12); }
+
+// Where a drawing that covers everything left ink, as a picture of '1's.
+std::string Expected(int width, int height, const std::function<bool(int, int)>& ink)
+{
+    std::string text;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            text += ink(x, y) ? '1' : '0';
+        text += '\n';
+    }
+    return text;
+}
+
+// The pixels that are not white, as a picture of '1's.
+std::string Painted(const CDC& dc)
+{
+    return Expected(dc.Width(), dc.Height(), [&](int x, int y) { return dc.GetPixel(x, y) != kWhite; });
+}
+
+TEST(GdiClip, EveryDrawingStaysInsideTheClip)
+{
+    const CMonoBitmap black = test::BitmapFromText(std::string(20, '1') + "\n");
+    const std::uint32_t blackPixel = 0xFF000000u;
+    const CImagePixels image{reinterpret_cast<const std::uint8_t*>(&blackPixel), 1, 1, 4};
+    struct Case {
+        const char* name;
+        std::function<void(CDC&)> draw;
+    };
+    const Case cases[] = {
+        {"FillSolidRect", [](CDC& dc) { dc.FillSolidRect(CRect(0, 0, 20, 20), kBlack); }},
+        {"Rectangle", [](CDC& dc) { dc.Rectangle(CRect(0, 0, 20, 20)); }},
+        {"Polygon", [](CDC& dc) { const CPoint p[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}}; dc.Polygon(p); }},
+        {"Ellipse", [](CDC& dc) { dc.Ellipse(CRect(-10, -10, 30, 30)); }},
+        {"Pie", [](CDC& dc) { dc.Pie(CRect(-10, -10, 30, 30), {0, 0}, {0, 0}); }},
+        {"LineTo, 20 wide", [](CDC& dc) { dc.SelectObject(CPen{PS_SOLID, 20, kBlack}); dc.MoveTo(0, 10); dc.LineTo(20, 10); }},
+        {"TextOut, opaque", [](CDC& dc) { dc.SetBkColor(kBlack); dc.SelectObject(Arial(-40)); dc.TextOut(-5, -5, "WW"); }},
+        {"PatBlt", [](CDC& dc) { dc.PatBlt(0, 0, 20, 20, BLACKNESS); }},
+        {"BitBlt of a bitmap", [&](CDC& dc) { dc.StretchBlt(0, 0, 20, 20, black, 0, 0, 20, 1, SRCCOPY); }},
+        {"StretchDIBits", [&](CDC& dc) { dc.StretchDIBits(0, 0, 20, 20, 0, 0, 1, 1, image, SRCCOPY); }},
+    };
+    const std::string expected = Expected(20, 20, InClip);
+    for (const Case& c : cases) {
+        for (const bool mono : {true, false}) {
+            CDC dc = mono ? CDC::CreateMono(20, 20) : CDC::CreateColor(20, 20);
+            dc.SelectObject(CBrush::Solid(kBlack));
+            EXPECT_EQ(dc.IntersectClipRect(CRect(4, 4, 16, 16)), SIMPLEREGION);
+            EXPECT_EQ(dc.ExcludeClipRect(CRect(12, 12, 8, 8)), COMPLEXREGION) << "corners given in reverse";
+            c.draw(dc);
+            EXPECT_EQ(Painted(dc), expected) << c.name << (mono ? " on mono" : " on colour");
+        }
+    }
+}
+
+TEST(GdiClip, TheRegionKindAndItsPlaceFollowTheCalls)
+{
+    struct Case {
+        const char* name;
+        std::function<int(CDC&)> clip;
+        int kind;
+        std::function<bool(int, int)> ink;
+    };
+    const Case cases[] = {
+        {"a box", [](CDC& dc) { return dc.IntersectClipRect(CRect(2, 3, 10, 12)); }, SIMPLEREGION,
+         [](int x, int y) { return x >= 2 && x < 10 && y >= 3 && y < 12; }},
+        {"boxes apart leave nothing",
+         [](CDC& dc) { dc.IntersectClipRect(CRect(0, 0, 5, 5)); return dc.IntersectClipRect(CRect(6, 6, 9, 9)); },
+         NULLREGION, [](int, int) { return false; }},
+        {"the left half taken from the context leaves a rectangle",
+         [](CDC& dc) { return dc.ExcludeClipRect(CRect(-5, -5, 10, 25)); }, SIMPLEREGION,
+         [](int x, int) { return x >= 10; }},
+        {"a box cut across leaves two; the second cut leaves one",
+         [](CDC& dc) {
+             dc.IntersectClipRect(CRect(0, 0, 20, 10));
+             EXPECT_EQ(dc.ExcludeClipRect(CRect(8, 0, 12, 10)), COMPLEXREGION);
+             return dc.ExcludeClipRect(CRect(12, 0, 20, 10));
+         },
+         SIMPLEREGION, [](int x, int y) { return x < 8 && y < 10; }},
+        {"the clip stays where it was when the origin moves",
+         [](CDC& dc) {
+             dc.SetWindowOrg({-5, 0});
+             const int kind = dc.IntersectClipRect(CRect(0, 0, 5, 20));
+             dc.SetWindowOrg({0, 0});
+             return kind;
+         },
+         SIMPLEREGION, [](int x, int) { return x >= 5 && x < 10; }},
+        {"a reset clips nothing",
+         [](CDC& dc) { dc.IntersectClipRect(CRect(0, 0, 1, 1)); dc.SelectClipRgn(nullptr); return SIMPLEREGION; },
+         SIMPLEREGION, [](int, int) { return true; }},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateMono(20, 20);
+        EXPECT_EQ(c.clip(dc), c.kind) << c.name;
+        dc.FillSolidRect(CRect(0, 0, 20, 20), kBlack);
+        EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()), Expected(20, 20, c.ink)) << c.name;
+    }
+
+    // A region of too many pieces is refused and the one before it kept.
+    CDC many = CDC::CreateMono(1010, 1010);
+    int kind = COMPLEXREGION;
+    int holes = 0;
+    for (; holes < 1000 && kind != ERROR; ++holes)
+        kind = many.ExcludeClipRect(CRect(holes * 3, holes * 3, holes * 3 + 1, holes * 3 + 1));
+    ASSERT_EQ(kind, ERROR);
+    EXPECT_GT(holes, 100);
+    many.FillSolidRect(CRect(0, 0, 1010, 1010), kBlack);
+    const int refused = (holes - 1) * 3, kept = (holes - 2) * 3;
+    EXPECT_TRUE(Ink(many, refused, refused)) << "the refused hole is drawn on";
+    EXPECT_FALSE(Ink(many, kept, kept)) << "the hole before it stays";
+    EXPECT_TRUE(Ink(many, kept + 1, kept));
+}
+
+TEST(GdiSaveRestore, RestoringTakesBackTheAttributesOfThatLevel)
+{
+    CDC dc = CDC::CreateMono(20, 20);
+    const CPen thick{PS_SOLID, 3, kBlack};
+    dc.SelectObject(thick);
+    dc.IntersectClipRect(CRect(0, 0, 10, 20));
+    EXPECT_EQ(dc.SaveDC(), 1);
+
+    dc.SelectObject(CPen{PS_DOT, 1, kBlack});
+    dc.SelectObject(CBrush::Hollow());
+    dc.SelectObject(Arial(-30));
+    dc.SetPolyFillMode(WINDING);
+    dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkColor(kBlack);
+    dc.SetTextColor(kWhite);
+    dc.SetViewportOrg({3, 3});
+    dc.MoveTo(7, 7);
+    dc.IntersectClipRect(CRect(0, 0, 5, 5));
+    EXPECT_EQ(dc.SaveDC(), 2);
+    dc.ResetClip();
+    EXPECT_EQ(dc.SaveDC(), 3);
+
+    EXPECT_FALSE(dc.RestoreDC(0));
+    EXPECT_FALSE(dc.RestoreDC(4));
+    EXPECT_FALSE(dc.RestoreDC(-4));
+    EXPECT_TRUE(dc.RestoreDC(-2)) << "back to level 2, dropping level 3";
+    EXPECT_EQ(dc.GetCurrentPen(), (CPen{PS_DOT, 1, kBlack}));
+    EXPECT_FALSE(dc.RestoreDC(3));
+    dc.FillSolidRect(CRect(-3, -3, 17, 17), kBlack);
+    EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()), Expected(20, 20, [](int x, int y) { return x >= 3 && x < 8 && y >= 3 && y < 8; }))
+        << "level 2's clip: the first clip and 5 x 5 logical units from the origin (3, 3)";
+
+    EXPECT_TRUE(dc.RestoreDC(1));
+    EXPECT_EQ(dc.GetCurrentPen(), thick);
+    EXPECT_EQ(dc.GetCurrentBrush(), CBrush());
+    EXPECT_TRUE(dc.GetCurrentFont().IsNull());
+    EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+    EXPECT_EQ(dc.GetTextAlign(), TA_LEFT | TA_TOP);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(dc.GetBkColor(), kWhite);
+    EXPECT_EQ(dc.GetTextColor(), kBlack);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(0, 0));
+    EXPECT_FALSE(dc.RestoreDC(-1)) << "nothing is left saved";
+    dc.FillSolidRect(CRect(0, 0, 20, 20), kBlack);
+    EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()), Expected(20, 20, [](int x, int) { return x < 10; }));
+}
+
+// A PDF page keeps the clip and the winding rule for the reader's renderer too.
+TEST(GdiClip, APdfPageClipsAndFillsByTheRuleWhenRendered)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("glyph-clip-" + std::to_string(::getpid()) + ".pdf")).string();
+    {
+        CDC dc = CDC::CreatePdf(path, 200, 100, 72, 72);
+        ASSERT_TRUE(dc.IsValid());
+        dc.SelectObject(CPen::Null());
+        dc.SelectObject(CBrush::Solid(kBlack));
+        dc.SaveDC();
+        dc.IntersectClipRect(CRect(10, 10, 90, 90));
+        dc.ExcludeClipRect(CRect(40, 40, 60, 60));
+        dc.Rectangle(0, 0, 200, 100);
+        dc.RestoreDC(-1);
+        dc.SetPolyFillMode(WINDING);
+        dc.Polygon(Star({150, 50}, 45));
+        EXPECT_TRUE(dc.Close());
+    }
+    const CMonoBitmap page = test::RenderPdfPage(path, 1, 72);
+    std::filesystem::remove(path);
+    ASSERT_FALSE(page.IsEmpty()) << "poppler (pdftoppm) is needed to render the page";
+    EXPECT_FALSE(page.IsBlack(5, 5)) << "outside the clip";
+    EXPECT_TRUE(page.IsBlack(20, 20));
+    EXPECT_FALSE(page.IsBlack(50, 50)) << "the hole";
+    EXPECT_FALSE(page.IsBlack(95, 50)) << "outside the clip";
+    EXPECT_TRUE(page.IsBlack(150, 50)) << "the star's middle, wound round twice";
 }
 
 } // namespace
