@@ -68,6 +68,27 @@ inline constexpr int kMaxEmfDpi = 1200;
 // Its pixels are bounded by kMaxDecodedPixels as well.
 inline constexpr std::int64_t kMaxEmfSide = 32767;
 
+// What a WMF file may ask the program's own metafile player to draw (WmfPlayer.h).
+// The player draws on a colour bitmap of the picture's size; what a record costs is
+// the pixels it paints and, for text, the characters it shapes. The bounds are
+// chosen so that the worst picture within all of them draws in about a second.
+// Past a bound the picture is refused, naming it.
+inline constexpr std::int64_t kMaxWmfRecords = std::int64_t{1} << 20;
+inline constexpr std::int64_t kMaxWmfDrawings = 30000;
+inline constexpr std::int64_t kMaxWmfPoints = 100000;
+inline constexpr std::int64_t kMaxWmfCharacters = 50000;
+// Pixels of the bitmaps the records hold (each decoded once, as it is drawn).
+inline constexpr std::int64_t kMaxWmfBitmapPixels = kMaxDecodedPixels;
+// Device pixels the drawing records may paint together: each counts the box it
+// covers on the picture (a line its length times the pen's width), so that 30000
+// fills of the whole picture cannot each cost a full picture's pixels.
+inline constexpr std::int64_t kMaxWmfPaintedPixels = std::int64_t{1} << 30;
+// A WMF is drawn at its own units per inch (the placeable header's; without one
+// 96, or 1440 for a window of a million units square and more), but no coarser than kMinEmfDpi and no finer than kMaxEmfDpi; a picture
+// whose pixels would pass kMaxDecodedPixels or kMaxEmfSide is drawn coarser, down
+// to this resolution, below which it is refused.
+inline constexpr int kMinWmfDpi = 72;
+
 // Largest picture held as a BMP image (a picture embedded in a document or read
 // from a file), in pixels: 2^28, thirty 4 x 6 inch labels at 600 dpi. Held at its
 // own depth, a 1-bit picture of that size takes 32 MiB.
