@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -44,6 +45,45 @@ const DashPattern* DashesFor(int style)
         if (p.style == style)
             return &p;
     return nullptr;
+}
+
+// The hatches as 8 x 8 cells repeated from the brush origin, a row a byte, the
+// leftmost pixel in the high bit, indexed by the HS_ values.
+constexpr std::uint8_t kHatchCells[][8] = {
+    {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},   // HS_HORIZONTAL
+    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},   // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},   // HS_FDIAGONAL
+    {0x80, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40},   // HS_BDIAGONAL
+    {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},   // HS_CROSS
+    {0x80, 0x41, 0x22, 0x14, 0x08, 0x14, 0x22, 0x41},   // HS_DIAGCROSS
+};
+constexpr int kHatchKinds = static_cast<int>(std::size(kHatchCells));
+
+bool IsHatched(const CBrush& brush)
+{
+    return brush.style == BS_HATCHED && brush.hatch >= 0 && brush.hatch < kHatchKinds;
+}
+
+// The hatch's lines as an alpha mask repeated over the plane, its first cell at
+// `origin` in user space.
+cairo_pattern_t* CreateHatchMask(int hatch, CPoint origin)
+{
+    cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_A8, 8, 8);
+    cairo_surface_flush(cell);
+    unsigned char* data = cairo_image_surface_get_data(cell);
+    const int stride = cairo_image_surface_get_stride(cell);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            data[y * stride + x] = (kHatchCells[hatch][y] & (0x80u >> x)) ? 0xFF : 0x00;
+    cairo_surface_mark_dirty(cell);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+    cairo_surface_destroy(cell);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -origin.x, -origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    return pattern;
 }
 
 enum Shape { kRectangle, kRoundRect, kEllipse };
@@ -657,6 +697,30 @@ void CDC::StrokeCurrentPath(const CPen& pen) const
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+void CDC::FillCurrentPath(const CBrush& brush) const
+{
+    cairo_t* cr = Cr();
+    if (!IsHatched(brush)) {
+        SetSourceColor(brush.color);
+        cairo_fill(cr);
+        return;
+    }
+    if (m_state.bkMode == OPAQUE) {
+        SetSourceColor(m_state.bkColor);
+        cairo_fill_preserve(cr);
+    }
+    // The hatch is laid in device pixels from the brush origin, whatever the origins.
+    const CPoint off = Offset();
+    cairo_pattern_t* mask =
+        CreateHatchMask(brush.hatch, {m_state.brushOrg.x - off.x, m_state.brushOrg.y - off.y});
+    cairo_save(cr);
+    cairo_clip(cr);
+    SetSourceColor(brush.color);
+    cairo_mask(cr, mask);
+    cairo_restore(cr);
+    cairo_pattern_destroy(mask);
+}
+
 void CDC::StrokeSegment(CPoint a, CPoint b) const
 {
     if (a == b || m_state.pen.style == PS_NULL)
@@ -742,8 +806,7 @@ bool CDC::DrawPolygons(std::span<const CPoint> points, std::span<const int> coun
             addPolygon(first, n, 0);
             first += static_cast<std::size_t>(n);
         }
-        SetSourceColor(m_state.brush.color);
-        cairo_fill(cr);
+        FillCurrentPath(m_state.brush);
     }
     if (m_state.pen.style != PS_NULL) {
         std::size_t first = 0;
@@ -781,8 +844,7 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     const double rx = std::abs(corner.x) / 2.0, ry = std::abs(corner.y) / 2.0;
     if (m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
-        SetSourceColor(m_state.brush.color);
-        cairo_fill(cr);
+        FillCurrentPath(m_state.brush);
     }
     if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
@@ -811,8 +873,7 @@ bool CDC::DrawArc(const CRect& rect, CPoint start, CPoint end, ArcKind kind)
     const ArcPath closed = kind == ArcKind::Chord ? ArcPath::Chord : ArcPath::Pie;
     if (kind != ArcKind::Open && m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddArcPath(cr, r.left, r.top, w, h, start, end, closed);
-        SetSourceColor(m_state.brush.color);
-        cairo_fill(cr);
+        FillCurrentPath(m_state.brush);
     }
     if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
@@ -852,8 +913,7 @@ void CDC::FillRect(const CRect& r, const CBrush& brush)
     if (brush.style == BS_NULL || r.IsRectEmpty() || !Begin())
         return;
     cairo_rectangle(Cr(), r.left, r.top, r.Width(), r.Height());
-    SetSourceColor(brush.color);
-    cairo_fill(Cr());
+    FillCurrentPath(brush);
     End();
 }
 

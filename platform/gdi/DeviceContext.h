@@ -266,6 +266,8 @@ private:
     CRect WholeSurface() const;
     int SetClipRegion(std::vector<CRect> region);
     void StrokeCurrentPath(const CPen& pen) const;
+    // Fills the current path with the brush (and clears the path).
+    void FillCurrentPath(const CBrush& brush) const;
     void StrokeSegment(CPoint from, CPoint to) const;
     bool DrawShape(const CRect& r, int shape, CPoint corner);
     enum class ArcKind { Open, Pie, Chord };

@@ -27,6 +27,17 @@ constexpr int PS_INSIDEFRAME = 6;
 constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int BS_HOLLOW = BS_NULL;
+// Lines one pixel wide and 8 device pixels apart, in the brush's colour over the
+// background colour (OPAQUE) or over what lies below (TRANSPARENT).
+constexpr int BS_HATCHED = 2;
+
+// Hatches of a BS_HATCHED brush.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;   // falling from left to right
+constexpr int HS_BDIAGONAL = 3;   // rising from left to right
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
@@ -119,12 +130,15 @@ struct CPen {
     friend bool operator==(const CPen&, const CPen&) = default;
 };
 
+// A brush: solid, hollow, or hatched (a hatch of another kind paints as a solid brush).
 struct CBrush {
     int style = BS_SOLID;
     COLORREF color = kWhite;
+    int hatch = HS_HORIZONTAL;   // BS_HATCHED only
 
     static CBrush Solid(COLORREF color) { return {BS_SOLID, color}; }
     static CBrush Hollow() { return {BS_NULL, kWhite}; }
+    static CBrush Hatched(int hatch, COLORREF color) { return {BS_HATCHED, color, hatch}; }
     friend bool operator==(const CBrush&, const CBrush&) = default;
 };
 

@@ -465,5 +465,52 @@ TEST(GdiClip, APdfPageClipsAndFillsByTheRuleWhenRendered)
     EXPECT_TRUE(page.IsBlack(150, 50)) << "the star's middle, wound round twice";
 }
 
+TEST(GdiHatch, LinesLieEightPixelsApartFromTheBrushOrigin)
+{
+    struct Case {
+        int hatch;
+        CPoint org;
+        std::function<bool(int, int)> line;
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, {0, 0}, [](int, int y) { return y % 8 == 0; }},
+        {HS_VERTICAL, {0, 0}, [](int x, int) { return x % 8 == 0; }},
+        {HS_VERTICAL, {3, 0}, [](int x, int) { return x % 8 == 3; }},
+        {HS_FDIAGONAL, {0, 0}, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
+        {HS_BDIAGONAL, {0, 0}, [](int x, int y) { return (x + y) % 8 == 0; }},
+        {HS_BDIAGONAL, {0, 2}, [](int x, int y) { return (x + y - 2) % 8 == 0; }},
+        {HS_CROSS, {0, 0}, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+        {HS_DIAGCROSS, {0, 0}, [](int x, int y) { return (x - y + 64) % 8 == 0 || (x + y) % 8 == 0; }},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateMono(24, 24);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetBrushOrg(c.org);
+        dc.SetViewportOrg({5, 7});   // the hatch keeps to device pixels
+        dc.FillRect(CRect(-5, -7, 19, 17), CBrush::Hatched(c.hatch, kBlack));
+        EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()), Expected(24, 24, c.line)) << "hatch " << c.hatch;
+    }
+}
+
+TEST(GdiHatch, TheGapsTakeTheBackgroundWhenOpaque)
+{
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+    for (const int mode : {OPAQUE, TRANSPARENT}) {
+        CDC dc = CDC::CreateColor(16, 16, green);
+        dc.SetBkMode(mode);
+        dc.SetBkColor(blue);
+        dc.SelectObject(CBrush::Hatched(HS_CROSS, red));
+        dc.SelectObject(CPen::Null());
+        dc.Rectangle(0, 0, 16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const COLORREF want = x % 8 == 0 || y % 8 == 0 ? red : mode == OPAQUE ? blue : green;
+                ASSERT_EQ(dc.GetPixel(x, y), want) << x << "," << y << (mode == OPAQUE ? " opaque" : " transparent");
+            }
+    }
+    EXPECT_EQ(CBrush::Hatched(HS_CROSS, red), (CBrush{BS_HATCHED, red, HS_CROSS}));
+    EXPECT_NE(CBrush::Hatched(HS_CROSS, red), CBrush::Hatched(HS_VERTICAL, red));
+}
+
 } // namespace
 } // namespace glyph
