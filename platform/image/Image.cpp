@@ -8,6 +8,8 @@
 #include "platform/image/Metafile.h"
 #include "platform/image/Pgx.h"
 #include "platform/image/PictureLibraryLoader.h"
+#include "platform/image/WmfPlayer.h"
+#include "platform/image/WmfStructure.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +28,9 @@ struct CoderRow {
 // The coders for each type id. BMP3 writes the 40-byte info header. The library has
 // no writer of icons. JPEG 2000, PGX and EMF files always carry their signature,
 // which chooses their reader (Jpeg2000Signature.h, Pgx.h, EmfSignature.h); PGX files and metafiles are
-// written by our own encoders (Pgx.h, Metafile.h).
+// written by our own encoders (Pgx.h, Metafile.h). Old-style metafiles (WMF, and
+// ".emf" files without the EMF signature) are drawn by the program's own player
+// (WmfPlayer.h), never by the library.
 constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_BMP, "BMP", "BMP3"},
     {IMAGE_FORMAT_GIF, "GIF", "GIF"},
@@ -37,7 +41,7 @@ constexpr std::array<CoderRow, 15> kCoders{{
     {IMAGE_FORMAT_TGA, "TGA", "TGA"},
     {IMAGE_FORMAT_PCX, "PCX", "PCX"},
     {IMAGE_FORMAT_WBMP, "WBMP", "WBMP"},
-    {IMAGE_FORMAT_WMF, "WMF", ""},
+    {IMAGE_FORMAT_WMF, "", ""},
     {IMAGE_FORMAT_JP2, "", kJp2Coder},
     {IMAGE_FORMAT_JPC, "", kJ2kCoder},
     {IMAGE_FORMAT_PGX, "", ""},
@@ -48,9 +52,9 @@ constexpr std::array<CoderRow, 15> kCoders{{
 // Coders that content may select by its signature. Everything else the library
 // knows (scripts, vector formats that read other files, "text") stays out of reach.
 // The library names a Sun raster signature "RAS".
-constexpr std::array<std::string_view, 21> kReadableCoders{
+constexpr std::array<std::string_view, 20> kReadableCoders{
     "BMP", "BMP2", "BMP3", "GIF", "GIF87", "JPEG", "JPG", "PNG", "ICO", "TIFF", "TIF",
-    "TGA", "PCX", "WBMP", "WMF", "PNM", "PBM", "PGM", "PPM", "SUN", "RAS",
+    "TGA", "PCX", "WBMP", "PNM", "PBM", "PGM", "PPM", "SUN", "RAS",
 };
 
 const CoderRow* FindCoder(int type)
@@ -153,8 +157,12 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
     std::string coder(Jpeg2000CoderOf(bytes));
     if (coder.empty() && HasEmfSignature(bytes))
         coder = kEmfCoder;
+    if (coder.empty() && WalkWmf(bytes).verdict != WmfWalk::Verdict::notMetafile)
+        return DecodeWmf(*library, bytes);
     if (coder.empty())
         coder = library->CoderOf(bytes, kReadableCoders);
+    if (coder.empty() && type == IMAGE_FORMAT_WMF)
+        return DecodeWmf(*library, bytes);
     if (coder.empty())
         if (const CoderRow* row = FindCoder(type))
             coder = row->readCoder;
@@ -182,9 +190,31 @@ bool CImage::DecodePgx(const CPictureLibrary& library, std::span<const std::uint
     std::string error;
     const std::optional<PgxPicture> pgx = ReadPgx(bytes, error);
     if (pgx)
-        m_impl->picture = library.MakeFromPixels(pgx->width, pgx->height, "I", pgx->grey, error);
+        m_impl->picture = library.MakeFromPixels(pgx->width, pgx->height, "I", pgx->grey, 0, 0, error);
     if (!m_impl->picture) {
         Fail(std::move(error));
+        return false;
+    }
+    TakeDecoded();
+    return true;
+}
+
+bool CImage::DecodeWmf(const CPictureLibrary& library, std::span<const std::uint8_t> bytes)
+{
+    WmfFailure failure;
+    std::optional<WmfPixels> wmf = PlayWmf(bytes, failure);
+    std::string error;
+    if (wmf) {
+        // The picture keeps the resolution it was drawn at, so that it takes the
+        // metafile's own size on the label.
+        m_impl->picture = library.MakeFromPixels(wmf->width, wmf->height, "RGB", wmf->rgb, wmf->dpi, wmf->dpi, error);
+        wmf.reset();
+    } else {
+        error = std::move(failure.reason);
+    }
+    if (!m_impl->picture) {
+        Fail(std::move(error));
+        m_damaged = failure.damaged;
         return false;
     }
     TakeDecoded();

@@ -103,6 +103,7 @@ private:
     void Fail(std::string text);
     void TakeDecoded();
     bool DecodePgx(const CPictureLibrary& library, std::span<const std::uint8_t> bytes);
+    bool DecodeWmf(const CPictureLibrary& library, std::span<const std::uint8_t> bytes);
     bool EncodeMetafile(std::vector<std::uint8_t>& out);
     bool EncodePgx(std::vector<std::uint8_t>& out);
 

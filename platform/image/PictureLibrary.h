@@ -96,10 +96,11 @@ public:
     virtual std::unique_ptr<CLibraryPicture> Read(std::span<const std::uint8_t> bytes, std::string_view coder,
                                                   LibraryReadFailure& failure) const = 0;
     // A picture of the pixels given at 8 bits a sample, row by row from the top, in
-    // `map` order ("I", "IA", "RGB" or "RGBA"); null with the reason in `error`.
+    // `map` order ("I", "IA", "RGB" or "RGBA"), at dpiX x dpiY dots per inch (its
+    // Facts tell them; 0: no resolution); null with the reason in `error`.
     virtual std::unique_ptr<CLibraryPicture> MakeFromPixels(int width, int height, std::string_view map,
-                                                            std::span<const std::uint8_t> samples,
-                                                            std::string& error) const = 0;
+                                                            std::span<const std::uint8_t> samples, int dpiX,
+                                                            int dpiY, std::string& error) const = 0;
     // A white picture of the size in direct colours, whose rows `black` marks: for
     // each row it fills one byte a pixel, non-zero for black.
     virtual std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,
@@ -111,7 +112,7 @@ inline constexpr std::string_view kPictureLibraryName = "libglyphmill-pictures.s
 // The module's entry: the library, set up with the bounds of PictureBudget.h before
 // it decodes anything; null when `version` is not the one it was built with.
 inline constexpr const char* kPictureLibrarySymbol = "GlyphmillPictureLibrary";
-inline constexpr int kPictureLibraryVersion = 5;
+inline constexpr int kPictureLibraryVersion = 6;
 using PictureLibraryEntry = CPictureLibrary* (*)(int version);
 
 } // namespace glyph

@@ -1,19 +1,24 @@
-// Whole old-style metafiles (WMF) read into the picture object through the picture
-// module and the metafile library: the program's own barcode export, a header and
-// end record alone, polygons, polygons with text, a bitmap record and a thousand
-// lines, with and without the placeable header, each drawn where its drawing lies. A record too short for its
-// own head is told as damage before the library sees it, and nothing of the
-// library's reaches the program's stdout or stderr.
+// Whole old-style metafiles (WMF) read into the picture object through the program's
+// own metafile player: the program's own barcode export, polygons, polygons with
+// text, a bitmap record and a thousand lines, with and without the placeable header,
+// each drawn where its drawing lies and at its own size on the label. Text-heavy
+// metafiles draw within the bounds; a metafile past a bound is refused naming it; a
+// damaged one is told as damage; a read is given up when the run is asked to stop;
+// and nothing of any library reaches the program's stdout or stderr.
 #include "objects/PictureImage.h"
 
 #include "document/UserInteraction.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/PictureBudget.h"
+#include "platform/image/PictureStop.h"
 #include "support/WmfWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +121,11 @@ Bytes ExportedPattern(CImage& pattern)
 bool Black(COLORREF c) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; }
 bool White(COLORREF c) { return GetRValue(c) > 192 && GetGValue(c) > 192 && GetBValue(c) > 192; }
 
+// A picture's size on the label, in 0.01 mm.
+struct Size {
+    int width, height;
+};
+
 // Where a picture is black or white, as fractions of its width and height: the
 // point (fx, fy) of the picture read.
 struct Spot {
@@ -173,48 +183,43 @@ TEST_F(PictureWmf, EveryWholeMetafileIsDrawnWhereItsDrawingLies)
     const std::vector<Spot> boxesTextSpots = {{0.125, 0.25, true}, {0.875, 0.75, true}, {0.875, 0.25, false},
                                               {0.125, 0.75, false}, {0.45, 0.1, false}, {0.45, 0.9, false}};
     const std::vector<Inked> textBox = {{0.35, 0.35, 0.58, 0.65}};
-    const Bytes minimal = test::WmfWriter(400, 200, 400, false).Bytes();
+    // The pattern's own size on the label, which its export keeps.
+    CImageObject patternObject;
+    ASSERT_TRUE(patternObject.Load(std::string(GLYPH_TEST_FIXTURES) + "/pictures/pattern.png", false));
+    const Size patternSize{patternObject.m_nWidthMM, patternObject.m_nHeightMM};
+    // A placeable 400 x 200 units at 400 to the inch is 1 x 0.5 inch; without the
+    // header, 400 x 200 screen pixels at 96 to the inch.
+    const Size inch{2540, 1270};
+    const Size screen{10583, 5292};
 
     const struct {
         const char* name;
         Bytes bytes;
         std::vector<Spot> spots;
+        Size size;
         std::vector<Inked> inked = {};
     } cases[] = {
-        {"exported barcode.wmf", exported, patternSpots},
-        {"header and end.wmf", Bytes(minimal.begin(), minimal.begin() + 18), {}},
-        {"boxes placeable.wmf", box(true), boxSpots},
-        {"boxes.wmf", box(false), boxSpots},
-        {"polygons placeable.wmf", triangles(true), triangleSpots},
-        {"polygons.wmf", triangles(false), triangleSpots},
-        {"polygons and text placeable.wmf", boxesText(true), boxesTextSpots, textBox},
-        {"polygons and text.wmf", boxesText(false), boxesTextSpots, textBox},
-        {"bitmap placeable.wmf", bitmap(true), bitmapSpots},
-        {"bitmap.wmf", bitmap(false), bitmapSpots},
-        {"one line.wmf", lines(1), {}},
-        {"a thousand lines.wmf", lines(1000), {}},
+        {"exported barcode.wmf", exported, patternSpots, patternSize},
+        {"boxes placeable.wmf", box(true), boxSpots, inch},
+        {"boxes.wmf", box(false), boxSpots, screen},
+        {"polygons placeable.wmf", triangles(true), triangleSpots, inch},
+        {"polygons.wmf", triangles(false), triangleSpots, screen},
+        {"polygons and text placeable.wmf", boxesText(true), boxesTextSpots, inch, textBox},
+        {"polygons and text.wmf", boxesText(false), boxesTextSpots, screen, textBox},
+        {"bitmap placeable.wmf", bitmap(true), bitmapSpots, inch},
+        {"bitmap.wmf", bitmap(false), bitmapSpots, screen},
+        {"one line.wmf", lines(1), {}, inch},
+        {"a thousand lines.wmf", lines(1000), {}, inch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes bytes = c.bytes;
-        if (std::string(c.name) == "header and end.wmf") {
-            // 24 bytes: the metafile header and the end record.
-            bytes[6] = 12, bytes[7] = 0;  // the file's words
-            bytes[12] = 3, bytes[13] = 0; // the largest record's
-            bytes.insert(bytes.end(), {3, 0, 0, 0, 0, 0});
-            ASSERT_EQ(bytes.size(), 24u);
-        }
         Messages messages;
         CImageObject image;
-        const bool read = image.Load(Write(c.name, bytes), false);
-        if (std::string(c.name) == "header and end.wmf") {
-            // Nothing drawn: read as an empty picture, or refused with a reason.
-            EXPECT_TRUE(read || !image.GetLastError().empty());
-            continue;
-        }
-        ASSERT_TRUE(read) << image.GetLastError();
+        ASSERT_TRUE(image.Load(Write(c.name, c.bytes), false)) << image.GetLastError();
         ASSERT_GT(image.GetWidth(), 0);
         ASSERT_GT(image.GetHeight(), 0);
+        EXPECT_NEAR(image.m_nWidthMM, c.size.width, 1);
+        EXPECT_NEAR(image.m_nHeightMM, c.size.height, 1);
         for (const Spot& spot : c.spots) {
             const int x = static_cast<int>(spot.fx * image.GetWidth());
             const int y = static_cast<int>(spot.fy * image.GetHeight());
@@ -239,9 +244,9 @@ void SetWord(Bytes& bytes, std::size_t at, std::uint32_t value)
 
 // A record shorter than its own size and function (0, 1 or 2 words), one longer than
 // the header's largest record, and a largest record longer than the file's records
-// are told as damage, whether or not a placeable header comes first; the metafile
-// library never reads such a file, so none of its complaints reach stdout or stderr.
-TEST_F(PictureWmf, DamageTheMetafileLibraryStopsAtIsToldBeforeItReadsTheFile)
+// are told as damage, whether or not a placeable header comes first, and nothing
+// reaches stdout or stderr.
+TEST_F(PictureWmf, ADamagedMetafileIsToldAsDamage)
 {
     for (const bool placeable : {false, true}) {
         test::WmfWriter wmf(400, 200, 400, placeable);
@@ -280,6 +285,186 @@ TEST_F(PictureWmf, DamageTheMetafileLibraryStopsAtIsToldBeforeItReadsTheFile)
             EXPECT_NE(messages.texts[0].find(c.reason), std::string::npos) << messages.texts[0];
         }
     }
+}
+
+// The text of a thousand characters, and 100 text records of 40 characters 3000
+// units apart in a font 400 units high (13.5 KB), each drawn within the bounds with
+// its text where it lies.
+TEST_F(PictureWmf, TextHeavyMetafilesAreDrawnWithTheirText)
+{
+    {
+        SCOPED_TRACE("a thousand characters");
+        CImageObject image;
+        ASSERT_TRUE(image.Load(Write("text.wmf", test::WmfTextLines(1000)), false)) << image.GetLastError();
+        // Lines of 50 letters 8 units apart from the left edge, 14 units down each.
+        const double share = BlackShare(image, {0.0, 0.0, 1.0, 0.06});
+        EXPECT_GT(share, 0.1);
+        EXPECT_LT(share, 0.9);
+        EXPECT_NEAR(image.m_nWidthMM, 10160, 1); // 4 inches
+    }
+    {
+        SCOPED_TRACE("100 records of 40 characters 3000 units apart");
+        const Bytes wide = test::WmfWideText();
+        EXPECT_NEAR(static_cast<double>(wide.size()), 13.5 * 1024, 300);
+        CImageObject image;
+        ASSERT_TRUE(image.Load(Write("wide text.wmf", wide), false)) << image.GetLastError();
+        // The first character of each record at the left, the second 3000 units on
+        // (three quarters of the 4000-unit window); nothing between them.
+        EXPECT_GT(BlackShare(image, {0.0, 0.0, 0.1, 1.0}), 0.05);
+        EXPECT_GT(BlackShare(image, {0.75, 0.0, 0.85, 1.0}), 0.05);
+        EXPECT_EQ(BlackShare(image, {0.3, 0.0, 0.7, 1.0}), 0.0);
+        EXPECT_NEAR(image.m_nWidthMM, 7056, 1); // 4000 twips
+    }
+}
+
+// A metafile past each bound of what it may ask to draw is refused, its message
+// naming what it passes and the bound.
+TEST_F(PictureWmf, AMetafilePastABoundIsRefusedNamingIt)
+{
+    using namespace picture_budget;
+    const auto records = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        for (std::int64_t i = 0; i <= kMaxWmfRecords; ++i)
+            wmf.Record(0x0102, {1}); // SETBKMODE
+        return wmf.Bytes();
+    };
+    const auto drawings = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        wmf.Lines(static_cast<int>(kMaxWmfDrawings) + 1);
+        return wmf.Bytes();
+    };
+    const auto points = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        std::vector<std::int16_t> polyline{static_cast<std::int16_t>(kMaxWmfPoints / 2 + 1)};
+        for (std::int64_t i = 0; i <= kMaxWmfPoints / 2; ++i)
+            polyline.insert(polyline.end(), {static_cast<std::int16_t>(i % 400), static_cast<std::int16_t>(i % 200)});
+        wmf.Record(0x0325, polyline);
+        wmf.Record(0x0325, polyline);
+        return wmf.Bytes();
+    };
+    const auto characters = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        for (std::int64_t i = 0; i <= kMaxWmfCharacters / 1000; ++i)
+            wmf.Text(0, 0, 10, std::string(1000, 'x'));
+        return wmf.Bytes();
+    };
+    const auto bitmapPixels = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(kMaxWmfBitmapPixels))) + 1;
+        wmf.BadBitmap(side, side, (side + 31) / 32 * 4 * side);
+        return wmf.Bytes();
+    };
+    const auto painted = [] {
+        // Fills of a whole 4 x 4 inch picture drawn at 1200 dpi.
+        test::WmfWriter wmf(4800, 4800, 1200, true);
+        for (int i = 0; i < 10000; ++i)
+            wmf.Record(0x061D, {0x0062, 0x00FF, 4800, 4800, 0, 0}); // PATBLT whiteness
+        return wmf.Bytes();
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"records", records(), "more than " + std::to_string(kMaxWmfRecords) + " records"},
+        {"drawing records", drawings(), std::to_string(kMaxWmfDrawings + 1) + " drawing records, more than the " +
+                                            std::to_string(kMaxWmfDrawings)},
+        {"points", points(), std::to_string(kMaxWmfPoints / 2 * 2 + 2) + " points in its poly records, more than the " +
+                                 std::to_string(kMaxWmfPoints)},
+        {"characters", characters(), std::to_string((kMaxWmfCharacters / 1000 + 1) * 1000) +
+                                         " characters in its text records, more than the " +
+                                         std::to_string(kMaxWmfCharacters)},
+        {"bitmap pixels", bitmapPixels(), "pixels in its bitmaps, more than the " + std::to_string(kMaxWmfBitmapPixels)},
+        {"painted pixels", painted(), "paint more than " + std::to_string(kMaxWmfPaintedPixels) + " pixels at 1200 dpi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImage image;
+        EXPECT_FALSE(image.Decode(c.bytes, IMAGE_FORMAT_WMF));
+        EXPECT_NE(image.GetLastError().find(c.reason), std::string::npos) << image.GetLastError();
+        EXPECT_FALSE(image.LastErrorIsDamage());
+    }
+}
+
+// Metafiles that the metafile library behind the picture library answered with its
+// own lines on stdout and stderr: each is drawn or refused with the program's own
+// words, and nothing reaches either stream.
+TEST_F(PictureWmf, NothingReachesStdoutOrStderrForAnyMetafile)
+{
+    const auto fonts = [] {
+        test::WmfWriter wmf(400, 200, 400, false);
+        std::vector<std::int16_t> font{-20, 0, 0, 0, 400, 0, 0, 0, 0};
+        font.insert(font.end(), {'S' | 'a' << 8, 'n' | 's' << 8, 0, 0});
+        for (int i = 0; i < 100000; ++i)
+            wmf.Record(0x02FB, font);
+        return wmf.Bytes();
+    };
+    const auto badBitmap = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        wmf.BadBitmap(1000, 1000, 16);
+        wmf.Box(0, 0, 100, 100);
+        return wmf.Bytes();
+    };
+    const auto headerAndEnd = [](bool placeable) {
+        return test::WmfWriter::Bare(400, 200, 400, placeable).Bytes();
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool read;
+        std::string reason; // the refusal
+    } cases[] = {
+        {"one record of each kind", test::WmfEveryRecord(), true, ""},
+        {"100000 fonts never selected", fonts(), true, ""},
+        {"a bitmap record whose bitmap is bad", badBitmap(), true, ""},
+        {"header and end", headerAndEnd(false), false, "the WMF file draws nothing"},
+        {"placeable header, header and end", headerAndEnd(true), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("quiet.wmf", c.bytes);
+        CImageObject image;
+        CapturedOutput output;
+        const bool read = image.Load(path, false);
+        EXPECT_EQ(output.Text(), "");
+        EXPECT_EQ(read, c.read) << image.GetLastError();
+        if (!c.read) {
+            EXPECT_NE(image.GetLastError().find(c.reason), std::string::npos) << image.GetLastError();
+        }
+    }
+    // The metafile of header and end alone with a placeable header: white, 1 x 0.5 inch.
+    CImageObject white;
+    ASSERT_TRUE(white.Load(Write("white.wmf", headerAndEnd(true)), false));
+    EXPECT_EQ(white.m_nWidthMM, 2540);
+    EXPECT_EQ(white.m_nHeightMM, 1270);
+    EXPECT_TRUE(White(white.GetPixelColor(white.GetWidth() / 2, white.GetHeight() / 2)));
+    // The bad bitmap is skipped; the box after it is drawn.
+    CImageObject boxed;
+    ASSERT_TRUE(boxed.Load(Write("bad bitmap.wmf", badBitmap()), false));
+    EXPECT_TRUE(Black(boxed.GetPixelColor(boxed.GetWidth() / 8, boxed.GetHeight() / 4)));
+}
+
+// The stop: a check that says stop after its tenth question gives a long metafile up
+// with the reason kPictureStopped, and the same file reads whole without one.
+std::atomic<int> g_questions{0};
+bool StopAfterTen() { return ++g_questions > 10; }
+
+TEST_F(PictureWmf, AReadIsGivenUpWhenTheRunIsAskedToStop)
+{
+    test::WmfWriter wmf(400, 200, 400, true);
+    wmf.Lines(20000);
+    wmf.Text(0, 0, 20, std::string(5000, 'x'));
+    const Bytes bytes = wmf.Bytes();
+    {
+        g_questions = 0;
+        const CPictureStopScope scope(&StopAfterTen);
+        CImage image;
+        EXPECT_FALSE(image.Decode(bytes, IMAGE_FORMAT_WMF));
+        EXPECT_EQ(image.GetLastError(), kPictureStopped);
+        EXPECT_EQ(g_questions, 11);
+    }
+    CImage image;
+    EXPECT_TRUE(image.Decode(bytes, IMAGE_FORMAT_WMF)) << image.GetLastError();
 }
 
 } // namespace

@@ -342,7 +342,7 @@ public:
         std::string& error = failure.reason;
         if (IsJpeg2000Coder(coder)) {
             const std::optional<Jpeg2000Pixels> pixels = DecodeJpeg2000(bytes, coder, error);
-            return pixels ? MakeFromPixels(pixels->width, pixels->height, pixels->map, pixels->samples, error)
+            return pixels ? MakeFromPixels(pixels->width, pixels->height, pixels->map, pixels->samples, 0, 0, error)
                           : nullptr;
         }
         if (coder == kEmfCoder) {
@@ -403,11 +403,18 @@ public:
     }
 
     std::unique_ptr<CLibraryPicture> MakeFromPixels(int width, int height, std::string_view map,
-                                                    std::span<const std::uint8_t> samples,
+                                                    std::span<const std::uint8_t> samples, int dpiX, int dpiY,
                                                     std::string& error) const override
     {
         std::optional<Magick::Image> image = PixelsImage(width, height, map, samples, error);
-        return image ? std::make_unique<CMagickPicture>(std::move(*image)) : nullptr;
+        if (!image)
+            return nullptr;
+        if (dpiX > 0 && dpiY > 0) {
+            image->resolutionUnits(MagickLib::PixelsPerInchResolution);
+            image->density(Magick::Geometry(static_cast<unsigned>(std::min(dpiX, kMaxPictureDpi)),
+                                            static_cast<unsigned>(std::min(dpiY, kMaxPictureDpi))));
+        }
+        return std::make_unique<CMagickPicture>(std::move(*image));
     }
 
     std::unique_ptr<CLibraryPicture> MakeBilevel(int width, int height,
