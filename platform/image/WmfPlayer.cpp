@@ -38,8 +38,7 @@ constexpr unsigned kTaBaseline = 24;
 constexpr unsigned kEtoOpaque = 2;
 constexpr unsigned kEtoClipped = 4;
 
-// Brush styles of a WMF brush beyond solid and null.
-constexpr int kBsHatched = 2;
+// Pattern brushes are drawn in this grey.
 constexpr COLORREF kPatternGrey = RGB(128, 128, 128);
 
 // Colour usage of a bitmap record: its table holds palette indexes.
@@ -296,8 +295,8 @@ private:
         const Brush& brush = m_state.brush;
         if (brush.style == BS_SOLID || brush.style == BS_NULL)
             m_dc.SelectObject(CBrush{brush.style, brush.color});
-        else if (brush.style == kBsHatched)
-            m_dc.SelectObject(CBrush::Solid(brush.color)); // hatches drawn as their colour
+        else if (brush.style == BS_HATCHED)
+            m_dc.SelectObject(CBrush::Hatched(std::clamp(brush.hatch, HS_HORIZONTAL, HS_DIAGCROSS), brush.color));
         else
             m_dc.SelectObject(CBrush::Solid(kPatternGrey)); // pattern brushes
     }
@@ -384,6 +383,12 @@ private:
         case wmf::kSetStretchBltMode: m_state.stretchMode = r.Short(0); break;
         case wmf::kSaveDc: SaveDc(); break;
         case wmf::kRestoreDc: RestoreDc(r.Short(0)); break;
+        case wmf::kIntersectClipRect:
+            m_dc.IntersectClipRect(DeviceRect(r.Short(3), r.Short(2), r.Short(1), r.Short(0)));
+            break;
+        case wmf::kExcludeClipRect:
+            m_dc.ExcludeClipRect(DeviceRect(r.Short(3), r.Short(2), r.Short(1), r.Short(0)));
+            break;
         case wmf::kMoveTo: m_state.x = r.Short(1), m_state.y = r.Short(0); break;
         case wmf::kLineTo: LineTo(r.Short(1), r.Short(0)); break;
         case wmf::kPolyline:
@@ -437,10 +442,14 @@ private:
         }
     }
 
+    // The player keeps its own state (logical values, the mapping); the context
+    // keeps the clipping region beside it, level for level.
     void SaveDc()
     {
-        if (m_saved.size() < kMaxSavedStates)
-            m_saved.push_back(m_state);
+        if (m_saved.size() >= kMaxSavedStates)
+            return;
+        m_saved.push_back(m_state);
+        m_dc.SaveDC();
     }
 
     void RestoreDc(int which)
@@ -458,6 +467,7 @@ private:
         }
         m_state = m_saved[keep];
         m_saved.resize(keep);
+        m_dc.RestoreDC(static_cast<int>(keep) + 1);
     }
 
     void LineTo(int x, int y)
@@ -615,6 +625,19 @@ private:
         }
         if (bytes.empty())
             return;
+        // ETO_CLIPPED: the text is clipped to the box, within the clipping region.
+        const bool clipped = box && (options & kEtoClipped);
+        if (clipped) {
+            m_dc.SaveDC();
+            m_dc.IntersectClipRect(*box);
+        }
+        WriteText(x, y, bytes, dx);
+        if (clipped)
+            m_dc.RestoreDC(-1);
+    }
+
+    void WriteText(int x, int y, std::span<const std::uint8_t> bytes, std::span<const int> dx)
+    {
         const WmfText text = m_text.Decode(bytes, m_state.font.lf.lfCharSet);
         // Each character's start from the reference point in pixels, rounded from the
         // logical sum of the advances before it.

@@ -292,5 +292,47 @@ TEST(WmfPlayer, RestoreDcBringsBackTheSavedObjectsAndMapping)
     EXPECT_TRUE(White(At(p, 0.6, 0.5)));
 }
 
+TEST(WmfPlayer, ClipRectanglesKeepTheDrawingInsideAndRestoreDcTakesThemBack)
+{
+    // A black rectangle over the whole picture after each clip.
+    const auto clipped = [](const std::vector<P>& clip) {
+        test::WmfWriter wmf(400, 200, 100, true);
+        wmf.Record(0x02FC, {0, 0, 0, 0});
+        wmf.Select(wmf.NewObject());
+        for (std::size_t i = 0; i < clip.size(); i += 2)
+            wmf.Record(static_cast<std::uint16_t>(clip[i][0]), clip[i + 1]);
+        wmf.Record(0x041B, {200, 400, 0, 0});
+        return Play(wmf.Bytes());
+    };
+    const struct {
+        const char* name;
+        std::vector<P> clip;
+        bool left, right; // dark
+    } cases[] = {
+        {"IntersectClipRect of the left half", {{0x0416}, {200, 200, 0, 0}}, true, false},
+        {"ExcludeClipRect of the left half", {{0x0415}, {200, 200, 0, 0}}, false, true},
+        {"a clip taken back by RestoreDC", {{0x001E}, {}, {0x0416}, {200, 200, 0, 0}, {0x0127}, {-1}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WmfPixels p = clipped(c.clip);
+        EXPECT_EQ(Dark(At(p, 0.25, 0.5)), c.left);
+        EXPECT_EQ(Dark(At(p, 0.75, 0.5)), c.right);
+    }
+}
+
+TEST(WmfPlayer, AHatchedBrushFillsWithItsLinesAndTheGapsBetween)
+{
+    test::WmfWriter wmf(400, 200, 100, true);
+    wmf.Record(0x0102, {1});               // transparent: the gaps stay white
+    wmf.Record(0x02FC, {2, 0, 0, 4});      // hatched black, HS_CROSS
+    wmf.Select(wmf.NewObject());
+    wmf.Record(0x041B, {200, 400, 0, 0});
+    const WmfPixels p = Play(wmf.Bytes());
+    const double share = DarkShare(p, 0.1, 0.1, 0.9, 0.9);
+    EXPECT_GT(share, 0.1);
+    EXPECT_LT(share, 0.5);
+}
+
 } // namespace
 } // namespace glyph
