@@ -16,6 +16,7 @@
 #include <grp.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -26,6 +27,11 @@ namespace glyph {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// A read that a stop may end goes in pieces of this size: a share delivering 16 KB a
+// second still hears the stop within a second.
+constexpr std::size_t kStoppableReadPiece = 16 * 1024;
+// How long a reader that a stop may end waits for a descriptor (a pipe) at a time.
+constexpr int kStopTurnMilliseconds = 100;
 // Room left in a file name for the temporary file's prefix and suffix.
 constexpr std::size_t kMaxTempBaseName = 200;
 constexpr int kTempNameAttempts = 100;
@@ -50,6 +56,8 @@ std::string DescribeReason(CFileException::Cause cause, int osError)
         return "another file took the name while the new one was written, and is left as it is";
     if (cause == CFileException::sharedFile)
         return "a file that others may change, or one with more than one name";
+    if (cause == CFileException::stopped)
+        return "the reading was stopped";
     return std::strerror(osError);
 }
 
@@ -343,6 +351,69 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes)
 {
     return ReadWhole<std::string>(path, maxBytes);
+}
+
+namespace {
+
+// Reads the descriptor to its end in pieces, asking `stopped` before each and, for a
+// descriptor that has nothing to read yet, after each short wait for it (a regular
+// file is always ready). `size` is what the file's size said, for the first buffer.
+std::vector<std::uint8_t> ReadUnlessStopped(const FileDescriptor& fd, std::uint64_t size, const std::string& name,
+                                            std::size_t maxBytes, ReadStopCheck stopped)
+{
+    std::vector<std::uint8_t> bytes;
+    // As ReadWholeOpened: a byte over the size, and at most one byte past the cap.
+    const std::size_t limit = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    if (size > 0)
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size + 1, limit)));
+    for (;;) {
+        if (stopped != nullptr && stopped())
+            throw CFileException(CFileException::stopped, 0, name);
+        pollfd waiting{fd.Get(), POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, kStopTurnMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            ThrowErrno(errno, name);
+        if (ready <= 0)
+            continue;
+        const std::size_t used = bytes.size();
+        if (used == bytes.capacity())
+            bytes.reserve(std::min(limit, used + std::max(kReadChunk, used / 2)));
+        const std::size_t piece = std::min(kStoppableReadPiece, bytes.capacity() - used);
+        bytes.resize(used + piece);
+        const ssize_t got = ::read(fd.Get(), bytes.data() + used, piece);
+        if (got < 0) {
+            bytes.resize(used);
+            // An interrupted read (a signal, a share answering the interruption) goes
+            // back to the check first.
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            ThrowErrno(errno, name);
+        }
+        bytes.resize(used + static_cast<std::size_t>(got));
+        if (got == 0)
+            break;
+        if (bytes.size() > maxBytes)
+            throw CFileException(CFileException::tooLarge, EFBIG, name);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes, ReadStopCheck stopped)
+{
+    // Opening a file on a share waits for it too: a stop that came before is heard first.
+    if (stopped != nullptr && stopped())
+        throw CFileException(CFileException::stopped, 0, path);
+    std::uint64_t size = 0;
+    const FileDescriptor fd = OpenFileForReading(path, maxBytes, size);
+    return ReadUnlessStopped(fd, size, path, maxBytes, stopped);
+}
+
+std::vector<std::uint8_t> ReadToEnd(const FileDescriptor& fd, const std::string& name, std::size_t maxBytes,
+                                    ReadStopCheck stopped)
+{
+    return ReadUnlessStopped(fd, 0, name, maxBytes, stopped);
 }
 
 namespace {

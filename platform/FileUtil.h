@@ -39,6 +39,7 @@ public:
         notReplaceable,  // a file of this user that the writer does not take for its own output
         nameTaken,       // another file put at the name between its check and the write taking it
         sharedFile,      // a file that someone besides its owner may change, or one with more than one name
+        stopped,         // a read given up because the run was asked to stop
     };
     CFileException(Cause cause, int osError, std::string fileName);
 
@@ -109,6 +110,22 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
                                         LinkRule links = LinkRule::follow);
 // The same into a string, for text that is kept as it was read.
 std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes);
+
+// Whether a read in progress should be given up; called from the reading thread
+// between the pieces of a read, so it must be cheap.
+using ReadStopCheck = bool (*)();
+// The whole content of a regular file as ReadWholeFile gives it (the same limits and
+// exceptions), read in pieces of a few kilobytes with `stopped` asked before each:
+// a file that arrives slowly (a slow network share) holds the reader no longer than
+// one piece after the check answers true, and CFileException stopped is raised.
+// A read that a signal interrupts is not taken up again before the check is asked.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes, ReadStopCheck stopped);
+// The same from a descriptor opened for reading (`name` names it in exceptions),
+// to its end. A descriptor that can wait for data (a pipe, a socket) is waited on
+// with poll() in short turns, the check asked between them, so that a writer that
+// sends nothing holds the reader no longer than a turn after the check answers true.
+std::vector<std::uint8_t> ReadToEnd(const FileDescriptor& fd, const std::string& name, std::size_t maxBytes,
+                                    ReadStopCheck stopped);
 
 // Replaces the file's content with the bytes, or raises CFileException and leaves the
 // file as it was. A new file takes the usual permissions (0666 less the umask); a
