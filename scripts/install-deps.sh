@@ -23,9 +23,6 @@ packages=(
   wx3.2-i18n libgtk-3-common
   # images; gm makes the picture fixtures (tests/fixtures/pictures/make-kinds.sh)
   libgraphicsmagick++1-dev graphicsmagick
-  # the standard PostScript fonts in which the picture library draws the text of
-  # WMF pictures (the picture module finds them through fontconfig)
-  fonts-urw-base35
   # JPEG 2000 (the picture module reads and writes it through OpenJPEG); OpenJPEG's
   # own tools make the JPEG 2000 and PGX fixtures (make-jpeg2000.sh) and read back
   # the files the barcode export writes, in tests

@@ -1,17 +1,15 @@
 // The picture module over GraphicsMagick (platform/image/PictureLibrary.h): built as
 // libglyphmill-pictures.so, the only part of the program that links the library (and
 // OpenJPEG, which reads and writes JPEG 2000 here: OpenJpegCodec.h). EMF files are
-// read by a module of its own that this one opens (EmfModule.h). The library draws
-// text in the standard fonts installed (StandardFonts.h).
+// read by a module of its own that this one opens (EmfModule.h). Old-style metafiles
+// (WMF) never reach the library: the program draws them itself (WmfPlayer.h).
 #include "platform/image/EmfSignature.h"
 #include "platform/image/Jpeg2000Signature.h"
 #include "platform/image/JpegStructure.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureLibrary.h"
-#include "platform/image/WmfStructure.h"
 #include "platform/image/magick/EmfModule.h"
 #include "platform/image/magick/OpenJpegCodec.h"
-#include "platform/image/magick/StandardFonts.h"
 
 #include <Magick++.h>
 
@@ -357,21 +355,6 @@ public:
             image->density(Magick::Geometry(static_cast<unsigned>(emf->dpi), static_cast<unsigned>(emf->dpi)));
             return std::make_unique<CMagickPicture>(std::move(*image));
         }
-        if (coder == "WMF") {
-            const WmfWalk walk = WalkWmf(bytes);
-            if (walk.verdict == WmfWalk::Verdict::endsEarly) {
-                error = "the WMF file is cut short";
-                return nullptr;
-            }
-            if (walk.verdict == WmfWalk::Verdict::badRecord) {
-                failure = {"the WMF file has a damaged record at byte " + std::to_string(walk.at), true};
-                return nullptr;
-            }
-            if (walk.verdict == WmfWalk::Verdict::badHeader) {
-                failure = {"the WMF file's header is damaged", true};
-                return nullptr;
-            }
-        }
         Magick::Image image;
         std::string warning;
         try {
@@ -483,8 +466,6 @@ extern "C" __attribute__((visibility("default"))) glyph::CPictureLibrary* Glyphm
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
-        // The fonts the library draws a WMF picture's text in, where it has them.
-        glyph::UseInstalledStandardFonts();
         using namespace glyph::picture_budget;
         MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
