@@ -1304,7 +1304,7 @@ bool NoOneElseMayWrite(int fd, const struct stat& st, const SoleGroupMemberCheck
 }
 
 std::string FolderOthersMayChange(const std::string& top, const std::string& below,
-                                  const SoleGroupMemberCheck& soleMember)
+                                  const SoleGroupMemberCheck& soleMember, StickyFolders sticky)
 {
     if (top.empty() || top.front() != '/')
         return top;
@@ -1312,22 +1312,32 @@ std::string FolderOthersMayChange(const std::string& top, const std::string& bel
     FileDescriptor folder(::open(top.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.IsOpen())
         return errno == ENOENT ? std::string() : shown;
-    const auto refused = [&soleMember](const FileDescriptor& node) {
+    const std::vector<std::string> names = PathNames(below);
+    // Whether the folder last judged passed only as a sticky folder on the way.
+    bool stickyAbove = false;
+    const auto refused = [&](const FileDescriptor& node, bool last) {
         struct stat st {};
-        return ::fstat(node.Get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-               !NoOneElseMayWrite(node.Get(), st, soleMember);
+        if (::fstat(node.Get(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return true;
+        stickyAbove = false;
+        if (NoOneElseMayWrite(node.Get(), st, soleMember))
+            return false;
+        stickyAbove = sticky == StickyFolders::onTheWay && !last && (st.st_mode & S_ISVTX) != 0 &&
+                      (st.st_uid == ::geteuid() || st.st_uid == 0);
+        return !stickyAbove;
     };
-    if (refused(folder))
+    if (refused(folder, names.empty()))
         return shown;
-    for (const std::string& name : PathNames(below)) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         shown = ShownPath(shown, name);
         if (name == "..")
             return shown;
         // O_PATH with O_NOFOLLOW opens a link itself, which fstat shows as no folder.
         FileDescriptor node(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node.IsOpen())
-            return errno == ENOENT ? std::string() : shown;
-        if (refused(node))
+            return errno == ENOENT && !stickyAbove ? std::string() : shown;
+        if (refused(node, i + 1 == names.size()))
             return shown;
         folder = std::move(node);
     }

@@ -246,15 +246,26 @@ using SoleGroupMemberCheck = std::function<bool(gid_t group, uid_t user)>;
 // and hard links are the caller's to judge.
 bool NoOneElseMayWrite(int fd, const struct stat& st, const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
 
+// How FolderOthersMayChange takes a folder with the sticky bit (as /tmp), in which
+// anyone may add a name but only the owner of a name (or of the folder) may remove or
+// rename it:
+// - refused: as any folder others may write;
+// - onTheWay: passed when the effective user or root owns it and it is not the last
+//   folder of the walk, since the folder below it, judged in turn, cannot be swapped;
+//   a name missing right below it is refused, as anyone may make it.
+enum class StickyFolders { refused, onTheWay };
+
 // The first folder on the way from `top` down through the names of `below` ("a/b/c"),
 // `top` itself included, that someone besides the effective user and root could
 // change or swap: a symbolic link, no folder, or a folder that NoOneElseMayWrite
-// refuses. Each name is opened in the folder above it without following a link, so
-// the folders judged are the ones the path leads through. The walk ends at the first
-// name that does not exist: what is made from there on is the effective user's. A
-// name that cannot be looked up, a relative `top` and a ".." part refuse the path at
-// that point. Empty when no folder is refused; else the refused folder's path.
+// refuses (a sticky one as `sticky` says). Each name is opened in the folder above it
+// without following a link, so the folders judged are the ones the path leads
+// through. The walk ends at the first name that does not exist: what is made from
+// there on is the effective user's. A name that cannot be looked up, a relative `top`
+// and a ".." part refuse the path at that point. Empty when no folder is refused;
+// else the refused folder's path.
 std::string FolderOthersMayChange(const std::string& top, const std::string& below,
-                                  const SoleGroupMemberCheck& soleMember = IsSoleGroupMember);
+                                  const SoleGroupMemberCheck& soleMember = IsSoleGroupMember,
+                                  StickyFolders sticky = StickyFolders::refused);
 
 } // namespace glyph
