@@ -64,9 +64,9 @@ bool IsHatched(const CBrush& brush)
     return brush.style == BS_HATCHED && brush.hatch >= 0 && brush.hatch < kHatchKinds;
 }
 
-// The hatch's lines as an alpha mask repeated over the plane, its first cell at
-// `origin` in user space.
-cairo_pattern_t* CreateHatchMask(int hatch, CPoint origin)
+// The hatch's lines (or with `gaps` the pixels between them) as an alpha mask
+// repeated over the plane, its first cell at `origin` in user space.
+cairo_pattern_t* CreateHatchMask(int hatch, CPoint origin, bool gaps)
 {
     cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_A8, 8, 8);
     cairo_surface_flush(cell);
@@ -74,7 +74,7 @@ cairo_pattern_t* CreateHatchMask(int hatch, CPoint origin)
     const int stride = cairo_image_surface_get_stride(cell);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            data[y * stride + x] = (kHatchCells[hatch][y] & (0x80u >> x)) ? 0xFF : 0x00;
+            data[y * stride + x] = ((kHatchCells[hatch][y] & (0x80u >> x)) != 0) != gaps ? 0xFF : 0x00;
     cairo_surface_mark_dirty(cell);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
     cairo_surface_destroy(cell);
@@ -680,45 +680,153 @@ int CDC::SetPolyFillMode(int mode)
 
 // ---- Lines and shapes ----
 
+int CDC::SetROP2(int mode)
+{
+    if (mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(m_state.rop2, mode);
+}
+
+void CDC::PaintPath(COLORREF color, cairo_pattern_t* mask, bool stroke, bool preserve, int rop2) const
+{
+    cairo_t* cr = Cr();
+    // Covers the path (through the mask) with the source as it is set.
+    const auto cover = [cr, mask, stroke](bool keep) {
+        if (mask) {
+            cairo_save(cr);
+            if (keep)
+                cairo_clip_preserve(cr);
+            else
+                cairo_clip(cr);
+            cairo_mask(cr, mask);
+            cairo_restore(cr);
+        } else if (stroke) {
+            keep ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
+        } else {
+            keep ? cairo_fill_preserve(cr) : cairo_fill(cr);
+        }
+    };
+    const bool vectorMix = rop2 == R2_NOT || rop2 == R2_XORPEN;
+    if (IsVector() && !vectorMix && rop2 != R2_BLACK && rop2 != R2_WHITE && rop2 != R2_NOP)
+        rop2 = R2_COPYPEN;
+    if (rop2 == R2_NOP) {
+        if (!preserve)
+            cairo_new_path(cr);
+        return;
+    }
+    if (rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE) {
+        SetSourceColor(rop2 == R2_BLACK ? kBlack : rop2 == R2_WHITE ? kWhite : color);
+        cover(preserve);
+        return;
+    }
+    if (IsVector()) {
+        // |picture - pen|: the picture inverted under white, unchanged under black.
+        const COLORREF pen = rop2 == R2_NOT ? kWhite : color;
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, GetRValue(pen) / 255.0, GetGValue(pen) / 255.0, GetBValue(pen) / 255.0);
+        cover(preserve);
+        return;
+    }
+    // A memory context: the shape's coverage is drawn into a mask no larger
+    // than the shape (cairo sizes a group by the clip), then the pixels under it are
+    // mixed with the pen's bit by bit.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (stroke)
+        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    else
+        cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::floor(x1) - 1, std::floor(y1) - 1, std::ceil(x2) - std::floor(x1) + 2,
+                    std::ceil(y2) - std::floor(y1) + 2);
+    cairo_clip(cr);
+    cairo_append_path(cr, path);
+    // (A group of colour and alpha: of alpha only, a monochrome context's group would
+    // be one bit deep too, and smoothed edges on colour ones need the levels.)
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_COLOR_ALPHA);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cover(false);
+    cairo_pattern_t* coverage = cairo_pop_group(cr);
+    cairo_restore(cr);
+    if (preserve)
+        cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+
+    cairo_surface_t* group = nullptr;
+    if (cairo_pattern_get_surface(coverage, &group) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(group) == CAIRO_FORMAT_ARGB32) {
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(group, &ox, &oy);
+        cairo_surface_flush(group);
+        cairo_surface_flush(m_surface.get());
+        BlitTarget target;
+        target.mono = m_kind == Kind::Mono;
+        target.data = cairo_image_surface_get_data(m_surface.get());
+        target.width = m_width;
+        target.height = m_height;
+        target.stride = cairo_image_surface_get_stride(m_surface.get());
+        CoverageMask cover{cairo_image_surface_get_data(group), cairo_image_surface_get_width(group),
+                           cairo_image_surface_get_height(group), cairo_image_surface_get_stride(group),
+                           {static_cast<int>(std::lround(-ox)), static_cast<int>(std::lround(-oy))}};
+        MixPen(target, cover, color, rop2);
+        cairo_surface_mark_dirty(m_surface.get());
+    }
+    cairo_pattern_destroy(coverage);
+}
+
 void CDC::StrokeCurrentPath(const CPen& pen) const
 {
     cairo_t* cr = Cr();
+    const int rop2 = m_state.rop2;
     cairo_set_line_width(cr, std::max(1, pen.width));
     const DashPattern* dashes = DashesFor(pen.style);
     if (dashes && m_state.bkMode == OPAQUE) {
-        // Styled lines fill their gaps with the background colour in opaque mode.
-        SetSourceColor(m_state.bkColor);
-        cairo_stroke_preserve(cr);
+        // Styled lines fill their gaps with the background colour in opaque mode. A
+        // mode other than copying paints the gaps alone (the dashes turned the other
+        // way round), so that no pixel is mixed twice.
+        if (rop2 == R2_COPYPEN) {
+            SetSourceColor(m_state.bkColor);
+            cairo_stroke_preserve(cr);
+        } else {
+            double gaps[std::size(DashPattern{}.lengths)];
+            double total = 0;
+            for (int i = 0; i < dashes->count; ++i) {
+                gaps[i] = dashes->lengths[(i + 1) % dashes->count];
+                total += dashes->lengths[i];
+            }
+            cairo_set_dash(cr, gaps, dashes->count, total - dashes->lengths[0]);
+            PaintPath(m_state.bkColor, nullptr, true, true, rop2);
+        }
     }
     if (dashes)
         cairo_set_dash(cr, dashes->lengths, dashes->count, 0);
-    SetSourceColor(pen.color);
-    cairo_stroke(cr);
+    PaintPath(pen.color, nullptr, true, false, rop2);
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void CDC::FillCurrentPath(const CBrush& brush) const
+void CDC::FillCurrentPath(const CBrush& brush, int rop2) const
 {
-    cairo_t* cr = Cr();
     if (!IsHatched(brush)) {
-        SetSourceColor(brush.color);
-        cairo_fill(cr);
+        PaintPath(brush.color, nullptr, false, false, rop2);
         return;
-    }
-    if (m_state.bkMode == OPAQUE) {
-        SetSourceColor(m_state.bkColor);
-        cairo_fill_preserve(cr);
     }
     // The hatch is laid in device pixels from the brush origin, whatever the origins.
     const CPoint off = Offset();
-    cairo_pattern_t* mask =
-        CreateHatchMask(brush.hatch, {m_state.brushOrg.x - off.x, m_state.brushOrg.y - off.y});
-    cairo_save(cr);
-    cairo_clip(cr);
-    SetSourceColor(brush.color);
-    cairo_mask(cr, mask);
-    cairo_restore(cr);
-    cairo_pattern_destroy(mask);
+    const CPoint origin{m_state.brushOrg.x - off.x, m_state.brushOrg.y - off.y};
+    cairo_pattern_t* lines = CreateHatchMask(brush.hatch, origin, false);
+    if (m_state.bkMode == OPAQUE) {
+        // The gaps in the background colour: painted under the lines when copying,
+        // beside them otherwise, so that no pixel is mixed twice.
+        cairo_pattern_t* gaps = rop2 == R2_COPYPEN ? nullptr : CreateHatchMask(brush.hatch, origin, true);
+        PaintPath(m_state.bkColor, gaps, false, true, rop2);
+        if (gaps)
+            cairo_pattern_destroy(gaps);
+    }
+    PaintPath(brush.color, lines, false, false, rop2);
+    cairo_pattern_destroy(lines);
 }
 
 void CDC::StrokeSegment(CPoint a, CPoint b) const
@@ -806,7 +914,7 @@ bool CDC::DrawPolygons(std::span<const CPoint> points, std::span<const int> coun
             addPolygon(first, n, 0);
             first += static_cast<std::size_t>(n);
         }
-        FillCurrentPath(m_state.brush);
+        FillCurrentPath(m_state.brush, m_state.rop2);
     }
     if (m_state.pen.style != PS_NULL) {
         std::size_t first = 0;
@@ -844,15 +952,14 @@ bool CDC::DrawShape(const CRect& rect, int shape, CPoint corner)
     const double rx = std::abs(corner.x) / 2.0, ry = std::abs(corner.y) / 2.0;
     if (m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
-        FillCurrentPath(m_state.brush);
+        FillCurrentPath(m_state.brush, m_state.rop2);
     }
     if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
         const double innerW = w - 2 * inset, innerH = h - 2 * inset;
         if (innerW <= 0 || innerH <= 0) {
             AddShapePath(cr, r.left, r.top, w, h, shape, rx, ry);
-            SetSourceColor(m_state.pen.color);
-            cairo_fill(cr);
+            PaintPath(m_state.pen.color, nullptr, false, false, m_state.rop2);
         } else {
             AddShapePath(cr, r.left + inset, r.top + inset, innerW, innerH, shape, std::max(0.0, rx - inset),
                          std::max(0.0, ry - inset));
@@ -873,7 +980,7 @@ bool CDC::DrawArc(const CRect& rect, CPoint start, CPoint end, ArcKind kind)
     const ArcPath closed = kind == ArcKind::Chord ? ArcPath::Chord : ArcPath::Pie;
     if (kind != ArcKind::Open && m_state.brush.style != BS_NULL && !r.IsRectEmpty()) {
         AddArcPath(cr, r.left, r.top, w, h, start, end, closed);
-        FillCurrentPath(m_state.brush);
+        FillCurrentPath(m_state.brush, m_state.rop2);
     }
     if (m_state.pen.style != PS_NULL && !r.IsRectEmpty()) {
         const double inset = PenInset();
@@ -881,8 +988,7 @@ bool CDC::DrawArc(const CRect& rect, CPoint start, CPoint end, ArcKind kind)
         if (innerW <= 0 || innerH <= 0) {
             // A pen as wide as the box: the stroke covers the whole shape.
             AddArcPath(cr, r.left, r.top, w, h, start, end, kind == ArcKind::Open ? ArcPath::Chord : closed);
-            SetSourceColor(m_state.pen.color);
-            cairo_fill(cr);
+            PaintPath(m_state.pen.color, nullptr, false, false, m_state.rop2);
         } else {
             AddArcPath(cr, r.left + inset, r.top + inset, innerW, innerH, start, end,
                        kind == ArcKind::Open ? ArcPath::Open : closed);
@@ -913,7 +1019,7 @@ void CDC::FillRect(const CRect& r, const CBrush& brush)
     if (brush.style == BS_NULL || r.IsRectEmpty() || !Begin())
         return;
     cairo_rectangle(Cr(), r.left, r.top, r.Width(), r.Height());
-    FillCurrentPath(brush);
+    FillCurrentPath(brush, R2_COPYPEN);
     End();
 }
 

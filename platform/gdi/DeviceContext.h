@@ -123,8 +123,8 @@ public:
     void ResetClip();
 
     // SaveDC keeps the drawing attributes (pen, brush, font, origins, current
-    // position, background mode and colour, text colour and alignment, stretch and
-    // fill modes, brush origin and clip region) and answers their level, 1 for the
+    // position, background mode and colour, text colour and alignment, stretch, fill
+    // and mixing modes, brush origin and clip region) and answers their level, 1 for the
     // first save; RestoreDC(n) takes back the ones kept at level n and drops every
     // later level; a negative n counts back from the last (-1: the last save).
     // False, changing nothing, for a level that was not saved.
@@ -165,6 +165,18 @@ public:
     bool LineTo(int x, int y);
     bool LineTo(CPoint p) { return LineTo(p.x, p.y); }
     bool Polyline(std::span<const CPoint> points);
+    // How the lines and fills of the shape calls (LineTo, Polyline, Polygon,
+    // PolyPolygon, Rectangle, RoundRect, Ellipse, Arc, Pie, Chord) mix with the
+    // picture: R2_COPYPEN (the default) paints over it; text, FillRect, PatBlt and the
+    // transfers never mix. Answers the previous mode; 0 (and no change) for values
+    // outside R2_BLACK..R2_WHITE.
+    // Exact on memory contexts, colour and monochrome, for all sixteen modes (the
+    // shape is drawn into a coverage mask and the pixels under it are mixed bit by
+    // bit). On PDF and borrowed contexts R2_BLACK, R2_WHITE, R2_NOP, R2_COPYPEN and
+    // R2_NOT are exact and R2_XORPEN is a difference blend, exact where each of the
+    // pen's red, green and blue is 0 or 255; the other modes paint as R2_COPYPEN there.
+    int SetROP2(int mode);
+    int GetROP2() const { return m_state.rop2; }
     // ALTERNATE (the default) or WINDING: how Polygon and PolyPolygon fill outlines
     // that cross themselves or each other. Answers the previous mode; 0 (and no change)
     // for other values.
@@ -266,8 +278,11 @@ private:
     CRect WholeSurface() const;
     int SetClipRegion(std::vector<CRect> region);
     void StrokeCurrentPath(const CPen& pen) const;
-    // Fills the current path with the brush (and clears the path).
-    void FillCurrentPath(const CBrush& brush) const;
+    // Fills the current path with the brush (and clears the path), mixed by rop2.
+    void FillCurrentPath(const CBrush& brush, int rop2) const;
+    // Fills or strokes the current path in `color`, through `mask` when there is one,
+    // mixed with the picture by rop2; the path is kept when `preserve`.
+    void PaintPath(COLORREF color, cairo_pattern_t* mask, bool stroke, bool preserve, int rop2) const;
     void StrokeSegment(CPoint from, CPoint to) const;
     bool DrawShape(const CRect& r, int shape, CPoint corner);
     enum class ArcKind { Open, Pie, Chord };
@@ -316,6 +331,7 @@ private:
         CPoint brushOrg;
         int polyFillMode = ALTERNATE;
         unsigned textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+        int rop2 = R2_COPYPEN;
         // The clip region in device units, as rectangles that do not overlap; none
         // when nothing is clipped.
         std::optional<std::vector<CRect>> clipRegion;

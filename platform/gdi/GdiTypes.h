@@ -43,6 +43,25 @@ constexpr int HS_DIAGCROSS = 5;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
+// Mixing modes (ROP2) of the pen and brush with the picture below, as a truth table:
+// bit (2 * pen + picture) of (mode - 1) is the result for those bits.
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOTMERGEPEN = 2;
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPENNOT = 5;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTMASKPEN = 8;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_NOP = 11;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPENNOT = 14;
+constexpr int R2_MERGEPEN = 15;
+constexpr int R2_WHITE = 16;
+
 // Polygon fill modes: which parts of a self-crossing outline are inside. ALTERNATE
 // fills a part that a ray from it leaves across an odd number of edges; WINDING
 // fills every part the outline winds round.

@@ -375,6 +375,39 @@ bool SoftwareBlit(const BlitTarget& target, BlitRect dst, const BlitSource* src,
     return true;
 }
 
+void MixPen(const BlitTarget& target, const CoverageMask& mask, COLORREF pen, int rop2)
+{
+    if (rop2 < R2_BLACK || rop2 > R2_WHITE || !mask.data)
+        return;
+    const std::uint32_t all = target.mono ? kMonoMask : kColorMask;
+    const std::uint32_t p = target.mono ? (IsWhiteOnMono(pen) ? 1u : 0u) : PixelOf(pen);
+    // The truth table's rows as whole words: bit (2 * pen + picture) of rop2 - 1.
+    const unsigned table = static_cast<unsigned>(rop2 - 1);
+    const auto row = [all](unsigned bit) { return bit ? all : 0u; };
+    const std::uint32_t t0 = row(table & 1u), t1 = row(table & 2u), t2 = row(table & 4u), t3 = row(table & 8u);
+    const int x0 = std::max(0, mask.at.x), x1 = std::min(target.width, mask.at.x + mask.width);
+    const int y0 = std::max(0, mask.at.y), y1 = std::min(target.height, mask.at.y + mask.height);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* cover = mask.data + static_cast<std::ptrdiff_t>(y - mask.at.y) * mask.stride;
+        for (int x = x0; x < x1; ++x) {
+            const unsigned a = LoadWord(cover + static_cast<std::ptrdiff_t>(x - mask.at.x) * 4) >> 24;
+            if (a == 0 || (target.mono && a < 128))
+                continue;
+            const std::uint32_t d = ReadTarget(target, x, y);
+            std::uint32_t out = ((t0 & ~p & ~d) | (t1 & ~p & d) | (t2 & p & ~d) | (t3 & p & d)) & all;
+            if (!target.mono && a < 255) {
+                std::uint32_t blended = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const unsigned before = (d >> shift) & 0xFFu, after = (out >> shift) & 0xFFu;
+                    blended |= ((before * (255 - a) + after * a + 127) / 255) << shift;
+                }
+                out = blended;
+            }
+            WriteTarget(target, x, y, out);
+        }
+    }
+}
+
 CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text, COLORREF background, bool invert,
                              std::optional<COLORREF> transparent, int maxWidth, int maxHeight, bool exact)
 {

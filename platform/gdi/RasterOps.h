@@ -82,6 +82,24 @@ CairoSurfacePtr SourceToArgb(const BlitSource& src, BlitRect from, COLORREF text
                              bool invert, std::optional<COLORREF> transparent, int maxWidth, int maxHeight,
                              bool exact = false);
 
+// A coverage mask, the alpha of a cairo ARGB32 image (0 uncovered to 255 covered),
+// whose pixel (0, 0) lies on target pixel `at`.
+struct CoverageMask {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    CPoint at;
+};
+
+// Mixes the pen's colour into the target pixels the mask covers by the binary raster
+// operation rop2 (R2_BLACK to R2_WHITE), bit by bit over the pixel value: on a
+// monochrome target 1 is white and the pen is the nearer of black and white; on a
+// colour one the bits are those of 0x00RRGGBB. A partly covered colour pixel (a
+// smoothed edge) becomes the mix of before and after in the measure of its coverage;
+// a monochrome one counts as covered from half on.
+void MixPen(const BlitTarget& target, const CoverageMask& mask, COLORREF pen, int rop2);
+
 // The colour a monochrome target gives to a drawing colour: the nearer of black and white.
 bool IsWhiteOnMono(COLORREF color);
 

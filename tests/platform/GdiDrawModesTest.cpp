@@ -15,6 +15,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -510,6 +511,174 @@ TEST(GdiHatch, TheGapsTakeTheBackgroundWhenOpaque)
     }
     EXPECT_EQ(CBrush::Hatched(HS_CROSS, red), (CBrush{BS_HATCHED, red, HS_CROSS}));
     EXPECT_NE(CBrush::Hatched(HS_CROSS, red), CBrush::Hatched(HS_VERTICAL, red));
+}
+
+// Every pixel's colour, to compare two pictures.
+std::vector<COLORREF> Pixels(const CDC& dc)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < dc.Height(); ++y)
+        for (int x = 0; x < dc.Width(); ++x)
+            pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+TEST(GdiRop2, EachModeMixesThePenWithThePictureBitByBit)
+{
+    const COLORREF picture = RGB(0x12, 0x34, 0x56), pen = RGB(0xF0, 0x0F, 0x55);
+    const auto bits = [](COLORREF c) { return static_cast<std::uint32_t>(c) & 0xFFFFFFu; };
+    const std::uint32_t p = bits(pen), d = bits(picture), all = 0xFFFFFFu;
+    struct Case {
+        int mode;
+        std::uint32_t result;   // in COLORREF's byte order: the operations work byte by byte
+    };
+    const Case cases[] = {
+        {R2_BLACK, 0},           {R2_NOTMERGEPEN, ~(p | d) & all}, {R2_MASKNOTPEN, ~p & d & all},
+        {R2_NOTCOPYPEN, ~p & all}, {R2_MASKPENNOT, p & ~d & all}, {R2_NOT, ~d & all},
+        {R2_XORPEN, p ^ d},      {R2_NOTMASKPEN, ~(p & d) & all}, {R2_MASKPEN, p & d},
+        {R2_NOTXORPEN, ~(p ^ d) & all}, {R2_NOP, d},              {R2_MERGENOTPEN, (~p | d) & all},
+        {R2_COPYPEN, p},         {R2_MERGEPENNOT, (p | ~d) & all}, {R2_MERGEPEN, p | d},
+        {R2_WHITE, all},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateColor(6, 6, picture);
+        EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+        EXPECT_EQ(dc.SetROP2(c.mode), R2_COPYPEN);
+        dc.SelectObject(CPen::Null());
+        dc.SelectObject(CBrush::Solid(pen));
+        dc.Rectangle(1, 1, 5, 5);
+        EXPECT_EQ(dc.GetPixel(2, 2), static_cast<COLORREF>(c.result)) << "mode " << c.mode;
+        EXPECT_EQ(dc.GetPixel(0, 0), picture) << "mode " << c.mode << ": outside the shape";
+    }
+    CDC dc = CDC::CreateColor(1, 1);
+    EXPECT_EQ(dc.SetROP2(17), 0);
+    EXPECT_EQ(dc.SaveDC(), 1);
+    dc.SetROP2(R2_XORPEN);
+    dc.RestoreDC(-1);
+    EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+}
+
+TEST(GdiRop2, TextAndFillRectDoNotMix)
+{
+    CDC dc = CDC::CreateColor(20, 20, kBlack);
+    dc.SetROP2(R2_NOT);
+    dc.FillRect(CRect(0, 0, 10, 10), CBrush::Solid(RGB(9, 9, 9)));
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(9, 9, 9));
+    dc.SetBkColor(RGB(7, 7, 7));
+    dc.TextOut(10, 0, "x");
+    EXPECT_EQ(dc.GetPixel(11, 1), RGB(7, 7, 7));
+}
+
+// XOR drawn twice leaves the picture as it was, on monochrome and colour contexts,
+// with strokes, styled pens over their background, hatches and fills that overlap
+// their own outlines.
+TEST(GdiRop2, XorTwiceLeavesThePictureAsItWas)
+{
+    const auto draw = [](CDC& dc) {
+        dc.SetROP2(R2_XORPEN);
+        dc.SelectObject(CPen{PS_SOLID, 3, RGB(200, 40, 90)});
+        dc.SelectObject(CBrush::Solid(RGB(12, 200, 77)));
+        dc.Ellipse(CRect(4, 4, 40, 30));
+        const CPoint star[] = {{30, 2}, {40, 38}, {10, 12}, {46, 12}, {16, 38}};
+        dc.SetPolyFillMode(WINDING);
+        dc.Polygon(star);
+        dc.SelectObject(CPen{PS_DASHDOT, 1, kWhite});
+        dc.SetBkColor(RGB(1, 2, 3));
+        dc.MoveTo(0, 20);
+        dc.LineTo(48, 25);
+        dc.SelectObject(CPen::Null());
+        dc.SelectObject(CBrush::Hatched(HS_DIAGCROSS, RGB(255, 255, 0)));
+        dc.Pie(CRect(10, 10, 46, 46), {46, 28}, {28, 10});
+    };
+    for (const bool mono : {true, false}) {
+        CDC dc = mono ? CDC::CreateMono(48, 40) : CDC::CreateColor(48, 40);
+        dc.FillSolidRect(CRect(0, 0, 20, 40), mono ? kBlack : RGB(30, 60, 90));
+        dc.SelectObject(Arial(-20));
+        dc.TextOut(20, 5, "Ag");
+        const std::vector<COLORREF> before = Pixels(dc);
+        draw(dc);
+        const std::vector<COLORREF> drawn = Pixels(dc);
+        EXPECT_NE(drawn, before) << (mono ? "mono" : "colour");
+        draw(dc);
+        EXPECT_EQ(Pixels(dc), before) << (mono ? "mono" : "colour");
+    }
+}
+
+// A styled pen's gaps and a hatch's gaps take the background colour once, beside
+// the dashes and lines, not under them.
+TEST(GdiRop2, EachPixelIsMixedOnce)
+{
+    const COLORREF picture = RGB(0x12, 0x34, 0x56), pen = RGB(0xF0, 0x0F, 0x55), back = RGB(0x0F, 0xF0, 0x33);
+    const auto xored = [&](COLORREF c) { return static_cast<COLORREF>((picture ^ c) & 0xFFFFFF); };
+    CDC dc = CDC::CreateColor(16, 12, picture);
+    dc.SetROP2(R2_XORPEN);
+    dc.SetBkColor(back);
+    dc.SelectObject(CPen{PS_DOT, 1, pen});   // three on, three off
+    dc.MoveTo(0, 0);
+    dc.LineTo(12, 0);
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(dc.GetPixel(x, 0), xored(x % 6 < 3 ? pen : back)) << x;
+    dc.SelectObject(CPen::Null());
+    dc.SelectObject(CBrush::Hatched(HS_HORIZONTAL, pen));
+    dc.Rectangle(0, 2, 16, 12);
+    for (int y = 2; y < 12; ++y)
+        EXPECT_EQ(dc.GetPixel(5, y), xored(y % 8 == 0 ? pen : back)) << y;
+}
+
+TEST(GdiRop2, MonochromeTakesWhiteAsOne)
+{
+    struct Case {
+        int mode;
+        COLORREF pen;
+        bool inkOnInk, inkOnPaper;   // after, where there was ink or paper
+    };
+    const Case cases[] = {
+        {R2_NOT, kBlack, false, true},
+        {R2_XORPEN, kBlack, true, false},   // 0 changes nothing
+        {R2_XORPEN, kWhite, false, true},
+        {R2_MERGEPEN, kWhite, false, false},
+        {R2_MASKPEN, kBlack, true, true},
+        {R2_NOP, kBlack, true, false},
+    };
+    for (const Case& c : cases) {
+        CDC dc = CDC::CreateMono(4, 2);
+        dc.FillSolidRect(CRect(0, 0, 4, 1), kBlack);
+        dc.SetROP2(c.mode);
+        dc.SelectObject(CPen{PS_SOLID, 1, c.pen});
+        dc.MoveTo(0, 0);
+        dc.LineTo(0, 2);
+        EXPECT_EQ(Ink(dc, 0, 0), c.inkOnInk) << "mode " << c.mode;
+        EXPECT_EQ(Ink(dc, 0, 1), c.inkOnPaper) << "mode " << c.mode;
+        EXPECT_TRUE(Ink(dc, 1, 0) && !Ink(dc, 1, 1));
+    }
+}
+
+// A borrowed cairo context (the editor's window) blends instead: the same pixels
+// where the blend is exact.
+TEST(GdiRop2, ABorrowedContextInvertsAndXorsPrimaryColours)
+{
+    const COLORREF picture = RGB(0x12, 0x34, 0x56);
+    for (const auto& [mode, pen] : {std::pair{R2_NOT, RGB(1, 2, 3)}, std::pair{R2_XORPEN, RGB(255, 0, 255)},
+                                    std::pair{R2_XORPEN, kBlack}, std::pair{R2_WHITE, kBlack}}) {
+        CDC memory = CDC::CreateColor(6, 6, picture);
+        cairo_t* cr = cairo_create(memory.GetSurface());
+        {
+            CDC borrowed = CDC::AttachCairo(cr);
+            borrowed.SetAntialias(false);
+            borrowed.SetROP2(mode);
+            borrowed.SelectObject(CPen::Null());
+            borrowed.SelectObject(CBrush::Solid(pen));
+            borrowed.Rectangle(1, 1, 5, 5);
+        }
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(memory.GetSurface());
+        CDC raster = CDC::CreateColor(6, 6, picture);
+        raster.SetROP2(mode);
+        raster.SelectObject(CPen::Null());
+        raster.SelectObject(CBrush::Solid(pen));
+        raster.Rectangle(1, 1, 5, 5);
+        EXPECT_EQ(Pixels(memory), Pixels(raster)) << "mode " << mode;
+    }
 }
 
 } // namespace
