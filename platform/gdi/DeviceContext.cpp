@@ -432,7 +432,10 @@ bool CDC::IsVector() const { return m_kind == Kind::Pdf || m_kind == Kind::Borro
 
 cairo_t* CDC::Cr() const { return m_cr ? m_cr.get() : m_borrowed; }
 
-CPoint CDC::Offset() const { return {m_state.viewportOrg.x - m_state.windowOrg.x, m_state.viewportOrg.y - m_state.windowOrg.y}; }
+CPoint CDC::Offset() const
+{
+    return {m_state.viewportOrg.x - m_state.windowOrg.x, m_state.viewportOrg.y - m_state.windowOrg.y};
+}
 
 bool CDC::Begin() const
 {

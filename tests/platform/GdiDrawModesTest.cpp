@@ -119,7 +119,8 @@ TEST(GdiArcs, PiesAndChordsRunCounterClockwiseFromStartToEnd)
         std::vector<CPoint> inside, outside;
     };
     const Case cases[] = {
-        {"right to top: the top right quarter", kPie, right, top, {topRight, nearChord}, {topLeft, bottomLeft, bottomRight}},
+        {"right to top: the top right quarter", kPie, right, top, {topRight, nearChord},
+         {topLeft, bottomLeft, bottomRight}},
         {"top to right: the other three quarters", kPie, top, right, {topLeft, bottomLeft, bottomRight},
          {topRight, nearCorner}},
         {"start equal to end: the whole disc", kPie, right, right, {topRight, topLeft, bottomLeft, bottomRight}, {}},
@@ -208,7 +209,8 @@ TEST(GdiTextAlign, TheReferencePointLiesWhereTheFlagsSay)
     };
     const Case cases[] = {
         {TA_LEFT | TA_TOP, {0, 0}, [&](const CRect& ink) { return ink.left >= ref.x && ink.top >= ref.y; }},
-        {TA_RIGHT | TA_TOP, {-ext.cx, 0}, [&](const CRect& ink) { return ink.right <= ref.x && ink.right >= ref.x - 5; }},
+        {TA_RIGHT | TA_TOP, {-ext.cx, 0},
+         [&](const CRect& ink) { return ink.right <= ref.x && ink.right >= ref.x - 5; }},
         {TA_CENTER | TA_TOP, {-ext.cx / 2, 0},
          [&](const CRect& ink) { return std::abs(ink.CenterPoint().x - ref.x) <= 2; }},
         {TA_LEFT | TA_BOTTOM, {0, -tm.tmHeight},
@@ -311,8 +313,18 @@ TEST(GdiClip, EveryDrawingStaysInsideTheClip)
         {"Polygon", [](CDC& dc) { const CPoint p[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}}; dc.Polygon(p); }},
         {"Ellipse", [](CDC& dc) { dc.Ellipse(CRect(-10, -10, 30, 30)); }},
         {"Pie", [](CDC& dc) { dc.Pie(CRect(-10, -10, 30, 30), {0, 0}, {0, 0}); }},
-        {"LineTo, 20 wide", [](CDC& dc) { dc.SelectObject(CPen{PS_SOLID, 20, kBlack}); dc.MoveTo(0, 10); dc.LineTo(20, 10); }},
-        {"TextOut, opaque", [](CDC& dc) { dc.SetBkColor(kBlack); dc.SelectObject(Arial(-40)); dc.TextOut(-5, -5, "WW"); }},
+        {"LineTo, 20 wide",
+         [](CDC& dc) {
+             dc.SelectObject(CPen{PS_SOLID, 20, kBlack});
+             dc.MoveTo(0, 10);
+             dc.LineTo(20, 10);
+         }},
+        {"TextOut, opaque",
+         [](CDC& dc) {
+             dc.SetBkColor(kBlack);
+             dc.SelectObject(Arial(-40));
+             dc.TextOut(-5, -5, "WW");
+         }},
         {"PatBlt", [](CDC& dc) { dc.PatBlt(0, 0, 20, 20, BLACKNESS); }},
         {"BitBlt of a bitmap", [&](CDC& dc) { dc.StretchBlt(0, 0, 20, 20, black, 0, 0, 20, 1, SRCCOPY); }},
         {"StretchDIBits", [&](CDC& dc) { dc.StretchDIBits(0, 0, 20, 20, 0, 0, 1, 1, image, SRCCOPY); }},
@@ -418,7 +430,8 @@ TEST(GdiSaveRestore, RestoringTakesBackTheAttributesOfThatLevel)
     EXPECT_EQ(dc.GetCurrentPen(), (CPen{PS_DOT, 1, kBlack}));
     EXPECT_FALSE(dc.RestoreDC(3));
     dc.FillSolidRect(CRect(-3, -3, 17, 17), kBlack);
-    EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()), Expected(20, 20, [](int x, int y) { return x >= 3 && x < 8 && y >= 3 && y < 8; }))
+    EXPECT_EQ(BitmapToText(dc.GetMonoBitmap()),
+              Expected(20, 20, [](int x, int y) { return x >= 3 && x < 8 && y >= 3 && y < 8; }))
         << "level 2's clip: the first clip and 5 x 5 logical units from the origin (3, 3)";
 
     EXPECT_TRUE(dc.RestoreDC(1));
