@@ -21,26 +21,27 @@ std::vector<std::string> WindowsLibraryPaths(const std::string& programPath)
 int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,
                std::FILE* console)
 {
-    std::string reason = std::filesystem::path(programPath).is_absolute()
-                             ? "the window library was not found"
-                             : "the program's own folder cannot be found, so its window library is not opened";
-    for (const std::string& path : WindowsLibraryPaths(programPath)) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            continue;
-        // Kept open to the end of the process: wx registers exit handlers in it.
-        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* error = ::dlerror();
-            reason = error ? error : path;
-            break;
+    std::string reason = "the program's own folder cannot be found, so its window library is not opened";
+    if (std::filesystem::path(programPath).is_absolute()) {
+        const ProgramModuleChoice choice = ChooseProgramModule(WindowsLibraryPaths(programPath), console);
+        reason = choice.passedOver > 0 ? "the window library lies only where others may change it"
+                                       : "the window library was not found";
+        if (!choice.path.empty()) {
+            const std::string& path = choice.path;
+            // Kept open to the end of the process: wx registers exit handlers in it.
+            void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            const auto run = library != nullptr
+                                 ? reinterpret_cast<RunWindowsFunction>(::dlsym(library, kRunWindowsSymbol))
+                                 : nullptr;
+            if (run != nullptr)
+                return run(&info, argc, argv);
+            if (library == nullptr) {
+                const char* error = ::dlerror();
+                reason = error ? error : path;
+            } else {
+                reason = path + ": " + kRunWindowsSymbol + " is missing";
+            }
         }
-        const auto run = reinterpret_cast<RunWindowsFunction>(::dlsym(library, kRunWindowsSymbol));
-        if (run == nullptr) {
-            reason = path + ": " + kRunWindowsSymbol + " is missing";
-            break;
-        }
-        return run(&info, argc, argv);
     }
     std::fprintf(console, "%s: %s\n", std::string(kProgramName).c_str(), EscapeControlCharacters(reason).c_str());
     return 1;

@@ -26,9 +26,11 @@ using RunWindowsFunction = int (*)(const CGMCommandLineInfo* info, int argc, cha
 // absolute (its folder is unknown).
 std::vector<std::string> WindowsLibraryPaths(const std::string& programPath);
 
-// Opens the first library of WindowsLibraryPaths that exists and runs its entry. When
-// the program's folder is unknown, none can be opened, or it lacks the entry, the
-// reason goes to `console` and the answer is 1.
+// Opens the first library of WindowsLibraryPaths that exists and lies where only the
+// user and root may change it (ChooseProgramModule, platform/Paths.h: one passed over
+// is told on `console`) and runs its entry. When the program's folder is unknown,
+// none can be opened, or it lacks the entry, the reason goes to `console` and the
+// answer is 1.
 int RunWindows(const CGMCommandLineInfo& info, int argc, char** argv, const std::string& programPath,
                std::FILE* console);
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -122,7 +123,19 @@ std::string ApplyLanguageLocale(int row)
     return locale;
 }
 
-std::vector<std::string> LanguagePackFolders() { return {GetExecutableFolder(), GetDataFolder()}; }
+std::vector<std::string> LanguagePackFolders()
+{
+    // The program's own folder counts only where no one but the user and root may
+    // change it (a program directly in /tmp reads no pack from there).
+    std::string program = GetExecutableFolder();
+    if (!program.empty()) {
+        if (const std::string why = ProgramFolderRefusal(program); !why.empty()) {
+            TellPassedOver(program, why, stderr);
+            program.clear();
+        }
+    }
+    return {program, GetDataFolder()};
+}
 
 void InstallLanguagePack(std::unique_ptr<CResourcePack> pack)
 {

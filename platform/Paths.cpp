@@ -8,13 +8,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <pwd.h>
+#include <set>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifndef GLYPH_PROGRAM_MODULE_DIR
@@ -85,6 +90,38 @@ void TellUserDirsRefused(const CFileException& e)
                              EscapeControlCharacters(MarkedName(e.GetFileName())) + ": " + e.GetReason() + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
+}
+
+// IsSoleGroupMember, asked once a run for each group and owner: under umask 002 a
+// user's private group is met on every folder of a checkout, and each answer walks
+// the user database.
+bool SoleGroupMemberOnce(gid_t group, uid_t user)
+{
+    static std::mutex guard;
+    static std::map<std::pair<gid_t, uid_t>, bool> known;
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = known.find({group, user}); found != known.end())
+            return found->second;
+    }
+    const bool sole = IsSoleGroupMember(group, user);
+    const std::lock_guard lock(guard);
+    known.emplace(std::pair{group, user}, sole);
+    return sole;
+}
+
+// ProgramFolderRefusal of the folder, judged at its first call in the run: the data
+// folder is asked for at every file read from it, and a folder that only the user
+// and root may change stays so unless one of them changes it.
+std::string DataFolderRefusal(const std::string& folder)
+{
+    static std::mutex guard;
+    static std::map<std::string, std::string> judged;
+    const std::lock_guard lock(guard);
+    const auto known = judged.find(folder);
+    if (known != judged.end())
+        return known->second;
+    return judged.emplace(folder, ProgramFolderRefusal(folder)).first->second;
 }
 
 // The value of `key` in user-dirs.dirs: lines KEY="$HOME/sub" or KEY="/abs", with
@@ -246,21 +283,90 @@ std::vector<std::string> ProgramModulePaths(const std::string& programFolder, st
     return {(folder / fileName).string(), (folder / GLYPH_PROGRAM_MODULE_DIR / fileName).lexically_normal().string()};
 }
 
+std::string ProgramFolderRefusal(const std::string& folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return "its path is not absolute";
+    const std::string refused = FolderOthersMayChange("/", folder, SoleGroupMemberOnce, StickyFolders::onTheWay);
+    return refused.empty() ? std::string() : "someone besides this user and root may change " + refused;
+}
+
+std::string ProgramModuleRefusal(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    if (!file.is_absolute() || !file.has_filename())
+        return "its path is not absolute";
+    if (std::string why = ProgramFolderRefusal(file.parent_path().string()); !why.empty())
+        return why;
+    const FileDescriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is no regular file";
+    if (!NoOneElseMayWrite(fd.Get(), st, SoleGroupMemberOnce))
+        return "someone besides this user and root may change it";
+    return {};
+}
+
+void TellPassedOver(const std::string& path, const std::string& why, std::FILE* console)
+{
+    static std::mutex guard;
+    static std::set<std::string> told;
+    {
+        const std::lock_guard lock(guard);
+        if (!told.insert(path).second)
+            return;
+    }
+    // The reason may hold a folder's name: marked as the path is.
+    const std::string line = std::string(kProgramName) + ": " + EscapeControlCharacters(MarkedName(path)) +
+                             " is passed over: " + EscapeControlCharacters(MarkedName(why)) + "\n";
+    std::fputs(line.c_str(), console);
+    std::fflush(console);
+}
+
+ProgramModuleChoice ChooseProgramModule(const std::vector<std::string>& candidates, std::FILE* console)
+{
+    ProgramModuleChoice choice;
+    for (const std::string& path : candidates) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        const std::string why = ProgramModuleRefusal(path);
+        if (why.empty()) {
+            choice.path = path;
+            break;
+        }
+        TellPassedOver(path, why, console);
+        ++choice.passedOver;
+    }
+    return choice;
+}
+
 std::string GetDataFolder()
 {
     const std::string fromEnvironment = Env(kDataFolderVariable);
     if (!fromEnvironment.empty())
         return WithoutTrailingSlash(fromEnvironment);
-    const std::string programFolder = GetExecutableFolder();
-    if (!programFolder.empty()) {
-        const std::string installed =
-            (std::filesystem::path(programFolder) / kInstalledDataBelowProgram).lexically_normal().string();
-        if (IsFolder(installed))
-            return WithoutTrailingSlash(installed);
+    std::vector<std::string> installed;
+    if (const std::string programFolder = GetExecutableFolder(); !programFolder.empty())
+        installed.push_back(WithoutTrailingSlash(
+            (std::filesystem::path(programFolder) / kInstalledDataBelowProgram).lexically_normal().string()));
+    installed.emplace_back(GLYPH_INSTALL_DATA_DIR);
+    for (const std::string& folder : installed) {
+        if (!IsFolder(folder))
+            continue;
+        const std::string why = DataFolderRefusal(folder);
+        if (why.empty())
+            return folder;
+        TellPassedOver(folder, why, stderr);
     }
-    if (IsFolder(GLYPH_INSTALL_DATA_DIR))
-        return GLYPH_INSTALL_DATA_DIR;
-    return GLYPH_SOURCE_DATA_DIR;
+    const std::string source = GLYPH_SOURCE_DATA_DIR;
+    if (const std::string why = DataFolderRefusal(source); !why.empty()) {
+        TellPassedOver(source, why, stderr);
+        return kNoDataFolder;
+    }
+    return source;
 }
 
 std::string GetHomeFolder()

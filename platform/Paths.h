@@ -5,6 +5,7 @@
 
 #include "platform/FileUtil.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,13 @@ namespace glyph {
 // $GLYPHMILL_DATA when set; else <program folder>/../share/glyphmill when it exists
 // (an installed program); else the data folder of the configured install prefix when
 // it exists; else the source tree's resources/ (a program run from its build tree).
+// Each of the last three counts only when ProgramFolderRefusal accepts it (judged
+// once a run); one refused is passed over, and told (TellPassedOver). When the
+// source tree's is refused too, kNoDataFolder.
 std::string GetDataFolder();
+// The data folder when no folder may be taken: a path below /dev/null, where no file
+// can ever be, so that every file read from it is missing.
+inline constexpr const char* kNoDataFolder = "/dev/null/glyphmill";
 // The running program's own file, as an absolute path without symbolic links: from
 // /proc/self/exe; where /proc is missing (a chroot, some sandboxes), the path the
 // program was started by when it is absolute, else the installed program's path,
@@ -30,6 +37,32 @@ std::string GetExecutableFolder();
 // search path or a folder the environment names. None when `programFolder` is not
 // absolute (the program's folder is unknown).
 std::vector<std::string> ProgramModulePaths(const std::string& programFolder, std::string_view fileName);
+
+// Whether the program may take code or data from `folder` (the folder of a module it
+// opens, its data folder): no one but the effective user and root may change the
+// folders from / down to it (FolderOthersMayChange, a group of the owner's alone
+// counting as the owner's). A folder with the sticky bit that the user or root owns
+// (as /tmp) may lie on the way, but never be `folder` itself, and a name missing right
+// below it is refused. Empty when the folder may be used; else why not, naming the
+// folder others may change. A few lookups: one a folder on the way.
+std::string ProgramFolderRefusal(const std::string& folder);
+// The same for a module file: its folder as ProgramFolderRefusal judges it, and the
+// file itself a regular file (a link is refused) that the effective user or root owns
+// and no one else may write (NoOneElseMayWrite). Empty when it may be opened.
+std::string ProgramModuleRefusal(const std::string& path);
+// Says on `console` that the module or folder at `path` was passed over and why
+// ("Glyphmill: <path> is passed over: <why>"), once a run for each path; the names
+// are shown as names from outside are (MarkedName, EscapeControlCharacters).
+void TellPassedOver(const std::string& path, const std::string& why, std::FILE* console);
+
+struct ProgramModuleChoice {
+    std::string path;   // the module to open; empty when none may be opened
+    int passedOver = 0; // how many existing ones ProgramModuleRefusal refused
+};
+// The first of `candidates` (ProgramModulePaths) that exists and that
+// ProgramModuleRefusal accepts; each existing one refused on the way is passed over
+// and told on `console`.
+ProgramModuleChoice ChooseProgramModule(const std::vector<std::string>& candidates, std::FILE* console);
 
 // $HOME, else the home folder of the user in the password database, else "/".
 std::string GetHomeFolder();

@@ -1,7 +1,8 @@
 // Finding and opening the picture module (PictureLibrary.h). Code loaded as part of
 // the program comes only from the program's own folders: beside the program (the
-// build folder), then the installed library folder relative to it. Never the working
-// folder, the loader's search path or any folder the environment names.
+// build folder), then the installed library folder relative to it, each only where
+// no one but the user and root may change it. Never the working folder, the loader's
+// search path or any folder the environment names.
 #pragma once
 
 #include "platform/image/PictureLibrary.h"
@@ -20,9 +21,10 @@ struct PictureLibraryLoad {
     std::string reason;                 // why there is none
 };
 
-// Opens the first of `paths` that exists and takes its entry. A file that cannot be
-// opened, lacks the entry or was built for another version stops the search with its
-// reason; so does finding none.
+// Opens the first of `paths` that exists and lies where only the user and root may
+// change it (ChooseProgramModule, platform/Paths.h: one passed over is told on
+// stderr), and takes its entry. A file that cannot be opened, lacks the entry or was
+// built for another version stops the search with its reason; so does finding none.
 PictureLibraryLoad LoadPictureLibrary(const std::vector<std::string>& paths);
 
 // The program's picture library, opened from PictureLibraryPaths of the program's
