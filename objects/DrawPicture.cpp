@@ -7,6 +7,7 @@
 #include "objects/ObjectUnits.h"
 #include "objects/ObjectView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/image/PictureStop.h"
 
 #include <algorithm>
 #include <system_error>
@@ -256,9 +257,10 @@ void CDrawPicture::LoadBySource()
         if (image.Load(m_strFileName, false))
             break;
         const std::string firstError = image.GetLastError();
-        // A file moved together with its document is found next to the document.
+        // A file moved together with its document is found next to the document; a
+        // run asked to stop reads no second file.
         const std::string resolved = ResolveDataFilePath(m_pDocument, GetFileNameFromPath(m_strFileName));
-        if (image.Load(resolved, false)) {
+        if (!PictureStopRequested() && image.Load(resolved, false)) {
             m_strFileName = resolved;
             break;
         }

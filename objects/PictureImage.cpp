@@ -8,6 +8,7 @@
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
 #include "platform/image/PictureBudget.h"
+#include "platform/image/PictureStop.h"
 #include "services/MessageText.h"
 
 #include <algorithm>
@@ -163,6 +164,9 @@ std::vector<std::uint8_t> MakePlaceholder()
 
 void ShowPictureNotRead(const std::string& fileName, const std::string& reason)
 {
+    // A picture given up because the run is ending is no fault of its file.
+    if (PictureStopRequested())
+        return;
     UserInteraction().ShowMessage(MSG_PICTURE_NOT_READ, {MarkedName(fileName), reason}, MessageButtons::ok,
                                   MessageIcon::warning);
 }

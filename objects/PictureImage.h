@@ -23,7 +23,9 @@ class CDC;
 // A picture file that cannot be read: "%1" the file, "%2" the reason.
 inline constexpr int MSG_PICTURE_NOT_READ = 19570;
 
-// Tells the user that the picture file cannot be read, and why (MSG_PICTURE_NOT_READ).
+// Tells the user that the picture file cannot be read, and why (MSG_PICTURE_NOT_READ);
+// nothing while the run is asked to stop (PictureStopRequested): the reading was
+// given up then, and the run ends.
 void ShowPictureNotRead(const std::string& fileName, const std::string& reason);
 
 // Results of the holder's operations (m_nError).

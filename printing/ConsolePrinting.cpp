@@ -15,8 +15,13 @@ namespace glyph {
 namespace {
 
 volatile std::sig_atomic_t g_aborted = 0;
-volatile std::sig_atomic_t g_stopSignal = 0;
+// Read by the picture readers' stop check, which may run on any thread.
+std::atomic<int> g_stopSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 std::atomic<int> g_cancelHandle = -1;
+
+// The picture readers' stop check: a stop signal came.
+bool StopSignalCame() { return g_stopSignal.load() != 0; }
 
 extern "C" void OnStopSignal(int signal)
 {
@@ -79,7 +84,7 @@ std::string FormatMessageText(int messageId, const std::vector<MessageArg>& args
 
 // ---- progress
 
-CConsoleProgress::CConsoleProgress(std::FILE* out) : m_out(out)
+CConsoleProgress::CConsoleProgress(std::FILE* out) : m_out(out), m_pictureStop(&StopSignalCame)
 {
     g_aborted = 0;
     g_stopSignal = 0;
@@ -104,7 +109,7 @@ void CConsoleProgress::BeginJob(const PrintStatusTexts& texts)
 {
     // A stop that came before the job (while the printers or the data were read)
     // stops it too.
-    g_aborted = g_stopSignal != 0 ? 1 : 0;
+    g_aborted = StopSignalCame() ? 1 : 0;
     m_page.clear();
     // The document's, the printer's and the port's names come from outside.
     std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(),

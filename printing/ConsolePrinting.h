@@ -2,9 +2,13 @@
 // go to stderr. Ctrl+C (SIGINT) and SIGTERM stop the job after the batch it is in,
 // end any wait for the scheduler and cancel a port transfer; every question takes its safe answer (No, Cancel),
 // and an output file, when one is to be chosen, keeps the name chosen last.
+// While a console progress is installed, a picture being read or drawn (the
+// document's as it opens, a label's during the job) is given up at such a signal
+// (PictureStop.h): the run ends without waiting for it.
 #pragma once
 
 #include "document/UserInteraction.h"
+#include "platform/image/PictureStop.h"
 #include "printing/PrintProgress.h"
 
 #include <csignal>
@@ -14,7 +18,8 @@ namespace glyph {
 
 class CConsoleProgress : public IPrintProgress {
 public:
-    // Installs the signal handlers for its lifetime; `out` is where it writes.
+    // Installs the signal handlers and the picture readers' stop check for its
+    // lifetime; `out` is where it writes.
     explicit CConsoleProgress(std::FILE* out = stderr);
     ~CConsoleProgress() override;
     CConsoleProgress(const CConsoleProgress&) = delete;
@@ -37,6 +42,7 @@ private:
     std::string m_page;
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
+    CPictureStopScope m_pictureStop;
 };
 
 // A question is written with a second line that says which answer was taken, since

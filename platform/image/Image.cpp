@@ -8,6 +8,7 @@
 #include "platform/image/Metafile.h"
 #include "platform/image/Pgx.h"
 #include "platform/image/PictureLibraryLoader.h"
+#include "platform/image/PictureStop.h"
 #include "platform/image/WmfPlayer.h"
 #include "platform/image/WmfStructure.h"
 
@@ -127,7 +128,7 @@ bool CImage::Load(const std::string& path, int type)
     Clear();
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(path, kMaxFileBytes);
+        bytes = ReadWholeFile(path, kMaxFileBytes, &PictureStopRequested);
     } catch (const CFileException& e) {
         // A file past the size limit is told with the limit.
         Fail(e.GetCause() == CFileException::tooLarge ? path + ": " + picture_budget::PictureFileTooLarge()

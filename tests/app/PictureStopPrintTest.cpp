@@ -1,0 +1,130 @@
+// A print from the command line ("/p") stopped by SIGTERM while the label's picture
+// is read from a share that sent part of the file and nothing more: the program
+// gives the picture up and ends with the stop's status, printing nothing and telling
+// no unreadable picture, without and with a display.
+#include "app/Startup.h"
+#include "document/Document.h"
+#include "document/DocumentFile.h"
+#include "document/LabelFormat.h"
+#include "document/PrintLanguage.h"
+#include "objects/DrawPicture.h"
+#include "objects/PictureImage.h"
+#include "platform/MonoBitmap.h"
+#include "platform/Settings.h"
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
+#include "printing/ImageOutputSettings.h"
+#include "services/MessageText.h"
+#include "support/ProgramChild.h"
+#include "support/SlowShare.h"
+
+#include "platform/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+
+namespace glyph {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kProgram = GLYPH_BUILD_DIR "/glyphmill";
+// Outer limits for the program to reach the picture and to end after the stop; it
+// does both long before them.
+constexpr auto kReaches = 60s;
+constexpr auto kEnds = 60s;
+
+// A picture file of some 120 KB: a BMP of 200 x 200 pixels in colour.
+std::vector<std::uint8_t> PictureBytes()
+{
+    CMonoBitmap ink(200, 200);
+    ink.FillRect(20, 20, 180, 180);
+    CImage picture;
+    std::vector<std::uint8_t> bytes;
+    if (!picture.CreateFromMonoBitmap(ink) || !picture.IncreaseBpp(24) || !picture.Encode(IMAGE_FORMAT_BMP, bytes))
+        ADD_FAILURE() << picture.GetLastError();
+    return bytes;
+}
+
+// A label of 40 x 20 mm for the picture printer, writing into `folder`, whose one
+// object is the linked picture file.
+bool SavePictureLabel(const std::string& path, const std::string& folder, const std::string& picture)
+{
+    CGMDoc doc;
+    CLabelFormat& format = doc.GetLabelFormat();
+    format.m_strPrinterName = "Glyphmill BW Picture Printer";
+    format.m_nPrinterLanguage = PL_PICTURE_FILES;
+    format.m_nDpiX = format.m_nDpiY = 203;
+    format.m_nColumns = 1;
+    format.m_sizeLabel = CSize(4000, 2000);
+    format.m_nQuantity = 1;
+    format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
+    auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 4000, 2000));
+    object->m_nSource = PICSOURCE_LINKED;
+    object->m_strFileName = picture;
+    doc.AddObject(std::move(object));
+    return OnSaveDocument(doc, path);
+}
+
+// The program's settings: the built-in texts, as in this test.
+void UseBuiltInTexts(const std::string& home)
+{
+    CSettingsStore store;
+    store.SetPath(home + "/config/Glyphmill/Glyphmill.ini");
+    store.WriteInt(CSettingsStore::kSettingsSection, "LanguageID", 0);
+}
+
+std::string Said(int messageId, const std::vector<MessageArg>& args)
+{
+    return "Glyphmill: " + LoadMessageText(messageId, args);
+}
+
+TEST(PictureStopPrint, SigtermWhileThePictureArrivesEndsThePrintWithoutIt)
+{
+    const std::vector<std::uint8_t> picture = PictureBytes();
+    ASSERT_GT(picture.size(), 100000u);
+    for (const test::ChildDisplay display : {test::ChildDisplay::none, test::ChildDisplay::xvfb}) {
+        SCOPED_TRACE(display == test::ChildDisplay::none ? "without a display" : "with a display");
+        // The share sends the first 4 KB of the picture, then nothing more.
+        test::SlowShare share("picture.bmp", picture, 4096);
+        ASSERT_TRUE(share.Started()) << share.ErrorText();
+        test::TempFolder home;
+        UseBuiltInTexts(home.Path());
+        const std::string printed = home / "printed";
+        const std::string label = home / "label.gmd";
+        ASSERT_TRUE(SavePictureLabel(label, printed, share.FilePath()));
+
+        auto run = std::async(std::launch::async, [&] {
+            return test::RunChild(kProgram, {"/p", label}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"}, display);
+        });
+        const pid_t reader = share.WaitForHeldRead(kReaches);
+        if (reader == 0) {
+            ADD_FAILURE() << "the program never read past the part sent";
+            run.wait(); // the program gives the picture up on its own or prints it
+            continue;
+        }
+        ASSERT_EQ(::kill(reader, SIGTERM), 0);
+        if (run.wait_for(kEnds) != std::future_status::ready) {
+            ADD_FAILURE() << "the program did not end after SIGTERM";
+            ::kill(reader, SIGKILL);
+            run.wait();
+            continue;
+        }
+        const test::ChildResult result = run.get();
+        EXPECT_EQ(result.status, kStoppedExitBase + SIGTERM) << result.errorText;
+        EXPECT_GE(share.Interruptions(), 1) << "the read in progress was the one stopped";
+        EXPECT_NE(result.errorText.find(Said(IDS_PRINT_STOPPED, {0})), std::string::npos) << result.errorText;
+        // Nothing said of the picture, nor of any toolkit.
+        EXPECT_EQ(result.errorText.find("picture.bmp"), std::string::npos) << result.errorText;
+        EXPECT_EQ(result.errorText.find("Gtk-"), std::string::npos) << result.errorText;
+        EXPECT_EQ(result.errorText.find("GLib"), std::string::npos) << result.errorText;
+        EXPECT_FALSE(fs::exists(printed) && !fs::is_empty(printed)) << "nothing printed";
+    }
+}
+
+} // namespace
+} // namespace glyph
