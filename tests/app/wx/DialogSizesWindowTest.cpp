@@ -33,6 +33,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -86,20 +87,17 @@ std::pair<wxSize, wxSize> SizesAround(wxWindow& dialog, int button, std::functio
 void CancelChooser(wxDialog& chooser) { test::RespondToChooser(chooser, GTK_RESPONSE_CANCEL); }
 
 // Where a top-level window stands with the window manager's frame, title bar
-// included, as the window system tells it.
+// included, as the X server tells it.
 wxRect FrameRect(wxWindow& window)
 {
-    GdkWindow* gdkWindow = test::gtk::GdkWindowOf(&window);
-    if (gdkWindow == nullptr)
-        return window.GetScreenRect();
-    GdkRectangle rect{};
-    gdk_window_get_frame_extents(gdkWindow, &rect);
-    return wxRect(rect.x, rect.y, rect.width, rect.height);
+    const GdkRectangle frame = test::x11::PlacementOf(test::gtk::GdkWindowOf(&window)).frame;
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
 
 // Watches the modal dialog that comes up while its own loop runs (its idle time
-// included, as a person's dialog has it): once its frame has stood still for a few
-// ticks, keeps where it stands and ends it.
+// included, as a person's dialog has it): once the window manager has placed it and
+// the program's centring has come to rest (WaitUntilPlaced), keeps where it stands and
+// ends it.
 class SettledModal {
 public:
     SettledModal()
@@ -109,15 +107,15 @@ public:
             for (wxDialog* running : test::RunningModals::Get().Dialogs())
                 if (running->IsShown())
                     dialog = running;
-            if (dialog == nullptr || !test::gtk::Viewable(dialog))
-                return;
-            const wxRect now = FrameRect(*dialog);
-            m_still = now == m_last ? m_still + 1 : 0;
-            m_last = now;
-            if (m_still < 10)
+            if (dialog == nullptr)
                 return;
             m_timer.Stop();
-            frame = now;
+            const wxWeakRef<wxDialog> alive(dialog);
+            if (const std::string stood = test::WaitUntilPlaced(dialog); !stood.empty())
+                ADD_FAILURE() << stood;
+            if (!alive)
+                return;
+            frame = FrameRect(*dialog);
             owner = FrameRect(Frame());
             done = true;
             dialog->EndModal(wxID_CANCEL);
@@ -130,8 +128,6 @@ public:
 
 private:
     wxTimer m_timer;
-    wxRect m_last;
-    int m_still = 0;
 };
 
 class DialogSizesWindowTest : public test::LanguageWindowTest {

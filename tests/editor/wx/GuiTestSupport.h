@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -456,6 +457,48 @@ inline void WaitUntilMapped(wxWindow* window)
     if (const std::string stood = WaitUntilDrawn(window); !stood.empty())
         ADD_FAILURE() << stood;
     Settle();
+}
+
+// Waits until the window manager has placed the top-level window, once it is drawn
+// (WaitUntilDrawn): the manager has framed it (x11::PlacementOf), and what the program
+// and the manager do to it in turn (the program's centring at its idle time, the move
+// the manager makes of the frame) has come to rest. That is a round in which the
+// program ran its events and idle time, the X server took what it asked, and the
+// window manager handled all of that, after which the frame stands where the round
+// before left it. Empty once so, or when the window closed meanwhile; otherwise what
+// stood still within the wait limit.
+inline std::string WaitUntilPlaced(wxWindow* window)
+{
+    if (std::string stood = WaitUntilDrawn(window); !stood.empty())
+        return stood;
+    wxWeakRef<wxWindow> alive(window);
+    const auto limit = std::to_string(kWaitLimit.count()) + " s";
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    std::optional<GdkRectangle> before;
+    for (;;) {
+        for (int i = 0; i < 100 && RunReady(); ++i) {
+        }
+        if (!alive)
+            return {};
+        gtk::SyncDisplay();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!x11::SyncWindowManager(gdk_display_get_default(), std::max(left, std::chrono::milliseconds(0))))
+            return Described(alive) + ": the window manager answered no request for " + limit;
+        gtk::SyncDisplay();
+        const x11::Placement now = x11::PlacementOf(gtk::GdkWindowOf(alive));
+        const auto same = [](const GdkRectangle& a, const GdkRectangle& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        if (now.placed && before && same(*before, now.frame))
+            return {};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Described(alive) + " was not placed in " + limit + ": " +
+                   (now.placed ? "its frame moved on at every round" : now.missing);
+        before = now.placed ? std::optional<GdkRectangle>(now.frame) : std::nullopt;
+        // Until the window manager has framed it, its next event is waited for.
+        if (!now.placed && !RunReady())
+            gtk::Turn(std::chrono::milliseconds(20));
+    }
 }
 
 // Where GTK draws the tab of a book's page, on the screen: nothing while the page is

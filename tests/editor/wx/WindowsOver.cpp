@@ -9,8 +9,10 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -92,6 +94,39 @@ std::optional<long> CardinalOf(::Display* x, ::Window window, const char* name)
     if (data)
         XFree(data);
     return value;
+}
+
+// The first `count` items of a 32-bit property of that type; fewer when it holds fewer,
+// none when it is not there.
+std::vector<long> ItemsOf(::Display* x, ::Window window, const char* name, Atom type, long count)
+{
+    Atom got = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, count, False, type, &got, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// Whether a window manager runs: it names its check window on the root window.
+bool WindowManagerRuns(::Display* x)
+{
+    return !ItemsOf(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).empty();
+}
+
+// Whether the window manager says it supports the hint of that name.
+bool Supports(::Display* x, const char* hint)
+{
+    const std::vector<long> supported = ItemsOf(x, DefaultRootWindow(x), "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(XInternAtom(x, hint, False))) !=
+           supported.end();
 }
 
 std::string TextOf(::Display* x, ::Window window)
@@ -207,6 +242,107 @@ std::string WindowsOver(GdkWindow* window)
     return "its frame " + Hex(top) + " at " + std::to_string(own.x) + "," + std::to_string(own.y) + " " +
            std::to_string(own.width) + "x" + std::to_string(own.height) + "; over it: " +
            (over.empty() ? "nothing" : over);
+}
+
+Placement PlacementOf(GdkWindow* window)
+{
+    Placement placement;
+    if (window == nullptr) {
+        placement.missing = "it has no GDK window";
+        return placement;
+    }
+    GdkDisplay* display = gdk_window_get_display(window);
+    if (!GDK_IS_X11_DISPLAY(display)) {
+        placement.missing = "it is not on an X display";
+        return placement;
+    }
+    ::Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window client = GDK_WINDOW_XID(window);
+    gdk_x11_display_error_trap_push(display); // the window may go meanwhile
+    XWindowAttributes attributes{};
+    int rootX = 0;
+    int rootY = 0;
+    ::Window child = 0;
+    if (!XGetWindowAttributes(x, client, &attributes) ||
+        !XTranslateCoordinates(x, client, root, 0, 0, &rootX, &rootY, &child)) {
+        placement.missing = "the X server knows no such window";
+    } else {
+        placement.frame = {rootX, rootY, attributes.width, attributes.height};
+        ::Window parent = root;
+        ChildrenOf(x, client, &parent);
+        const std::vector<long> state = ItemsOf(x, client, "WM_STATE", XInternAtom(x, "WM_STATE", False), 1);
+        const std::vector<long> extents = ItemsOf(x, client, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+        if (attributes.map_state != IsViewable)
+            placement.missing = "the X server does not show it (not viewable)";
+        else if (!WindowManagerRuns(x))
+            placement.placed = true;
+        else if (state.empty() || state[0] != NormalState)
+            placement.missing = "the window manager has not taken it over (no normal WM_STATE)";
+        else if (parent == root)
+            placement.missing = "the window manager holds it in no frame";
+        else if (extents.size() != 4)
+            placement.missing = "the window manager has not told its frame's extents (_NET_FRAME_EXTENTS)";
+        else
+            placement.placed = true;
+        // The extents are left, right, top and bottom.
+        if (placement.placed && extents.size() == 4)
+            placement.frame = {static_cast<int>(rootX - extents[0]), static_cast<int>(rootY - extents[2]),
+                               static_cast<int>(attributes.width + extents[0] + extents[1]),
+                               static_cast<int>(attributes.height + extents[2] + extents[3])};
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return placement;
+}
+
+bool SyncWindowManager(GdkDisplay* display, std::chrono::milliseconds limit)
+{
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display))
+        return false;
+    // What this process asked of the X server so far reaches it before the request
+    // below, and so the window manager before its answer.
+    gdk_display_sync(display);
+    // A connection of its own, whose events GDK never sees; nothing asked on it can
+    // fail.
+    ::Display* x = XOpenDisplay(gdk_display_get_name(display));
+    if (x == nullptr)
+        return false;
+    const ::Window root = DefaultRootWindow(x);
+    bool answered = !WindowManagerRuns(x);
+    if (!answered && Supports(x, "_NET_REQUEST_FRAME_EXTENTS")) {
+        // An unmapped window of its own: the manager answers the request by setting
+        // the window's _NET_FRAME_EXTENTS, after everything it was sent before it.
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        const ::Window probe = XCreateWindow(x, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                             CWEventMask, &attributes);
+        const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(x);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            while (!answered && XPending(x) > 0) {
+                XEvent event{};
+                XNextEvent(x, &event);
+                answered = event.type == PropertyNotify && event.xproperty.window == probe &&
+                           event.xproperty.atom == extents;
+            }
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (answered || left.count() <= 0)
+                break;
+            pollfd watched{ConnectionNumber(x), POLLIN, 0};
+            ::poll(&watched, 1, static_cast<int>(left.count()));
+        }
+        XDestroyWindow(x, probe);
+    }
+    XCloseDisplay(x);
+    return answered;
 }
 
 } // namespace glyph::test::x11
