@@ -115,14 +115,14 @@ bool CWxClipboard::Put(std::string_view format, const std::vector<std::uint8_t>&
     data->SetData(bytes.size(), bytes.data());
     if (!wxTheClipboard->SetData(data))
         return false;
-    m_offers.Took({std::string(format)}, Clock::now());
+    m_offers.Took({std::string(format)}, Now());
     return true;
 }
 
 void CWxClipboard::Request(std::string_view format, const void* asker, ClipboardReplyFn done)
 {
     Watch();
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const int request = m_requests.Add(asker, std::move(done), now);
     if (CXSelectionTransfers::ServeClipboard()) {
         const int transfer = m_transfers.Start(
@@ -160,14 +160,14 @@ void CWxClipboard::Withdraw(const void* asker)
 bool CWxClipboard::Offers(std::string_view format)
 {
     Watch();
-    if (m_offers.ShouldAsk(Clock::now()))
+    if (m_offers.ShouldAsk(Now()))
         AskForFormats();
     return m_offers.Offers(format);
 }
 
 void CWxClipboard::FormatsAnswered(int question, std::optional<std::vector<std::string>> formats)
 {
-    m_offers.Answered(question, std::move(formats), Clock::now());
+    m_offers.Answered(question, std::move(formats), Now());
     // The menus and bars show the answer at their next update.
     wxWakeUpIdle();
     AskWhenDue();
@@ -201,7 +201,7 @@ void CWxClipboard::AskDue()
 
 void CWxClipboard::AskWhenDue()
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const std::optional<Clock::time_point> due = m_offers.DueAt(now);
     RemoveSource(m_askTimer);
     if (!due)
@@ -217,7 +217,7 @@ void CWxClipboard::AskWhenDue()
 void CWxClipboard::LimitReached()
 {
     m_limitTimer = 0;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const std::vector<int> expired = m_requests.Expired(now);
     // The transfers end with them, and a question without an answer is asked again.
     m_transfers.Expire(now);
@@ -242,7 +242,7 @@ void CWxClipboard::Watch()
 void CWxClipboard::AskForFormats()
 {
     RemoveSource(m_askTimer);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const int question = m_offers.Asked(now);
     // Only the newest question's answer counts.
     m_transfers.Cancel(m_questionTransfer);
@@ -255,7 +255,7 @@ void CWxClipboard::AskForFormats()
                 std::vector<std::string> listed;
                 if (TargetsListAtom(targets, CXSelectionTransfers::AtomNumber(kObjectClipboardFormat)))
                     listed.emplace_back(kObjectClipboardFormat);
-                m_offers.TransferEnded(question, ending, std::move(listed), Clock::now());
+                m_offers.TransferEnded(question, ending, std::move(listed), Now());
                 wxWakeUpIdle();
                 AskWhenDue();
             });
@@ -282,7 +282,7 @@ void CWxClipboard::FollowRequests()
         limit = waiting;
     RemoveSource(m_limitTimer);
     if (limit) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now());
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*limit - Now());
         m_limitTimer = g_timeout_add(static_cast<guint>(std::max<long long>(wait.count(), 0)), OnLimit, nullptr);
     }
     // The pointer shows the wait while a paste waits for the clipboard's owner.
@@ -291,6 +291,8 @@ void CWxClipboard::FollowRequests()
         m_busy ? wxBeginBusyCursor() : wxEndBusyCursor();
     }
 }
+
+Clock::time_point CWxClipboard::Now() const { return m_clock != nullptr ? m_clock() : Clock::now(); }
 
 CWxClipboard& WxClipboard()
 {

@@ -44,6 +44,13 @@ public:
     // True while a question for the clipboard's formats is out unanswered.
     bool AskingForFormats() const { return m_offers.Asking(); }
 
+    // The clock that the time limits of the questions and requests and the pace of the
+    // questions are measured on; nullptr puts back the steady clock. The timers that
+    // look at the limits still run on the steady clock: a limit passes once both the
+    // timer has fired and this clock has reached it.
+    using ClockFn = CClipboardRequests::Clock::time_point (*)();
+    void SetClock(ClockFn clock) { m_clock = clock; }
+
     // ---- the toolkit's callbacks
     void FormatsAnswered(int question, std::optional<std::vector<std::string>> formats);
     void BytesAnswered(int request, ClipboardReply reply);
@@ -63,6 +70,7 @@ private:
     // The timer of the next limit follows the requests waiting and the transfers
     // running; the busy cursor, the requests waiting.
     void FollowRequests();
+    CClipboardRequests::Clock::time_point Now() const;
 
     CClipboardOffers m_offers;
     CClipboardRequests m_requests;
@@ -73,6 +81,7 @@ private:
     unsigned m_limitTimer = 0; // a GLib source; 0: none
     unsigned m_askTimer = 0;   // a GLib source for the next question; 0: none
     bool m_busy = false;
+    ClockFn m_clock = nullptr; // nullptr: the steady clock
 };
 
 // The program's one desktop clipboard, which the application installs.

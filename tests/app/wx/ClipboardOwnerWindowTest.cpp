@@ -19,6 +19,7 @@
 #include "document/DocumentFile.h"
 #include "dialogs/Language.h"
 #include "editor/ClipboardArchive.h"
+#include "editor/ClipboardOffers.h"
 #include "editor/ClipboardRequests.h"
 #include "editor/EditActions.h"
 #include "editor/MenuData.h"
@@ -162,6 +163,28 @@ private:
     int m_to = -1;
     int m_from = -1;
     std::string m_read;
+};
+
+// The clock of the program's clipboard while this lives, driven by the test: it stands
+// still until the test moves it on. A question to a silent owner then stays out, and a
+// paste waits, until the test lets the time allowed pass, however slow the machine.
+class DrivenClipboardClock {
+public:
+    using Clock = CClipboardRequests::Clock;
+    DrivenClipboardClock()
+    {
+        s_now = Clock::now();
+        WxClipboard().SetClock(&Now);
+    }
+    ~DrivenClipboardClock() { WxClipboard().SetClock(nullptr); }
+    DrivenClipboardClock(const DrivenClipboardClock&) = delete;
+    DrivenClipboardClock& operator=(const DrivenClipboardClock&) = delete;
+
+    void Advance(Clock::duration by) { s_now += by; }
+
+private:
+    static Clock::time_point Now() { return s_now; }
+    static inline Clock::time_point s_now;
 };
 
 // Whether GTK shows the widget on the screen.
@@ -312,6 +335,16 @@ protected:
         }
         return opened;
     }
+    // Once the owner holds the clipboard, the program sees it change hands (the X
+    // server's events run), and the least time between two questions passes on its
+    // clock: true once its question for the formats is out and has reached the owner.
+    static bool AsksTheNewOwner(ClipboardOwner& owner, DrivenClipboardClock& clock)
+    {
+        test::Settle(1);
+        clock.Advance(CClipboardOffers::kGap);
+        return test::WaitFor(
+            [&] { return owner.Reported("request TARGETS") > 0 && WxClipboard().AskingForFormats(); });
+    }
     static bool PasteButtonEnabled()
     {
         auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().FindWindow(WxCommandId(ID_STANDARD_BAR)));
@@ -329,28 +362,30 @@ TEST_P(ClipboardOwnerWindowTest, ASilentOwnerHoldsBackNoKeyAndPasteSaysItDidNotA
     ASSERT_TRUE(test::WaitFor(PasteButtonEnabled));
 
     // Another program takes the clipboard over and answers nothing.
+    DrivenClipboardClock clock;
     ClipboardOwner owner(std::string(kObjectClipboardFormat), "");
     ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
-    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > 0; }))
-        << "the program never asked the new owner what it offers";
-    EXPECT_TRUE(WxClipboard().AskingForFormats());
+    ASSERT_TRUE(AsksTheNewOwner(owner, clock)) << "the program never asked the new owner what it offers";
 
     // The File menu opens while the question is still out.
     EXPECT_TRUE(FileMenuOpens(doc, "menu_open_owner_silent")) << "the File menu did not open";
     EXPECT_TRUE(WxClipboard().AskingForFormats()) << "the question was answered: the owner is not silent";
 
-    // Paste asked for at the silent owner: after the time allowed, a message says so,
-    // and nothing was pasted.
+    // Paste asked for at the silent owner waits; once the time allowed has passed, a
+    // message says so, and nothing was pasted.
     test::MessageBoxAnswer told;
     told.shot = Name("paste_unanswered");
     test::CanvasOf(doc)->SetFocus();
     test::Settle(3);
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request " + std::string(kObjectClipboardFormat)) > 0; }))
+        << "Paste asked the owner for nothing";
+    EXPECT_FALSE(told.answered) << "Paste gave up before the time allowed";
+    clock.Advance(CClipboardRequests::kLimit);
     test::WaitFor([&] { return told.answered; });
     ASSERT_TRUE(told.answered) << "Paste said nothing of the silent owner";
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CClipboardRequests::kLimit).count();
     EXPECT_EQ(told.text, LoadMessageText(MSG_CLIPBOARD_UNANSWERED, {static_cast<int>(seconds)}, MessageMedium::window));
-    EXPECT_GE(owner.Reported("request " + std::string(kObjectClipboardFormat)), 1);
     test::Settle(3);
     EXPECT_EQ(doc->Doc().GetObjectList().size(), 1u);
     // The window still runs.
@@ -420,9 +455,10 @@ TEST_P(ClipboardOwnerWindowTest, AToolkitBoxOverTheTemplateChooserPaintsAndTakes
 {
     CGMDocument* doc = OpenBox("chooser");
     ASSERT_NE(doc, nullptr);
+    DrivenClipboardClock clock;
     ClipboardOwner owner(std::string(kObjectClipboardFormat), "");
     ASSERT_TRUE(owner.Holds()) << "the clipboard owner did not start";
-    ASSERT_TRUE(test::WaitFor([&] { return owner.Reported("request TARGETS") > 0; }));
+    ASSERT_TRUE(AsksTheNewOwner(owner, clock)) << "the program never asked the new owner what it offers";
 
     // In File > Save as Template's chooser, a name in a folder that does not exist,
     // and Enter: GTK says in a box of its own that it cannot show the folder.
