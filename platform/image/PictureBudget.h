@@ -71,18 +71,31 @@ inline constexpr std::int64_t kMaxEmfSide = 32767;
 // What a WMF file may ask the program's own metafile player to draw (WmfPlayer.h).
 // The player draws on a colour bitmap of the picture's size; what a record costs is
 // the pixels it paints and, for text, the characters it shapes. The bounds are
-// chosen so that the worst picture within all of them draws in about a second.
-// Past a bound the picture is refused, naming it.
+// chosen so that a picture at any one of them draws in about a second. Measured
+// (bench/WmfPictureBench.cpp, CPU time, on 8 cores at a load of 17 to 27), a 4 x 4
+// inch picture at 1200 dpi just within each: 0.5 s with nothing drawn (the bitmap
+// itself), 0.03 s for 2^20 records, 1.3 s for 30,000 ellipses, 0.8 s for 100,000
+// points and a polygon of 4096, 0.7 s for 50,000 characters, 1.1 s for a bitmap of
+// 2^24 pixels stretched over it, 0.7 s for 2^28 painted pixels. Past a bound the
+// picture is refused, naming it.
 inline constexpr std::int64_t kMaxWmfRecords = std::int64_t{1} << 20;
 inline constexpr std::int64_t kMaxWmfDrawings = 30000;
 inline constexpr std::int64_t kMaxWmfPoints = 100000;
+// A filled polygon's time grows with the crossings of its edges, up to the square
+// of its points: a polygon record of n points (a PolyPolygon record of n points in
+// all) counts n^2 here. Two polygons of 50,000 points crossing the picture to and
+// fro took 43 s; 2^24 allows one of 4096 points, or many small ones.
+inline constexpr std::int64_t kMaxWmfEdgePairs = std::int64_t{1} << 24;
 inline constexpr std::int64_t kMaxWmfCharacters = 50000;
-// Pixels of the bitmaps the records hold (each decoded once, as it is drawn).
-inline constexpr std::int64_t kMaxWmfBitmapPixels = kMaxDecodedPixels;
+// Pixels of the bitmaps the records hold (each decoded and stretched as it is drawn):
+// 2^24, a picture of 4096 x 4096.
+inline constexpr std::int64_t kMaxWmfBitmapPixels = std::int64_t{1} << 24;
 // Device pixels the drawing records may paint together: each counts the box it
-// covers on the picture (a line its length times the pen's width), so that 30000
-// fills of the whole picture cannot each cost a full picture's pixels.
-inline constexpr std::int64_t kMaxWmfPaintedPixels = std::int64_t{1} << 30;
+// covers on the picture (a line ten times its length times the pen's width and 4096
+// a segment, a bitmap four times its box), so that 30000 fills of the whole picture
+// cannot each cost a full picture's pixels. 2^28 is eleven fills of a 4 x 4 inch
+// picture at 1200 dpi.
+inline constexpr std::int64_t kMaxWmfPaintedPixels = std::int64_t{1} << 28;
 // A WMF is drawn at its own units per inch (the placeable header's; without one
 // 96, or 1440 for a window of a million units square and more), but no coarser than kMinEmfDpi and no finer than kMaxEmfDpi; a picture
 // whose pixels would pass kMaxDecodedPixels or kMaxEmfSide is drawn coarser, down

@@ -44,6 +44,13 @@ constexpr COLORREF kPatternGrey = RGB(128, 128, 128);
 // Colour usage of a bitmap record: its table holds palette indexes.
 constexpr unsigned kDibPalColors = 1;
 
+// What a line and a stretched bitmap count against the painted pixels, beside a
+// fill: a pixel of a line as ten, each segment as 4096 more, a pixel of a bitmap's
+// destination as four.
+constexpr double kLineWeight = 10;
+constexpr double kSegmentCost = 4096;
+constexpr double kBitmapWeight = 4;
+
 // Records played between two questions whether the run was asked to stop, and the
 // characters of one text drawn at a time.
 constexpr int kRecordsBetweenStops = 64;
@@ -194,18 +201,20 @@ private:
     // ---- Cost ----
 
     // The share of the box that lies on the picture, counted as painted.
-    void Paint(const CRect& box)
+    void Paint(const CRect& box, double weight = 1)
     {
         const double w = std::clamp<double>(box.right, 0, m_dc.Width()) - std::clamp<double>(box.left, 0, m_dc.Width());
         const double h =
             std::clamp<double>(box.bottom, 0, m_dc.Height()) - std::clamp<double>(box.top, 0, m_dc.Height());
-        m_painted += std::max(w, 0.0) * std::max(h, 0.0) + 1;
+        m_painted += weight * std::max(w, 0.0) * std::max(h, 0.0) + 1;
     }
+    // A line costs more a pixel than a fill, and something however short it is
+    // (measured: a segment across a 4800-pixel picture takes about 40 us).
     void PaintLine(CPoint a, CPoint b)
     {
-        m_painted += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y)) *
+        m_painted += kLineWeight * std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y)) *
                          std::max(1, m_dc.GetCurrentPen().width) +
-                     1;
+                     kSegmentCost;
     }
     void PaintOutline(std::span<const CPoint> points, bool closed)
     {
@@ -744,7 +753,7 @@ private:
             return;
         const CPoint a = Device(dest.x, dest.y);
         const CPoint b = Device(static_cast<double>(dest.x) + dest.width, static_cast<double>(dest.y) + dest.height);
-        Paint(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+        Paint(CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), kBitmapWeight);
         if (!PaintCostLeft() || Stopped())
             return;
         // The source's y counts from the bottom row of a bitmap stored from the bottom.

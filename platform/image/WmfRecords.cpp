@@ -95,6 +95,8 @@ void AddRecord(const WmfRecord& r, WmfCost& cost)
     case wmf::kPolyline: {
         const std::int64_t points = HeldPoints(r, 0, 1);
         cost.points += points;
+        if (r.function == wmf::kPolygon)
+            cost.edgePairs += points * points;
         for (std::int64_t i = 0; i < points; ++i)
             Include(cost, r.Short(1 + 2 * static_cast<std::size_t>(i)), r.Short(2 + 2 * static_cast<std::size_t>(i)));
         break;
@@ -107,6 +109,7 @@ void AddRecord(const WmfRecord& r, WmfCost& cost)
         const std::size_t at = 1 + polygons;
         points = std::min<std::int64_t>(points, static_cast<std::int64_t>(r.Words() > at ? (r.Words() - at) / 2 : 0));
         cost.points += points;
+        cost.edgePairs += points * points; // its polygons are filled as one shape
         for (std::int64_t i = 0; i < points; ++i)
             Include(cost, r.Short(at + 2 * static_cast<std::size_t>(i)), r.Short(at + 1 + 2 * static_cast<std::size_t>(i)));
         break;
@@ -199,6 +202,7 @@ bool CountWmfCost(const WmfFile& file, WmfCost& cost, std::string& error)
     } rows[] = {
         {cost.drawings, kMaxWmfDrawings, "drawing records"},
         {cost.points, kMaxWmfPoints, "points in its poly records"},
+        {cost.edgePairs, kMaxWmfEdgePairs, "pairs of edges in its polygon records"},
         {cost.characters, kMaxWmfCharacters, "characters in its text records"},
         {cost.bitmapPixels, kMaxWmfBitmapPixels, "pixels in its bitmaps"},
     };

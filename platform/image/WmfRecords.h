@@ -143,6 +143,7 @@ struct WmfCost {
     std::int64_t records = 0;
     std::int64_t drawings = 0;     // records that draw
     std::int64_t points = 0;       // points of the poly records
+    std::int64_t edgePairs = 0;    // for each polygon record, its points squared
     std::int64_t characters = 0;   // characters of the text records
     std::int64_t bitmapPixels = 0; // pixels of the bitmaps the records hold
     // The window's origin and extent set before the first drawing record, if any.

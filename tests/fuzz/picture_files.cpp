@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace glyph;
     // Without a signature the extension's type chooses the reader: try those of
-    // the types that have none, and one that lets the content decide.
-    for (const int type : {IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP}) {
+    // the types that have none (a ".wmf" or ".emf" file's type sends content of no
+    // other kind to the metafile player), and one that lets the content decide.
+    for (const int type : {IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_WMF}) {
         CImage image;
         if (!image.Decode(std::span(data, size), type))
             continue;

@@ -342,6 +342,15 @@ TEST_F(PictureWmf, AMetafilePastABoundIsRefusedNamingIt)
         wmf.Record(0x0325, polyline);
         return wmf.Bytes();
     };
+    const auto edgePairs = [] {
+        test::WmfWriter wmf(400, 200, 400, true);
+        const auto count = static_cast<std::int64_t>(std::sqrt(static_cast<double>(kMaxWmfEdgePairs))) + 1;
+        std::vector<std::int16_t> polygon{static_cast<std::int16_t>(count)};
+        for (std::int64_t i = 0; i < count; ++i)
+            polygon.insert(polygon.end(), {static_cast<std::int16_t>(i % 400), static_cast<std::int16_t>(i % 200)});
+        wmf.Record(0x0324, polygon);
+        return wmf.Bytes();
+    };
     const auto characters = [] {
         test::WmfWriter wmf(400, 200, 400, true);
         for (std::int64_t i = 0; i <= kMaxWmfCharacters / 1000; ++i)
@@ -371,6 +380,8 @@ TEST_F(PictureWmf, AMetafilePastABoundIsRefusedNamingIt)
                                             std::to_string(kMaxWmfDrawings)},
         {"points", points(), std::to_string(kMaxWmfPoints / 2 * 2 + 2) + " points in its poly records, more than the " +
                                  std::to_string(kMaxWmfPoints)},
+        {"edge pairs", edgePairs(), "pairs of edges in its polygon records, more than the " +
+                                        std::to_string(kMaxWmfEdgePairs)},
         {"characters", characters(), std::to_string((kMaxWmfCharacters / 1000 + 1) * 1000) +
                                          " characters in its text records, more than the " +
                                          std::to_string(kMaxWmfCharacters)},
