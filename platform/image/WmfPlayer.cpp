@@ -100,7 +100,7 @@ struct State {
     COLORREF textColor = kBlack;
     unsigned textAlign = 0;
     int polyFillMode = ALTERNATE;
-    int rop2 = 13;
+    int rop2 = R2_COPYPEN;
     int stretchMode = BLACKONWHITE;
     double x = 0, y = 0; // the current position, logical
 };
@@ -298,6 +298,7 @@ private:
         device.width = DeviceLength(pen.width, m_scaleX, MostPixels());
         device.color = pen.color;
         m_dc.SelectObject(device);
+        m_dc.SetROP2(m_state.rop2 >= R2_BLACK && m_state.rop2 <= R2_WHITE ? m_state.rop2 : R2_COPYPEN);
     }
     void UseBrush()
     {
@@ -411,6 +412,13 @@ private:
         case wmf::kChord: ArcShape(r); break;
         case wmf::kTextOut: TextOut(r); break;
         case wmf::kExtTextOut: ExtTextOut(r); break;
+        case wmf::kSetPixel: {
+            const CRect pixel = DeviceRect(r.Short(3), r.Short(2), r.Short(3) + 1.0, r.Short(2) + 1.0);
+            Paint(pixel);
+            if (PaintCostLeft())
+                m_dc.FillSolidRect(pixel, ColorOf(r, 0));
+            break;
+        }
         case wmf::kPatBlt: PatBlt(r.Dword(0), r.Short(5), r.Short(4), r.Short(3), r.Short(2)); break;
         case wmf::kStretchDib:
             Bitmap(r, 11, r.Dword(0), r.Word(2) == kDibPalColors, {r.Short(6), r.Short(5), r.Short(4), r.Short(3)},

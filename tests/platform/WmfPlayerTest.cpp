@@ -321,6 +321,23 @@ TEST(WmfPlayer, ClipRectanglesKeepTheDrawingInsideAndRestoreDcTakesThemBack)
     }
 }
 
+TEST(WmfPlayer, SetRop2MixesTheShapesWithThePicture)
+{
+    // A black left half, then a rectangle over everything in R2_NOT: the picture
+    // turned over, white where it was black.
+    test::WmfWriter wmf(400, 200, 100, true);
+    wmf.Record(0x02FC, {0, 0, 0, 0});
+    wmf.Select(wmf.NewObject());
+    wmf.Record(0x041B, {200, 200, 0, 0});
+    wmf.Record(0x0104, {6});
+    wmf.Record(0x041B, {200, 400, 0, 0});
+    wmf.Record(0x041F, {0, 0, 10, 10}); // SETPIXEL black, R2_NOT not applying
+    const WmfPixels p = Play(wmf.Bytes());
+    EXPECT_TRUE(White(At(p, 0.25, 0.5)));
+    EXPECT_TRUE(Dark(At(p, 0.75, 0.5)));
+    EXPECT_TRUE(Dark(At(p, 10.5 / 400, 10.5 / 200)));
+}
+
 TEST(WmfPlayer, AHatchedBrushFillsWithItsLinesAndTheGapsBetween)
 {
     test::WmfWriter wmf(400, 200, 100, true);
