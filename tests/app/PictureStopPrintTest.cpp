@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 namespace glyph {
@@ -50,9 +51,9 @@ std::vector<std::uint8_t> PictureBytes()
     return bytes;
 }
 
-// A label of 40 x 20 mm for the picture printer, writing into `folder`, whose one
-// object is the linked picture file.
-bool SavePictureLabel(const std::string& path, const std::string& folder, const std::string& picture)
+// A label of 40 x 20 mm for the picture printer, writing into `folder`, whose
+// objects are the linked picture files, in their order.
+bool SavePictureLabel(const std::string& path, const std::string& folder, const std::vector<std::string>& pictures)
 {
     CGMDoc doc;
     CLabelFormat& format = doc.GetLabelFormat();
@@ -63,10 +64,12 @@ bool SavePictureLabel(const std::string& path, const std::string& folder, const 
     format.m_sizeLabel = CSize(4000, 2000);
     format.m_nQuantity = 1;
     format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
-    auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 4000, 2000));
-    object->m_nSource = PICSOURCE_LINKED;
-    object->m_strFileName = picture;
-    doc.AddObject(std::move(object));
+    for (const std::string& picture : pictures) {
+        auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 4000, 2000));
+        object->m_nSource = PICSOURCE_LINKED;
+        object->m_strFileName = picture;
+        doc.AddObject(std::move(object));
+    }
     return OnSaveDocument(doc, path);
 }
 
@@ -83,12 +86,26 @@ std::string Said(int messageId, const std::vector<MessageArg>& args)
     return "Glyphmill: " + LoadMessageText(messageId, args);
 }
 
+// Without a display and with one, the picture on the share alone or after a picture
+// read before it (which starts the picture library, whose own signal handlers must
+// not take the stop over).
 TEST(PictureStopPrint, SigtermWhileThePictureArrivesEndsThePrintWithoutIt)
 {
     const std::vector<std::uint8_t> picture = PictureBytes();
     ASSERT_GT(picture.size(), 100000u);
-    for (const test::ChildDisplay display : {test::ChildDisplay::none, test::ChildDisplay::xvfb}) {
+    struct Case {
+        test::ChildDisplay display;
+        bool pictureBefore;
+    } cases[] = {
+        {test::ChildDisplay::none, false},
+        {test::ChildDisplay::none, true},
+        {test::ChildDisplay::xvfb, false},
+        {test::ChildDisplay::xvfb, true},
+    };
+    for (const Case& c : cases) {
+        const test::ChildDisplay display = c.display;
         SCOPED_TRACE(display == test::ChildDisplay::none ? "without a display" : "with a display");
+        SCOPED_TRACE(c.pictureBefore ? "after a picture read" : "the first picture");
         // The share sends the first 4 KB of the picture, then nothing more.
         test::SlowShare share("picture.bmp", picture, 4096);
         ASSERT_TRUE(share.Started()) << share.ErrorText();
@@ -96,7 +113,14 @@ TEST(PictureStopPrint, SigtermWhileThePictureArrivesEndsThePrintWithoutIt)
         UseBuiltInTexts(home.Path());
         const std::string printed = home / "printed";
         const std::string label = home / "label.gmd";
-        ASSERT_TRUE(SavePictureLabel(label, printed, share.FilePath()));
+        std::vector<std::string> pictures;
+        if (c.pictureBefore) {
+            pictures.push_back(home / "before.bmp");
+            std::ofstream(pictures.back(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+        }
+        pictures.push_back(share.FilePath());
+        ASSERT_TRUE(SavePictureLabel(label, printed, pictures));
 
         auto run = std::async(std::launch::async, [&] {
             return test::RunChild(kProgram, {"/p", label}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"}, display);
@@ -120,6 +144,7 @@ TEST(PictureStopPrint, SigtermWhileThePictureArrivesEndsThePrintWithoutIt)
         EXPECT_NE(result.errorText.find(Said(IDS_PRINT_STOPPED, {0})), std::string::npos) << result.errorText;
         // Nothing said of the picture, nor of any toolkit.
         EXPECT_EQ(result.errorText.find("picture.bmp"), std::string::npos) << result.errorText;
+        EXPECT_EQ(result.errorText.find("Magick"), std::string::npos) << result.errorText;
         EXPECT_EQ(result.errorText.find("Gtk-"), std::string::npos) << result.errorText;
         EXPECT_EQ(result.errorText.find("GLib"), std::string::npos) << result.errorText;
         EXPECT_FALSE(fs::exists(printed) && !fs::is_empty(printed)) << "nothing printed";
