@@ -1,9 +1,6 @@
 // Whether an old-style (16-bit) Windows metafile's records run whole to its end
-// record. The metafile library that reads WMF files for the picture library writes
-// its complaint about a cut file, or a record shorter than its own head, to the
-// program's stderr and stdout and gives up with no word of why, so such a file is
-// told before it is handed over. Header-only: the picture
-// module shares it without linking the program's libraries.
+// record. The metafile player (WmfPlayer.h) plays only a file whose records do, and
+// tells a cut or damaged one by this walk's verdict.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +15,7 @@ namespace glyph {
 // parameters. Whatever follows the end record (function 0) is not read.
 struct WmfWalk {
     enum class Verdict {
-        notMetafile, // no metafile header: the library's reader judges the bytes
+        notMetafile, // no metafile header: another reader judges the bytes
         whole,       // the records run to the end record
         endsEarly,   // the bytes end inside the header, inside a record or between records
         badRecord,   // a record shorter than its own size and function, or longer than
@@ -55,10 +52,9 @@ inline WmfWalk WalkWmf(std::span<const std::uint8_t> bytes)
     const std::uint64_t largest = dword(at + 12);
     at += headerWords * 2;
     const std::size_t records = at;
-    // The metafile library stops at a record shorter than its own head, or longer than
-    // the header's largest record, and at a largest record that the bytes after the
-    // header cannot hold, each time with a complaint on the program's stderr and
-    // stdout and no reason given: such files are refused here.
+    // A record shorter than its own head, or longer than the header's largest record,
+    // and a largest record that the bytes after the header cannot hold, mark a
+    // damaged file: such files are refused here.
     std::optional<std::size_t> tooLong;
     for (;;) {
         if (size - at < kRecordHead)
