@@ -19,9 +19,13 @@ volatile std::sig_atomic_t g_aborted = 0;
 std::atomic<int> g_stopSignal = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 std::atomic<int> g_cancelHandle = -1;
+// Whether the labels are being drawn and sent (BeginJob .. EndJob).
+std::atomic<bool> g_inJob = false;
 
-// The picture readers' stop check: a stop signal came.
-bool StopSignalCame() { return g_stopSignal.load() != 0; }
+// The picture readers' stop check: a stop signal came while the document and its
+// pictures were read. Within the job a picture is read whole: the stop is answered
+// after the batch, and no label of the batch goes out without its picture.
+bool StopSignalCame() { return g_stopSignal.load() != 0 && !g_inJob.load(); }
 
 extern "C" void OnStopSignal(int signal)
 {
@@ -88,6 +92,7 @@ CConsoleProgress::CConsoleProgress(std::FILE* out) : m_out(out), m_pictureStop(&
 {
     g_aborted = 0;
     g_stopSignal = 0;
+    g_inJob = false;
     ClearSchedulerStop();
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
@@ -109,7 +114,8 @@ void CConsoleProgress::BeginJob(const PrintStatusTexts& texts)
 {
     // A stop that came before the job (while the printers or the data were read)
     // stops it too.
-    g_aborted = StopSignalCame() ? 1 : 0;
+    g_aborted = g_stopSignal.load() != 0 ? 1 : 0;
+    g_inJob = true;
     m_page.clear();
     // The document's, the printer's and the port's names come from outside.
     std::fprintf(m_out, "%s: %s - %s %s\n", std::string(kProgramName).c_str(),
@@ -123,6 +129,7 @@ int ConsoleStopSignal() { return g_stopSignal; }
 
 void CConsoleProgress::EndJob()
 {
+    g_inJob = false;
     if (!m_page.empty())
         std::fprintf(m_out, "%s: %s\n", std::string(kProgramName).c_str(), EscapeControlCharacters(m_page).c_str());
     std::fflush(m_out);

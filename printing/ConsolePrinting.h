@@ -2,9 +2,10 @@
 // go to stderr. Ctrl+C (SIGINT) and SIGTERM stop the job after the batch it is in,
 // end any wait for the scheduler and cancel a port transfer; every question takes its safe answer (No, Cancel),
 // and an output file, when one is to be chosen, keeps the name chosen last.
-// While a console progress is installed, a picture being read or drawn (the
-// document's as it opens, a label's during the job) is given up at such a signal
-// (PictureStop.h): the run ends without waiting for it.
+// While a console progress is installed, a picture being read or drawn as the
+// document opens is given up at such a signal (PictureStop.h): the run ends without
+// waiting for it. A picture read during the job (a label's data-source picture) is
+// read whole, so that no label of the batch goes out without it.
 #pragma once
 
 #include "document/UserInteraction.h"
