@@ -158,7 +158,7 @@ bool CImage::Decode(std::span<const std::uint8_t> bytes, int type)
     std::string coder(Jpeg2000CoderOf(bytes));
     if (coder.empty() && HasEmfSignature(bytes))
         coder = kEmfCoder;
-    if (coder.empty() && WalkWmf(bytes).verdict != WmfWalk::Verdict::notMetafile)
+    if (coder.empty() && (HasWmfSignature(bytes) || WalkWmf(bytes).verdict != WmfWalk::Verdict::notMetafile))
         return DecodeWmf(*library, bytes);
     if (coder.empty())
         coder = library->CoderOf(bytes, kReadableCoders);

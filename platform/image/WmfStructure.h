@@ -78,6 +78,19 @@ inline WmfWalk WalkWmf(std::span<const std::uint8_t> bytes)
     return {Verdict::whole};
 }
 
+// True when the bytes start as a metafile: the placeable header's key, or a metafile
+// header kept in memory (type 1, 9 words) or on disk (type 2), whatever follows.
+// Such bytes go to the metafile player only: the picture library would hand them to
+// the metafile library by their first bytes, whatever reader it was asked for.
+inline bool HasWmfSignature(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 4)
+        return false;
+    if (bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A)
+        return true;
+    return (bytes[0] == 1 || bytes[0] == 2) && bytes[1] == 0 && bytes[2] == 9 && bytes[3] == 0;
+}
+
 // True when the bytes hold a metafile header and end before the end record.
 inline bool WmfEndsEarly(std::span<const std::uint8_t> bytes)
 {

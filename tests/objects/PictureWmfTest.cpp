@@ -443,6 +443,19 @@ TEST_F(PictureWmf, NothingReachesStdoutOrStderrForAnyMetafile)
             EXPECT_NE(image.GetLastError().find(c.reason), std::string::npos) << image.GetLastError();
         }
     }
+    // Bytes that start as a metafile but break its header, read as a type that has no
+    // signature: refused by the program, never handed to the metafile library.
+    for (const int type : {IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_UNKNOWN}) {
+        for (Bytes bytes : {test::WmfBoxes(true), test::WmfBoxes(false)}) {
+            const std::size_t header = bytes[0] == 0xD7 ? 22 : 0;
+            bytes[header + 4] = 0x77; // no version a metafile has
+            CImage image;
+            CapturedOutput output;
+            EXPECT_FALSE(image.Decode(bytes, type));
+            EXPECT_EQ(output.Text(), "");
+            EXPECT_EQ(image.GetLastError(), "the file is no WMF picture");
+        }
+    }
     // The metafile of header and end alone with a placeable header: white, 1 x 0.5 inch.
     CImageObject white;
     ASSERT_TRUE(white.Load(Write("white.wmf", headerAndEnd(true)), false));
