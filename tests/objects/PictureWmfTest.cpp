@@ -416,6 +416,14 @@ TEST_F(PictureWmf, NothingReachesStdoutOrStderrForAnyMetafile)
         wmf.Box(0, 0, 100, 100);
         return wmf.Bytes();
     };
+    const auto oddFace = [] {
+        // A face name of control characters, a comma, style and size words and a
+        // byte that is no character in its set.
+        test::WmfWriter wmf(400, 200, 400, true);
+        wmf.Font(-40, 134, std::string("\x01\x1B,Bold Italic 99 ;=\xFF"));
+        wmf.Text(10, 10, 40, "odd");
+        return wmf.Bytes();
+    };
     const auto headerAndEnd = [](bool placeable) {
         return test::WmfWriter::Bare(400, 200, 400, placeable).Bytes();
     };
@@ -428,6 +436,7 @@ TEST_F(PictureWmf, NothingReachesStdoutOrStderrForAnyMetafile)
         {"one record of each kind", test::WmfEveryRecord(), true, ""},
         {"100000 fonts never selected", fonts(), true, ""},
         {"a bitmap record whose bitmap is bad", badBitmap(), true, ""},
+        {"a font of an odd face name", oddFace(), true, ""},
         {"header and end", headerAndEnd(false), false, "the WMF file draws nothing"},
         {"placeable header, header and end", headerAndEnd(true), true, ""},
     };
