@@ -72,14 +72,14 @@ inline constexpr std::int64_t kMaxEmfSide = 32767;
 // The player draws on a colour bitmap of the picture's size; what a record costs is
 // the pixels it paints and, for text, the characters it shapes. The bounds are
 // chosen so that a picture at any one of them draws in about a second. Measured
-// (bench/WmfPictureBench.cpp, CPU time, on 8 cores at a load of 17 to 27), a 4 x 4
+// (bench/WmfPictureBench.cpp, CPU time, on 8 cores at a load of 2 to 15), a 4 x 4
 // inch picture at 1200 dpi just within each: 0.5 s with nothing drawn (the bitmap
-// itself), 0.03 s for 2^20 records, 1.3 s for 30,000 ellipses, 0.8 s for 100,000
-// points and a polygon of 4096, 0.7 s for 50,000 characters, 1.1 s for a bitmap of
-// 2^24 pixels stretched over it, 0.7 s for 2^28 painted pixels. Past a bound the
-// picture is refused, naming it.
+// itself), 0.02 s for 2^20 records, 1.1 s for 20,000 ellipses (eleven of them
+// filling the picture), 0.7 s for 100,000 points and a polygon of 4096, 0.9 s for
+// 50,000 characters, 1.3 s for a bitmap of 2^24 pixels stretched over it, 0.8 s for
+// 2^28 painted pixels. Past a bound the picture is refused, naming it.
 inline constexpr std::int64_t kMaxWmfRecords = std::int64_t{1} << 20;
-inline constexpr std::int64_t kMaxWmfDrawings = 30000;
+inline constexpr std::int64_t kMaxWmfDrawings = 20000;
 inline constexpr std::int64_t kMaxWmfPoints = 100000;
 // A filled polygon's time grows with the crossings of its edges, up to the square
 // of its points: a polygon record of n points (a PolyPolygon record of n points in
