@@ -485,7 +485,7 @@ bool StopAfterTen() { return ++g_questions > 10; }
 TEST_F(PictureWmf, AReadIsGivenUpWhenTheRunIsAskedToStop)
 {
     test::WmfWriter wmf(400, 200, 400, true);
-    wmf.Lines(20000);
+    wmf.Lines(static_cast<int>(picture_budget::kMaxWmfDrawings) - 1);
     wmf.Text(0, 0, 20, std::string(5000, 'x'));
     const Bytes bytes = wmf.Bytes();
     {
