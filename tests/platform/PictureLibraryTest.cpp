@@ -4,6 +4,8 @@
 // case runs a small program reading one picture (probe/PictureProbe.cpp), copied into
 // a folder with the module the case puts beside it, started from a working folder
 // and with a loader search path that both hold a good module.
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
 #include "platform/image/PictureLibrary.h"
 #include "platform/image/PictureLibraryLoader.h"
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -110,6 +113,26 @@ TEST(PictureLibrary, TheProgramsFolderMustBeKnown)
     EXPECT_EQ(paths.front(), "/opt/labels/bin/" + std::string(kPictureLibraryName));
     for (const std::string& path : paths)
         EXPECT_EQ(path.rfind("/opt/labels/", 0), 0u) << path;
+}
+
+// The picture library leaves the signals to the program: where SIGTERM and SIGINT are
+// at their default (the windowed program), its own handlers would catch them and
+// write the library's line on stderr before ending the process.
+TEST(PictureLibrary, LoadingItLeavesTheStopSignalsAtTheProgramsChoice)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ASSERT_EQ(::sigaction(signal, &action, nullptr), 0);
+    }
+    CImage picture;
+    ASSERT_TRUE(picture.Load(kPicture, IMAGE_FORMAT_PNG)) << picture.GetLastError();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
 }
 
 } // namespace

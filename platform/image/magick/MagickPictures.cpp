@@ -465,7 +465,13 @@ extern "C" __attribute__((visibility("default"))) glyph::CPictureLibrary* Glyphm
         return nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
+        // Without the library's own signal handlers: where the program leaves SIGTERM
+        // or SIGINT at their default (the windowed program), the library's would catch
+        // them and write its own line on stderr before ending the process.
+        MagickLib::ExceptionInfo exception;
+        MagickLib::GetExceptionInfo(&exception);
+        MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        MagickLib::DestroyExceptionInfo(&exception);
         using namespace glyph::picture_budget;
         MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxDecodedPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
