@@ -151,14 +151,21 @@ TEST(Image, RefusesWhatIsNotAPicture)
         "just some text",
         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
         std::string("BM\x10\0\0\0", 6),
+        // PostScript, which the picture library would hand to Ghostscript.
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nnewpath 0 0 moveto 10 10 lineto stroke showpage\n",
     };
-    for (const std::string& input : inputs) {
-        CImage image;
-        EXPECT_FALSE(image.Decode(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()),
-                                  IMAGE_FORMAT_UNKNOWN))
-            << input;
-        EXPECT_FALSE(image.IsValid());
-    }
+    // Unknown, and read as each type whose reader the file's name chooses when the
+    // bytes carry no signature the program knows.
+    const int types[] = {IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_PCX,
+                         IMAGE_FORMAT_ICO,     IMAGE_FORMAT_PNG, IMAGE_FORMAT_JPG};
+    for (const std::string& input : inputs)
+        for (const int type : types) {
+            CImage image;
+            EXPECT_FALSE(image.Decode(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()),
+                                      type))
+                << input << " as type " << type << ": " << image.GetWidth() << "x" << image.GetHeight();
+            EXPECT_FALSE(image.IsValid());
+        }
     CImage image;
     EXPECT_FALSE(image.Load(kPictures + "missing.png", IMAGE_FORMAT_PNG));
     EXPECT_FALSE(image.GetLastError().empty());

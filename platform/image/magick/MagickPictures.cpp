@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -75,6 +76,26 @@ std::pair<std::int64_t, std::int64_t> PngSize(std::span<const std::uint8_t> byte
     return {word(16), word(20)};
 }
 
+// The library's signature test names some pictures by a writer (a BMP of the
+// 40-byte header is "BMP3"); each is read by the reader of its family.
+constexpr std::pair<std::string_view, std::string_view> kReaderOfWriter[] = {{"BMP2", "BMP"}, {"BMP3", "BMP"}};
+
+// Sets the coder that alone reads the image. Without this the library chooses its
+// reader by the bytes' first marks whatever coder it is given, so that a file of
+// another kind under a picture's name (PostScript, say) would reach the readers the
+// program keeps out of reach, Ghostscript among them.
+void SoleCoder(Magick::Image& image, std::string_view coder)
+{
+    for (const auto& [writer, reader] : kReaderOfWriter)
+        if (coder == writer)
+            coder = reader;
+    image.magick(std::string(coder));
+    // After magick(), which sets the name and the flag its own way.
+    MagickLib::ImageInfo* info = image.imageInfo();
+    std::snprintf(info->filename, sizeof info->filename, "%.*s:", static_cast<int>(coder.size()), coder.data());
+    info->affirm = MagickTrue;
+}
+
 // The picture's size as its file's header gives it (read without its pixels);
 // 0 x 0 when the library does not tell it.
 std::pair<std::int64_t, std::int64_t> HeaderSize(std::span<const std::uint8_t> bytes, std::string_view coder)
@@ -84,7 +105,7 @@ std::pair<std::int64_t, std::int64_t> HeaderSize(std::span<const std::uint8_t> b
     try {
         Magick::Image header;
         header.subRange(1);
-        header.magick(std::string(coder));
+        SoleCoder(header, coder);
         header.ping(Magick::Blob(bytes.data(), bytes.size()));
         return {header.columns(), header.rows()};
     } catch (const std::exception&) {
@@ -359,7 +380,7 @@ public:
         std::string warning;
         try {
             image.subRange(1); // the first frame of an animation or a multi-page file
-            image.magick(std::string(coder));
+            SoleCoder(image, coder);
             image.read(Magick::Blob(bytes.data(), bytes.size()));
         } catch (const Magick::Warning& e) {
             // A warning still leaves a picture, whole unless it is a JPEG cut short.
