@@ -1,5 +1,6 @@
 #include "dialogs/wx/PrintSetupWnd.h"
 
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
 #include "services/StringUtil.h"
@@ -8,6 +9,8 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <utility>
 
 namespace glyph {
 
@@ -48,10 +51,13 @@ CPrintSetupWnd::CPrintSetupWnd(wxWindow* parent, CPrinterEnum& printers, const P
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);
     grid->AddGrowableCol(1);
-    grid->Add(new wxStaticText(this, wxID_ANY, ResourceText(IDS_PRINTER)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_printer, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, ResourceText(IDS_PAPER)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_paper, 1, wxEXPAND);
+    // Each caption's key goes to the list beside it.
+    for (const auto& [textId, list] : {std::pair{IDS_PRINTER, m_printer}, std::pair{IDS_PAPER, m_paper}}) {
+        auto* caption = new wxStaticText(this, wxID_ANY, ResourceText(textId));
+        LabelControl(*caption, *list);
+        grid->Add(caption, 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(list, 1, wxEXPAND);
+    }
     auto* top = new wxBoxSizer(wxVERTICAL);
     if (!m_dlg.Notice().empty()) {
         // Told in the dialog, beside the empty lists and the disabled OK it explains.
