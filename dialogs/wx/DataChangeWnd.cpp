@@ -1,6 +1,7 @@
 #include "dialogs/wx/DataChangeWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/DataSourceControls.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
@@ -38,6 +39,7 @@ CDataChangeWnd::CDataChangeWnd(wxWindow* parent, CDataChangeDlg& dialog)
     const long returnStyle = m_dialog.m_bAllowReturn ? wxTE_MULTILINE : wxTE_PROCESS_ENTER;
     m_value = new wxTextCtrl(this, IDC_CHANGE_VALUE, wxString(), wxDefaultPosition,
                              wxSize(260, m_dialog.m_bAllowReturn ? 60 : -1), returnStyle);
+    LabelControl(*valueLabel, *m_value);
     auto* sampleBox = new wxStaticBoxSizer(wxVERTICAL, this, Text(CaptionTextId(kDialogId, IDC_CHANGE_SAMPLE)));
     m_sample = new wxTextCtrl(sampleBox->GetStaticBox(), IDC_CHANGE_SAMPLE, wxString(), wxDefaultPosition,
                               wxSize(260, 80), wxTE_MULTILINE | wxTE_READONLY | wxTE_NOHIDESEL);

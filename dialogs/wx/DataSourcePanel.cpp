@@ -89,6 +89,7 @@ void CDataSourcePanel::Build()
     const auto caption = [this](int id) {
         auto* label = new wxStaticText(this, wxID_ANY, ToWx(LoadResourceString(CaptionTextId(IDD_DATASOURCE_PAGE, id))));
         AddMnemonic(label->GetLabel(), id);
+        m_captions[id] = label;
         return label;
     };
     m_kind = new CDataTypeBox(this, IDC_DATA_KIND);
@@ -296,6 +297,7 @@ void CDataSourcePanel::ShowState()
         window->Enable(state.enabled);
     }
     m_bShowing = false;
+    LinkCaptions();
     Layout();
 }
 

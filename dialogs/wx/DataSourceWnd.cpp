@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlPage.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/DesktopOpen.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/StockButtons.h"
@@ -68,6 +69,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     m_own = new wxTextCtrl(this, IDC_DS_OWNDELIMITER, wxString(), wxDefaultPosition, wxSize(40, -1));
     m_lengthLabel = new wxStaticText(this, IDC_DS_FIELDLENGTH_LABEL, Text(ControlTextId(kDialogId, IDC_DS_FIELDLENGTH_LABEL)));
     m_length = new wxTextCtrl(this, IDC_DS_FIELDLENGTH, wxString(), wxDefaultPosition, wxSize(60, -1));
+    LabelControl(*m_lengthLabel, *m_length);
     m_firstRow = new wxCheckBox(this, IDC_DS_FIRSTROW, Text(ControlTextId(kDialogId, IDC_DS_FIRSTROW)));
     m_viewFile = new wxButton(this, IDC_DS_VIEWFILE, Text(ControlTextId(kDialogId, IDC_DS_VIEWFILE)));
     m_tables = new wxChoice(this, IDC_DS_TABLES, wxDefaultPosition, wxSize(180, -1));
@@ -94,8 +96,11 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, CDataTable& dialog)
     options->Add(m_viewFile);
     auto* lists = new wxFlexGridSizer(2, wxSize(10, 4));
     lists->AddGrowableCol(1, 1);
-    lists->Add(Label(this, CaptionTextId(kDialogId, IDC_DS_TABLES)));
-    lists->Add(Label(this, CaptionTextId(kDialogId, IDC_DS_FIELDS)));
+    for (wxWindow* list : {static_cast<wxWindow*>(m_tables), static_cast<wxWindow*>(m_fields)}) {
+        wxStaticText* caption = Label(this, CaptionTextId(kDialogId, list->GetId()));
+        LabelControl(*caption, *list);
+        lists->Add(caption);
+    }
     lists->Add(m_tables, 0, wxALIGN_TOP);
     lists->Add(m_fields, 1, wxEXPAND);
     auto* top = new wxBoxSizer(wxVERTICAL);

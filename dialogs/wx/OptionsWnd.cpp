@@ -3,6 +3,7 @@
 #include "dialogs/LabelStockChooser.h"
 #include "dialogs/Language.h"
 #include "dialogs/OptionPages.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/OutputFileChooser.h"
 #include "dialogs/wx/HelpButton.h"
@@ -115,9 +116,9 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
       m_entries(TemplateEntries(names))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                ToWx(LoadResourceString(CaptionTextId(IDD_TEMPLATE_CHOOSER, IDC_TEMPLATE_LIST)))),
-               0, wxALL, 10);
+    auto* caption =
+        new wxStaticText(this, wxID_ANY, ToWx(LoadResourceString(CaptionTextId(IDD_TEMPLATE_CHOOSER, IDC_TEMPLATE_LIST))));
+    sizer->Add(caption, 0, wxALL, 10);
     // Large icons side by side from the list's top left, across its whole width.
     m_list = new wxListCtrl(this, IDC_TEMPLATE_LIST, wxDefaultPosition, wxSize(420, 240),
                             wxLC_ICON | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
@@ -135,6 +136,7 @@ CSelTemplateDlg::CSelTemplateDlg(wxWindow* parent, const std::string& names)
     m_list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         m_list->InsertItem(static_cast<long>(i), ToWx(m_entries[i]), i == 0 ? 0 : 1);
+    LabelControl(*caption, *m_list);
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     auto* ok = new wxButton(this, wxID_OK, ToWx(OkText()));
     auto* cancel = new wxButton(this, wxID_CANCEL, ToWx(CancelText()));

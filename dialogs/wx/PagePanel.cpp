@@ -2,6 +2,7 @@
 
 #include "dialogs/FontPage.h"
 #include "dialogs/ObjectSheet.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/FontExampleWnd.h"
 #include "dialogs/wx/FontNameBox.h"
 #include "platform/Paths.h"
@@ -315,8 +316,28 @@ void CPagePanel::ShowState()
             window->SetSampleFont(sample, spacing);
     }
     m_bShowing = false;
+    LinkCaptions();
     FitRowTexts();
     Layout();
+}
+
+void CPagePanel::LinkCaptions()
+{
+    for (const PageRow& line : m_page.Layout()) {
+        const auto control = m_controls.find(line.controlId);
+        if (control == m_controls.end() || !m_page.HasControl(line.controlId))
+            continue;
+        wxStaticText* caption = nullptr;
+        if (line.captionId != 0) {
+            const auto owned = m_controls.find(line.captionId);
+            caption = owned != m_controls.end() ? dynamic_cast<wxStaticText*>(owned->second) : nullptr;
+        } else if (const auto made = m_captions.find(line.controlId); made != m_captions.end()) {
+            caption = made->second;
+        }
+        // Of the rows one caption heads, the shown one's control is the one it labels.
+        if (caption != nullptr && m_page.Control(line.controlId).visible)
+            LabelControl(*caption, *control->second);
+    }
 }
 
 void CPagePanel::ShowWholeText(wxTextCtrl& edit)

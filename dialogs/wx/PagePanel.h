@@ -38,12 +38,19 @@ protected:
     // Alt and a caption's mnemonic letter move the focus to the control it labels.
     void OnCharHook(wxKeyEvent& event);
     void AddMnemonic(const wxString& caption, int controlId);
+    // Tells GTK the control each caption labels, by the page's layout rows (a caption
+    // of two rows labels the one shown), so that GTK's own handling of the caption's
+    // key (CaptionKeys.h) reaches it when the hook above lets the key pass.
+    void LinkCaptions();
 
     CControlPage& m_page;
     std::function<void()> m_changed;
     bool m_bBuilt = false;
     bool m_bShowing = false;  // ShowState is writing: events from it are ignored
     std::map<int, wxWindow*> m_controls;
+    // Captions made for controls that have no caption control of their own, by the
+    // id of the control they label.
+    std::map<int, wxStaticText*> m_captions;
 
 private:
     wxWindow* MakeControl(int id, const CtlState& state);
@@ -60,8 +67,6 @@ private:
     void ShowWholeText(wxTextCtrl& edit);
 
     int m_nSampleVersion = -1;
-    // Captions made for controls that have no caption control of their own.
-    std::map<int, wxStaticText*> m_captions;
     // Texts over a whole row (a hint under a sample): they take the page's width and
     // wrap within it, and never widen the columns of the other rows.
     std::map<int, wxStaticText*> m_rowTexts;

@@ -1,6 +1,7 @@
 #include "dialogs/wx/PrintDlgWnd.h"
 
 #include "dialogs/wx/DialogButtons.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/LabelPreviewPanel.h"
 #include "dialogs/wx/PrintHooks.h"
@@ -17,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <span>
+#include <utility>
 
 namespace glyph {
 
@@ -78,10 +80,13 @@ CPrintDlgWnd::CPrintDlgWnd(wxWindow* parent, CGMDoc& doc, IPrintDlgServices& ser
     auto* printer = new wxStaticBoxSizer(wxVERTICAL, this, TextOf(IDS_GROUP_PRINTER, true));
     auto* names = new wxFlexGridSizer(2, gap, gap);
     names->AddGrowableCol(1);
-    names->Add(new wxStaticText(this, wxID_ANY, TextOf(IDS_NAME, true)));
-    names->Add(MakeControl(IDC_PRINT_PRINTER), 1, wxEXPAND);
-    names->Add(new wxStaticText(this, wxID_ANY, TextOf(IDS_PORT, true)));
-    names->Add(MakeControl(IDC_PRINT_PORT), 1, wxEXPAND);
+    for (const auto& [textId, id] : {std::pair{IDS_NAME, IDC_PRINT_PRINTER}, std::pair{IDS_PORT, IDC_PRINT_PORT}}) {
+        auto* caption = new wxStaticText(this, wxID_ANY, TextOf(textId, true));
+        wxWindow* shown = MakeControl(id);
+        LabelControl(*caption, *shown);
+        names->Add(caption);
+        names->Add(shown, 1, wxEXPAND);
+    }
     printer->Add(names, 0, wxEXPAND | wxALL, gap);
     auto* printerButtons = new wxBoxSizer(wxHORIZONTAL);
     printerButtons->Add(MakeControl(IDC_PRINT_TO_FILE), 1, wxALIGN_CENTER_VERTICAL);
@@ -197,8 +202,12 @@ wxWindow* CPrintDlgWnd::MakeControl(int id)
 wxSizer* CPrintDlgWnd::MakeRow(int captionId, int editId, int spinId)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(MakeControl(captionId), 1, wxALIGN_CENTER_VERTICAL);
-    row->Add(MakeControl(editId), 0, wxALIGN_CENTER_VERTICAL);
+    wxWindow* caption = MakeControl(captionId);
+    wxWindow* edit = MakeControl(editId);
+    if (auto* label = dynamic_cast<wxStaticText*>(caption))
+        LabelControl(*label, *edit);
+    row->Add(caption, 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(MakeControl(spinId), 0, wxALIGN_CENTER_VERTICAL);
     Bind(wxEVT_SPIN_UP, [this, editId, spinId](wxSpinEvent& e) { OnSpin(editId, spinId, 1); e.Veto(); }, spinId);
     Bind(wxEVT_SPIN_DOWN, [this, editId, spinId](wxSpinEvent& e) { OnSpin(editId, spinId, -1); e.Veto(); }, spinId);

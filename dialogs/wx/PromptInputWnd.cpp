@@ -1,6 +1,7 @@
 #include "dialogs/wx/PromptInputWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/DialogRoom.h"
 #include "dialogs/wx/StockButtons.h"
@@ -34,6 +35,8 @@ CPromptInputWnd::CPromptInputWnd(wxWindow* parent, CPromptInputDlg& dialog)
         caption = new wxStaticText(this, IDC_PROMPT_CAPTION + row, wxString());
         field = new wxTextCtrl(this, IDC_PROMPT_FIELD + row, wxString(), wxDefaultPosition, wxSize(260, -1),
                                wxTE_PROCESS_ENTER);
+        // A prompt's "&" marks its key, as in the other captions: it goes to the field.
+        LabelControl(*caption, *field);
         rows->Add(caption, 0, wxALIGN_CENTER_VERTICAL);
         rows->Add(field, 1, wxEXPAND);
         field->Bind(wxEVT_TEXT_ENTER, [this, field](wxCommandEvent&) { OnReturn(field); });

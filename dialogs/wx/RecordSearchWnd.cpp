@@ -1,6 +1,7 @@
 #include "dialogs/wx/RecordSearchWnd.h"
 
 #include "dialogs/ControlPage.h"
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/StockButtons.h"
 #include "services/Resources.h"
@@ -54,16 +55,19 @@ CRecordSearchWnd::CRecordSearchWnd(wxWindow* parent, CSearchRecord& dialog)
     grid->AddGrowableCol(1, 1);
     grid->Add(m_goTo);
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_NUMBER))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
-    grid->Add(m_number, 1, wxEXPAND);
+    // A row of a caption and the control it labels, whose key goes to the control.
+    const auto row = [this, grid](wxWindow* control) {
+        auto* caption = new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, control->GetId())));
+        LabelControl(*caption, *control);
+        grid->Add(caption, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
+        grid->Add(control, 1, wxEXPAND);
+    };
+    row(m_number);
     grid->Add(m_find, 0, wxTOP, 8);
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_DIRECTION))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
-    grid->Add(m_direction, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_FIELD))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
-    grid->Add(m_field, 1, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, Text(CaptionTextId(kDialogId, IDC_SEARCH_TEXT))), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 20);
-    grid->Add(m_text, 1, wxEXPAND);
+    row(m_direction);
+    row(m_field);
+    row(m_text);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

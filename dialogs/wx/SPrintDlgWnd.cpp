@@ -1,5 +1,6 @@
 #include "dialogs/wx/SPrintDlgWnd.h"
 
+#include "dialogs/wx/CaptionKeys.h"
 #include "dialogs/wx/DialogButtons.h"
 #include "dialogs/wx/HelpButton.h"
 #include "dialogs/wx/PrintDlgWnd.h"
@@ -11,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 
 #include <utility>
 #include <vector>
@@ -163,8 +165,12 @@ wxWindow* CSPrintDlgWnd::Make(int id, long style)
 wxSizer* CSPrintDlgWnd::MakeNumberRow(int captionId, int editId, int spinId)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Make(captionId), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(4));
-    row->Add(Make(editId, wxTE_PROCESS_ENTER), 0, wxALIGN_CENTER_VERTICAL);
+    wxWindow* caption = Make(captionId);
+    wxWindow* edit = Make(editId, wxTE_PROCESS_ENTER);
+    if (auto* label = dynamic_cast<wxStaticText*>(caption))
+        LabelControl(*label, *edit);
+    row->Add(caption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(4));
+    row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(Make(spinId), 0, wxALIGN_CENTER_VERTICAL);
     Bind(wxEVT_SPIN_UP, [this, editId, spinId](wxSpinEvent& e) { m_windows.Step(m_dlg, editId, spinId, 1); e.Veto(); }, spinId);
     Bind(wxEVT_SPIN_DOWN, [this, editId, spinId](wxSpinEvent& e) { m_windows.Step(m_dlg, editId, spinId, -1); e.Veto(); },
