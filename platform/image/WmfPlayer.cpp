@@ -576,7 +576,7 @@ private:
         else if (r.function == wmf::kEllipse)
             m_dc.Ellipse(box);
         else
-            m_dc.RoundRect(box, CPoint(DeviceLength(r.Short(1), m_scaleX, kFar), DeviceLength(r.Short(0), m_scaleY, kFar)));
+            m_dc.RoundRect(box, CPoint{DeviceLength(r.Short(1), m_scaleX, kFar), DeviceLength(r.Short(0), m_scaleY, kFar)});
     }
 
     // Arc, Pie and Chord: the part of the ellipse in the box from the start radial to
@@ -694,8 +694,8 @@ private:
         const double angle = m_dc.GetCurrentFont().GetLogFont().lfEscapement * std::numbers::pi / 1800.0;
         const double cosA = std::cos(angle), sinA = std::sin(angle);
         const auto place = [&](double a, double c) {
-            return CPoint(static_cast<int>(std::lround(std::clamp(refX + a * cosA + c * sinA, -kFar, kFar))),
-                          static_cast<int>(std::lround(std::clamp(refY - a * sinA + c * cosA, -kFar, kFar))));
+            return CPoint{static_cast<int>(std::lround(std::clamp(refX + a * cosA + c * sinA, -kFar, kFar))),
+                          static_cast<int>(std::lround(std::clamp(refY - a * sinA + c * cosA, -kFar, kFar)))};
         };
         if (updateCp && !(m_state.textAlign & kTaRight)) {
             // The current position moves to the text's end.

@@ -148,7 +148,7 @@ std::optional<WmfFile> ReadWmfFile(std::span<const std::uint8_t> bytes, WmfFailu
     const WmfWalk walk = WalkWmf(bytes);
     switch (walk.verdict) {
     case WmfWalk::Verdict::notMetafile: failure = {"the file is no WMF picture", false}; return std::nullopt;
-    case WmfWalk::Verdict::endsEarly: failure = {"the WMF file is cut short", true}; return std::nullopt;
+    case WmfWalk::Verdict::endsEarly: failure = {"the WMF file is cut short", false}; return std::nullopt;
     case WmfWalk::Verdict::badRecord:
         failure = {"the WMF file has a damaged record at byte " + std::to_string(walk.at), true};
         return std::nullopt;
