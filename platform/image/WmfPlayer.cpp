@@ -18,15 +18,12 @@ namespace {
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
-constexpr int MM_LOMETRIC = 2;
-constexpr int MM_HIMETRIC = 3;
-constexpr int MM_LOENGLISH = 4;
-constexpr int MM_HIENGLISH = 5;
+constexpr int MM_LOMETRIC = 2; // then MM_HIMETRIC, MM_LOENGLISH and MM_HIENGLISH
 constexpr int MM_TWIPS = 6;
 constexpr int MM_ISOTROPIC = 7;
 constexpr int MM_ANISOTROPIC = 8;
 
-// Logical units per inch of the fixed mapping modes, MM_LOMETRIC to MM_TWIPS.
+// Logical units per inch of the fixed mapping modes, MM_LOMETRIC to MM_TWIPS in turn.
 constexpr double kFixedUnitsPerInch[] = {254, 2540, 100, 1000, 1440};
 
 // Text alignment and ExtTextOut options.
