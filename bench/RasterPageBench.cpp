@@ -4,6 +4,7 @@
 // CreateMonoBitmap alone (the fixed box once, as the job does). BM_RasterPage_Ratio
 // reports job / rendering as the counter "ratio" (the target is 2 or less): what the
 // page adds is blitting, reading its rows and writing them.
+#include "bench/ProcessCpuClock.h"
 #include "DriverTestDocument.h"
 #include "barcode/Symbology.h"
 #include "document/LabelFormat.h"
@@ -23,18 +24,7 @@
 
 namespace {
 
-// Process CPU time: the two sides are measured in one run on a shared machine, and
-// what other processes take must not bend their ratio.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
-    }
-};
+using Clock = glyph::bench::ProcessCpuClock;
 
 using namespace glyph;
 

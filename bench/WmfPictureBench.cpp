@@ -5,6 +5,7 @@
 // the player adds is reading the records, decoding the text and mapping it.
 // BM_WmfBound draws, for each bound of PictureBudget.h, a metafile just within it:
 // the bounds are chosen so that each takes about a second at most.
+#include "bench/ProcessCpuClock.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/WmfPlayer.h"
@@ -23,18 +24,7 @@ namespace {
 
 using namespace glyph;
 
-// Process CPU time: the two sides are measured in one run on a shared machine, and
-// what other processes take must not bend their ratio.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
-    }
-};
+using Clock = glyph::bench::ProcessCpuClock;
 
 constexpr int kCharacters = 1000;
 

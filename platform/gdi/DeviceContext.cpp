@@ -764,13 +764,7 @@ void CDC::PaintPath(COLORREF color, cairo_pattern_t* mask, bool stroke, bool pre
         double ox = 0, oy = 0;
         cairo_surface_get_device_offset(group, &ox, &oy);
         cairo_surface_flush(group);
-        cairo_surface_flush(m_surface.get());
-        BlitTarget target;
-        target.mono = m_kind == Kind::Mono;
-        target.data = cairo_image_surface_get_data(m_surface.get());
-        target.width = m_width;
-        target.height = m_height;
-        target.stride = cairo_image_surface_get_stride(m_surface.get());
+        const BlitTarget target = MemoryTarget();
         CoverageMask cover{cairo_image_surface_get_data(group), cairo_image_surface_get_width(group),
                            cairo_image_surface_get_height(group), cairo_image_surface_get_stride(group),
                            {static_cast<int>(std::lround(-ox)), static_cast<int>(std::lround(-oy))}};
@@ -778,6 +772,18 @@ void CDC::PaintPath(COLORREF color, cairo_pattern_t* mask, bool stroke, bool pre
         cairo_surface_mark_dirty(m_surface.get());
     }
     cairo_pattern_destroy(coverage);
+}
+
+BlitTarget CDC::MemoryTarget() const
+{
+    cairo_surface_flush(m_surface.get());
+    BlitTarget target;
+    target.mono = m_kind == Kind::Mono;
+    target.data = cairo_image_surface_get_data(m_surface.get());
+    target.width = m_width;
+    target.height = m_height;
+    target.stride = cairo_image_surface_get_stride(m_surface.get());
+    return target;
 }
 
 void CDC::StrokeCurrentPath(const CPen& pen) const
@@ -1211,13 +1217,7 @@ bool CDC::Transfer(int x, int y, int width, int height, const BlitSourceRef* src
     const std::optional<COLORREF> clear = transparent ? std::optional<COLORREF>(*transparent) : std::nullopt;
 
     if (!IsVector()) {
-        cairo_surface_flush(m_surface.get());
-        BlitTarget target;
-        target.mono = m_kind == Kind::Mono;
-        target.data = cairo_image_surface_get_data(m_surface.get());
-        target.width = m_width;
-        target.height = m_height;
-        target.stride = cairo_image_surface_get_stride(m_surface.get());
+        BlitTarget target = MemoryTarget();
         target.text = m_state.textColor;
         target.background = m_state.bkColor;
         target.halftone = target.mono && src && src->halftone && !src->source.IsMono();

@@ -27,6 +27,8 @@
 
 namespace glyph {
 
+struct BlitTarget;
+
 class CDC {
 public:
     // The resolution of a memory context "compatible with the screen".
@@ -290,6 +292,8 @@ private:
     // Where the outline of a shape lies inside its bounds with the current pen.
     double PenInset() const;
     bool DrawPolygons(std::span<const CPoint> points, std::span<const int> counts);
+    // The pixels of a memory context, flushed, for the software transfers and mixes.
+    BlitTarget MemoryTarget() const;
     bool Transfer(int x, int y, int width, int height, const BlitSourceRef* src, int sx, int sy, int sw, int sh,
                   DWORD rop, const COLORREF* transparent);
     bool WriteText(int x, int y, std::string_view text, std::span<const int> dx, unsigned align);
