@@ -16,7 +16,6 @@
 #include <grp.h>
 #include <mutex>
 #include <optional>
-#include <poll.h>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -30,8 +29,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // A read that a stop may end goes in pieces of this size: a share delivering 16 KB a
 // second still hears the stop within a second.
 constexpr std::size_t kStoppableReadPiece = 16 * 1024;
-// How long a reader that a stop may end waits for a descriptor (a pipe) at a time.
-constexpr int kStopTurnMilliseconds = 100;
 // Room left in a file name for the temporary file's prefix and suffix.
 constexpr std::size_t kMaxTempBaseName = 200;
 constexpr int kTempNameAttempts = 100;
@@ -355,9 +352,8 @@ std::string ReadWholeFileText(const std::string& path, std::size_t maxBytes)
 
 namespace {
 
-// Reads the descriptor to its end in pieces, asking `stopped` before each and, for a
-// descriptor that has nothing to read yet, after each short wait for it (a regular
-// file is always ready). `size` is what the file's size said, for the first buffer.
+// Reads the regular file to its end in pieces, asking `stopped` before each. `size`
+// is what the file's size said, for the first buffer.
 std::vector<std::uint8_t> ReadUnlessStopped(const FileDescriptor& fd, std::uint64_t size, const std::string& name,
                                             std::size_t maxBytes, ReadStopCheck stopped)
 {
@@ -369,12 +365,6 @@ std::vector<std::uint8_t> ReadUnlessStopped(const FileDescriptor& fd, std::uint6
     for (;;) {
         if (stopped != nullptr && stopped())
             throw CFileException(CFileException::stopped, 0, name);
-        pollfd waiting{fd.Get(), POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, kStopTurnMilliseconds);
-        if (ready < 0 && errno != EINTR)
-            ThrowErrno(errno, name);
-        if (ready <= 0)
-            continue;
         const std::size_t used = bytes.size();
         if (used == bytes.capacity())
             bytes.reserve(std::min(limit, used + std::max(kReadChunk, used / 2)));
@@ -385,7 +375,7 @@ std::vector<std::uint8_t> ReadUnlessStopped(const FileDescriptor& fd, std::uint6
             bytes.resize(used);
             // An interrupted read (a signal, a share answering the interruption) goes
             // back to the check first.
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
             ThrowErrno(errno, name);
         }
@@ -408,12 +398,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     std::uint64_t size = 0;
     const FileDescriptor fd = OpenFileForReading(path, maxBytes, size);
     return ReadUnlessStopped(fd, size, path, maxBytes, stopped);
-}
-
-std::vector<std::uint8_t> ReadToEnd(const FileDescriptor& fd, const std::string& name, std::size_t maxBytes,
-                                    ReadStopCheck stopped)
-{
-    return ReadUnlessStopped(fd, 0, name, maxBytes, stopped);
 }
 
 namespace {

@@ -120,12 +120,6 @@ using ReadStopCheck = bool (*)();
 // one piece after the check answers true, and CFileException stopped is raised.
 // A read that a signal interrupts is not taken up again before the check is asked.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes, ReadStopCheck stopped);
-// The same from a descriptor opened for reading (`name` names it in exceptions),
-// to its end. A descriptor that can wait for data (a pipe, a socket) is waited on
-// with poll() in short turns, the check asked between them, so that a writer that
-// sends nothing holds the reader no longer than a turn after the check answers true.
-std::vector<std::uint8_t> ReadToEnd(const FileDescriptor& fd, const std::string& name, std::size_t maxBytes,
-                                    ReadStopCheck stopped);
 
 // Replaces the file's content with the bytes, or raises CFileException and leaves the
 // file as it was. A new file takes the usual permissions (0666 less the umask); a

@@ -1,6 +1,6 @@
 // The read that a stop may end (FileUtil.h): the same content, limits and refusals as
-// ReadWholeFile while the check answers false, and a writer that has sent part of
-// its data and nothing more holds it only until the check answers true.
+// ReadWholeFile while the check answers false, and a stop that comes while the file
+// is read gives it up at the next piece.
 #include "platform/FileUtil.h"
 
 #include "TestEnvironment.h"
@@ -8,33 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <future>
-#include <thread>
 
 namespace glyph {
 namespace {
 
-using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-// An outer limit for a read to end; the reads end long before it.
-constexpr auto kReadEnds = 60s;
-
-std::atomic<bool> g_stop{false};
 std::atomic<int> g_checks{0};
 
-bool Stop()
-{
-    ++g_checks;
-    return g_stop.load();
-}
+// Answers true from its third call on: a stop that comes while the file is read.
+bool StopAtTheThirdCheck() { return ++g_checks >= 3; }
 bool Never() { return false; }
 bool Always() { return true; }
 
@@ -61,30 +49,6 @@ template <class Read> CFileException::Cause CauseOf(Read read)
     } catch (const CFileException& e) {
         return e.GetCause();
     }
-}
-
-// A pipe whose ends close when it goes.
-struct Pipe {
-    Pipe()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) == 0)
-            read = FileDescriptor(fds[0]), write = FileDescriptor(fds[1]);
-    }
-    FileDescriptor read;
-    FileDescriptor write;
-};
-
-bool WriteAll(int fd, const Bytes& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // While the check answers false, a file reads as ReadWholeFile reads it, in whole
@@ -128,59 +92,15 @@ TEST(StoppableRead, AFileReadsAsAWholeReadUnlessTheCheckAnswers)
     }
 }
 
-// A pipe whose writer sends everything and closes reads whole, through many waits
-// for the writer; one that sends more than the cap is refused as too large.
-TEST(StoppableRead, APipeReadsToItsEndWithinItsCap)
+// A check that turns true after the read began gives it up at the next piece.
+TEST(StoppableRead, AStopWhileTheFileIsReadGivesItUpAtTheNextPiece)
 {
-    const Bytes content = Pattern(300 * 1024); // more than a pipe holds at once
-    for (const bool overCap : {false, true}) {
-        SCOPED_TRACE(overCap ? "over the cap" : "within the cap");
-        Pipe pipe;
-        ASSERT_TRUE(pipe.read.IsOpen());
-        auto writer = std::async(std::launch::async, [&] {
-            const bool written = WriteAll(pipe.write.Get(), content);
-            pipe.write.Close();
-            return written;
-        });
-        const std::size_t cap = overCap ? content.size() - 1 : content.size();
-        // One byte over the cap: the reader takes everything before it refuses.
-        if (overCap)
-            EXPECT_EQ(CauseOf([&] { ReadToEnd(pipe.read, "pipe", cap, &Never); }), CFileException::tooLarge);
-        else
-            EXPECT_EQ(ReadToEnd(pipe.read, "pipe", cap, &Never), content);
-        ASSERT_EQ(writer.wait_for(kReadEnds), std::future_status::ready);
-        EXPECT_TRUE(writer.get());
-    }
-}
-
-// A writer that sent part of the data and sends nothing more, its end kept open:
-// the reader takes the part and waits; once the check answers true it gives the
-// read up (stopped), without the rest and without the writer closing.
-TEST(StoppableRead, AWriterThatSendsNoMoreHoldsTheReadOnlyUntilTheCheckAnswers)
-{
-    Pipe pipe;
-    ASSERT_TRUE(pipe.read.IsOpen());
-    ASSERT_TRUE(WriteAll(pipe.write.Get(), Pattern(1000)));
-    g_stop = false;
+    test::TempFolder dir;
+    Spit(dir / "picture", Pattern(200 * 1024));
     g_checks = 0;
-    auto reader = std::async(std::launch::async, [&] {
-        return CauseOf([&] { ReadToEnd(pipe.read, "pipe", 1 << 20, &Stop); });
-    });
-    // The part was there before the read began: the second check comes after the
-    // read that took it.
-    const auto limit = std::chrono::steady_clock::now() + kReadEnds;
-    while (g_checks.load() < 2 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::yield();
-    ASSERT_GE(g_checks.load(), 2) << "the reader asked no second time";
-    int waiting = -1;
-    ASSERT_EQ(::ioctl(pipe.read.Get(), FIONREAD, &waiting), 0);
-    EXPECT_EQ(waiting, 0) << "the part is read";
-    EXPECT_EQ(reader.wait_for(0s), std::future_status::timeout) << "the reader waits for the rest";
-
-    g_stop = true;
-    ASSERT_EQ(reader.wait_for(kReadEnds), std::future_status::ready) << "the stop was not heard";
-    EXPECT_EQ(reader.get(), CFileException::stopped);
-    EXPECT_TRUE(pipe.write.IsOpen());
+    EXPECT_EQ(CauseOf([&] { ReadWholeFile(dir / "picture", 1 << 20, &StopAtTheThirdCheck); }),
+              CFileException::stopped);
+    EXPECT_EQ(g_checks.load(), 3) << "asked before opening, before the first piece and before the second";
 }
 
 } // namespace
