@@ -88,12 +88,25 @@ std::vector<std::uint8_t> QuarterTurn(const std::vector<std::uint8_t>& src, cons
     to.width = width;
     to.height = height;
     to.stride = stride;
-    for (int y = 0; y < height; ++y)
+    // Pixels of whole bytes are copied as bytes; pixels packed into bytes go through
+    // the pixel accessors.
+    const std::size_t pixelBytes = from.bitCount % 8 == 0 ? static_cast<std::size_t>(from.bitCount / 8) : 0;
+    for (int y = 0; y < height; ++y) {
+        const int sx = counterClockwise ? from.width - 1 - y : y;
+        if (pixelBytes != 0) {
+            std::uint8_t* target = out.data() + to.RowOffset(y);
+            const std::uint8_t* column = src.data() + static_cast<std::size_t>(sx) * pixelBytes;
+            for (int x = 0; x < width; ++x, target += pixelBytes) {
+                const int sy = counterClockwise ? x : from.height - 1 - x;
+                std::memcpy(target, column + from.RowOffset(sy), pixelBytes);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            const int sx = counterClockwise ? from.width - 1 - y : y;
             const int sy = counterClockwise ? x : from.height - 1 - x;
             SetDibPixel(to, out.data(), x, y, GetDibPixel(from, src.data(), sx, sy));
         }
+    }
     return out;
 }
 

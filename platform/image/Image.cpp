@@ -325,7 +325,11 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
         for (int y = 0; y < height && palette.size() <= 256; ++y) {
             if (!picture.ReadRow(y, colors))
                 return {};
-            for (const COLORREF c : colors) {
+            // A colour just seen is in the palette already.
+            for (std::size_t x = 0; x < colors.size(); ++x) {
+                const COLORREF c = colors[x];
+                if (x > 0 && c == colors[x - 1])
+                    continue;
                 const auto at = std::lower_bound(palette.begin(), palette.end(), c);
                 if (at == palette.end() || *at != c)
                     palette.insert(at, c);
@@ -340,15 +344,29 @@ std::vector<std::uint8_t> CImage::EncodeBmp() const
     if (!layout)
         return {};
     for (int y = 0; y < height; ++y) {
-        if (!picture.ReadRow(y, colors))
+        if (!picture.ReadRow(y, colors) || colors.size() < static_cast<std::size_t>(width))
             return {};
+        if (palette.empty()) {
+            std::uint8_t* to = dib.data() + layout->RowOffset(y);
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = colors[static_cast<std::size_t>(x)];
+                *to++ = static_cast<std::uint8_t>(GetBValue(c));
+                *to++ = static_cast<std::uint8_t>(GetGValue(c));
+                *to++ = static_cast<std::uint8_t>(GetRValue(c));
+            }
+            continue;
+        }
+        // Pictures of few colours come in runs: the index found is kept for the next
+        // pixel of the same colour.
+        COLORREF last = colors[0];
+        auto index = static_cast<std::uint32_t>(std::lower_bound(palette.begin(), palette.end(), last) - palette.begin());
         for (int x = 0; x < width; ++x) {
             const COLORREF c = colors[static_cast<std::size_t>(x)];
-            const std::uint32_t value =
-                palette.empty() ? DibColorToValue(24, c)
-                                : static_cast<std::uint32_t>(std::lower_bound(palette.begin(), palette.end(), c) -
-                                                             palette.begin());
-            SetDibPixel(*layout, dib.data(), x, y, value);
+            if (c != last) {
+                last = c;
+                index = static_cast<std::uint32_t>(std::lower_bound(palette.begin(), palette.end(), c) - palette.begin());
+            }
+            SetDibPixel(*layout, dib.data(), x, y, index);
         }
     }
     return dib;

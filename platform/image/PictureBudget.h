@@ -77,7 +77,8 @@ inline constexpr std::int64_t kMaxEmfSide = 32767;
 // itself), 0.02 s for 2^20 records, 1.1 s for 20,000 ellipses (eleven of them
 // filling the picture), 0.7 s for 100,000 points and a polygon of 4096, 0.9 s for
 // 50,000 characters, 1.3 s for a bitmap of 2^24 pixels stretched over it, 0.8 s for
-// 2^28 painted pixels. Past a bound the picture is refused, naming it.
+// 2^28 painted pixels (a bitmap of 23 million pixels then; since bounded by
+// kMaxWmfPixels, so each costs less now). Past a bound the picture is refused, naming it.
 inline constexpr std::int64_t kMaxWmfRecords = std::int64_t{1} << 20;
 inline constexpr std::int64_t kMaxWmfDrawings = 20000;
 inline constexpr std::int64_t kMaxWmfPoints = 100000;
@@ -93,13 +94,22 @@ inline constexpr std::int64_t kMaxWmfBitmapPixels = std::int64_t{1} << 24;
 // Device pixels the drawing records may paint together: each counts the box it
 // covers on the picture (a line ten times its length times the pen's width and 4096
 // a segment, a bitmap four times its box), so that 30000 fills of the whole picture
-// cannot each cost a full picture's pixels. 2^28 is eleven fills of a 4 x 4 inch
-// picture at 1200 dpi.
+// cannot each cost a full picture's pixels. 2^28 is 32 fills of the largest
+// picture (kMaxWmfPixels).
 inline constexpr std::int64_t kMaxWmfPaintedPixels = std::int64_t{1} << 28;
+// Most pixels of the bitmap a WMF is drawn on. A metafile states its size in a few
+// bytes, and everything after the drawing takes time growing with the bitmap alone:
+// filling it, handing it to the picture library, the BMP image the label holds,
+// turning it. Measured (release build, 8 cores at a load of 4), a WMF of a few
+// kilobytes stating 17 million pixels took 2 s to load, and a stop asked for then
+// waited as long; 2^23 pixels (a 4 x 6 inch label at 590 dpi, 2.4 inches square at
+// 1200 dpi) load in 0.4 s, turned and drawn on a label included.
+inline constexpr std::int64_t kMaxWmfPixels = std::int64_t{1} << 23;
 // A WMF is drawn at its own units per inch (the placeable header's; without one
-// 96, or 1440 for a window of a million units square and more), but no coarser than kMinEmfDpi and no finer than kMaxEmfDpi; a picture
-// whose pixels would pass kMaxDecodedPixels or kMaxEmfSide is drawn coarser, down
-// to this resolution, below which it is refused.
+// 96, or 1440 for a window of a million units square and more), but no coarser than
+// kMinEmfDpi and no finer than kMaxEmfDpi; a picture whose pixels would pass
+// kMaxWmfPixels or kMaxEmfSide is drawn coarser, down to this resolution, below
+// which it is refused.
 inline constexpr int kMinWmfDpi = 72;
 
 // Largest picture held as a BMP image (a picture embedded in a document or read

@@ -833,7 +833,7 @@ std::optional<WmfPixels> PlayWmf(std::span<const std::uint8_t> bytes, WmfFailure
     // pass the most pixels or the widest side.
     double dpi = std::clamp(unitsPerInch, static_cast<double>(kMinEmfDpi), static_cast<double>(kMaxEmfDpi));
     dpi = std::min({dpi, (kMaxEmfSide - 0.5) / inchesWide, (kMaxEmfSide - 0.5) / inchesHigh,
-                    std::sqrt(static_cast<double>(kMaxDecodedPixels) / (inchesWide * inchesHigh)) * 0.999});
+                    std::sqrt(static_cast<double>(kMaxWmfPixels) / (inchesWide * inchesHigh)) * 0.999});
     const int drawnDpi = static_cast<int>(std::floor(dpi));
     if (drawnDpi < kMinWmfDpi) {
         failure = {PictureTooLarge(static_cast<std::int64_t>(std::lround(inchesWide * kMinWmfDpi)),
@@ -858,6 +858,11 @@ std::optional<WmfPixels> PlayWmf(std::span<const std::uint8_t> bytes, WmfFailure
         CWmfPlayer player(dc, *file, drawnDpi / unitsPerInch, x, y, width, height);
         if (!player.Play(file->records, failure))
             return std::nullopt;
+    }
+    // Handing the bitmap on costs as much again as drawing it.
+    if (PictureStopRequested()) {
+        failure = {std::string(kPictureStopped), false};
+        return std::nullopt;
     }
     cairo_surface_t* surface = dc.GetSurface();
     cairo_surface_flush(surface);

@@ -6,6 +6,7 @@
 #include "platform/image/Dib.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/WmfStructure.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a signature the extension's type chooses the reader: try those of
     // the types that have none (a ".wmf" or ".emf" file's type sends content of no
     // other kind to the metafile player), and one that lets the content decide.
+    // Bytes with a metafile's header go to the player whatever the type, so they
+    // are drawn once: a few bytes may state a picture of millions of pixels.
     for (const int type : {IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_WMF}) {
+        if (type != IMAGE_FORMAT_UNKNOWN && HasWmfSignature(std::span(data, size)))
+            break;
         CImage image;
         if (!image.Decode(std::span(data, size), type))
             continue;

@@ -364,10 +364,10 @@ TEST_F(PictureWmf, AMetafilePastABoundIsRefusedNamingIt)
         return wmf.Bytes();
     };
     const auto painted = [] {
-        // Fills of a whole 4 x 4 inch picture drawn at 1200 dpi.
-        test::WmfWriter wmf(4800, 4800, 1200, true);
+        // Fills of a whole 2.4 inch square picture drawn at 1200 dpi.
+        test::WmfWriter wmf(2880, 2880, 1200, true);
         for (int i = 0; i < 10000; ++i)
-            wmf.Record(0x061D, {0x0062, 0x00FF, 4800, 4800, 0, 0}); // PATBLT whiteness
+            wmf.Record(0x061D, {0x0062, 0x00FF, 2880, 2880, 0, 0}); // PATBLT whiteness
         return wmf.Bytes();
     };
     const struct {
@@ -395,6 +395,40 @@ TEST_F(PictureWmf, AMetafilePastABoundIsRefusedNamingIt)
         EXPECT_NE(image.GetLastError().find(c.reason), std::string::npos) << image.GetLastError();
         EXPECT_FALSE(image.LastErrorIsDamage());
     }
+}
+
+// A metafile of a few bytes may state a picture of any size. One whose pixels at its
+// own resolution would pass kMaxWmfPixels is drawn coarser and still takes its own
+// size on the label; one too large even at kMinWmfDpi is refused as too large.
+TEST_F(PictureWmf, AMetafileStatingAHugeSizeIsDrawnCoarserWithinItsPixels)
+{
+    using namespace picture_budget;
+    const struct {
+        const char* name;
+        int width, height, unitsPerInch;
+    } drawn[] = {
+        {"a strip 96 inches wide, text on it", 9616, 200, 100},
+        {"a 4 x 6 inch label at 1200 units an inch", 4800, 7200, 1200},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        test::WmfWriter wmf(c.width, c.height, c.unitsPerInch, true);
+        wmf.Text(0, 0, c.height / 2, "Glyphmill");
+        CImageObject image;
+        ASSERT_TRUE(image.Load(Write("large.wmf", wmf.Bytes()), false)) << image.GetLastError();
+        const std::int64_t pixels = std::int64_t{image.GetWidth()} * image.GetHeight();
+        EXPECT_LE(pixels, kMaxWmfPixels);
+        EXPECT_GT(pixels, kMaxWmfPixels * 9 / 10);
+        EXPECT_NEAR(image.m_nWidthMM, c.width * 2540.0 / c.unitsPerInch, c.width * 2540.0 / c.unitsPerInch / 200);
+        EXPECT_NEAR(image.m_nHeightMM, c.height * 2540.0 / c.unitsPerInch, c.height * 2540.0 / c.unitsPerInch / 200);
+        EXPECT_GT(BlackShare(image, {0.0, 0.0, 0.05, 0.5}), 0.01) << "the text is drawn at the left";
+    }
+    test::WmfWriter huge(32000, 32000, 100, true);
+    huge.Box(0, 0, 100, 100);
+    CImage image;
+    EXPECT_FALSE(image.Decode(huge.Bytes(), IMAGE_FORMAT_WMF));
+    EXPECT_NE(image.GetLastError().find("too large"), std::string::npos) << image.GetLastError();
+    EXPECT_FALSE(image.LastErrorIsDamage());
 }
 
 // Metafiles that the metafile library behind the picture library answered with its
@@ -498,6 +532,15 @@ TEST_F(PictureWmf, AReadIsGivenUpWhenTheRunIsAskedToStop)
     }
     CImage image;
     EXPECT_TRUE(image.Decode(bytes, IMAGE_FORMAT_WMF)) << image.GetLastError();
+
+    // A metafile that draws nothing still asks once its bitmap is filled, before it
+    // is handed on: the filling and handing on of the largest bitmap take as long
+    // as drawing on it.
+    g_questions = 11;
+    const CPictureStopScope scope(&StopAfterTen);
+    CImage white;
+    EXPECT_FALSE(white.Decode(test::WmfWriter::Bare(2880, 2880, 1200, true).Bytes(), IMAGE_FORMAT_WMF));
+    EXPECT_EQ(white.GetLastError(), kPictureStopped);
 }
 
 } // namespace
