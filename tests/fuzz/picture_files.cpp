@@ -4,8 +4,11 @@
 #include "objects/PictureImage.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/Dib.h"
+#include "platform/image/EmfSignature.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
+#include "platform/image/Jpeg2000Signature.h"
+#include "platform/image/Pgx.h"
 #include "platform/image/WmfStructure.h"
 
 #include <cstdint>
@@ -20,13 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a signature the extension's type chooses the reader: try those of
     // the types that have none (a ".wmf" or ".emf" file's type sends content of no
     // other kind to the metafile player), and one that lets the content decide.
-    // Bytes with a metafile's header go to the player whatever the type, so they
-    // are drawn once: a few bytes may state a picture of millions of pixels.
+    // Content whose signature chooses its reader (a metafile, JPEG 2000, PGX) is read
+    // alike whatever the type, so it is read once: a few bytes of it may state a
+    // picture of millions of pixels.
+    const std::span bytes(data, size);
+    const bool chosenBySignature = HasWmfSignature(bytes) || HasEmfSignature(bytes) || HasPgxSignature(bytes) ||
+                         !Jpeg2000CoderOf(bytes).empty();
     for (const int type : {IMAGE_FORMAT_UNKNOWN, IMAGE_FORMAT_TGA, IMAGE_FORMAT_WBMP, IMAGE_FORMAT_WMF}) {
-        if (type != IMAGE_FORMAT_UNKNOWN && HasWmfSignature(std::span(data, size)))
+        if (type != IMAGE_FORMAT_UNKNOWN && chosenBySignature)
             break;
         CImage image;
-        if (!image.Decode(std::span(data, size), type))
+        if (!image.Decode(bytes, type))
             continue;
         image.MakeTransparentWhite();
         if (image.HasTransparency())
