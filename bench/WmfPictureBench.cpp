@@ -5,8 +5,14 @@
 // the player adds is reading the records, decoding the text and mapping it.
 // BM_WmfBound draws, for each bound of PictureBudget.h, a metafile just within it:
 // the bounds are chosen so that each takes about a second at most.
+// BM_WmfLargestPicture loads a few bytes stating a picture 96 inches wide, drawn on
+// the most pixels a WMF is drawn on, as a label's picture is loaded: drawn, held as
+// a BMP image and turned a quarter.
 #include "bench/ProcessCpuClock.h"
+#include "objects/PictureImage.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/image/Image.h"
+#include "platform/image/ImageTypes.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/WmfPlayer.h"
 #include "support/WmfWriter.h"
@@ -98,11 +104,14 @@ void BM_WmfText_Ratio(benchmark::State& state)
 }
 BENCHMARK(BM_WmfText_Ratio)->Unit(benchmark::kMillisecond);
 
-// A metafile just within one bound, at its dearest: drawn at 1200 dpi where the
-// bound is of pixels.
+// A metafile just within one bound, at its dearest: drawn at 1200 dpi on the most
+// pixels a WMF is drawn on where the bound is of pixels.
 std::vector<std::uint8_t> WithinBound(int which)
 {
     using namespace picture_budget;
+    // 2.4 inches square at 1200 dpi: 8.3 million pixels, within kMaxWmfPixels.
+    constexpr int kSide = 2880;
+    static_assert(std::int64_t{kSide} * kSide <= kMaxWmfPixels);
     switch (which) {
     case 0: { // records: objects made and deleted, the dearest records that draw nothing
         test::WmfWriter wmf(400, 200, 100, true);
@@ -114,25 +123,25 @@ std::vector<std::uint8_t> WithinBound(int which)
         bytes[22 + 10] = 1; // one object
         return bytes;
     }
-    case 1: { // drawing records: ellipses filling the whole 4 x 4 inch picture at 1200 dpi,
+    case 1: { // drawing records: ellipses filling the whole 2.4 inch square picture at 1200 dpi,
               // as many as the painted pixels allow, then small ones
-        test::WmfWriter wmf(4800, 4800, 1200, true);
+        test::WmfWriter wmf(kSide, kSide, 1200, true);
         wmf.Record(0x02FC, {0, 0, 0, 0});
         wmf.Select(wmf.NewObject());
-        const std::int64_t whole = std::int64_t{4800} * 4800;
+        const std::int64_t whole = std::int64_t{kSide} * kSide;
         for (std::int64_t i = 0; i < kMaxWmfDrawings; ++i) {
-            const bool large = (i + 3) * whole < kMaxWmfPaintedPixels;
-            wmf.Record(0x0418, {static_cast<std::int16_t>(large ? 4800 : i % 4000 + 40),
-                                static_cast<std::int16_t>(large ? 4800 : i % 4000 + 40),
-                                static_cast<std::int16_t>(large ? 0 : i % 4000),
-                                static_cast<std::int16_t>(large ? 0 : i % 4000)});
+            const bool large = (i + 6) * whole < kMaxWmfPaintedPixels;
+            wmf.Record(0x0418, {static_cast<std::int16_t>(large ? kSide : i % (kSide - 800) + 40),
+                                static_cast<std::int16_t>(large ? kSide : i % (kSide - 800) + 40),
+                                static_cast<std::int16_t>(large ? 0 : i % (kSide - 800)),
+                                static_cast<std::int16_t>(large ? 0 : i % (kSide - 800))});
         }
         return wmf.Bytes();
     }
     case 2: { // points and edge pairs: one polygon of as many points as the edge pairs
-              // allow, its edges crossing a 4 x 4 inch picture at 1200 dpi to and fro,
+              // allow, its edges crossing a 2.4 inch square picture at 1200 dpi to and fro,
               // and polylines of the rest
-        test::WmfWriter wmf(4800, 4800, 1200, true);
+        test::WmfWriter wmf(kSide, kSide, 1200, true);
         wmf.Record(0x02FC, {0, 0, 0, 0});
         wmf.Select(wmf.NewObject());
         wmf.Record(0x02FA, {5, 0, 0, 0, 0}); // the polygon without outline
@@ -140,8 +149,8 @@ std::vector<std::uint8_t> WithinBound(int which)
         const auto zigzag = [](std::int64_t count) {
             std::vector<std::int16_t> points{static_cast<std::int16_t>(count)};
             for (std::int64_t i = 0; i < count; ++i)
-                points.insert(points.end(), {static_cast<std::int16_t>(i * 7919 % 4800),
-                                             static_cast<std::int16_t>(i * 104729 % 4800)});
+                points.insert(points.end(), {static_cast<std::int16_t>(i * 7919 % kSide),
+                                             static_cast<std::int16_t>(i * 104729 % kSide)});
             return points;
         };
         const auto polygon = static_cast<std::int64_t>(std::sqrt(static_cast<double>(kMaxWmfEdgePairs)));
@@ -151,23 +160,23 @@ std::vector<std::uint8_t> WithinBound(int which)
         // Polylines of short segments, as many as the painted pixels allow.
         std::vector<std::int16_t> polyline{8000};
         for (int i = 0; i < 8000; ++i)
-            polyline.insert(polyline.end(), {static_cast<std::int16_t>(i % 4800), static_cast<std::int16_t>(i % 2)});
+            polyline.insert(polyline.end(), {static_cast<std::int16_t>(i % kSide), static_cast<std::int16_t>(i % 2)});
         for (std::int64_t left = kMaxWmfPoints - polygon, lines = 0; left >= 8000 && lines < 7; left -= 8000, ++lines)
             wmf.Record(0x0325, polyline);
         return wmf.Bytes();
     }
-    case 3: { // characters: text in lines over a 4 x 4 inch picture at 1200 dpi
-        test::WmfWriter wmf(4800, 4800, 1200, true);
+    case 3: { // characters: text in lines over a 2.4 inch square picture at 1200 dpi
+        test::WmfWriter wmf(kSide, kSide, 1200, true);
         wmf.Font(-60);
         std::string text;
         for (int i = 0; i < 1000; ++i)
             text.push_back(static_cast<char>('A' + i % 26));
         for (std::int64_t i = 0; i < kMaxWmfCharacters / 1000; ++i)
-            wmf.ExtText(0, static_cast<int>(i * 90 % 4700), text, 48);
+            wmf.ExtText(0, static_cast<int>(i * 90 % (kSide - 100)), text, 48);
         return wmf.Bytes();
     }
     case 4: { // bitmap pixels: one 24-bit bitmap of them stretched over the picture
-        test::WmfWriter wmf(4800, 4800, 1200, true);
+        test::WmfWriter wmf(kSide, kSide, 1200, true);
         const int side = static_cast<int>(std::sqrt(static_cast<double>(kMaxWmfBitmapPixels)));
         std::vector<std::uint8_t> dib;
         const auto put = [&](std::uint32_t value, int bytes) {
@@ -179,16 +188,16 @@ std::vector<std::uint8_t> WithinBound(int which)
         put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
         dib.resize(dib.size() + stride * static_cast<std::size_t>(side), 0x80);
         std::vector<std::int16_t> params{0x0020, 0x00CC, 0, static_cast<std::int16_t>(side),
-                                         static_cast<std::int16_t>(side), 0, 0, 4800, 4800, 0, 0};
+                                         static_cast<std::int16_t>(side), 0, 0, kSide, kSide, 0, 0};
         test::WmfWriter::AppendBytes(params, dib);
         wmf.Record(0x0F43, params);
         return wmf.Bytes();
     }
-    default: { // painted pixels: whole-picture fills up to the bound, 4 x 4 inches at 1200 dpi
-        test::WmfWriter wmf(4800, 4800, 1200, true);
-        const std::int64_t fills = kMaxWmfPaintedPixels / (std::int64_t{4800} * 4800);
+    default: { // painted pixels: whole-picture fills up to the bound, 2.4 inches square at 1200 dpi
+        test::WmfWriter wmf(kSide, kSide, 1200, true);
+        const std::int64_t fills = kMaxWmfPaintedPixels / (std::int64_t{kSide} * kSide);
         for (std::int64_t i = 0; i < fills; ++i)
-            wmf.Record(0x061D, {0x0062, 0x00FF, 4800, 4800, 0, 0});
+            wmf.Record(0x061D, {0x0062, 0x00FF, kSide, kSide, 0, 0});
         return wmf.Bytes();
     }
     }
@@ -205,5 +214,26 @@ void BM_WmfBound(benchmark::State& state)
         PlayOrFail(state, bytes);
 }
 BENCHMARK(BM_WmfBound)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WmfLargestPicture(benchmark::State& state)
+{
+    test::WmfWriter wmf(9616, 200, 100, true);
+    wmf.Text(0, 0, 100, "Glyphmill");
+    const std::vector<std::uint8_t> bytes = wmf.Bytes();
+    for (auto _ : state) {
+        CImage image;
+        if (!image.Decode(bytes, IMAGE_FORMAT_WMF)) {
+            state.SkipWithError(image.GetLastError().c_str());
+            break;
+        }
+        CImageObject holder;
+        if (!holder.Attach(image.EncodeBmp()) || !holder.Rotate(90)) {
+            state.SkipWithError("the picture was not held");
+            break;
+        }
+        state.counters["pixels"] = static_cast<double>(image.GetWidth()) * image.GetHeight();
+    }
+}
+BENCHMARK(BM_WmfLargestPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -72,13 +72,13 @@ inline constexpr std::int64_t kMaxEmfSide = 32767;
 // The player draws on a colour bitmap of the picture's size; what a record costs is
 // the pixels it paints and, for text, the characters it shapes. The bounds are
 // chosen so that a picture at any one of them draws in about a second. Measured
-// (bench/WmfPictureBench.cpp, CPU time, on 8 cores at a load of 2 to 15), a 4 x 4
-// inch picture at 1200 dpi just within each: 0.5 s with nothing drawn (the bitmap
-// itself), 0.02 s for 2^20 records, 1.1 s for 20,000 ellipses (eleven of them
-// filling the picture), 0.7 s for 100,000 points and a polygon of 4096, 0.9 s for
-// 50,000 characters, 1.3 s for a bitmap of 2^24 pixels stretched over it, 0.8 s for
-// 2^28 painted pixels (a bitmap of 23 million pixels then; since bounded by
-// kMaxWmfPixels, so each costs less now). Past a bound the picture is refused, naming it.
+// (bench/WmfPictureBench.cpp, CPU time, on 8 cores at a load of 8), a 2.4 inch
+// square picture at 1200 dpi (the most pixels, kMaxWmfPixels) just within each:
+// 0.02 s for 2^20 records, 0.65 s for 20,000 ellipses (27 of them filling the
+// picture), 0.27 s for 100,000 points and a polygon of 4096, 0.06 s for 50,000
+// characters, 0.54 s for a bitmap of 2^24 pixels stretched over it, 0.04 s for 2^28
+// painted pixels; and 0.43 s to draw, hold and turn the largest picture with
+// nothing on it. Past a bound the picture is refused, naming it.
 inline constexpr std::int64_t kMaxWmfRecords = std::int64_t{1} << 20;
 inline constexpr std::int64_t kMaxWmfDrawings = 20000;
 inline constexpr std::int64_t kMaxWmfPoints = 100000;
