@@ -725,21 +725,6 @@ TEST(CommandLinePrint, AReceivedDocumentNeverReplacesTheUsersPictures)
     }
 }
 
-// The program's own lines of its standard error ("Glyphmill: ..."), without what
-// the window toolkit may say there.
-std::vector<std::string> ProgramLines(const std::string& errorText)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < errorText.size()) {
-        const std::size_t end = std::min(errorText.find('\n', at), errorText.size());
-        if (errorText.compare(at, 11, "Glyphmill: ") == 0)
-            lines.push_back(errorText.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 // A linked picture that cannot be read is told on stderr with its file and the
 // reason, a damaged one in words before the picture library's own; the label still
 // prints without them. So is a file of any type cut short, a JPEG too (which the
@@ -780,7 +765,7 @@ TEST(CommandLinePrint, APictureNotReadIsToldWithItsFileAndTheReason)
     }
     const RunResult run = RunProgram({"/p", path}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
     EXPECT_EQ(run.status, 0) << run.errorText;
-    const std::vector<std::string> lines = ProgramLines(run.errorText);
+    const std::vector<std::string> lines = test::ProgramLines(run.errorText);
     for (const auto& [picture, reason] : refused) {
         const std::string line = "Glyphmill: " + LoadMessageText(MSG_PICTURE_NOT_READ, {picture, reason});
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.errorText;
@@ -819,7 +804,7 @@ TEST(CommandLinePrint, WithADisplayThePrintSaysAndEndsTheSame)
         ASSERT_TRUE(job.has_value()) << printed.errorText;
         EXPECT_EQ(OrderedLabels(*job), 3);
         EXPECT_EQ(ReadBytes(path), before) << "printing leaves the document file as it was";
-        printedLines[display] = ProgramLines(printed.errorText);
+        printedLines[display] = test::ProgramLines(printed.errorText);
         EXPECT_FALSE(printedLines[display].empty()) << "the job's status is on stderr";
     }
     EXPECT_EQ(printedLines[Display::xvfb], printedLines[Display::none]);
@@ -858,7 +843,7 @@ TEST(CommandLinePrint, WithADisplayAnotherUsersHomeKeepsTheToolkitSettingsInMemo
                    {"DBUS_SESSION_BUS_ADDRESS=", "GSETTINGS_BACKEND=", "XDG_RUNTIME_DIR=" + runtime}, Display::xvfb);
     EXPECT_EQ(printed.status, 0) << printed.errorText;
     EXPECT_TRUE(printer.WaitForJob().has_value()) << printed.errorText;
-    const std::vector<std::string> lines = ProgramLines(printed.errorText);
+    const std::vector<std::string> lines = test::ProgramLines(printed.errorText);
     const std::string told =
         "Glyphmill: " + LoadMessageText(IDS_TOOLKIT_SETTINGS_REFUSED, {MarkedName(home.Path())});
     EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << told << "\n" << printed.errorText;

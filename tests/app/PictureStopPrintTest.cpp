@@ -2,18 +2,14 @@
 // is read from a share that sent part of the file and nothing more: the program
 // gives the picture up and ends with the stop's status, printing nothing and telling
 // no unreadable picture, without and with a display.
+#include "DriverTestDocument.h"
 #include "app/Startup.h"
-#include "document/Document.h"
-#include "document/DocumentFile.h"
-#include "document/LabelFormat.h"
-#include "document/PrintLanguage.h"
-#include "objects/DrawPicture.h"
+#include "document/UserInteraction.h"
 #include "objects/PictureImage.h"
 #include "platform/MonoBitmap.h"
 #include "platform/Settings.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
-#include "printing/ImageOutputSettings.h"
 #include "services/MessageText.h"
 #include "support/ProgramChild.h"
 #include "support/SlowShare.h"
@@ -49,28 +45,6 @@ std::vector<std::uint8_t> PictureBytes()
     if (!picture.CreateFromMonoBitmap(ink) || !picture.IncreaseBpp(24) || !picture.Encode(IMAGE_FORMAT_BMP, bytes))
         ADD_FAILURE() << picture.GetLastError();
     return bytes;
-}
-
-// A label of 40 x 20 mm for the picture printer, writing into `folder`, whose
-// objects are the linked picture files, in their order.
-bool SavePictureLabel(const std::string& path, const std::string& folder, const std::vector<std::string>& pictures)
-{
-    CGMDoc doc;
-    CLabelFormat& format = doc.GetLabelFormat();
-    format.m_strPrinterName = "Glyphmill BW Picture Printer";
-    format.m_nPrinterLanguage = PL_PICTURE_FILES;
-    format.m_nDpiX = format.m_nDpiY = 203;
-    format.m_nColumns = 1;
-    format.m_sizeLabel = CSize(4000, 2000);
-    format.m_nQuantity = 1;
-    format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
-    for (const std::string& picture : pictures) {
-        auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 4000, 2000));
-        object->m_nSource = PICSOURCE_LINKED;
-        object->m_strFileName = picture;
-        doc.AddObject(std::move(object));
-    }
-    return OnSaveDocument(doc, path);
 }
 
 // The program's settings: the built-in texts, as in this test.
@@ -113,14 +87,16 @@ TEST(PictureStopPrint, SigtermWhileThePictureArrivesEndsThePrintWithoutIt)
         UseBuiltInTexts(home.Path());
         const std::string printed = home / "printed";
         const std::string label = home / "label.gmd";
-        std::vector<std::string> pictures;
+        // Each picture fills the label, in the order of the objects.
+        const CRect whole(0, 0, 4000, 2000);
+        std::vector<std::pair<std::string, CRect>> pictures;
         if (c.pictureBefore) {
-            pictures.push_back(home / "before.bmp");
-            std::ofstream(pictures.back(), std::ios::binary)
+            pictures.emplace_back(home / "before.bmp", whole);
+            std::ofstream(pictures.back().first, std::ios::binary)
                 .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
         }
-        pictures.push_back(share.FilePath());
-        ASSERT_TRUE(SavePictureLabel(label, printed, pictures));
+        pictures.emplace_back(share.FilePath(), whole);
+        ASSERT_TRUE(test::SavePictureFilesLabel(label, printed, pictures));
 
         auto run = std::async(std::launch::async, [&] {
             return test::RunChild(kProgram, {"/p", label}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"}, display);

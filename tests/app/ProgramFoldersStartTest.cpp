@@ -48,19 +48,6 @@ std::string ReadText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::string> ProgramLines(const std::string& errorText)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < errorText.size()) {
-        const std::size_t end = std::min(errorText.find('\n', at), errorText.size());
-        if (errorText.compare(at, 11, "Glyphmill: ") == 0)
-            lines.push_back(errorText.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 bool Holds(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -181,7 +168,7 @@ TEST(ProgramFoldersStart, ACopyUnderAStickyFolderTakesNothingFromTheFoldersBesid
     // The unpacked copy prints without its picture module and with the data folder of
     // its build; the planted ones are told and left alone.
     const test::ChildResult unpackedPrint = print(unpacked);
-    std::vector<std::string> lines = ProgramLines(unpackedPrint.errorText);
+    std::vector<std::string> lines = test::ProgramLines(unpackedPrint.errorText);
     EXPECT_TRUE(Holds(lines, PassedOver(planted + "/" + std::string(kPictureLibraryName), open + "/lib")))
         << unpackedPrint.errorText;
     EXPECT_TRUE(Holds(lines, dataLine)) << unpackedPrint.errorText;
@@ -191,7 +178,7 @@ TEST(ProgramFoldersStart, ACopyUnderAStickyFolderTakesNothingFromTheFoldersBesid
     EXPECT_EQ(unpackedPrint.errorText.find("Fontconfig"), std::string::npos) << unpackedPrint.errorText;
     const test::ChildResult unpackedStart = test::RunChild(unpacked + "/glyphmill", {}, home, windowed);
     EXPECT_EQ(unpackedStart.status, 1) << unpackedStart.errorText;
-    lines = ProgramLines(unpackedStart.errorText);
+    lines = test::ProgramLines(unpackedStart.errorText);
     EXPECT_TRUE(Holds(lines, PassedOver(planted + "/" + std::string(kWindowsLibraryName), open + "/lib")))
         << unpackedStart.errorText;
     EXPECT_TRUE(Holds(lines, "Glyphmill: the window library lies only where others may change it"))
@@ -200,7 +187,7 @@ TEST(ProgramFoldersStart, ACopyUnderAStickyFolderTakesNothingFromTheFoldersBesid
     // The program directly in the open folder takes nothing from it.
     const test::ChildResult direct = test::RunChild(open + "/glyphmill", {}, home, windowed);
     EXPECT_EQ(direct.status, 1) << direct.errorText;
-    EXPECT_TRUE(Holds(ProgramLines(direct.errorText), PassedOver(open + "/" + std::string(kWindowsLibraryName), open)))
+    EXPECT_TRUE(Holds(test::ProgramLines(direct.errorText), PassedOver(open + "/" + std::string(kWindowsLibraryName), open)))
         << direct.errorText;
     EXPECT_FALSE(fs::exists(marker)) << ReadText(marker);
 
@@ -208,7 +195,7 @@ TEST(ProgramFoldersStart, ACopyUnderAStickyFolderTakesNothingFromTheFoldersBesid
     // above is passed over as well. Its window library opens.
     const test::ChildResult ownPrint = print(own);
     EXPECT_EQ(ownPrint.status, 0) << ownPrint.errorText;
-    lines = ProgramLines(ownPrint.errorText);
+    lines = test::ProgramLines(ownPrint.errorText);
     EXPECT_TRUE(Holds(lines, dataLine)) << ownPrint.errorText;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const std::string& line) {

@@ -5,15 +5,10 @@
 // a print (LD_DEBUG=bindings) holds no call of a library to a function it defines
 // itself that binds to another library's, beyond the pairs accepted by design
 // (architecture/library-bindings-accepted.txt, judged by library-bindings.sh).
-#include "document/Document.h"
-#include "document/DocumentFile.h"
-#include "document/LabelFormat.h"
-#include "document/PrintLanguage.h"
-#include "objects/DrawPicture.h"
 #include "platform/MonoBitmap.h"
 #include "platform/image/Image.h"
 #include "platform/image/ImageTypes.h"
-#include "printing/ImageOutputSettings.h"
+#include "DriverTestDocument.h"
 #include "support/EmfWriter.h"
 #include "support/ProgramChild.h"
 #include "support/WmfWriter.h"
@@ -43,32 +38,6 @@ void WriteBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A label of 40 x 20 mm at 203 dpi for the picture printer, writing BMP files into
-// `folder`, with each picture file linked by a picture object over the rectangle
-// (in 0.01 mm) given.
-bool SavePictureLabel(const std::string& path, const std::string& folder,
-                      const std::vector<std::pair<std::string, CRect>>& pictures)
-{
-    CGMDoc doc;
-    CLabelFormat& format = doc.GetLabelFormat();
-    format.m_strPrinterName = "Glyphmill BW Picture Printer";
-    format.m_nPrinterLanguage = PL_PICTURE_FILES;
-    format.m_nDpiX = format.m_nDpiY = 203;
-    format.m_nColumns = 1;
-    format.m_sizeLabel = CSize(4000, 2000);
-    format.m_nQuantity = 1;
-    format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
-    for (const auto& [file, rect] : pictures) {
-        auto object = std::make_unique<CDrawPicture>(rect);
-        object->m_nSource = PICSOURCE_LINKED;
-        object->m_strFileName = file;
-        object->m_nScaling = PICSCALE_FIT; // the picture fills the frame
-        object->m_bKeepAspect = 0;
-        doc.AddObject(std::move(object));
-    }
-    return OnSaveDocument(doc, path);
 }
 
 bool Black(COLORREF c) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; }
@@ -145,7 +114,7 @@ TEST(WholeWmfPrint, EveryWholeMetafileIsDrawnOnTheLabelAndTheProgramEndsNormally
         const std::string folder = home / "printed";
         fs::remove_all(folder);
         const std::string label = home / "label.gmd";
-        ASSERT_TRUE(SavePictureLabel(label, folder, {{picture, CRect(0, 0, 4000, 2000)}}));
+        ASSERT_TRUE(test::SavePictureFilesLabel(label, folder, {{picture, CRect(0, 0, 4000, 2000)}}));
         const test::ChildResult run = test::RunChild(kProgram, {"/p", label}, home.Path(), {"CUPS_SERVER=127.0.0.1:1"});
         EXPECT_EQ(run.status, 0) << run.errorText;
         EXPECT_EQ(run.errorText.find(picture) == std::string::npos, c.read) << run.errorText;
@@ -203,8 +172,8 @@ TEST(LibraryBindings, NoLibraryOfTheProgramCallsItsOwnFunctionsInAnotherLibrary)
         WriteBytes(emf, box.Bytes());
     }
     const std::string label = home / "label.gmd";
-    ASSERT_TRUE(SavePictureLabel(label, home / "printed",
-                                 {{wmf, CRect(0, 0, 2000, 1000)}, {emf, CRect(2000, 1000, 4000, 2000)}}));
+    ASSERT_TRUE(test::SavePictureFilesLabel(label, home / "printed",
+                                            {{wmf, CRect(0, 0, 2000, 1000)}, {emf, CRect(2000, 1000, 4000, 2000)}}));
     const std::string source = GLYPH_TEST_FIXTURES "/../architecture/";
     for (const test::ChildDisplay display : {test::ChildDisplay::none, test::ChildDisplay::xvfb}) {
         SCOPED_TRACE(display == test::ChildDisplay::xvfb ? "with a display" : "without a display");

@@ -6,6 +6,7 @@
 #include "document/Variable.h"
 #include "objects/DrawBarcode.h"
 #include "objects/DrawLine.h"
+#include "objects/DrawPicture.h"
 #include "objects/DrawRect.h"
 #include "objects/DrawText.h"
 #include "objects/ObjectFonts.h"
@@ -188,6 +189,29 @@ bool SaveZplBoxLabel(const std::string& path, const std::string& printer, int co
     format.m_nColumns = columns;
     format.m_nQuantity = 1;
     doc.AddObject(std::make_unique<CDrawRect>(CRect(200, 200, 3000, 1500)));
+    return OnSaveDocument(doc, path);
+}
+
+bool SavePictureFilesLabel(const std::string& path, const std::string& folder,
+                           const std::vector<std::pair<std::string, CRect>>& pictures)
+{
+    CGMDoc doc;
+    CLabelFormat& format = doc.GetLabelFormat();
+    format.m_strPrinterName = "Glyphmill BW Picture Printer";
+    format.m_nPrinterLanguage = PL_PICTURE_FILES;
+    format.m_nDpiX = format.m_nDpiY = 203;
+    format.m_nColumns = 1;
+    format.m_sizeLabel = CSize(4000, 2000);
+    format.m_nQuantity = 1;
+    format.SetProperty(LFPROP_PICTURESETTINGS, folder + "/\t00001\t0\t1");
+    for (const auto& [file, rect] : pictures) {
+        auto object = std::make_unique<CDrawPicture>(rect);
+        object->m_nSource = PICSOURCE_LINKED;
+        object->m_strFileName = file;
+        object->m_nScaling = PICSCALE_FIT; // the picture fills the frame
+        object->m_bKeepAspect = 0;
+        doc.AddObject(std::move(object));
+    }
     return OnSaveDocument(doc, path);
 }
 

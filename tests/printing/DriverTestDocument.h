@@ -68,5 +68,12 @@ private:
 // was not saved.
 bool SaveZplBoxLabel(const std::string& path, const std::string& printer, int columns = 2);
 
+// A label of 40 x 20 mm at 203 dpi for the picture printer, one to print, writing BMP
+// files numbered from 00001 into `folder`, with each picture file linked by a picture
+// object filling the rectangle given (in 0.01 mm), saved at `path`; false when it
+// was not saved.
+bool SavePictureFilesLabel(const std::string& path, const std::string& folder,
+                           const std::vector<std::pair<std::string, CRect>>& pictures);
+
 } // namespace test
 } // namespace glyph

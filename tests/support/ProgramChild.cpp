@@ -1,5 +1,6 @@
 #include "support/ProgramChild.h"
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,19 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
     ::close(pipeFds[0]);
     return result;
+}
+
+std::vector<std::string> ProgramLines(const std::string& errorText)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < errorText.size()) {
+        const std::size_t end = std::min(errorText.find('\n', at), errorText.size());
+        if (errorText.compare(at, 11, "Glyphmill: ") == 0)
+            lines.push_back(errorText.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 } // namespace glyph::test

@@ -31,4 +31,8 @@ std::vector<char*> ExecList(std::vector<std::string>& strings);
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& home,
                      const std::vector<std::string>& extra = {}, ChildDisplay display = ChildDisplay::none);
 
+// The program's own lines of a child's standard error ("Glyphmill: ..."), without
+// what the window toolkit may say there.
+std::vector<std::string> ProgramLines(const std::string& errorText);
+
 } // namespace glyph::test
