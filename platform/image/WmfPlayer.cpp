@@ -26,12 +26,7 @@ constexpr int MM_ANISOTROPIC = 8;
 // Logical units per inch of the fixed mapping modes, MM_LOMETRIC to MM_TWIPS in turn.
 constexpr double kFixedUnitsPerInch[] = {254, 2540, 100, 1000, 1440};
 
-// Text alignment and ExtTextOut options.
-constexpr unsigned kTaUpdateCp = 1;
-constexpr unsigned kTaRight = 2;
-constexpr unsigned kTaCenter = 6;
-constexpr unsigned kTaBottom = 8;
-constexpr unsigned kTaBaseline = 24;
+// ExtTextOut options.
 constexpr unsigned kEtoOpaque = 2;
 constexpr unsigned kEtoClipped = 4;
 
@@ -675,18 +670,18 @@ private:
         TEXTMETRIC tm;
         m_dc.GetTextMetrics(tm);
 
-        const bool updateCp = (m_state.textAlign & kTaUpdateCp) != 0;
+        const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;
         double refX = updateCp ? DeviceX(m_state.x) : DeviceX(x);
         double refY = updateCp ? DeviceY(m_state.y) : DeviceY(y);
         // The top left of the text from the reference point, along and across the baseline.
         double along = 0, across = 0;
-        if ((m_state.textAlign & kTaCenter) == kTaCenter)
+        if ((m_state.textAlign & TA_CENTER) == TA_CENTER)
             along = -total / 2;
-        else if (m_state.textAlign & kTaRight)
+        else if (m_state.textAlign & TA_RIGHT)
             along = -total;
-        if ((m_state.textAlign & kTaBaseline) == kTaBaseline)
+        if ((m_state.textAlign & TA_BASELINE) == TA_BASELINE)
             across = -tm.tmAscent;
-        else if (m_state.textAlign & kTaBottom)
+        else if (m_state.textAlign & TA_BOTTOM)
             across = -tm.tmHeight;
         const double angle = m_dc.GetCurrentFont().GetLogFont().lfEscapement * std::numbers::pi / 1800.0;
         const double cosA = std::cos(angle), sinA = std::sin(angle);
@@ -694,10 +689,14 @@ private:
             return CPoint{static_cast<int>(std::lround(std::clamp(refX + a * cosA + c * sinA, -kFar, kFar))),
                           static_cast<int>(std::lround(std::clamp(refY - a * sinA + c * cosA, -kFar, kFar)))};
         };
-        if (updateCp && !(m_state.textAlign & kTaRight)) {
-            // The current position moves to the text's end.
-            const double logical = m_scaleX != 0 ? total / std::abs(m_scaleX) : 0;
-            m_state.x += logical;
+        if (updateCp && (m_state.textAlign & TA_CENTER) != TA_CENTER) {
+            // The current position moves along the baseline to the text's far end
+            // (TA_LEFT) or its start (TA_RIGHT), back in logical units.
+            const double moved = (m_state.textAlign & TA_RIGHT) ? -total : total;
+            if (m_scaleX != 0)
+                m_state.x += moved * cosA / m_scaleX;
+            if (m_scaleY != 0)
+                m_state.y -= moved * sinA / m_scaleY;
         }
         // The text in pieces, each its own call, so that a long text can be stopped.
         std::size_t byteAt = 0;

@@ -225,6 +225,37 @@ TEST(WmfPlayer, TextIsAlignedAtItsReferencePoint)
     }
 }
 
+// With TA_UPDATECP the text starts at the current position, which then moves to the
+// text's far end (left-aligned) or its start (right-aligned): two texts of three
+// characters 30 units apart lie side by side, at 20-110 and 110-200 units.
+TEST(WmfPlayer, TextAtTheCurrentPositionMovesIt)
+{
+    const auto twice = [](std::int16_t align, std::int16_t from) {
+        test::WmfWriter wmf(400, 200, 100, true);
+        wmf.Font(-30);
+        wmf.Record(0x012E, {align});
+        wmf.Record(0x0214, {100, from}); // META_MOVETO (y, x)
+        wmf.ExtText(0, 0, "MMM", 30);
+        wmf.ExtText(0, 0, "MMM", 30);
+        return Play(wmf.Bytes());
+    };
+    const struct {
+        const char* name;
+        std::int16_t align, from;
+    } cases[] = {
+        {"left-aligned from 20", 1, 20},
+        {"right-aligned from 200", 3, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WmfPixels p = twice(c.align, c.from);
+        EXPECT_GT(DarkShare(p, 0.07, 0.5, 0.25, 0.65), 0.15) << "the text at 20-110";
+        EXPECT_GT(DarkShare(p, 0.3, 0.5, 0.48, 0.65), 0.15) << "the text at 110-200";
+        EXPECT_EQ(DarkShare(p, 0.53, 0, 1, 1), 0.0);
+        EXPECT_EQ(DarkShare(p, 0, 0, 0.04, 1), 0.0);
+    }
+}
+
 TEST(WmfPlayer, ArcsPiesAndChordsRunCounterClockwiseFromStartToEnd)
 {
     // A pie of the top-right quarter of a circle filling the picture (radials to
