@@ -34,6 +34,9 @@ std::size_t Utf8LetterLength(std::string_view utf8, std::size_t pos);
 std::string Utf8Left(std::string_view utf8, std::size_t n);
 std::string Utf8Right(std::string_view utf8, std::size_t n);
 
+// Appends the code point in UTF-8; a surrogate or a value past U+10FFFF as U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // UTF-16LE bytes -> UTF-8. Unpaired surrogates become U+FFFD; an odd last byte is dropped.
 std::string Utf16LeToUtf8(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/image/WmfPlayer.h"
 
+#include "platform/CodePage.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/PictureBudget.h"
 #include "platform/image/PictureStop.h"
@@ -704,7 +705,7 @@ private:
             const std::size_t last = std::min(characters, first + kTextPiece);
             std::size_t byteEnd = byteAt;
             for (std::size_t i = first; i < last; ++i)
-                byteEnd += Utf8Length(text.utf8, byteEnd);
+                byteEnd += Utf8CharLength(text.utf8, byteEnd);
             const std::string_view piece(text.utf8.data() + byteAt, byteEnd - byteAt);
             std::vector<int> pieceDx;
             pieceDx.reserve(last - first);
@@ -724,13 +725,6 @@ private:
                 m_dc.ExtTextOut(at.x, at.y, piece, pieceDx);
             byteAt = byteEnd;
         }
-    }
-
-    static std::size_t Utf8Length(const std::string& text, std::size_t at)
-    {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        return std::min(length, text.size() - at);
     }
 
     void PatBlt(DWORD rop, int x, int y, int width, int height)

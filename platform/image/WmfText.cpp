@@ -1,5 +1,7 @@
 #include "platform/image/WmfText.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -34,27 +36,6 @@ const CharsetRow& RowFor(int charset)
     const auto* row = std::find_if(std::begin(kCharsets), std::end(kCharsets),
                                    [charset](const CharsetRow& r) { return r.charset == charset; });
     return row == std::end(kCharsets) ? kCharsets[0] : *row;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = kReplacement;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace
